@@ -1,0 +1,45 @@
+# Two commands do all set-up on a fresh Debian 12 machine:
+#   make play   install what is missing, build, make the game data, start the game
+#   make test   the same set-up, then every test
+# Also: make bench (speed measurements), make sheets (pictures for review).
+
+PACKAGES := build-essential cmake pkg-config libgtest-dev libgmock-dev \
+  libbenchmark-dev libsdl2-dev libfltk1.3-dev libfreetype-dev \
+  fonts-ipafont-mincho fonts-ipafont-gothic libvorbis-dev libpng-dev \
+  xvfb xauth
+JOBS := $(shell nproc)
+SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
+
+.PHONY: deps play test bench sheets build-release build-test clean
+
+deps:
+	@missing=$$(for p in $(PACKAGES); do \
+	  dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q '^install ok installed' || echo $$p; done); \
+	if [ -n "$$missing" ]; then \
+	  echo "Installing:" $$missing; \
+	  $(SUDO) apt-get update && \
+	  DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y --no-install-recommends $$missing; \
+	fi
+
+build-release: deps
+	cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DBRIMAX_TESTS=OFF
+	cmake --build build/release -j $(JOBS)
+
+play: build-release
+	cd build/release && ./brimax
+
+build-test: deps
+	cmake -S . -B build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRIMAX_SANITIZE=ON
+	cmake --build build/test -j $(JOBS)
+
+test: build-test
+	cd build/test && if [ -z "$$DISPLAY" ]; then xvfb-run -a ctest --output-on-failure -j $(JOBS); \
+	  else ctest --output-on-failure -j $(JOBS); fi
+
+bench: deps
+	cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DBRIMAX_TESTS=OFF -DBRIMAX_BENCH=ON
+	cmake --build build/bench -j $(JOBS)
+	@for b in build/bench/bench_*; do [ -x "$$b" ] && $$b --benchmark_repetitions=5 --benchmark_report_aggregates_only=true; done; true
+
+clean:
+	rm -rf build
