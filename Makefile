@@ -41,5 +41,10 @@ bench: deps
 	cmake --build build/bench -j $(JOBS)
 	@for b in build/bench/bench_*; do [ -x "$$b" ] && $$b --benchmark_repetitions=5 --benchmark_report_aggregates_only=true; done; true
 
+sheets: deps
+	cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DBRIMAX_TESTS=OFF
+	cmake --build build/release -j $(JOBS) --target sheets
+	@echo "Review pictures of every sheet: build/release/sheets/"
+
 clean:
 	rm -rf build

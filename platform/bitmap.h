@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace plat {
@@ -31,6 +32,13 @@ struct Bitmap {
   PenMode penMode = PenMode::Copy;
   Colour brushColour = kWhite;
   BrushStyle brushStyle = BrushStyle::Solid;
+
+  // Canvas font (platform/text.h): face name as the game names it (UTF-8,
+  // e.g. "ＭＳ 明朝"), cell height in pixels, colour. Text is always drawn
+  // with a transparent background.
+  std::string fontName;
+  int fontHeight = 12;
+  Colour fontColour = kBlack;
 
   Bitmap() = default;
   Bitmap(int w, int h, Colour fill = kBlack) { Resize(w, h, fill); }

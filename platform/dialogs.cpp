@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "platform/dialogs_fltk.h"
+
 namespace plat {
 namespace {
 
@@ -23,6 +25,8 @@ DialogBackend* g_override = nullptr;
 DialogBackend& Backend() {
   static HeadlessBackend headless;
   if (g_override) return *g_override;
+  static DialogBackend* const real = RealDialogBackend();
+  if (real) return *real;
   return headless;
 }
 

@@ -1,0 +1,350 @@
+#include "content/art/sheets.h"
+
+#include <png.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <tuple>
+#include <unordered_map>
+
+namespace art {
+
+namespace {
+
+// A cell of the editor's parts palette: part code -> sheet cell and mask.
+struct PartCell {
+  const char* sheet;
+  int x, y, mx, my;  // mx < 0: opaque
+};
+
+PartCell PartOf(int code) {
+  switch (code) {
+    case 1: return {"datam0", 96, 0, -1, -1};
+    case 2: return {"datam1", 0, 0, 0, 32};
+    case 3: return {"datam1", 64, 0, 64, 32};
+    case 4: return {"data29", 0, 0, 0, 32};
+    case 5: return {"data1", 0, 0, 128, 0};
+    case 6: return {"data2", 0, 8, 0, 48};
+    case 7: return {"data3", 0, 0, 0, 32};
+    case 8: return {"datam0", 224, 0, -1, -1};
+    case 9: return {"datam0", 288, 0, -1, -1};
+    case 10: return {"data3", 0, 128, 0, 160};
+    case 11: return {"datam1", 96, 0, 96, 32};
+    case 12: return {"datam1", 128, 0, 128, 32};
+    case 13: return {"data4", 0, 0, 0, 32};
+    case 14: return {"data6", 0, 0, 256, 0};
+    case 15: return {"data6", 128, 0, 256, 0};
+    case 16: return {"data5", 0, 0, 0, 32};
+    case 17: return {"data10", 0, 0, 0, 96};
+    case 18: return {"data24", 0, 0, 128, 0};
+    case 19: return {"data24", 96, 0, 224, 0};
+    case 20: return {"data25", 128, 0, 160, 0};
+    case 21: return {"data28", 0, 0, 128, 0};
+    case 22: return {"data26", 0, 0, 0, 32};
+    case 23: return {"data26", 64, 0, 64, 32};
+    case 24: return {"data21", 0, 13, 0, 58};
+    case 25: return {"datam0", 352, 0, -1, -1};
+    case 26: return {"data23", 0, 0, 0, 128};
+    case 27: return {"data26", 96, 0, 96, 32};
+    case 28: return {"data31", 0, 32, 0, 128};
+    case 29: return {"data31", 0, 0, 0, 128};
+    case 30: return {"data31", 0, 96, 0, 128};
+    case 31: return {"data31", 0, 64, 0, 128};
+    case 32: return {"data26", 224, 0, 224, 32};
+    case 33: return {"data17", 0, 0, 192, 0};
+    default: return {nullptr, 0, 0, -1, -1};
+  }
+}
+
+const Rgb kPaletteBack = RGB(26, 26, 44);
+const Rgb kPaletteGrid = RGB(150, 150, 170);
+
+void ComposePalette(Image& img, const std::vector<Image>& done) {
+  for (Rgb& p : img.px) p = kPaletteBack;
+  for (int code = 0; code < 34; ++code) {
+    PartCell pc = PartOf(code);
+    if (!pc.sheet) continue;
+    const Image& src = done[std::size_t(SheetIndex(pc.sheet))];
+    int dx = 32 * (code % 18), dy = 32 * (code / 18);
+    for (int y = 0; y < 32; ++y)
+      for (int x = 0; x < 32; ++x) {
+        Rgb& d = img.At(dx + x, dy + y);
+        if (pc.mx >= 0) d &= src.At(pc.mx + x, pc.my + y);
+        d = pc.mx >= 0 ? (d | src.At(pc.x + x, pc.y + y)) : src.At(pc.x + x, pc.y + y);
+      }
+  }
+  for (int k = 0; k <= 18; ++k)
+    for (int y = 0; y < img.h; ++y) img.At(32 * k, y) = kPaletteGrid;
+  for (int y : {0, 32, 64})
+    for (int x = 0; x < img.w; ++x) img.At(x, y) = kPaletteGrid;
+}
+
+}  // namespace
+
+std::vector<Image> ComposeAll() {
+  const auto& sheets = Sheets();
+  std::vector<Image> done(sheets.size());
+  for (std::size_t s = 0; s < sheets.size(); ++s) {
+    Image& img = done[s];
+    img.w = sheets[s].w, img.h = sheets[s].h;
+    img.px.assign(std::size_t(img.w) * img.h, kBlack);
+    if (sheets[s].name == "dataep") {
+      ComposePalette(img, done);
+      continue;
+    }
+    if (sheets[s].name == "data44") {  // datam0 at 7/8, nearest neighbour
+      const Image& src = done[std::size_t(SheetIndex("datam0"))];
+      for (int y = 0; y < img.h; ++y)
+        for (int x = 0; x < img.w; ++x) img.At(x, y) = src.At(x * 8 / 7, y * 8 / 7);
+      continue;
+    }
+    auto regions = RegionsOf(int(s));
+    std::vector<Canvas> drawn(regions.size());
+    std::map<std::tuple<int, int, int, int>, std::vector<std::uint8_t>> masks;
+    for (std::size_t i = 0; i < regions.size(); ++i) {
+      const Region& r = *regions[i];
+      if (r.art == Art::Reduce || r.art == Art::None) continue;
+      drawn[i] = Canvas(r.w, r.h);
+      DrawRegion(r, drawn[i]);
+      if (!r.Masked()) continue;
+      auto& u = masks[{r.mx, r.my, r.w, r.h}];
+      if (u.empty()) u.assign(std::size_t(r.w) * r.h, 0);
+      for (std::size_t k = 0; k < u.size(); ++k) u[k] |= drawn[i].on[k];
+    }
+    for (std::size_t i = 0; i < regions.size(); ++i) {
+      const Region& r = *regions[i];
+      if (r.art == Art::None) continue;
+      if (r.art == Art::Reduce) {
+        const Image& src = done[std::size_t(r.p[0])];
+        for (int y = 0; y < r.h; ++y)
+          for (int x = 0; x < r.w; ++x) {
+            int sx = x * 8 / 7, sy = y * 8 / 7;
+            Rgb pic = src.At(r.p[1] + sx, r.p[2] + sy);
+            if (r.p[3] >= 0) {
+              Rgb m = src.At(r.p[3] + sx, r.p[4] + sy);
+              if (m != kBlack) pic = kBlack;
+            }
+            img.At(r.x + x, r.y + y) = pic;
+            if (r.Masked()) img.At(r.mx + x, r.my + y) = r.p[3] >= 0 ? src.At(r.p[3] + sx, r.p[4] + sy) : kBlack;
+          }
+        continue;
+      }
+      const Canvas& c = drawn[i];
+      const std::vector<std::uint8_t>* u = r.Masked() ? &masks[{r.mx, r.my, r.w, r.h}] : nullptr;
+      for (int y = 0; y < r.h; ++y)
+        for (int x = 0; x < r.w; ++x) {
+          std::size_t k = std::size_t(y) * r.w + x;
+          bool opaque = u ? (*u)[k] != 0 : true;
+          img.At(r.x + x, r.y + y) = (opaque && c.on[k]) ? c.px[k] : kBlack;
+          if (u) {
+            img.At(r.mx + x, r.my + y) = opaque ? kBlack : kWhite;
+            if (r.mx2 >= 0) img.At(r.mx2 + x, r.my2 + y) = opaque ? kBlack : kWhite;
+          }
+        }
+    }
+  }
+  return done;
+}
+
+// ---- palette reduction (median cut over the sheet's colours) ----
+
+Indexed Quantise(const Image& img) {
+  Indexed out;
+  out.w = img.w, out.h = img.h;
+  std::map<Rgb, std::uint32_t> counts;
+  for (Rgb c : img.px)
+    if (c != kBlack && c != kWhite) ++counts[c];
+  struct Entry {
+    Rgb c;
+    std::uint32_t n;
+  };
+  std::vector<Entry> colours;
+  for (auto& [c, n] : counts) colours.push_back({c, n});
+
+  std::vector<Rgb> pal;
+  if (colours.size() <= 254) {
+    for (auto& e : colours) pal.push_back(e.c);
+  } else {
+    struct Box {
+      std::size_t a, b;  // range in colours
+    };
+    std::vector<Box> boxes{{0, colours.size()}};
+    auto channel = [](Rgb c, int ch) { return ch == 0 ? R(c) : ch == 1 ? G(c) : B(c); };
+    auto rangeOf = [&](const Box& bx, int& bestCh) {
+      int best = -1;
+      for (int ch = 0; ch < 3; ++ch) {
+        int lo = 255, hi = 0;
+        for (std::size_t i = bx.a; i < bx.b; ++i) {
+          lo = std::min(lo, channel(colours[i].c, ch));
+          hi = std::max(hi, channel(colours[i].c, ch));
+        }
+        if (hi - lo > best) best = hi - lo, bestCh = ch;
+      }
+      return best;
+    };
+    while (boxes.size() < 254) {
+      std::size_t pick = boxes.size();
+      double score = 0;
+      int pickCh = 0;
+      for (std::size_t k = 0; k < boxes.size(); ++k) {
+        if (boxes[k].b - boxes[k].a < 2) continue;
+        int ch = 0;
+        int range = rangeOf(boxes[k], ch);
+        std::uint64_t n = 0;
+        for (std::size_t i = boxes[k].a; i < boxes[k].b; ++i) n += colours[i].n;
+        double sc = double(range) * double(range) * std::sqrt(double(n));
+        if (sc > score) score = sc, pick = k, pickCh = ch;
+      }
+      if (pick == boxes.size()) break;
+      Box bx = boxes[pick];
+      std::stable_sort(colours.begin() + std::ptrdiff_t(bx.a), colours.begin() + std::ptrdiff_t(bx.b),
+                       [&](const Entry& l, const Entry& r) {
+                         int a = channel(l.c, pickCh), b = channel(r.c, pickCh);
+                         return a != b ? a < b : l.c < r.c;
+                       });
+      std::uint64_t total = 0, acc = 0;
+      for (std::size_t i = bx.a; i < bx.b; ++i) total += colours[i].n;
+      std::size_t cut = bx.a + 1;
+      for (std::size_t i = bx.a; i < bx.b - 1; ++i) {
+        acc += colours[i].n;
+        cut = i + 1;
+        if (acc * 2 >= total) break;
+      }
+      boxes[pick] = {bx.a, cut};
+      boxes.push_back({cut, bx.b});
+    }
+    for (const Box& bx : boxes) {
+      std::uint64_t n = 0, r = 0, g = 0, b = 0;
+      for (std::size_t i = bx.a; i < bx.b; ++i) {
+        n += colours[i].n;
+        r += std::uint64_t(R(colours[i].c)) * colours[i].n;
+        g += std::uint64_t(G(colours[i].c)) * colours[i].n;
+        b += std::uint64_t(B(colours[i].c)) * colours[i].n;
+      }
+      pal.push_back(RGB(int((r + n / 2) / n), int((g + n / 2) / n), int((b + n / 2) / n)));
+    }
+  }
+  out.palette.assign(256, kBlack);
+  for (std::size_t i = 0; i < pal.size(); ++i) out.palette[i + 1] = pal[i];
+  out.palette[255] = kWhite;
+  std::size_t used = pal.size() + 1;
+
+  std::unordered_map<Rgb, std::uint8_t> lookup;
+  lookup[kBlack] = 0;
+  lookup[kWhite] = 255;
+  out.index.resize(img.px.size());
+  for (std::size_t k = 0; k < img.px.size(); ++k) {
+    Rgb c = img.px[k];
+    auto it = lookup.find(c);
+    if (it == lookup.end()) {
+      int best = 0;
+      long bestD = -1;
+      for (std::size_t i = 0; i < used; ++i) {
+        Rgb p = out.palette[i];
+        long dr = R(c) - R(p), dg = G(c) - G(p), db = B(c) - B(p);
+        long d = dr * dr * 3 + dg * dg * 4 + db * db * 2;
+        if (bestD < 0 || d < bestD) bestD = d, best = int(i);
+      }
+      it = lookup.emplace(c, std::uint8_t(best)).first;
+    }
+    out.index[k] = it->second;
+  }
+  return out;
+}
+
+std::vector<std::uint8_t> EncodeBmp8(const Indexed& img) {
+  const std::uint32_t stride = std::uint32_t(img.w + 3) & ~3u;
+  const std::uint32_t pixelOffset = 14 + 40 + 256 * 4;
+  const std::uint32_t imageSize = stride * std::uint32_t(img.h);
+  std::vector<std::uint8_t> b;
+  auto u16 = [&](std::uint32_t v) { b.push_back(std::uint8_t(v)); b.push_back(std::uint8_t(v >> 8)); };
+  auto u32 = [&](std::uint32_t v) { u16(v & 0xFFFF); u16(v >> 16); };
+  b.push_back('B');
+  b.push_back('M');
+  u32(pixelOffset + imageSize);
+  u32(0);
+  u32(pixelOffset);
+  u32(40);
+  u32(std::uint32_t(img.w));
+  u32(std::uint32_t(img.h));  // bottom-up rows
+  u16(1);
+  u16(8);
+  u32(0);  // BI_RGB
+  u32(imageSize);
+  u32(2835);
+  u32(2835);
+  u32(256);
+  u32(0);
+  for (int i = 0; i < 256; ++i) {
+    Rgb c = img.palette[std::size_t(i)];
+    b.push_back(std::uint8_t(B(c)));
+    b.push_back(std::uint8_t(G(c)));
+    b.push_back(std::uint8_t(R(c)));
+    b.push_back(0);
+  }
+  for (int y = img.h - 1; y >= 0; --y) {
+    for (int x = 0; x < img.w; ++x) b.push_back(img.index[std::size_t(y) * img.w + x]);
+    for (std::uint32_t p = std::uint32_t(img.w); p < stride; ++p) b.push_back(0);
+  }
+  return b;
+}
+
+bool WriteFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+  std::unique_ptr<FILE, int (*)(FILE*)> f(std::fopen(path.c_str(), "wb"), &std::fclose);
+  if (!f) return false;
+  return std::fwrite(bytes.data(), 1, bytes.size(), f.get()) == bytes.size();
+}
+
+bool WriteReviewPng(const std::string& path, const Image& src, int sheet, int zoom) {
+  zoom = std::clamp(zoom, 1, 8);
+  Image img;
+  img.w = src.w * zoom, img.h = src.h * zoom;
+  img.px.resize(std::size_t(img.w) * img.h);
+  for (int y = 0; y < img.h; ++y)
+    for (int x = 0; x < img.w; ++x) img.At(x, y) = src.At(x / zoom, y / zoom);
+  auto frame = [&](int x, int y, int w, int h, Rgb c) {
+    for (int i = 0; i < w; ++i) {
+      img.At(x + i, y) = c;
+      img.At(x + i, y + h - 1) = c;
+    }
+    for (int j = 0; j < h; ++j) {
+      img.At(x, y + j) = c;
+      img.At(x + w - 1, y + j) = c;
+    }
+  };
+  for (const Region* r : RegionsOf(sheet)) {
+    frame(r->x * zoom, r->y * zoom, r->w * zoom, r->h * zoom, RGB(0, 220, 0));
+    if (r->Masked()) frame(r->mx * zoom, r->my * zoom, r->w * zoom, r->h * zoom, RGB(230, 0, 0));
+  }
+  std::unique_ptr<FILE, int (*)(FILE*)> f(std::fopen(path.c_str(), "wb"), &std::fclose);
+  if (!f) return false;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  if (!png) return false;
+  png_infop info = png_create_info_struct(png);
+  if (!info || setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, info ? &info : nullptr);
+    return false;
+  }
+  png_init_io(png, f.get());
+  png_set_IHDR(png, info, png_uint_32(img.w), png_uint_32(img.h), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  std::vector<png_byte> row(std::size_t(img.w) * 3);
+  for (int y = 0; y < img.h; ++y) {
+    for (int x = 0; x < img.w; ++x) {
+      Rgb c = img.At(x, y);
+      row[std::size_t(x) * 3] = png_byte(R(c));
+      row[std::size_t(x) * 3 + 1] = png_byte(G(c));
+      row[std::size_t(x) * 3 + 2] = png_byte(B(c));
+    }
+    png_write_row(png, row.data());
+  }
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  return true;
+}
+
+}  // namespace art

@@ -1,0 +1,88 @@
+#include "platform/clock.h"
+
+#include <cerrno>
+#include <ctime>
+#include <mutex>
+
+namespace plat {
+
+TClockState Clock;
+
+namespace {
+std::mutex g_testClockLock;
+
+std::uint32_t RealTimeMs() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  const std::uint64_t ms =
+      static_cast<std::uint64_t>(ts.tv_sec) * 1000u + static_cast<std::uint64_t>(ts.tv_nsec) / 1000000u;
+  return static_cast<std::uint32_t>(ms);
+}
+}  // namespace
+
+std::uint32_t TimeMs() {
+  {
+    std::lock_guard<std::mutex> lock(g_testClockLock);
+    if (Clock.TestClock) {
+      const std::uint32_t now = Clock.TestNow;
+      if (std::this_thread::get_id() == Clock.TestThread) Clock.TestNow += Clock.StepPerRead;
+      return now;
+    }
+  }
+  return RealTimeMs();
+}
+
+void SleepMs(int ms) {
+  if (ms <= 0) return;
+  {
+    std::lock_guard<std::mutex> lock(g_testClockLock);
+    if (Clock.TestClock && std::this_thread::get_id() == Clock.TestThread) {
+      Clock.TestNow += static_cast<std::uint32_t>(ms);
+      return;
+    }
+  }
+  timespec req{ms / 1000, static_cast<long>(ms % 1000) * 1000000L};
+  timespec rem{};
+  while (nanosleep(&req, &rem) != 0 && errno == EINTR) req = rem;
+}
+
+void UseTestClock(std::uint32_t start, std::uint32_t stepPerRead) {
+  std::lock_guard<std::mutex> lock(g_testClockLock);
+  Clock.TestClock = true;
+  Clock.TestNow = start;
+  Clock.StepPerRead = stepPerRead;
+  Clock.TestThread = std::this_thread::get_id();
+}
+
+void UseRealClock() {
+  std::lock_guard<std::mutex> lock(g_testClockLock);
+  Clock.TestClock = false;
+}
+
+bool TestClockActive() {
+  std::lock_guard<std::mutex> lock(g_testClockLock);
+  return Clock.TestClock;
+}
+
+void SetTestClock(std::uint32_t now) {
+  std::lock_guard<std::mutex> lock(g_testClockLock);
+  Clock.TestNow = now;
+}
+
+void AdvanceTestClock(std::uint32_t ms) {
+  std::lock_guard<std::mutex> lock(g_testClockLock);
+  Clock.TestNow += ms;
+}
+
+std::uint32_t BeginFrame() {
+  if (Clock.FrameHook) {
+    // Copy first: the hook may replace itself.
+    auto hook = Clock.FrameHook;
+    hook();
+  }
+  return TimeMs();
+}
+
+void SetFrameHook(std::function<void()> hook) { Clock.FrameHook = std::move(hook); }
+
+}  // namespace plat

@@ -1,0 +1,48 @@
+// The game's millisecond clock and sleep.
+//
+// TimeMs counts milliseconds from an arbitrary start and wraps at 2^32, so
+// differences are taken in unsigned arithmetic. Tests switch to a test clock:
+// it stands still unless read or slept on, and SleepMs advances it at once,
+// so a long run of 25 ms frames takes no real time.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <thread>
+
+namespace plat {
+
+// Milliseconds; wraps at 2^32.
+std::uint32_t TimeMs();
+
+// Sleeps about ms milliseconds (nothing for ms <= 0).
+void SleepMs(int ms);
+
+// The test clock. `stepPerRead` is added after every TimeMs read, so a loop
+// that spins on the clock always ends; a test that wants exact readings sets 0.
+// The clock belongs to the thread that switched it on: its sleeps advance the
+// test time; other threads (the sound threads) read the test time without
+// moving it and sleep for real.
+void UseTestClock(std::uint32_t start = 0, std::uint32_t stepPerRead = 1);
+void UseRealClock();
+bool TestClockActive();
+void SetTestClock(std::uint32_t now);
+void AdvanceTestClock(std::uint32_t ms);
+
+// Marks the start of one frame of a frame loop and returns TimeMs. A test
+// installs a frame hook (scripted input, counting frames) that runs here first.
+std::uint32_t BeginFrame();
+void SetFrameHook(std::function<void()> hook);
+
+// Reset with UseRealClock and SetFrameHook(nullptr); the test-clock fields
+// are guarded by a lock inside the module.
+struct TClockState {
+  bool TestClock = false;
+  std::uint32_t TestNow = 0;
+  std::uint32_t StepPerRead = 1;
+  std::thread::id TestThread;
+  std::function<void()> FrameHook;
+};
+extern TClockState Clock;
+
+}  // namespace plat

@@ -1,0 +1,456 @@
+#include "platform/window.h"
+
+#include <SDL.h>
+
+#include <cstring>
+
+#include "platform/keys.h"
+
+namespace plat {
+
+namespace {
+
+Window* g_window = nullptr;  // the window the pump serves
+
+void SetHints() {
+  // Ctrl+C in a terminal ends the program as usual instead of asking to quit.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  // Closing the window is a request the game answers itself.
+  SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+  // Full screen is left by the game itself (its keys, quitting), not by
+  // minimising when another window takes the keyboard.
+  SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+}
+
+// Holds the video subsystem for the length of one query when no window does.
+struct VideoUse {
+  bool ours = false;
+  bool ok = false;
+  VideoUse() {
+    if (SDL_WasInit(SDL_INIT_VIDEO)) {
+      ok = true;
+      return;
+    }
+    SetHints();
+    ok = ours = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+  }
+  ~VideoUse() {
+    if (ours) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
+};
+
+DisplayMode FromSdl(const SDL_DisplayMode& m) {
+  DisplayMode d;
+  d.width = m.w;
+  d.height = m.h;
+  d.refresh = m.refresh_rate;
+  d.format = m.format;
+  d.bitsPerPixel = static_cast<int>(SDL_BITSPERPIXEL(m.format));
+  d.bytesPerPixel = static_cast<int>(SDL_BYTESPERPIXEL(m.format));
+  return d;
+}
+
+}  // namespace
+
+std::vector<DisplayMode> ListDisplayModes(int display) {
+  std::vector<DisplayMode> modes;
+  VideoUse video;
+  if (!video.ok) return modes;
+  const int n = SDL_GetNumDisplayModes(display);
+  for (int i = 0; i < n; ++i) {
+    SDL_DisplayMode m{};
+    if (SDL_GetDisplayMode(display, i, &m) == 0) modes.push_back(FromSdl(m));
+  }
+  return modes;
+}
+
+std::optional<DisplayMode> DesktopDisplayMode(int display) {
+  VideoUse video;
+  SDL_DisplayMode m{};
+  if (!video.ok || SDL_GetDesktopDisplayMode(display, &m) != 0) return std::nullopt;
+  return FromSdl(m);
+}
+
+std::optional<DisplayMode> CurrentDisplayMode(int display) {
+  VideoUse video;
+  SDL_DisplayMode m{};
+  if (!video.ok || SDL_GetCurrentDisplayMode(display, &m) != 0) return std::nullopt;
+  return FromSdl(m);
+}
+
+Window::Window() = default;
+
+Window::~Window() { Destroy(); }
+
+bool Window::Create(const std::string& caption, int width, int height) {
+  Destroy();
+  error_.clear();
+  SetHints();
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    error_ = SDL_GetError();
+    return false;
+  }
+  videoInit_ = true;
+  width_ = width;
+  height_ = height;
+  window_ = SDL_CreateWindow(caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                             height, SDL_WINDOW_HIDDEN);
+  if (!window_) {
+    error_ = SDL_GetError();
+    Destroy();
+    return false;
+  }
+  renderer_ = SDL_CreateRenderer(window_, -1, 0);
+  if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  if (!renderer_) {
+    error_ = SDL_GetError();
+    Destroy();
+    return false;
+  }
+  id_ = SDL_GetWindowID(window_);
+  SDL_RenderSetLogicalSize(renderer_, width, height);
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_EventState(SDL_DROPFILE, SDL_ENABLE);
+  SDL_StopTextInput();
+  g_window = this;
+  return true;
+}
+
+void Window::Destroy() {
+  if (g_window == this) g_window = nullptr;
+  if (texture_) SDL_DestroyTexture(texture_);
+  if (renderer_) SDL_DestroyRenderer(renderer_);
+  if (window_) SDL_DestroyWindow(window_);
+  texture_ = nullptr;
+  renderer_ = nullptr;
+  window_ = nullptr;
+  texWidth_ = texHeight_ = 0;
+  hasFrame_ = false;
+  active_ = minimised_ = false;
+  mode_ = ScreenMode::Window;
+  if (videoInit_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  videoInit_ = false;
+}
+
+void Window::SetCaption(const std::string& caption) {
+  if (window_) SDL_SetWindowTitle(window_, caption.c_str());
+}
+
+std::string Window::Caption() const { return window_ ? SDL_GetWindowTitle(window_) : ""; }
+
+void Window::Show() {
+  if (!window_) return;
+  SDL_ShowWindow(window_);
+  active_ = true;
+  minimised_ = false;
+}
+
+void Window::Hide() {
+  if (!window_) return;
+  SDL_HideWindow(window_);
+  active_ = false;
+}
+
+bool Window::Visible() const {
+  return window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_SHOWN) != 0;
+}
+
+void Window::Activate() {
+  if (!window_) return;
+  if (minimised_) SDL_RestoreWindow(window_);
+  SDL_RaiseWindow(window_);
+  if (Visible()) {
+    active_ = true;
+    minimised_ = false;
+  }
+}
+
+void Window::Minimise() {
+  if (!window_) return;
+  SDL_MinimizeWindow(window_);
+  minimised_ = true;
+  active_ = false;
+}
+
+void Window::Restore() {
+  if (!window_) return;
+  SDL_RestoreWindow(window_);
+  minimised_ = false;
+  if (Visible()) active_ = true;
+}
+
+void Window::SetClientSize(int width, int height) {
+  width_ = width;
+  height_ = height;
+  if (window_ && mode_ == ScreenMode::Window) SDL_SetWindowSize(window_, width, height);
+}
+
+void Window::ClientSize(int& width, int& height) const {
+  width = height = 0;
+  if (window_) SDL_GetWindowSize(window_, &width, &height);
+}
+
+void Window::Position(int& left, int& top) const {
+  left = top = 0;
+  if (window_) SDL_GetWindowPosition(window_, &left, &top);
+}
+
+void Window::SetPosition(int left, int top) {
+  if (window_) SDL_SetWindowPosition(window_, left, top);
+}
+
+void Window::SetBordered(bool bordered) {
+  if (window_) SDL_SetWindowBordered(window_, bordered ? SDL_TRUE : SDL_FALSE);
+}
+
+void Window::SetTopmost(bool topmost) {
+  if (window_) SDL_SetWindowAlwaysOnTop(window_, topmost ? SDL_TRUE : SDL_FALSE);
+}
+
+void Window::ShowMouseCursor(bool show) { SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE); }
+
+bool Window::EnsureTexture(int width, int height) {
+  if (texture_ && texWidth_ == width && texHeight_ == height) return true;
+  if (texture_) SDL_DestroyTexture(texture_);
+  // A colour value keeps red in its lowest byte: XBGR8888 as a packed format.
+  texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_XBGR8888, SDL_TEXTUREACCESS_STREAMING,
+                               width, height);
+  if (!texture_) {
+    texWidth_ = texHeight_ = 0;
+    error_ = SDL_GetError();
+    return false;
+  }
+  texWidth_ = width;
+  texHeight_ = height;
+  SDL_RenderSetLogicalSize(renderer_, width, height);
+  return true;
+}
+
+void Window::ShowTexture() {
+  // Whole-number scales stay sharp; others are smoothed.
+  int outW = 0, outH = 0;
+  SDL_GetRendererOutputSize(renderer_, &outW, &outH);
+  const bool whole = texWidth_ > 0 && texHeight_ > 0 && outW % texWidth_ == 0 &&
+                     outH % texHeight_ == 0 && outW / texWidth_ == outH / texHeight_;
+  SDL_SetTextureScaleMode(texture_, whole ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+  SDL_RenderClear(renderer_);
+  SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+  SDL_RenderPresent(renderer_);
+}
+
+bool Window::Present(const Bitmap& frame) {
+  if (!renderer_ || frame.width <= 0 || frame.height <= 0) return false;
+  if (frame.pixels.size() < static_cast<std::size_t>(frame.width) * frame.height) return false;
+  if (!EnsureTexture(frame.width, frame.height)) return false;
+  if (SDL_UpdateTexture(texture_, nullptr, frame.pixels.data(), frame.width * 4) != 0) {
+    error_ = SDL_GetError();
+    return false;
+  }
+  hasFrame_ = true;
+  ShowTexture();
+  return true;
+}
+
+void Window::Repaint() {
+  if (!renderer_) return;
+  if (hasFrame_) {
+    ShowTexture();
+  } else {
+    SDL_RenderClear(renderer_);
+    SDL_RenderPresent(renderer_);
+  }
+}
+
+std::optional<Bitmap> Window::ReadPixels() {
+  if (!renderer_ || !hasFrame_) return std::nullopt;
+  // Draw the frame once more at its own size, read it, then show it again.
+  SDL_Rect area{0, 0, texWidth_, texHeight_};
+  SDL_RenderClear(renderer_);
+  SDL_RenderSetLogicalSize(renderer_, 0, 0);
+  SDL_RenderCopy(renderer_, texture_, nullptr, &area);
+  Bitmap out(texWidth_, texHeight_);
+  const int r = SDL_RenderReadPixels(renderer_, &area, SDL_PIXELFORMAT_XBGR8888, out.pixels.data(),
+                                     texWidth_ * 4);
+  SDL_RenderSetLogicalSize(renderer_, texWidth_, texHeight_);
+  ShowTexture();
+  if (r != 0) return std::nullopt;
+  for (Colour& c : out.pixels) c &= 0xFFFFFF;
+  return out;
+}
+
+bool Window::EnterFullScreenMode(int width, int height, int refresh, std::uint32_t format) {
+  if (!window_) return false;
+  if (mode_ == ScreenMode::Window) Position(savedLeft_, savedTop_);
+  const int display = SDL_GetWindowDisplayIndex(window_);
+  SDL_DisplayMode want{};
+  want.w = width;
+  want.h = height;
+  want.refresh_rate = refresh;
+  want.format = format;
+  SDL_DisplayMode got{};
+  if (!SDL_GetClosestDisplayMode(display < 0 ? 0 : display, &want, &got)) {
+    error_ = SDL_GetError();
+    return false;
+  }
+  if (mode_ != ScreenMode::Window) SDL_SetWindowFullscreen(window_, 0);
+  if (SDL_SetWindowDisplayMode(window_, &got) != 0 ||
+      SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN) != 0) {
+    error_ = SDL_GetError();
+    SDL_SetWindowFullscreen(window_, 0);
+    SDL_SetWindowSize(window_, width_, height_);
+    SDL_SetWindowPosition(window_, savedLeft_, savedTop_);
+    mode_ = ScreenMode::Window;
+    return false;
+  }
+  mode_ = ScreenMode::FullScreenMode;
+  Repaint();
+  return true;
+}
+
+bool Window::EnterFullScreenDesktop() {
+  if (!window_) return false;
+  if (mode_ == ScreenMode::Window) Position(savedLeft_, savedTop_);
+  if (SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+    error_ = SDL_GetError();
+    return false;
+  }
+  mode_ = ScreenMode::FullScreenDesktop;
+  Repaint();
+  return true;
+}
+
+bool Window::LeaveFullScreen() {
+  if (!window_) return false;
+  if (mode_ == ScreenMode::Window) return true;
+  if (SDL_SetWindowFullscreen(window_, 0) != 0) {
+    error_ = SDL_GetError();
+    return false;
+  }
+  mode_ = ScreenMode::Window;
+  SDL_SetWindowSize(window_, width_, height_);
+  SDL_SetWindowPosition(window_, savedLeft_, savedTop_);
+  Repaint();
+  return true;
+}
+
+void Window::RequestClose() {
+  if (closeHandler_) {
+    auto handler = closeHandler_;
+    handler();
+    return;
+  }
+  closePending_ = true;
+}
+
+bool Window::TakeCloseRequest() {
+  const bool pending = closePending_;
+  closePending_ = false;
+  return pending;
+}
+
+std::optional<std::vector<std::string>> Window::TakeDrop() {
+  if (drops_.empty()) return std::nullopt;
+  auto drop = std::move(drops_.front());
+  drops_.pop_front();
+  return drop;
+}
+
+void Window::HandleEvent(const SDL_Event& e) {
+  switch (e.type) {
+    case SDL_WINDOWEVENT:
+      switch (e.window.event) {
+        case SDL_WINDOWEVENT_SHOWN:
+          active_ = !minimised_;
+          break;
+        case SDL_WINDOWEVENT_HIDDEN:
+          active_ = false;
+          break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+          active_ = true;
+          break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+          active_ = false;
+          ReleaseAllKeys();
+          break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+          minimised_ = true;
+          active_ = false;
+          ReleaseAllKeys();
+          break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+          if (minimised_) active_ = true;
+          minimised_ = false;
+          break;
+        case SDL_WINDOWEVENT_EXPOSED:
+          Repaint();
+          if (paintHandler_) {
+            auto handler = paintHandler_;
+            handler();
+          }
+          break;
+        case SDL_WINDOWEVENT_CLOSE:
+          RequestClose();
+          break;
+        default:
+          break;
+      }
+      break;
+    case SDL_QUIT:
+      // The system ends the session: the same question as the close button.
+      if (!closePending_) RequestClose();
+      break;
+    case SDL_DROPBEGIN:
+      inDrop_ = true;
+      dropping_.clear();
+      break;
+    case SDL_DROPFILE:
+      if (e.drop.file) dropping_.emplace_back(e.drop.file);
+      if (inDrop_) break;
+      [[fallthrough]];  // a file dropped alone, without a begin mark
+    case SDL_DROPCOMPLETE: {
+      inDrop_ = false;
+      std::vector<std::string> files = std::move(dropping_);
+      dropping_.clear();
+      if (files.empty()) break;  // only text was dropped
+      if (dropHandler_) {
+        auto handler = dropHandler_;
+        handler(files);
+      } else {
+        drops_.push_back(std::move(files));
+      }
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+void PumpMessages() {
+  if (!SDL_WasInit(SDL_INIT_EVENTS)) return;
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    switch (e.type) {
+      case SDL_KEYDOWN:
+      case SDL_KEYUP:
+        if (!e.key.repeat) {
+          if (const int vk = VkFromSdlKey(e.key.keysym.sym)) InjectKey(vk, e.type == SDL_KEYDOWN);
+        }
+        break;
+      case SDL_WINDOWEVENT:
+        if (g_window && e.window.windowID == g_window->Id()) g_window->HandleEvent(e);
+        break;
+      case SDL_QUIT:
+      case SDL_DROPBEGIN:
+      case SDL_DROPFILE:
+      case SDL_DROPCOMPLETE:
+        if (g_window) g_window->HandleEvent(e);
+        break;
+      default:
+        break;
+    }
+    if (e.type == SDL_DROPFILE || e.type == SDL_DROPTEXT) SDL_free(e.drop.file);
+  }
+}
+
+}  // namespace plat

@@ -1,0 +1,156 @@
+// The game's window on SDL2: a client area of fixed size that shows the
+// back buffer, the message pump that feeds the keyboard and the window's
+// handlers, focus and minimised state, the close request, dropped files, and
+// the two ways to full screen (a real display-mode change, or the desktop's
+// mode with the picture scaled up).
+//
+// Works with SDL_VIDEODRIVER=dummy: nothing shows, the rest behaves the same.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/bitmap.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Texture;
+union SDL_Event;
+
+namespace plat {
+
+// One display mode. `bitsPerPixel` and `bytesPerPixel` as the pixel format
+// gives them (an X8R8G8B8 mode has 24 bits in 4 bytes, X1R5G5B5 15 in 2,
+// X4R4G4B4 12 in 2); `format` is the SDL pixel format; refresh 0 = unknown.
+struct DisplayMode {
+  int width = 0;
+  int height = 0;
+  int refresh = 0;
+  int bitsPerPixel = 0;
+  int bytesPerPixel = 0;
+  std::uint32_t format = 0;
+};
+
+// Every mode of a display, as the system lists them.
+std::vector<DisplayMode> ListDisplayModes(int display = 0);
+// The desktop's mode (the one to go back to), and the mode in force now.
+std::optional<DisplayMode> DesktopDisplayMode(int display = 0);
+std::optional<DisplayMode> CurrentDisplayMode(int display = 0);
+
+enum class ScreenMode { Window, FullScreenMode, FullScreenDesktop };
+
+class Window {
+ public:
+  Window();
+  ~Window();
+  Window(const Window&) = delete;
+  Window& operator=(const Window&) = delete;
+
+  // Makes the window, hidden, with a client area of width x height, centred
+  // on the screen, with a border, not resizable. False on failure (Error()).
+  bool Create(const std::string& caption, int width = 640, int height = 480);
+  bool Created() const { return window_ != nullptr; }
+  const std::string& Error() const { return error_; }
+  void Destroy();
+
+  void SetCaption(const std::string& caption);
+  std::string Caption() const;
+
+  void Show();
+  void Hide();
+  bool Visible() const;
+  // Brings the window to the front and gives it the keyboard.
+  void Activate();
+  void Minimise();
+  void Restore();
+
+  // The window has the keyboard (shown, not minimised, focused).
+  bool Active() const { return active_; }
+  bool Minimised() const { return minimised_; }
+
+  void SetClientSize(int width, int height);
+  void ClientSize(int& width, int& height) const;
+  void Position(int& left, int& top) const;
+  void SetPosition(int left, int top);
+  void SetBordered(bool bordered);
+  void SetTopmost(bool topmost);
+  // The mouse pointer over the window, shown or hidden.
+  static void ShowMouseCursor(bool show);
+
+  // Shows a frame (a colour is red + 256 green + 65536 blue), scaled to the
+  // window when the window is larger than the frame, keeping its shape.
+  bool Present(const Bitmap& frame);
+  // Shows the last frame again (the window was uncovered).
+  void Repaint();
+  // What the window shows now, at the frame's size (tests).
+  std::optional<Bitmap> ReadPixels();
+
+  // Full screen: (a) the display switched to the mode nearest to width x
+  // height (refresh 0 = any; format 0 = the desktop's), or (b) the desktop's
+  // own mode with the picture scaled. Leave goes back to a window with the
+  // client size and position it had before. Each returns false on failure,
+  // and the window is then as it was.
+  bool EnterFullScreenMode(int width, int height, int refresh = 0, std::uint32_t format = 0);
+  bool EnterFullScreenDesktop();
+  bool LeaveFullScreen();
+  ScreenMode Mode() const { return mode_; }
+
+  // The close request (title bar close button, or the system asks the
+  // program to end). With a handler set, the message pump calls it;
+  // otherwise the request waits until taken.
+  void SetCloseHandler(std::function<void()> handler) { closeHandler_ = std::move(handler); }
+  bool TakeCloseRequest();
+
+  // Files dropped on the window, one list per drop. With a handler set, the
+  // message pump calls it; otherwise drops queue until taken.
+  void SetDropHandler(std::function<void(const std::vector<std::string>&)> handler) {
+    dropHandler_ = std::move(handler);
+  }
+  std::optional<std::vector<std::string>> TakeDrop();
+
+  // Called when the window was uncovered and has been repainted with the last frame.
+  void SetPaintHandler(std::function<void()> handler) { paintHandler_ = std::move(handler); }
+
+  std::uint32_t Id() const { return id_; }
+
+  // The message pump's view of an event meant for this window.
+  void HandleEvent(const SDL_Event& event);
+
+ private:
+  bool EnsureTexture(int width, int height);
+  void ShowTexture();
+  void RequestClose();
+
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* texture_ = nullptr;
+  bool videoInit_ = false;
+  std::uint32_t id_ = 0;
+  int width_ = 640, height_ = 480;  // the client size in a window
+  int texWidth_ = 0, texHeight_ = 0;
+  bool hasFrame_ = false;
+  bool active_ = false;
+  bool minimised_ = false;
+  ScreenMode mode_ = ScreenMode::Window;
+  int savedLeft_ = 0, savedTop_ = 0;
+  bool closePending_ = false;
+  std::vector<std::string> dropping_;
+  bool inDrop_ = false;
+  std::deque<std::vector<std::string>> drops_;
+  std::function<void()> closeHandler_;
+  std::function<void(const std::vector<std::string>&)> dropHandler_;
+  std::function<void()> paintHandler_;
+  std::string error_;
+};
+
+// Processes every pending message without waiting: keys go to the keyboard
+// state (platform/keys.h), window messages to the window's handlers. Safe to
+// call with no window and no video.
+void PumpMessages();
+
+}  // namespace plat

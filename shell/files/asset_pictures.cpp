@@ -1,0 +1,129 @@
+#include "shell/files/asset_pictures.h"
+
+#include <string>
+#include <vector>
+
+#include "shell/files/check_table.h"
+#include "shell/files/paths.h"
+#include "shell/files/save_io.h"
+
+namespace {
+
+// No picture of the game comes near this; a bigger file is not read whole.
+constexpr std::size_t kMaxFileBytes = std::size_t(1) << 28;
+
+void UnscrambleColumns(TIndexedPicture& b, const std::vector<std::uint8_t>& c, int start) {
+  const int w = b.width;
+  const int s = AssetBlockSize(w);
+  const auto table = AssetColumnTable(s);
+  const int n = w - w % s;
+  for (int y = 0; y < b.height; ++y) {
+    const int turn = AssetRowOffset(y);
+    const std::size_t row = static_cast<std::size_t>(y) * w;
+    for (int k = 0; k < n; ++k) {
+      const int to = start + (k / s) * s + (table[k % s] + turn) % s;
+      b.pixels[row + to] = c[row + start + k];
+    }
+  }
+}
+
+void UnscrambleRows(TIndexedPicture& b, const std::vector<std::uint8_t>& c, int start) {
+  const int w = b.width;
+  const int h = b.height;
+  const int s = AssetBlockSize(h);
+  const auto table = AssetRowTable(s);
+  const int n = h - h % s;
+  for (int i = 0; i < n; ++i) {
+    const std::size_t to = static_cast<std::size_t>(start + i) * w;
+    const std::size_t from = static_cast<std::size_t>(start + (i / s) * s + table[i % s]) * w;
+    for (int x = 0; x < w; ++x) {
+      b.pixels[to + x] = std::uint8_t((c[from + x] - AssetRowByteOffset(w, h, i, x)) & 255);
+    }
+  }
+}
+
+void RestorePalette(TIndexedPicture& b) {
+  const int slope[3] = {AssetPaletteSlope(0, b.width, b.height),
+                        AssetPaletteSlope(1, b.width, b.height),
+                        AssetPaletteSlope(2, b.width, b.height)};
+  const std::array<std::int32_t, 256>* tables[3] = {
+      &AssetScrambleTables.PaletteRed, &AssetScrambleTables.PaletteGreen,
+      &AssetScrambleTables.PaletteBlue};
+  for (std::size_t i = 0; i < b.palette.size() && i < 256; ++i) {
+    for (int ch = 0; ch < 3; ++ch) {
+      std::uint8_t& v = AssetPaletteChannel(b.palette[i], ch);
+      v = std::uint8_t((v - (*tables[ch])[i] - slope[ch] * static_cast<int>(i)) & 255);
+    }
+  }
+}
+
+}  // namespace
+
+std::uint8_t& AssetPaletteChannel(plat::PaletteEntry& e, int channel) {
+  return channel == 0 ? e.red : channel == 1 ? e.green : e.blue;
+}
+
+const std::array<std::string, 65> kAssetFileNames = [] {
+  std::array<std::string, 65> names;
+  names[1] = "datatt.dat";
+  names[2] = "dataan.dat";
+  names[3] = "datam0.dat";
+  names[4] = "datam1.dat";
+  for (int n = 0; n <= 18; ++n) names[n + 5] = "data" + std::to_string(n) + ".dat";
+  for (int n = 20; n <= 60; ++n) names[n + 4] = "data" + std::to_string(n) + ".dat";
+  return names;
+}();
+
+std::span<const std::int32_t> AssetColumnTable(int blockSize) {
+  switch (blockSize) {
+    case 256: return AssetScrambleTables.Columns256;
+    case 64: return AssetScrambleTables.Columns64;
+    default: return AssetScrambleTables.Columns16;
+  }
+}
+
+std::span<const std::int32_t> AssetRowTable(int blockSize) {
+  switch (blockSize) {
+    case 256: return AssetScrambleTables.Rows256;
+    case 64: return AssetScrambleTables.Rows64;
+    default: return AssetScrambleTables.Rows16;
+  }
+}
+
+void LoadBitmapAsset(TIndexedPicture& picture, const std::string& name, std::uint8_t& failed,
+                     const std::string& caption) {
+  std::vector<std::uint8_t> bytes;
+  const TSaveReadResult r = ReadSaveFile(Paths.DataFolder + name, kMaxFileBytes, bytes);
+  if (r == TSaveReadResult::Missing) {
+    ShowFileError(caption, name + "ファイルがbrimaxdataフォルダ内に存在しません。");
+    failed = 1;
+    return;
+  }
+  // An unreadable or broken file cannot be an 8-bit picture either.
+  if (r != TSaveReadResult::Read || plat::ReadBmp8(bytes, picture) != plat::BmpStatus::Ok) {
+    ShowFileError(caption, name + "ファイルが8bitBMP以外のファイルです。");
+    failed = 1;
+  }
+}
+
+void DecodeAssetBitmap(TIndexedPicture& b) {
+  if (b.width < 0 || b.height < 0 ||
+      b.pixels.size() != static_cast<std::size_t>(b.width) * static_cast<std::size_t>(b.height)) {
+    return;
+  }
+  std::vector<std::uint8_t> c = b.pixels;
+  const int cs = AssetBlockSize(b.width);
+  if (b.width % cs != 0) {
+    UnscrambleColumns(b, c, b.width % cs);
+    c = b.pixels;
+  }
+  UnscrambleColumns(b, c, 0);
+  c = b.pixels;
+  const int rs = AssetBlockSize(b.height);
+  if (b.height % rs != 0) {
+    UnscrambleRows(b, c, b.height % rs);
+    c = b.pixels;
+  }
+  UnscrambleRows(b, c, 0);
+  RestorePalette(b);
+}

@@ -1,0 +1,3 @@
+#include "shell/main_unit.h"
+
+TMainUnitState MainUnit;

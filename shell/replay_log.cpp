@@ -1,0 +1,3 @@
+#include "shell/replay_log.h"
+
+TReplayLogState ReplayLog;

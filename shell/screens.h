@@ -1,0 +1,41 @@
+// The steps of the other parts of the game that the frame loop, the replay
+// log and the pause paths call: the screens of the front end, the stage
+// set-up, the play frame's steps, the stage intro and the pause menus.
+//
+// Each is reached through this table so that the loop can be driven with
+// stand-ins in tests; a step that is not set does nothing.
+#pragma once
+
+#include <functional>
+
+struct TScreenHooks {
+  // Front end (each runs its own frame loop and returns with GameState set).
+  std::function<void()> RunOpening;
+  std::function<void()> RunTitleMenu;
+  std::function<void()> RunStageSelect;
+  std::function<void()> RunFileStageScreen;
+  std::function<void()> PlayStageMusic;
+  // Stage set-up and the stage intro.
+  std::function<void()> SetupStage;
+  std::function<void()> RunStageIntro;
+  // The play frame.
+  std::function<void()> DrawStageFrame;
+  std::function<void()> TickAnimationCounters;
+  std::function<void()> SettleObjects;
+  std::function<void()> HandlePlayerInput;
+  std::function<void()> RunPlayerAction;
+  std::function<void()> UpdatePlayerContact;
+  std::function<void()> DrawReplayEndFrame;
+  // Pause menus.
+  std::function<void()> DrawPauseMenu;
+  std::function<void()> HandlePauseMenuInput;
+  std::function<bool()> RunReplayPauseMenu;
+  // Restores what a demonstration play kept when it was interrupted.
+  std::function<void()> RestoreDemoTitleCursor;
+};
+
+extern TScreenHooks Screens;
+
+inline void CallScreen(const std::function<void()>& step) {
+  if (step) step();
+}

@@ -1,0 +1,33 @@
+// Screen wipes: the picture darkens cell by cell through the eight AND
+// tiles of the shade strip (row 0 of dataan.dat) and the next screen opens
+// through the same tiles in reverse.
+#pragma once
+
+#include <cstdint>
+
+struct TWipesState {
+  std::int32_t WipeOutFrame = 0;   // frame of the running closing wipe (0 when none)
+  std::int32_t WipeInPending = 0;  // 1 from a closing wipe until the opening wipe ends
+  std::int32_t WipeInStepNo = 0;   // 0..24
+  std::uint8_t WipeInRunning = 0;
+  std::int32_t WipeCount = 0;      // step of a per-frame closing (clear sequences, dialog)
+};
+extern TWipesState Wipes;
+
+// Blocking close: 0 keeps the music; 1 and 3 fade it out over 0.675 s, 2
+// over 0.75 s; 1 and 2 also stop its looping.
+void WipeOut(std::uint8_t type);
+// The whole screen at the darkest tile in one presented frame.
+void WipeOutInstant();
+// One step of the opening wipe on the freshly drawn back buffer.
+void WipeInStep();
+// One step of the 24-step closing on the back buffer.
+void WipeOutStep();
+// One step of the 16-step darkening of the dialog area.
+void WipeOutStepDialog();
+
+// ANDs every 32 x 32 cell of the back buffer with shade tile `tile`
+// (0 keeps the most, 7 is the darkest).
+void DarkenBackBuffer(int tile);
+// ANDs the cells of columns c0..c1 and rows r0..r1 with shade tile `tile`.
+void DarkenCells(int c0, int r0, int c1, int r1, int tile);

@@ -1,0 +1,14 @@
+target_link_libraries(${BRIMAX_TEST_TARGET} PRIVATE brimax_media brimax_platform brimax_arcpack_lib
+  PkgConfig::VORBIS)
+# The game's music operations, built here alone: the rest of the game shell
+# is stood in for by shell_stubs.cpp.
+target_sources(${BRIMAX_TEST_TARGET} PRIVATE ${CMAKE_SOURCE_DIR}/shell/music.cpp
+  ${CMAKE_SOURCE_DIR}/shell/files/paths.cpp)
+# A decoder library with missing entry points, for the loader's refusal.
+add_library(test_broken_zudovizi SHARED ${CMAKE_CURRENT_LIST_DIR}/broken_decoder.c)
+set_target_properties(test_broken_zudovizi PROPERTIES PREFIX "" OUTPUT_NAME broken_zudovizi
+  LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/test_libs)
+add_dependencies(${BRIMAX_TEST_TARGET} zudovizi test_broken_zudovizi)
+target_compile_definitions(${BRIMAX_TEST_TARGET} PRIVATE
+  BRIMAX_ZUDOVIZI_PATH="$<TARGET_FILE:zudovizi>"
+  BRIMAX_BROKEN_ZUDOVIZI_PATH="$<TARGET_FILE:test_broken_zudovizi>")

@@ -1,0 +1,308 @@
+#include <FL/Fl.H>
+#include <FL/Fl_Button.H>
+#include <FL/Fl_Window.H>
+#include <gtest/gtest-spi.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "platform/dialogs.h"
+#include "platform/dialogs_fltk.h"
+#include "platform/modal_timer.h"
+#include "support/run_folder.h"
+#include "support/scripted_dialogs.h"
+
+namespace {
+
+using plat::MsgButtons;
+using plat::MsgIcon;
+using plat::MsgResult;
+using Kind = harness::ScriptedDialogs::Kind;
+
+// These tests want the headless back end when no scripted one is set, even
+// when run by hand on a desktop.
+const bool kHeadless = setenv("SDL_VIDEODRIVER", "dummy", 0) == 0;
+
+TEST(ScriptedDialogs, AnswersAreConsumedInOrderAndRecorded) {
+  harness::ScriptedDialogs dialogs;
+  dialogs.Answer(MsgResult::No, "終了しますか？")
+      .AnswerOpen("/tmp/a.tvm")
+      .Answer(MsgResult::Ok)
+      .AnswerSave(std::nullopt);
+
+  EXPECT_EQ(plat::MessageBox("Tovarinelle ver.Brimax", "終了しますか？", MsgButtons::YesNo),
+            MsgResult::No);
+  plat::FileDialogRequest open;
+  open.title = "開く";
+  open.initialFolder = "/tmp/";
+  EXPECT_EQ(plat::OpenFileDialog(open), "/tmp/a.tvm");
+  EXPECT_EQ(plat::MessageBox("Tovarinelle ver.Brimax", "マップデータが壊れています。", MsgButtons::Ok,
+                             MsgIcon::Error),
+            MsgResult::Ok);
+  EXPECT_EQ(plat::SaveFileDialog({}), std::nullopt);
+  EXPECT_EQ(dialogs.Pending(), 0u);
+
+  ASSERT_EQ(dialogs.Seen().size(), 4u);
+  EXPECT_EQ(dialogs.Seen()[0].buttons, MsgButtons::YesNo);
+  EXPECT_EQ(dialogs.Seen()[1].kind, Kind::Open);
+  EXPECT_EQ(dialogs.Seen()[1].request.initialFolder, "/tmp/");
+  EXPECT_EQ(dialogs.Seen()[2].icon, MsgIcon::Error);
+  EXPECT_EQ(dialogs.Seen()[3].kind, Kind::Save);
+  EXPECT_EQ(dialogs.MessageTexts(),
+            (std::vector<std::string>{"終了しますか？", "マップデータが壊れています。"}));
+}
+
+TEST(ScriptedDialogs, UnexpectedBoxFailsTheTestAndIsRecorded) {
+  harness::ScriptedDialogs dialogs;
+  MsgResult answer = MsgResult::Yes;
+  EXPECT_NONFATAL_FAILURE(
+      answer = plat::MessageBox("Tovarinelle ver.Brimax", "終了しますか？", MsgButtons::YesNo),
+      "unexpected message box");
+  EXPECT_EQ(answer, MsgResult::No);  // the safe answer
+  ASSERT_EQ(dialogs.Seen().size(), 1u);
+  EXPECT_FALSE(dialogs.Seen()[0].expected);
+  EXPECT_EQ(dialogs.Seen()[0].text, "終了しますか？");
+
+  // A dialog of another kind than the next answer: fails, answer kept.
+  dialogs.Answer(MsgResult::Ok);
+  EXPECT_NONFATAL_FAILURE(plat::OpenFileDialog({}), "the next answer is for a message box");
+  EXPECT_EQ(dialogs.Pending(), 1u);
+  EXPECT_EQ(plat::MessageBox("c", "t"), MsgResult::Ok);
+}
+
+TEST(ScriptedDialogs, WrongTextOrButtonsFail) {
+  harness::ScriptedDialogs dialogs;
+  dialogs.Answer(MsgResult::Ok, "ステージデータが壊れています。");
+  EXPECT_NONFATAL_FAILURE(plat::MessageBox("c", "リプレイデータが壊れています。"), "ステージデータ");
+  dialogs.Answer(MsgResult::Yes);
+  EXPECT_NONFATAL_FAILURE(plat::MessageBox("c", "t", MsgButtons::Ok), "answered Yes or No");
+  dialogs.Answer(MsgResult::Ok);
+  EXPECT_NONFATAL_FAILURE(EXPECT_EQ(plat::MessageBox("c", "t", MsgButtons::YesNo), MsgResult::No),
+                          "answered OK");
+}
+
+TEST(ScriptedDialogs, LeftoverAnswersFailAndTheRealBackEndReturns) {
+  EXPECT_NONFATAL_FAILURE(
+      {
+        harness::ScriptedDialogs dialogs;
+        dialogs.Answer(MsgResult::Yes, "終了しますか？");
+      },
+      "was never asked for");
+  {
+    harness::ScriptedDialogs dialogs;
+    dialogs.AnswerOpen("x");
+    dialogs.AllowUnused();
+  }
+  // Back to the headless back end: answers by itself.
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(plat::MessageBox("c", "t", MsgButtons::YesNo), MsgResult::Yes);
+  testing::internal::GetCapturedStderr();
+}
+
+TEST(ScriptedDialogs, EveryBoxRunsTheModalTick) {
+  int ticks = 0;
+  plat::SetModalTimer([&] { ++ticks; }, 100);
+  {
+    harness::ScriptedDialogs dialogs;
+    dialogs.AnswerOpen(std::nullopt).Answer(MsgResult::Ok);
+    plat::OpenFileDialog({});
+    plat::MessageBox("c", "t");
+  }
+  plat::ClearModalTimer();
+  EXPECT_EQ(ticks, 2);
+  harness::ScriptedDialogs dialogs;
+  dialogs.Answer(MsgResult::Ok);
+  plat::MessageBox("c", "t");
+  EXPECT_EQ(ticks, 2);
+}
+
+TEST(ModalTimer, TickNeverNests) {
+  int depth = 0, maxDepth = 0, calls = 0;
+  plat::SetModalTimer([&] {
+    ++calls;
+    maxDepth = std::max(maxDepth, ++depth);
+    plat::RunModalTick();  // a box opened from the tick itself
+    --depth;
+  });
+  plat::RunModalTick();
+  plat::RunModalTick();
+  plat::ClearModalTimer();
+  EXPECT_EQ(calls, 2);
+  EXPECT_EQ(maxDepth, 1);
+  EXPECT_FALSE(plat::ModalTimerSet());
+  plat::RunModalTick();  // nothing set: nothing happens
+}
+
+TEST(HeadlessDialogs, WriteToStderrAndTakeTheDefault) {
+  ASSERT_TRUE(kHeadless);
+  ASSERT_EQ(plat::RealDialogBackend(), nullptr);
+  struct {
+    MsgButtons buttons;
+    MsgResult answer;
+  } const table[] = {{MsgButtons::Ok, MsgResult::Ok}, {MsgButtons::YesNo, MsgResult::Yes}};
+  for (const auto& row : table) {
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(plat::MessageBox("Tovarinelle ver.Brimax", "二重起動はできません。", row.buttons,
+                               MsgIcon::Error),
+              row.answer);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("Tovarinelle ver.Brimax"), std::string::npos) << err;
+    EXPECT_NE(err.find("二重起動はできません。"), std::string::npos) << err;
+  }
+  EXPECT_EQ(plat::OpenFileDialog({}), std::nullopt);
+  EXPECT_EQ(plat::SaveFileDialog({}), std::nullopt);
+}
+
+TEST(FileFilters, PatternsBecomeFltkPatterns) {
+  struct {
+    const char* in;
+    const char* out;
+  } const table[] = {
+      {"*.tvm;*.vdm;*.rpy", "*.{tvm,vdm,rpy}"},
+      {"*.rpy", "*.rpy"},
+      {" *.tvm ; *.vdm ", "*.{tvm,vdm}"},
+      {"*.*", "*.*"},
+      {"", "*"},
+  };
+  for (const auto& row : table) EXPECT_EQ(plat::FltkPattern(row.in), row.out) << row.in;
+}
+
+TEST(FileFilters, DefaultExtensionIsAddedOnlyToNamesWithoutOne) {
+  struct {
+    const char* path;
+    const char* defaultExt;
+    const char* out;
+  } const table[] = {
+      {"/home/u/replay", "*.rpy", "/home/u/replay.rpy"},
+      {"/home/u/replay.rpy", "*.rpy", "/home/u/replay.rpy"},
+      {"/home/u/stage.vdm", "*.tvm;*.vdm;*.rpy", "/home/u/stage.vdm"},
+      {"/home/u/stage", "*.tvm;*.vdm;*.rpy", "/home/u/stage.tvm"},
+      {"/home/u.d/stage", ".tvm", "/home/u.d/stage.tvm"},
+      {"/home/u/stage", "", "/home/u/stage"},
+      {"/home/u/stage", "*.*", "/home/u/stage"},
+  };
+  for (const auto& row : table)
+    EXPECT_EQ(plat::WithDefaultExtension(row.path, row.defaultExt), row.out) << row.path;
+}
+
+// A real box under a display (the test runner provides Xvfb): it opens, the
+// modal tick runs while it waits, and pressing a button answers it.
+TEST(FltkDialogs, MessageBoxOpensTicksAndAnswers) {
+  if (!std::getenv("DISPLAY") || !plat::FltkDisplayAvailable()) GTEST_SKIP() << "no display";
+  plat::DialogBackend* fltk = plat::FltkDialogBackend();
+  ASSERT_NE(fltk, nullptr);
+
+  struct Press {
+    const char* prefix;
+    bool pressed = false;
+    static void Fire(void* data) {
+      auto* self = static_cast<Press*>(data);
+      for (Fl_Window* w = Fl::first_window(); w && !self->pressed; w = Fl::next_window(w)) {
+        for (int i = 0; i < w->children(); ++i) {
+          auto* b = dynamic_cast<Fl_Button*>(w->child(i));
+          if (b && b->label() && std::string(b->label()).rfind(self->prefix, 0) == 0) {
+            b->do_callback();
+            self->pressed = true;
+            return;
+          }
+        }
+      }
+      if (!self->pressed) Fl::repeat_timeout(0.05, Fire, data);
+    }
+  };
+
+  int ticks = 0;
+  plat::SetModalTimer([&] { ++ticks; }, 20);
+  struct {
+    MsgButtons buttons;
+    const char* press;
+    MsgResult answer;
+  } const table[] = {{MsgButtons::YesNo, "いいえ", MsgResult::No},
+                     {MsgButtons::YesNo, "はい", MsgResult::Yes},
+                     {MsgButtons::Ok, "OK", MsgResult::Ok}};
+  for (const auto& row : table) {
+    Press press{row.press};
+    Fl::add_timeout(0.3, Press::Fire, &press);
+    ticks = 0;
+    EXPECT_EQ(fltk->Message("Tovarinelle ver.Brimax", "終了しますか？ & @", row.buttons,
+                            MsgIcon::Question),
+              row.answer);
+    Fl::remove_timeout(Press::Fire, &press);
+    EXPECT_TRUE(press.pressed);
+    EXPECT_GE(ticks, 3) << "the modal tick stopped while the box was open";
+  }
+  plat::ClearModalTimer();
+}
+
+// Presses buttons of the front window in order, each as soon as a button
+// whose label starts with the next text is there.
+class ButtonPresser {
+ public:
+  explicit ButtonPresser(std::vector<std::string> labels) : labels_(std::move(labels)) {
+    Fl::add_timeout(0.05, Fire, this);
+  }
+  ~ButtonPresser() { Fl::remove_timeout(Fire, this); }
+  std::size_t Left() const { return labels_.size() - next_; }
+
+ private:
+  static Fl_Button* Find(Fl_Group* g, const std::string& prefix) {
+    for (int i = 0; i < g->children(); ++i) {
+      Fl_Widget* w = g->child(i);
+      auto* b = dynamic_cast<Fl_Button*>(w);
+      if (b && b->label() && std::string(b->label()).rfind(prefix, 0) == 0) return b;
+      if (Fl_Group* sub = w->as_group())
+        if (Fl_Button* found = Find(sub, prefix)) return found;
+    }
+    return nullptr;
+  }
+  static void Fire(void* data) {
+    auto* self = static_cast<ButtonPresser*>(data);
+    if (self->next_ >= self->labels_.size()) return;
+    if (Fl_Window* front = Fl::first_window()) {
+      if (Fl_Button* b = Find(front, self->labels_[self->next_])) {
+        ++self->next_;
+        b->do_callback();
+      }
+    }
+    Fl::repeat_timeout(0.05, Fire, data);
+  }
+  std::vector<std::string> labels_;
+  std::size_t next_ = 0;
+};
+
+// The save dialog asks before replacing a file: No goes back to the chooser,
+// Yes takes the file; a name typed without extension gets the default one.
+TEST(FltkDialogs, SaveDialogAsksBeforeReplacing) {
+  if (!std::getenv("DISPLAY") || !plat::FltkDisplayAvailable()) GTEST_SKIP() << "no display";
+  plat::DialogBackend* fltk = plat::FltkDialogBackend();
+  ASSERT_NE(fltk, nullptr);
+  harness::RunFolder run;
+  run.PutFile("savedata/old.rpy", std::string("x"));
+
+  plat::FileDialogRequest request;
+  request.title = "リプレイの保存";
+  request.filters = {{"Tovariリプレイ(*.rpy)", "*.rpy"}};
+  request.initialFolder = run.Path() + "savedata";
+  request.defaultExtension = "*.rpy";
+  request.overwritePrompt = true;
+
+  request.fileName = "old.rpy";
+  {
+    ButtonPresser presser({"OK", "いいえ", "Cancel"});
+    EXPECT_EQ(fltk->SaveFile(request), std::nullopt);
+    EXPECT_EQ(presser.Left(), 0u);
+  }
+  {
+    ButtonPresser presser({"OK", "はい"});
+    EXPECT_EQ(fltk->SaveFile(request), run.SavePath("old.rpy"));
+    EXPECT_EQ(presser.Left(), 0u);
+  }
+  request.fileName = "new";
+  {
+    ButtonPresser presser({"OK"});
+    EXPECT_EQ(fltk->SaveFile(request), run.SavePath("new.rpy"));
+  }
+}
+
+}  // namespace

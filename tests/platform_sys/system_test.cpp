@@ -1,0 +1,123 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "platform/instance_lock.h"
+#include "platform/program.h"
+#include "platform/shared_library.h"
+#include "support/run_folder.h"
+
+namespace {
+
+TEST(InstanceLock, SecondHolderIsRefusedUntilTheFirstLetsGo) {
+  harness::RunFolder dir;
+  {
+    plat::InstanceLock first("tovrinbrimax", dir.Path());
+    ASSERT_TRUE(first.Held()) << first.Error();
+    EXPECT_EQ(first.Path(), dir.Path() + "tovrinbrimax.lock");
+
+    plat::InstanceLock second("tovrinbrimax", dir.Path());
+    EXPECT_FALSE(second.Held());
+    EXPECT_EQ(second.Error(), "busy");
+
+    // Another program's name is another lock.
+    plat::InstanceLock other("brimax_rpytotvm_mutex", dir.Path());
+    EXPECT_TRUE(other.Held());
+
+    // A second process is refused as well.
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      plat::InstanceLock again("tovrinbrimax", dir.Path());
+      _exit(again.Held() ? 1 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the child process took a held lock";
+
+    // Moving the lock keeps it held.
+    plat::InstanceLock moved(std::move(first));
+    EXPECT_TRUE(moved.Held());
+    EXPECT_FALSE(first.Held());
+    EXPECT_FALSE(plat::InstanceLock("tovrinbrimax", dir.Path()).Held());
+  }
+  plat::InstanceLock after("tovrinbrimax", dir.Path());
+  EXPECT_TRUE(after.Held()) << "the lock outlived its holder";
+  after.Release();
+  EXPECT_FALSE(after.Held());
+  EXPECT_TRUE(plat::InstanceLock("tovrinbrimax", dir.Path()).Held());
+}
+
+TEST(InstanceLock, NameCannotLeaveTheLockFolder) {
+  struct {
+    const char* name;
+    const char* file;
+  } const table[] = {
+      {"tovrinbrimax", "/locks/tovrinbrimax.lock"},
+      {"../../etc/x", "/locks/_.._.._etc_x.lock"},
+      {"a b/c", "/locks/a_b_c.lock"},
+      {"", "/locks/_.lock"},
+      {".hidden", "/locks/_.hidden.lock"},
+  };
+  for (const auto& row : table) EXPECT_EQ(plat::InstanceLockPath(row.name, "/locks"), row.file);
+}
+
+TEST(InstanceLock, DefaultFolderIsTheRuntimeFolderOrTmp) {
+  const char* runtime = getenv("XDG_RUNTIME_DIR");
+  const std::string saved = runtime ? runtime : "";
+  setenv("XDG_RUNTIME_DIR", "/run/user/4242", 1);
+  EXPECT_EQ(plat::InstanceLockPath("game"), "/run/user/4242/game.lock");
+  unsetenv("XDG_RUNTIME_DIR");
+  EXPECT_EQ(plat::InstanceLockPath("game"), "/tmp/game-" + std::to_string(getuid()) + ".lock");
+  if (runtime) setenv("XDG_RUNTIME_DIR", saved.c_str(), 1);
+}
+
+TEST(InstanceLock, UnwritableFolderIsReportedNotBusy) {
+  plat::InstanceLock lock("game", "/nonexistent-folder-for-locks");
+  EXPECT_FALSE(lock.Held());
+  EXPECT_NE(lock.Error(), "busy");
+  EXPECT_FALSE(lock.Error().empty());
+}
+
+TEST(SharedLibrary, LoadsByPathAndBindsByName) {
+  plat::SharedLibrary lib;
+  ASSERT_TRUE(lib.Open(SYS_TESTLIB_PATH)) << lib.Error();
+  auto* add = lib.Function<int(int, int)>("testlib_add");
+  ASSERT_NE(add, nullptr) << lib.Error();
+  EXPECT_EQ(add(2, 40), 42);
+  EXPECT_STREQ(static_cast<const char*>(lib.Symbol("testlib_name")), "testlib");
+
+  EXPECT_EQ(lib.Symbol("no_such_function"), nullptr);
+  EXPECT_NE(lib.Error().find("no_such_function"), std::string::npos) << lib.Error();
+
+  plat::SharedLibrary moved(std::move(lib));
+  EXPECT_FALSE(lib.IsOpen());
+  EXPECT_EQ(lib.Symbol("testlib_add"), nullptr);
+  EXPECT_NE(moved.Symbol("testlib_add"), nullptr);
+  moved.Close();
+  EXPECT_FALSE(moved.IsOpen());
+}
+
+TEST(SharedLibrary, FailuresCarryTheirReason) {
+  plat::SharedLibrary lib;
+  EXPECT_FALSE(lib.Open("/nonexistent/zudovizi.so"));
+  EXPECT_NE(lib.Error().find("zudovizi"), std::string::npos) << lib.Error();
+  EXPECT_FALSE(lib.Open(""));
+  EXPECT_FALSE(lib.Error().empty());
+  // A bare name means a file in the current folder, not a system library.
+  EXPECT_FALSE(lib.Open("libc.so.6"));
+}
+
+TEST(Program, FolderIsThatOfTheRunningProgram) {
+  const std::string path = plat::ProgramPath();
+  const std::string folder = plat::ProgramFolder();
+  ASSERT_FALSE(path.empty());
+  EXPECT_EQ(path.substr(path.rfind('/') + 1), "test_platform_sys");
+  EXPECT_EQ(folder, path.substr(0, path.rfind('/') + 1));
+  EXPECT_EQ(access((folder + "test_platform_sys").c_str(), X_OK), 0);
+}
+
+}  // namespace

@@ -1,0 +1,249 @@
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/keys.h"
+#include "platform/window.h"
+#include "support/session.h"
+
+namespace {
+
+// Every test here runs on SDL's dummy video driver (no screen).
+class WindowTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    ASSERT_TRUE(window.Create("Tovarinelle ver.Brimax")) << window.Error();
+  }
+
+  void PushWindowEvent(Uint8 what) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = what;
+    e.window.windowID = window.Id();
+    ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+  }
+  void PushDrop(Uint32 type, const char* file = nullptr) {
+    SDL_Event e{};
+    e.type = type;
+    e.drop.file = file ? SDL_strdup(file) : nullptr;
+    e.drop.windowID = window.Id();
+    ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+  }
+  void PushKey(SDL_Keycode key, bool down, bool repeat = false) {
+    SDL_Event e{};
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.keysym.sym = key;
+    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.key.repeat = repeat ? 1 : 0;
+    e.key.windowID = window.Id();
+    ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+  }
+
+  harness::KeyboardScope keyboard;
+  plat::Window window;
+};
+
+plat::Bitmap TestFrame() {
+  plat::Bitmap frame(640, 480);
+  for (int y = 0; y < 480; ++y)
+    for (int x = 0; x < 640; ++x) frame.At(x, y) = plat::Rgb(x & 255, y & 255, (x + y) & 255);
+  frame.At(0, 0) = plat::Rgb(255, 0, 0);
+  frame.At(639, 479) = plat::Rgb(0, 0, 255);
+  return frame;
+}
+
+TEST_F(WindowTest, CreatedHiddenWithItsClientSizeAndCaption) {
+  EXPECT_FALSE(window.Visible());
+  EXPECT_FALSE(window.Active());
+  int w = 0, h = 0;
+  window.ClientSize(w, h);
+  EXPECT_EQ(w, 640);
+  EXPECT_EQ(h, 480);
+  EXPECT_EQ(window.Caption(), "Tovarinelle ver.Brimax");
+  window.SetCaption("RpyToTvm");
+  EXPECT_EQ(window.Caption(), "RpyToTvm");
+
+  window.Show();
+  EXPECT_TRUE(window.Visible());
+  EXPECT_TRUE(window.Active());
+  window.Hide();
+  EXPECT_FALSE(window.Visible());
+  EXPECT_FALSE(window.Active());
+}
+
+TEST_F(WindowTest, PresentShowsTheFrameWithRedInTheLowByte) {
+  window.Show();
+  EXPECT_EQ(window.ReadPixels(), std::nullopt);  // nothing shown yet
+  const plat::Bitmap frame = TestFrame();
+  ASSERT_TRUE(window.Present(frame)) << window.Error();
+  auto shown = window.ReadPixels();
+  ASSERT_TRUE(shown.has_value());
+  ASSERT_EQ(shown->width, 640);
+  ASSERT_EQ(shown->height, 480);
+  EXPECT_EQ(shown->At(0, 0), plat::Rgb(255, 0, 0));
+  EXPECT_EQ(shown->At(639, 479), plat::Rgb(0, 0, 255));
+  EXPECT_TRUE(shown->pixels == frame.pixels);
+
+  // A frame of the wrong size or without pixels is refused, not read past.
+  plat::Bitmap broken(640, 480);
+  broken.pixels.resize(10);
+  EXPECT_FALSE(window.Present(broken));
+  EXPECT_FALSE(window.Present(plat::Bitmap()));
+}
+
+TEST_F(WindowTest, CloseRequestIsQueuedOnceOrGoesToTheHandler) {
+  window.Show();
+  PushWindowEvent(SDL_WINDOWEVENT_CLOSE);
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  SDL_PushEvent(&quit);  // the system's request in the same batch
+  plat::PumpMessages();
+  EXPECT_TRUE(window.TakeCloseRequest());
+  EXPECT_FALSE(window.TakeCloseRequest());
+
+  int asked = 0;
+  window.SetCloseHandler([&] { ++asked; });
+  PushWindowEvent(SDL_WINDOWEVENT_CLOSE);
+  plat::PumpMessages();
+  EXPECT_EQ(asked, 1);
+  EXPECT_FALSE(window.TakeCloseRequest());
+  EXPECT_TRUE(window.Visible()) << "closing is the program's decision";
+}
+
+TEST_F(WindowTest, DroppedFilesArriveOneListPerDrop) {
+  PushDrop(SDL_DROPBEGIN);
+  PushDrop(SDL_DROPFILE, "/home/u/stage1.tvm");
+  PushDrop(SDL_DROPFILE, "/home/u/ステージ2.tvm");
+  PushDrop(SDL_DROPCOMPLETE);
+  PushDrop(SDL_DROPFILE, "/home/u/play.rpy");  // a drop without begin/complete marks
+  PushDrop(SDL_DROPBEGIN);
+  PushDrop(SDL_DROPTEXT, "some text");
+  PushDrop(SDL_DROPCOMPLETE);  // text only: no files
+  plat::PumpMessages();
+
+  auto first = window.TakeDrop();
+  ASSERT_TRUE(first.has_value());
+  EXPECT_EQ(*first, (std::vector<std::string>{"/home/u/stage1.tvm", "/home/u/ステージ2.tvm"}));
+  auto second = window.TakeDrop();
+  ASSERT_TRUE(second.has_value());
+  EXPECT_EQ(*second, (std::vector<std::string>{"/home/u/play.rpy"}));
+  EXPECT_EQ(window.TakeDrop(), std::nullopt);
+
+  std::vector<std::size_t> counts;
+  window.SetDropHandler([&](const std::vector<std::string>& files) { counts.push_back(files.size()); });
+  PushDrop(SDL_DROPBEGIN);
+  PushDrop(SDL_DROPFILE, "/a.tvm");
+  PushDrop(SDL_DROPFILE, "/b.tvm");
+  PushDrop(SDL_DROPCOMPLETE);
+  plat::PumpMessages();
+  EXPECT_EQ(counts, std::vector<std::size_t>{2});
+  EXPECT_EQ(window.TakeDrop(), std::nullopt);
+}
+
+TEST_F(WindowTest, FocusAndMinimiseFollowTheWindowMessages) {
+  window.Show();
+  struct {
+    Uint8 event;
+    bool active, minimised;
+  } const table[] = {
+      {SDL_WINDOWEVENT_FOCUS_LOST, false, false},
+      {SDL_WINDOWEVENT_FOCUS_GAINED, true, false},
+      {SDL_WINDOWEVENT_MINIMIZED, false, true},
+      {SDL_WINDOWEVENT_RESTORED, true, false},
+      {SDL_WINDOWEVENT_HIDDEN, false, false},
+      {SDL_WINDOWEVENT_SHOWN, true, false},
+  };
+  for (const auto& row : table) {
+    PushWindowEvent(row.event);
+    plat::PumpMessages();
+    EXPECT_EQ(window.Active(), row.active) << int(row.event);
+    EXPECT_EQ(window.Minimised(), row.minimised) << int(row.event);
+  }
+  // Messages of another window change nothing.
+  SDL_Event e{};
+  e.type = SDL_WINDOWEVENT;
+  e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+  e.window.windowID = window.Id() + 100;
+  SDL_PushEvent(&e);
+  plat::PumpMessages();
+  EXPECT_TRUE(window.Active());
+}
+
+TEST_F(WindowTest, KeysReachTheKeyStateAndFocusLossReleasesThem) {
+  window.Show();
+  PushKey(SDLK_z, true);
+  PushKey(SDLK_z, true, true);  // auto-repeat is not a new press
+  PushKey(SDLK_LEFT, true);
+  PushKey(SDLK_LEFT, false);
+  plat::PumpMessages();
+  EXPECT_TRUE(plat::QueryKey(plat::vk::Z));
+  EXPECT_TRUE(plat::QueryKey(plat::vk::Left));   // pressed since
+  EXPECT_FALSE(plat::QueryKey(plat::vk::Left));  // mark cleared
+  EXPECT_TRUE(plat::KeyIsDown(plat::vk::Z));
+
+  PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+  plat::PumpMessages();
+  EXPECT_FALSE(plat::KeyIsDown(plat::vk::Z)) << "a key stays stuck after the focus went";
+}
+
+TEST_F(WindowTest, FullScreenBothWaysAndBackToTheSameWindow) {
+  window.Show();
+  window.SetPosition(100, 50);
+  ASSERT_TRUE(window.Present(TestFrame()));
+  int left = 0, top = 0;
+  window.Position(left, top);
+
+  ASSERT_TRUE(window.EnterFullScreenDesktop()) << window.Error();
+  EXPECT_EQ(window.Mode(), plat::ScreenMode::FullScreenDesktop);
+  ASSERT_TRUE(window.LeaveFullScreen()) << window.Error();
+  EXPECT_EQ(window.Mode(), plat::ScreenMode::Window);
+
+  ASSERT_TRUE(window.EnterFullScreenMode(640, 480)) << window.Error();
+  EXPECT_EQ(window.Mode(), plat::ScreenMode::FullScreenMode);
+  auto shown = window.ReadPixels();
+  ASSERT_TRUE(shown.has_value());
+  EXPECT_EQ(shown->At(0, 0), plat::Rgb(255, 0, 0));
+  ASSERT_TRUE(window.LeaveFullScreen()) << window.Error();
+  EXPECT_EQ(window.Mode(), plat::ScreenMode::Window);
+
+  int w = 0, h = 0;
+  window.ClientSize(w, h);
+  EXPECT_EQ(w, 640);
+  EXPECT_EQ(h, 480);
+  int l2 = 0, t2 = 0;
+  window.Position(l2, t2);
+  EXPECT_EQ(l2, left);
+  EXPECT_EQ(t2, top);
+  EXPECT_TRUE(window.LeaveFullScreen()) << "leaving a window is a no-op";
+}
+
+TEST_F(WindowTest, DisplayModesAreListed) {
+  const auto modes = plat::ListDisplayModes();
+  ASSERT_FALSE(modes.empty());
+  for (const auto& m : modes) {
+    EXPECT_GT(m.width, 0);
+    EXPECT_GT(m.height, 0);
+    EXPECT_GT(m.bitsPerPixel, 0);
+    EXPECT_GE(m.bytesPerPixel * 8, m.bitsPerPixel);
+  }
+  const auto desktop = plat::DesktopDisplayMode();
+  ASSERT_TRUE(desktop.has_value());
+  EXPECT_GT(desktop->width, 0);
+  EXPECT_TRUE(plat::CurrentDisplayMode().has_value());
+}
+
+TEST(WindowNone, PumpWithoutAWindowDoesNothing) {
+  plat::PumpMessages();
+  plat::Window never;
+  EXPECT_FALSE(never.Created());
+  EXPECT_FALSE(never.Present(plat::Bitmap(640, 480)));
+  EXPECT_FALSE(never.EnterFullScreenDesktop());
+  never.Show();
+  EXPECT_FALSE(never.Visible());
+}
+
+}  // namespace
