@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string_view>
 
@@ -109,26 +110,6 @@ bool IsMVAHeader(std::span<const std::uint8_t> header) {
   return header.size() >= 8 && header[4] == 'M' && header[5] == 'V' && header[6] == 'A' && header[7] == '0';
 }
 
-std::vector<TMVAEntry> ReadMVADirectory(std::span<const std::uint8_t> archive, bool* compressed) {
-  if (!IsMVAHeader(archive)) throw EMVAError(mvarc::MsgNotArchive);
-  if (archive.size() < mvarc::HeaderSize) Damaged();
-  const std::uint64_t count = ReadU32(archive, 8);
-  if (count > (archive.size() - mvarc::HeaderSize) / mvarc::EntrySize) Damaged();
-  if (compressed) *compressed = ReadU32(archive, 0) == mvarc::CompressedFlag;
-  std::vector<TMVAEntry> entries;
-  entries.reserve(static_cast<std::size_t>(count));
-  for (std::size_t n = 0; n < count; ++n) {
-    const std::size_t at = mvarc::HeaderSize + n * mvarc::EntrySize;
-    TMVAEntry e;
-    e.Offset = ReadU32(archive, at);
-    e.StoredSize = ReadU32(archive, at + 4);
-    e.ExpandedSize = ReadU32(archive, at + 8);
-    e.Id = plat::Cp932ToUtf8(plat::FieldText(archive.data() + at + 12, mvarc::IdSize));
-    entries.push_back(std::move(e));
-  }
-  return entries;
-}
-
 std::vector<std::uint8_t> DecodeBytePairs(std::span<const std::uint8_t> input, std::uint32_t expandedSize) {
   if (expandedSize > mvarc::MaxExpandedSize) Damaged();
   std::vector<std::uint8_t> out;
@@ -185,50 +166,118 @@ std::vector<std::uint8_t> DecodeBytePairs(std::span<const std::uint8_t> input, s
   return out;
 }
 
-std::vector<std::uint8_t> ExtractFromMVAStream(std::span<const std::uint8_t> archive, const std::string& id) {
-  bool compressed = false;
-  const std::vector<TMVAEntry> entries = ReadMVADirectory(archive, &compressed);
-  const std::string wanted = LowerMVAId(id);
-  const TMVAEntry* found = nullptr;
-  for (const TMVAEntry& e : entries) {
-    if (LowerMVAId(e.Id) == wanted) {
-      found = &e;
-      break;
-    }
+namespace {
+
+// Reads `len` bytes at `offset` of an archive whose size is known; callers
+// have checked that the range lies inside it.
+using TArchiveRead = std::function<std::vector<std::uint8_t>(std::uint64_t offset, std::size_t len)>;
+
+struct TDirectory {
+  bool Compressed = false;
+  std::vector<TMVAEntry> Entries;
+};
+
+TDirectory ReadDirectory(std::uint64_t size, const TArchiveRead& read) {
+  const std::vector<std::uint8_t> head = read(0, static_cast<std::size_t>(std::min<std::uint64_t>(size, mvarc::HeaderSize)));
+  if (!IsMVAHeader(head)) throw EMVAError(mvarc::MsgNotArchive);
+  if (size < mvarc::HeaderSize) Damaged();
+  const std::uint64_t count = ReadU32(head, 8);
+  if (count > (size - mvarc::HeaderSize) / mvarc::EntrySize) Damaged();
+  TDirectory dir;
+  dir.Compressed = ReadU32(head, 0) == mvarc::CompressedFlag;
+  const std::vector<std::uint8_t> table = read(mvarc::HeaderSize, static_cast<std::size_t>(count * mvarc::EntrySize));
+  dir.Entries.reserve(static_cast<std::size_t>(count));
+  for (std::size_t n = 0; n < count; ++n) {
+    const std::size_t at = n * mvarc::EntrySize;
+    TMVAEntry e;
+    e.Offset = ReadU32(table, at);
+    e.StoredSize = ReadU32(table, at + 4);
+    e.ExpandedSize = ReadU32(table, at + 8);
+    e.Id = plat::Cp932ToUtf8(plat::FieldText(table.data() + at + 12, mvarc::IdSize));
+    dir.Entries.push_back(std::move(e));
   }
-  // An entry whose data would start at the archive's first byte counts as absent.
-  if (!found || found->Offset == 0) throw EMVAError(FormatIdMissing(id));
-  const std::uint64_t start = found->Offset;
+  return dir;
+}
+
+// The expanded bytes of one entry, its sizes checked against the archive.
+std::vector<std::uint8_t> ReadEntry(std::uint64_t size, const TArchiveRead& read, bool compressed, const TMVAEntry& e) {
+  const std::uint64_t start = e.Offset;
   if (compressed) {
-    if (start + found->StoredSize > archive.size()) Damaged();
-    return DecodeBytePairs(archive.subspan(found->Offset, found->StoredSize), found->ExpandedSize);
+    if (start + e.StoredSize > size) Damaged();
+    return DecodeBytePairs(read(start, e.StoredSize), e.ExpandedSize);
   }
   // Stored as is: the expanded size is what is read.
-  if (start + found->ExpandedSize > archive.size()) Damaged();
-  const auto begin = archive.begin() + found->Offset;
-  return std::vector<std::uint8_t>(begin, begin + found->ExpandedSize);
+  if (start + e.ExpandedSize > size) Damaged();
+  return read(start, e.ExpandedSize);
 }
 
-namespace {
-std::vector<std::uint8_t> ReadWholeFile(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) throw std::runtime_error("ファイル " + path + " を開けません");
-  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-  if (file.bad()) throw std::runtime_error("ファイル " + path + " を読めません");
-  return bytes;
+std::vector<std::uint8_t> Extract(std::uint64_t size, const TArchiveRead& read, const std::string& id) {
+  const TDirectory dir = ReadDirectory(size, read);
+  const std::string wanted = LowerMVAId(id);
+  for (const TMVAEntry& e : dir.Entries) {
+    if (LowerMVAId(e.Id) != wanted) continue;
+    // The first match wins; data at the archive's first byte counts as absent.
+    if (e.Offset == 0) break;
+    return ReadEntry(size, read, dir.Compressed, e);
+  }
+  throw EMVAError(FormatIdMissing(id));
 }
+
+TArchiveRead SpanReader(std::span<const std::uint8_t> archive) {
+  return [archive](std::uint64_t offset, std::size_t len) {
+    const auto begin = archive.begin() + static_cast<std::ptrdiff_t>(offset);
+    return std::vector<std::uint8_t>(begin, begin + static_cast<std::ptrdiff_t>(len));
+  };
+}
+
+// An archive file opened for reading, with its size.
+struct TArchiveFile {
+  explicit TArchiveFile(const std::string& path) : Path(path), File(path, std::ios::binary) {
+    if (!File) throw std::runtime_error("ファイル " + path + " を開けません");
+    File.seekg(0, std::ios::end);
+    const std::streamoff end = File.tellg();
+    if (end < 0) throw std::runtime_error("ファイル " + path + " を読めません");
+    Size = static_cast<std::uint64_t>(end);
+  }
+  TArchiveRead Reader() {
+    return [this](std::uint64_t offset, std::size_t len) {
+      std::vector<std::uint8_t> bytes(len);
+      File.clear();
+      File.seekg(static_cast<std::streamoff>(offset));
+      File.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(len));
+      if (static_cast<std::size_t>(File.gcount()) != len) throw std::runtime_error("ファイル " + Path + " を読めません");
+      return bytes;
+    };
+  }
+  std::string Path;
+  std::ifstream File;
+  std::uint64_t Size = 0;
+};
+
 }  // namespace
 
+std::vector<TMVAEntry> ReadMVADirectory(std::span<const std::uint8_t> archive, bool* compressed) {
+  TDirectory dir = ReadDirectory(archive.size(), SpanReader(archive));
+  if (compressed) *compressed = dir.Compressed;
+  return std::move(dir.Entries);
+}
+
+std::vector<std::uint8_t> ExtractFromMVAStream(std::span<const std::uint8_t> archive, const std::string& id) {
+  return Extract(archive.size(), SpanReader(archive), id);
+}
+
 std::vector<std::uint8_t> ExtractFromMVA(const std::string& archiveFile, const std::string& id) {
-  const std::vector<std::uint8_t> bytes = ReadWholeFile(archiveFile);
-  return ExtractFromMVAStream(bytes, id);
+  TArchiveFile file(archiveFile);
+  return Extract(file.Size, file.Reader(), id);
 }
 
 bool IsUsableMVAArchive(const std::string& archiveFile) {
   try {
-    const std::vector<std::uint8_t> bytes = ReadWholeFile(archiveFile);
-    for (const TMVAEntry& e : ReadMVADirectory(bytes)) {
-      if (e.Offset != 0) ExtractFromMVAStream(bytes, e.Id);
+    TArchiveFile file(archiveFile);
+    const TArchiveRead read = file.Reader();
+    const TDirectory dir = ReadDirectory(file.Size, read);
+    for (const TMVAEntry& e : dir.Entries) {
+      if (e.Offset != 0) ReadEntry(file.Size, read, dir.Compressed, e);
     }
     return true;
   } catch (const std::exception&) {

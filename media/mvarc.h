@@ -44,8 +44,9 @@ struct TMVAEntry {
   std::string Id;
 };
 
-// Reads the file whole and extracts the entry `id` (UTF-8). A file that
-// cannot be read raises std::runtime_error; archive faults raise EMVAError.
+// Extracts the entry `id` (UTF-8) of the archive file, reading only its
+// header, directory and that entry. A file that cannot be opened or read
+// raises std::runtime_error; archive faults raise EMVAError.
 std::vector<std::uint8_t> ExtractFromMVA(const std::string& archiveFile, const std::string& id);
 
 // Extracts the entry `id` from the archive bytes (the archive starts at

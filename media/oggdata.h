@@ -109,7 +109,6 @@ class TOggData {
 
   std::recursive_mutex FLock;
   std::atomic<bool> FLoaded{false};
-  std::unique_ptr<TMemoryStream> FSourceGuard;  // held only until the decoder owns it
   TMemoryStream* FSource = nullptr;             // owned by the decoder while open
   OggVorbis_File FDecoder{};
   std::atomic<bool> FLoop{false};

@@ -314,10 +314,14 @@ void TSorvelChannel::setWaveData(TSorvelGenWave* wave) {
   } else if (wave->Buffer()) {
     FBuffer = wave->Buffer()->Duplicate();
   }
-  // A wave without a buffer leaves the channel silent.
   FShared = wave->IsStreaming();
   FFrequency = wave->Format().nSamplesPerSec;
   FWave = wave;
+  if (!wave->Buffer() && !wave->IsStreaming() && !wave->UsesEffects()) {
+    // A wave that could not be loaded has nothing to duplicate: the channel
+    // stays silent, and the game goes on.
+    SorvelLog("setWaveData サウンドバッファの複製に失敗しました(Error Code(" + HexCode(sorvelresult::NoBuffer) + "))");
+  }
 }
 
 void TSorvelChannel::StartBuffer(bool loop) {

@@ -107,11 +107,11 @@ class TSorvel : public TComponent {
   // Properties; set them before LoadComponent.
   TSorvelDebugOptions DebugOption() const { return FDebugOption; }
   void SetDebugOption(TSorvelDebugOptions value);
-  bool Use3D = false;                 // kept for the settings; no 3D sound is made
-  std::uint32_t ChannelCount = 8;     // at least 1
-  bool StickyFocus = true;            // kept for the settings; the output never loses focus
-  bool ManualOutput = false;          // no device: the owner calls RenderAudio
-  bool ManualNotify = false;          // notification threads are not started: the owner polls them
+  bool Use3D = false;              // accepted; no positional sound is made
+  std::uint32_t ChannelCount = 8;  // at least 1
+  bool StickyFocus = true;         // accepted; the output plays whatever window has the focus
+  bool ManualOutput = false;       // open no device: the owner calls RenderAudio
+  bool ManualNotify = false;       // start no notification threads: the owner calls Poll
 
   void Loaded() override;
   bool InitDirectSound();
@@ -221,7 +221,10 @@ class TSorvelGenWave {
   // An archive entry; an archive that cannot give it raises ESorvel.
   static std::unique_ptr<TSorvelGenWave> CreateFromArchive(TSorvel& component, const std::string& archiveFile,
                                                            const std::string& id, bool use3D, bool useEffects);
-  // An empty PCM buffer; a streaming one gets its notification thread.
+  // An empty PCM buffer; a streaming one gets its notification thread. The
+  // device mixes in blocks of 1024 frames, so a streaming buffer must be
+  // larger than one block (4096 bytes at 16-bit stereo) for its cursor to be
+  // seen in both halves.
   static std::unique_ptr<TSorvelGenWave> CreateBuffer(TSorvel& component, std::uint32_t samplesPerSec,
                                                       std::uint16_t bitsPerSample, bool stereo,
                                                       std::uint32_t bufferSize, bool use3D, bool useEffects,

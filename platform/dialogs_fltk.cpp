@@ -228,8 +228,10 @@ class FltkBackend final : public DialogBackend {
       const auto slash = path.rfind('/');
       folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
       name = BaseName(path);
-      if (request.fileMustExist && !FileExists(path)) {
-        Message(request.title.empty() ? (save ? "名前を付けて保存" : "開く") : request.title,
+      // As on the system the game was made for, "must exist" binds only an
+      // open dialog: a save dialog is there to make new files.
+      if (!save && request.fileMustExist && !FileExists(path)) {
+        Message(request.title.empty() ? "開く" : request.title,
                 name + "\nファイルが見つかりません。\nファイル名を確認してください。", MsgButtons::Ok,
                 MsgIcon::Warning);
         continue;

@@ -21,6 +21,8 @@ class InstanceLock {
   // True when this object holds the lock; false when another copy holds it
   // (or the lock file could not be opened, see Error).
   bool Held() const { return fd_ >= 0; }
+  // Another holder has the lock (not merely a lock file that cannot be made).
+  bool Busy() const { return error_ == "busy"; }
   // Why the lock is not held: "" when held, "busy" when another holder has
   // it, otherwise the system's error text.
   const std::string& Error() const { return error_; }

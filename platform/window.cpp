@@ -136,6 +136,22 @@ void Window::SetCaption(const std::string& caption) {
   if (window_) SDL_SetWindowTitle(window_, caption.c_str());
 }
 
+void Window::SetIcon(const Bitmap& icon, std::optional<Colour> transparent) {
+  if (!window_ || icon.width <= 0 || icon.height <= 0 ||
+      icon.pixels.size() < static_cast<std::size_t>(icon.width) * icon.height)
+    return;
+  std::vector<std::uint32_t> rgba(icon.pixels.size());
+  for (std::size_t i = 0; i < rgba.size(); ++i) {
+    const Colour c = icon.pixels[i] & 0xFFFFFF;
+    rgba[i] = (transparent && c == (*transparent & 0xFFFFFF)) ? 0u : c | 0xFF000000u;
+  }
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+      rgba.data(), icon.width, icon.height, 32, icon.width * 4, SDL_PIXELFORMAT_ABGR8888);
+  if (!surface) return;
+  SDL_SetWindowIcon(window_, surface);
+  SDL_FreeSurface(surface);
+}
+
 std::string Window::Caption() const { return window_ ? SDL_GetWindowTitle(window_) : ""; }
 
 void Window::Show() {

@@ -60,6 +60,8 @@ class Window {
 
   void SetCaption(const std::string& caption);
   std::string Caption() const;
+  // The window's icon; pixels of the colour `transparent` (when given) are clear.
+  void SetIcon(const Bitmap& icon, std::optional<Colour> transparent = std::nullopt);
 
   void Show();
   void Hide();

@@ -1,6 +1,4 @@
-target_link_libraries(${BRIMAX_TARGET} PUBLIC brimax_platform)
-# The game's music and sound effects (shell/music.cpp) use the media units.
-target_link_libraries(${BRIMAX_TARGET} PUBLIC brimax_media)
-# The file loader (shell/file_loading.cpp) installs stages read by the file
-# readers into the stage model.
-target_link_libraries(${BRIMAX_TARGET} PUBLIC brimax_shell_files brimax_stage)
+target_link_libraries(${BRIMAX_TARGET} PUBLIC brimax_platform brimax_shell_files brimax_stage brimax_media)
+# The shell and the game files call each other.
+target_link_libraries(brimax_shell_files PUBLIC ${BRIMAX_TARGET})
+set_property(TARGET ${BRIMAX_TARGET} PROPERTY LINK_INTERFACE_MULTIPLICITY 3)

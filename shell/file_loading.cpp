@@ -1,12 +1,5 @@
 #include "shell/file_loading.h"
 
-// The replay log's header and the file formats' header both name the log's
-// end mark (the same value); the log's copy is renamed here so that both can
-// be used together.
-#define ReplayEndMark ReplayLogEndMark
-#include "shell/replay_log.h"
-#undef ReplayEndMark
-
 #include <algorithm>
 #include <exception>
 #include <filesystem>
@@ -21,6 +14,7 @@
 #include "shell/main_loop.h"
 #include "shell/main_unit.h"
 #include "shell/music.h"
+#include "shell/replay_log.h"
 
 TFileLoadingState FileLoading;
 

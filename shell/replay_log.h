@@ -7,7 +7,8 @@
 #include <cstdint>
 #include <vector>
 
-inline constexpr std::int32_t ReplayEndMark = 32000;
+#include "shell/files/stage_files.h"  // ReplayEndMark
+
 inline constexpr std::int32_t ReplayMaxRun = 30001;
 inline constexpr std::int32_t ReplayMaxEntries = 30000;
 

@@ -15,6 +15,7 @@ struct TScreenHooks {
   std::function<void()> RunStageSelect;
   std::function<void()> RunFileStageScreen;
   std::function<void()> PlayStageMusic;
+  std::function<void()> DrawStagePreview;
   // Stage set-up and the stage intro.
   std::function<void()> SetupStage;
   std::function<void()> RunStageIntro;

@@ -101,23 +101,27 @@ void Digit(Canvas& c, int d, int row) {
   c.Fill(kBlack);
   Canvas t(20, 32);
   std::string s(1, char('0' + d));
-  int size = 30;
+  int size = 28;
   int w = Text(t, s, 0, 0, size, kWhite, true);
   Text(t, s, (20 - w) / 2, 27, size, kFill[row % 4]);
+  t.Outline(kFill[row % 4]);  // bold
   t.Outline(RGB(120, 40, 90));
   c.Blit(t, 0, 0);
 }
 
 const char* LabelText(int k) {
-  static const char* kText[10] = {"STAGE SELECT", "ACHIEVEMENTS", "SELECT", "LOAD", "PLAY",
+  static const char* kText[10] = {"STAGE SELECT", "ACHIEVEMENTS", "STAGE", "LOAD", "PLAY",
                                   "TITLE",        "SAVE REPLAY",  "RESUME", "RETRY", "-"};
   return kText[k];
 }
 
 void Label(Canvas& c, int k, int look) {
   c.Fill(kLabelBack);
-  if (k == 9) {  // separator between two numbers
-    c.RoundRect(3, 17, 14, 5, 2, RGB(240, 240, 250));
+  if (k == 9) {  // the slash between the chosen and the last open stage
+    Canvas t(c.w, c.h);
+    t.Line(15, 6, 5, 32, 3.2f, RGB(255, 240, 200));
+    t.Outline(RGB(120, 40, 90));
+    c.Blit(t, 0, 0);
     return;
   }
   // one text size for every label (the one that fits the narrowest box), left-aligned
@@ -268,9 +272,12 @@ void BottomBar(Canvas& c, int kind) {
   c.VGradient(0, 0, c.w, c.h, Shade(body, 1.3f), body);
   c.FillPx(0, 0, c.w, 1, top0);
   c.FillPx(0, 1, c.w, 1, top1);
-  if (kind == 1) {
-    Star(c, 14, 26, 8, 3.5f, 5, 0, kGold);
-    BoxText(c, "CLEAR", 24, 6, 60, 18, 14, RGB(220, 220, 240), kBlack);
+  if (kind == 1) {  // the game writes the open stages at (57, 4) and the ones to go at (35, 32)
+    Rgb ink = RGB(205, 205, 144);
+    Text(c, "OPEN", 10, 15, 11, ink);
+    Text(c, "STAGES", 82, 15, 11, ink);
+    Star(c, 20, 39, 8, 3.5f, 5, 0, kGold);
+    Text(c, "TO CLEAR", 62, 44, 11, ink);
   } else {
     for (int k = 0; k < 4; ++k) Sparkle4(c, 12 + 38 * float(k), 10 + 26 * float(k % 2), 4, RGB(255, 250, 200));
     BoxText(c, "ALL CLEAR!", 6, 8, 128, 32, 22, kind == 2 ? kGold : RGB(255, 200, 240), RGB(60, 20, 40));

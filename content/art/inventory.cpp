@@ -461,7 +461,7 @@ void Characters(Builder& b) {
     b.Fig(32 * f, 384, 3, kJump, kRight, f, 8);
     b.Fig(32 * f, 448, 3, kJump, kLeft, f, 8);
     b.Fig(32 * f, 512, 3, kFly, kRight, f, 8);
-    b.Fig(32 * f, 576, 3, kSpin, kFrontFace, f, 8);
+    b.Fig(32 * f, 576, 3, kSpin, kFrontFace, (f + 3) % 8, 8);  // (160,576) faces front
     b.Fig(32 * f, 640, 3, kHelmet, kFrontFace, f, 8);
   }
 
@@ -688,6 +688,24 @@ std::vector<Region> Build() {
 }
 
 }  // namespace
+
+PartCell PaletteSource(int code) {
+  static const PartCell kParts[34] = {
+      {nullptr, 0, 0, -1, -1},        {"datam0", 96, 0, -1, -1},    {"datam1", 0, 0, 0, 32},
+      {"datam1", 64, 0, 64, 32},      {nullptr, 0, 0, -1, -1},      {"data1", 0, 0, 128, 0},
+      {"data2", 0, 8, 0, 48},         {"data3", 0, 0, 0, 32},       {"datam0", 224, 0, -1, -1},
+      {"datam0", 288, 0, -1, -1},     {"data3", 0, 128, 0, 160},    {"datam1", 96, 0, 96, 32},
+      {"datam1", 128, 0, 128, 32},    {"data4", 0, 0, 0, 32},       {"data6", 0, 0, 256, 0},
+      {"data6", 128, 0, 256, 0},      {"data5", 0, 0, 0, 32},       {"data10", 0, 0, 0, 96},
+      {"data24", 0, 0, 128, 0},       {"data24", 96, 0, 224, 0},    {"data25", 128, 0, 160, 0},
+      {"data28", 0, 0, 128, 0},       {"data26", 0, 0, 0, 32},      {"data26", 64, 0, 64, 32},
+      {"data21", 0, 13, 0, 58},       {"datam0", 352, 0, -1, -1},   {"data23", 0, 0, 0, 128},
+      {"data26", 96, 0, 96, 32},      {"data31", 0, 32, 0, 128},    {"data31", 0, 0, 0, 128},
+      {"data31", 0, 96, 0, 128},      {"data31", 0, 64, 0, 128},    {"data26", 224, 0, 224, 32},
+      {"data17", 0, 0, 192, 0},
+  };
+  return code >= 0 && code < 34 ? kParts[code] : PartCell{nullptr, 0, 0, -1, -1};
+}
 
 const std::vector<SheetInfo>& Sheets() { return kSheets; }
 

@@ -94,6 +94,15 @@ const std::vector<Region>& Regions();
 int SheetIndex(const std::string& name);  // -1 when unknown
 std::vector<const Region*> RegionsOf(int sheet);
 
+// The editor's parts palette: the sheet cell (and mask) that part `code`
+// shows; sheet is null for the empty part and for the start cell, which
+// shows a plain figure of its own.
+struct PartCell {
+  const char* sheet;
+  int x, y, mx, my;  // mx < 0: copied opaque
+};
+PartCell PaletteSource(int code);
+
 // The full-size sheet and cell that a preview sheet's 28-pixel cell shows.
 constexpr int kPreviewNum = 7, kPreviewDen = 8;
 

@@ -1,5 +1,7 @@
 #include "content/art/sheets.h"
 
+#include "content/art/draw.h"
+
 #include <png.h>
 
 #include <algorithm>
@@ -14,58 +16,20 @@ namespace art {
 
 namespace {
 
-// A cell of the editor's parts palette: part code -> sheet cell and mask.
-struct PartCell {
-  const char* sheet;
-  int x, y, mx, my;  // mx < 0: opaque
-};
-
-PartCell PartOf(int code) {
-  switch (code) {
-    case 1: return {"datam0", 96, 0, -1, -1};
-    case 2: return {"datam1", 0, 0, 0, 32};
-    case 3: return {"datam1", 64, 0, 64, 32};
-    case 4: return {"data29", 0, 0, 0, 32};
-    case 5: return {"data1", 0, 0, 128, 0};
-    case 6: return {"data2", 0, 8, 0, 48};
-    case 7: return {"data3", 0, 0, 0, 32};
-    case 8: return {"datam0", 224, 0, -1, -1};
-    case 9: return {"datam0", 288, 0, -1, -1};
-    case 10: return {"data3", 0, 128, 0, 160};
-    case 11: return {"datam1", 96, 0, 96, 32};
-    case 12: return {"datam1", 128, 0, 128, 32};
-    case 13: return {"data4", 0, 0, 0, 32};
-    case 14: return {"data6", 0, 0, 256, 0};
-    case 15: return {"data6", 128, 0, 256, 0};
-    case 16: return {"data5", 0, 0, 0, 32};
-    case 17: return {"data10", 0, 0, 0, 96};
-    case 18: return {"data24", 0, 0, 128, 0};
-    case 19: return {"data24", 96, 0, 224, 0};
-    case 20: return {"data25", 128, 0, 160, 0};
-    case 21: return {"data28", 0, 0, 128, 0};
-    case 22: return {"data26", 0, 0, 0, 32};
-    case 23: return {"data26", 64, 0, 64, 32};
-    case 24: return {"data21", 0, 13, 0, 58};
-    case 25: return {"datam0", 352, 0, -1, -1};
-    case 26: return {"data23", 0, 0, 0, 128};
-    case 27: return {"data26", 96, 0, 96, 32};
-    case 28: return {"data31", 0, 32, 0, 128};
-    case 29: return {"data31", 0, 0, 0, 128};
-    case 30: return {"data31", 0, 96, 0, 128};
-    case 31: return {"data31", 0, 64, 0, 128};
-    case 32: return {"data26", 224, 0, 224, 32};
-    case 33: return {"data17", 0, 0, 192, 0};
-    default: return {nullptr, 0, 0, -1, -1};
-  }
-}
-
 const Rgb kPaletteBack = RGB(26, 26, 44);
 const Rgb kPaletteGrid = RGB(150, 150, 170);
 
 void ComposePalette(Image& img, const std::vector<Image>& done) {
   for (Rgb& p : img.px) p = kPaletteBack;
+  {  // the start cell: a plain figure that stands for any character
+    Canvas start(32, 32);
+    DrawFigure(start, 6, kStand, kRight, 0, 1);
+    for (int y = 0; y < 32; ++y)
+      for (int x = 0; x < 32; ++x)
+        if (start.Covered(x, y)) img.At(128 + x, y) = start.At(x, y);
+  }
   for (int code = 0; code < 34; ++code) {
-    PartCell pc = PartOf(code);
+    PartCell pc = PaletteSource(code);
     if (!pc.sheet) continue;
     const Image& src = done[std::size_t(SheetIndex(pc.sheet))];
     int dx = 32 * (code % 18), dy = 32 * (code / 18);

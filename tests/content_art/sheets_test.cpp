@@ -255,3 +255,33 @@ TEST(ArtSheets, GamesLoaderReadsEveryShippedSheetBack) {
 }
 
 }  // namespace
+
+namespace {
+
+// The files the build put beside the programs (when the data has been made):
+// every sheet present, data19 absent, and each one the same picture as drawn.
+TEST(ArtSheets, BuildsDataFolderHoldsTheSameSheets) {
+  const char* bin = std::getenv("BRIMAX_BINARY_DIR");
+  if (!bin || !std::filesystem::exists(std::string(bin) + "/brimaxdata/datatt.dat"))
+    GTEST_SKIP() << "the game data has not been built";
+  SetProgramFolder(bin);
+  EXPECT_FALSE(std::filesystem::exists(Paths.DataFolder + "data19.dat"));
+  for (std::size_t s = 0; s < art::Sheets().size(); ++s) {
+    const auto& info = art::Sheets()[s];
+    TIndexedPicture pic;
+    std::uint8_t failed = 0;
+    LoadBitmapAsset(pic, info.name + ".dat", failed);
+    ASSERT_EQ(failed, 0) << info.name;
+    DecodeAssetBitmap(pic);
+    ASSERT_EQ(pic.width, info.w) << info.name;
+    ASSERT_EQ(pic.height, info.h) << info.name;
+    plat::Bitmap colours = plat::ToBitmap(pic);
+    const Image& want = Sheets().shipped[s];
+    int diff = 0;
+    for (int y = 0; y < info.h; ++y)
+      for (int x = 0; x < info.w; ++x) diff += colours.At(x, y) != want.At(x, y);
+    EXPECT_EQ(diff, 0) << info.name << " differs from what the drawing code makes now";
+  }
+}
+
+}  // namespace

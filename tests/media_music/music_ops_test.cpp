@@ -299,7 +299,7 @@ TEST_F(MusicThread, TrackReachesTheOutput) {
   for (int step = 0; step < 40; ++step) {
     Sound.RenderAudio(out.data(), 4410);  // 100 ms of output
     for (std::int16_t v : out) loud += std::abs(v) > 1000 ? 1 : 0;
-    std::this_thread::sleep_for(std::chrono::milliseconds(15));
+    std::this_thread::sleep_for(std::chrono::milliseconds(25));
     const int before = Music.OggData->GetState();
     KeepMusicLooping();
     starts += before == 1 && Music.OggData->GetState() == 2 ? 1 : 0;

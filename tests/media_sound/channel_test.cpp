@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <atomic>
 
 using namespace soundtest;
 
@@ -163,6 +164,10 @@ TEST_F(ChannelTest, WaveWithoutBufferPlaysNothingAndDoesNotHalt) {
   EXPECT_FALSE(ch->IsPlaying());
   const auto out = Render(4);
   EXPECT_TRUE(std::all_of(out.begin(), out.end(), [](std::int16_t s) { return s == 0; }));
+  // With the raise option the attempt is reported.
+  Sorvel.SetDebugOption(svoExceptOnError);
+  EXPECT_THROW(ch->setWaveData(broken.get()), ESorvel);
+  EXPECT_FALSE(ch->HasBuffer());
 }
 
 TEST_F(ChannelTest, ChannelIndexOutOfRange) {
@@ -193,8 +198,10 @@ TEST(SorvelComponent, NotReadyComponentIsSilent) {
   EXPECT_EQ(music->NotifyThread(), nullptr);
 }
 
-TEST(SorvelComponent, OpensTheAudioDeviceAndClosesCleanly) {
-  // Under the test runner SDL's dummy audio driver stands in for the device.
+TEST(SorvelComponent, PlaysThroughTheAudioDevice) {
+  // Under the test runner SDL's dummy audio driver stands in for the device:
+  // its callback mixes in real time, and the music's notification thread
+  // asks for halves as the device plays them.
   SorvelUnit = {};
   ComponentLoad = {};
   ComponentLoad.HaltHook = ThrowOnHalt;
@@ -202,17 +209,28 @@ TEST(SorvelComponent, OpensTheAudioDeviceAndClosesCleanly) {
     TSorvel s;
     LoadComponent(s);
     if (!s.IsReady()) GTEST_SKIP() << "no audio driver";
-    auto music = TSorvelWaveData::CreateBuffer(s, 44100, 16, true, 4096, false);
+    // Larger than the device's blocks, so the cursor is seen in both halves.
+    auto music = TSorvelWaveData::CreateBuffer(s, 44100, 16, true, 32768, false);
+    std::atomic<int> requests{0};
+    music->SetOnNeedData([&](TSorvelGenWave& w, void*, std::uint32_t offset, std::uint32_t size) {
+      const std::vector<std::uint8_t> fill(size, 0);
+      w.WriteBuffer(offset, fill.data(), size);
+      ++requests;
+    });
     auto effect = TSorvelGenWave::CreateFromMemory(s, "e.wav", Wave16Stereo(std::vector<std::int16_t>(2000, 7)),
                                                    false, false);
     s.GetChannel(0)->setWaveData(music.get());
     s.GetChannel(0)->PlayLoop();
     s.GetChannel(1)->setWaveData(effect.get());
     s.GetChannel(1)->Play();
-    SDL_Delay(30);
+    const auto until = SDL_GetTicks64() + 3000;
+    while ((s.GetChannel(1)->IsPlaying() || requests < 3) && SDL_GetTicks64() < until) SDL_Delay(5);
+    EXPECT_FALSE(s.GetChannel(1)->IsPlaying());  // 1000 frames played to their end
+    EXPECT_GE(requests.load(), 3);
     s.GetChannel(0)->Stop();
     s.GetChannel(0)->setWaveData(nullptr);
     s.GetChannel(1)->setWaveData(nullptr);
+    music.reset();
   }
   ComponentLoad = {};
 }

@@ -181,6 +181,7 @@ TEST(FileFilters, DefaultExtensionIsAddedOnlyToNamesWithoutOne) {
       {"/home/u.d/stage", ".tvm", "/home/u.d/stage.tvm"},
       {"/home/u/stage", "", "/home/u/stage"},
       {"/home/u/stage", "*.*", "/home/u/stage"},
+      {"/home/u/stage12", "rpy", "/home/u/stage12.rpy"},
   };
   for (const auto& row : table)
     EXPECT_EQ(plat::WithDefaultExtension(row.path, row.defaultExt), row.out) << row.path;
@@ -286,6 +287,7 @@ TEST(FltkDialogs, SaveDialogAsksBeforeReplacing) {
   request.initialFolder = run.Path() + "savedata";
   request.defaultExtension = "*.rpy";
   request.overwritePrompt = true;
+  request.fileMustExist = true;  // binds open dialogs only
 
   request.fileName = "old.rpy";
   {
@@ -302,6 +304,31 @@ TEST(FltkDialogs, SaveDialogAsksBeforeReplacing) {
   {
     ButtonPresser presser({"OK"});
     EXPECT_EQ(fltk->SaveFile(request), run.SavePath("new.rpy"));
+  }
+}
+
+// An open dialog whose file must exist does not return a missing one.
+TEST(FltkDialogs, OpenDialogRefusesAMissingFile) {
+  if (!std::getenv("DISPLAY") || !plat::FltkDisplayAvailable()) GTEST_SKIP() << "no display";
+  plat::DialogBackend* fltk = plat::FltkDialogBackend();
+  ASSERT_NE(fltk, nullptr);
+  harness::RunFolder run;
+  run.PutFile("savedata/there.tvm", std::string("x"));
+
+  plat::FileDialogRequest request;
+  request.filters = {{"Tovariマップ(*.tvm)", "*.tvm"}};
+  request.initialFolder = run.Path() + "savedata";
+  request.fileMustExist = true;
+  request.fileName = "missing.tvm";
+  {
+    ButtonPresser presser({"OK", "OK", "Cancel"});
+    EXPECT_EQ(fltk->OpenFile(request), std::nullopt);
+    EXPECT_EQ(presser.Left(), 0u);
+  }
+  request.fileName = "there.tvm";
+  {
+    ButtonPresser presser({"OK"});
+    EXPECT_EQ(fltk->OpenFile(request), run.SavePath("there.tvm"));
   }
 }
 

@@ -124,7 +124,6 @@ TEST(Joystick, TestJoystickStandsInForTheDevice) {
 TEST(Joystick, NoDeviceReadsUnplugged) {
   // The machines that run the tests have no joystick.
   plat::UseRealJoystick();
-  SDL_SetHint(SDL_HINT_JOYSTICK_HIDAPI, "0");
   plat::JoyInfo info;
   if (plat::ReadJoystick(info) == plat::kJoyOk) GTEST_SKIP() << "a joystick is plugged in";
   SUCCEED();

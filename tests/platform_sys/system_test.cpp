@@ -20,7 +20,7 @@ TEST(InstanceLock, SecondHolderIsRefusedUntilTheFirstLetsGo) {
 
     plat::InstanceLock second("tovrinbrimax", dir.Path());
     EXPECT_FALSE(second.Held());
-    EXPECT_EQ(second.Error(), "busy");
+    EXPECT_TRUE(second.Busy());
 
     // Another program's name is another lock.
     plat::InstanceLock other("brimax_rpytotvm_mutex", dir.Path());
@@ -78,7 +78,7 @@ TEST(InstanceLock, DefaultFolderIsTheRuntimeFolderOrTmp) {
 TEST(InstanceLock, UnwritableFolderIsReportedNotBusy) {
   plat::InstanceLock lock("game", "/nonexistent-folder-for-locks");
   EXPECT_FALSE(lock.Held());
-  EXPECT_NE(lock.Error(), "busy");
+  EXPECT_FALSE(lock.Busy());
   EXPECT_FALSE(lock.Error().empty());
 }
 

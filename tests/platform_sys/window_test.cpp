@@ -66,6 +66,10 @@ TEST_F(WindowTest, CreatedHiddenWithItsClientSizeAndCaption) {
   EXPECT_EQ(window.Caption(), "Tovarinelle ver.Brimax");
   window.SetCaption("RpyToTvm");
   EXPECT_EQ(window.Caption(), "RpyToTvm");
+  window.SetIcon(plat::Bitmap(32, 32, plat::Rgb(0, 128, 255)), plat::kBlack);
+  plat::Bitmap broken(32, 32);
+  broken.pixels.clear();
+  window.SetIcon(broken);  // refused, not read past
 
   window.Show();
   EXPECT_TRUE(window.Visible());
@@ -93,6 +97,17 @@ TEST_F(WindowTest, PresentShowsTheFrameWithRedInTheLowByte) {
   broken.pixels.resize(10);
   EXPECT_FALSE(window.Present(broken));
   EXPECT_FALSE(window.Present(plat::Bitmap()));
+}
+
+TEST(WindowFormat, TheTextureFormatMatchesTheGamesColourValues) {
+  // Independent of the window: the pixel format the frames are uploaded in
+  // must read a colour value as red + 256 green + 65536 blue.
+  SDL_PixelFormat* format = SDL_AllocFormat(SDL_PIXELFORMAT_XBGR8888);
+  ASSERT_NE(format, nullptr);
+  EXPECT_EQ(SDL_MapRGB(format, 255, 0, 0), plat::Rgb(255, 0, 0));
+  EXPECT_EQ(SDL_MapRGB(format, 0, 255, 0), plat::Rgb(0, 255, 0));
+  EXPECT_EQ(SDL_MapRGB(format, 0, 0, 255), plat::Rgb(0, 0, 255));
+  SDL_FreeFormat(format);
 }
 
 TEST_F(WindowTest, CloseRequestIsQueuedOnceOrGoesToTheHandler) {

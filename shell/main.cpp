@@ -1,0 +1,10 @@
+// The game.
+#include <string>
+#include <vector>
+
+#include "shell/main_form.h"
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  return RunGameProgram(args);
+}
