@@ -10,7 +10,7 @@ PACKAGES := build-essential cmake pkg-config libgtest-dev libgmock-dev \
 JOBS := $(shell nproc)
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: deps play test bench sheets build-release build-test clean
+.PHONY: deps play test bench sheets build-release build-test test-tsan clean
 
 deps:
 	@missing=$$(for p in $(PACKAGES); do \
@@ -32,9 +32,19 @@ build-test: deps
 	cmake -S . -B build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRIMAX_SANITIZE=ON
 	cmake --build build/test -j $(JOBS)
 
-test: build-test
+test: build-test test-tsan
 	cd build/test && if [ -z "$$DISPLAY" ]; then xvfb-run -a ctest --output-on-failure -j $(JOBS); \
 	  else ctest --output-on-failure -j $(JOBS); fi
+
+# The sound and music units share state with the sound thread: their tests
+# run once more under ThreadSanitizer.
+TSAN_TESTS := test_media_sound test_media_music
+test-tsan: deps
+	cmake -S . -B build/tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRIMAX_TSAN=ON
+	cmake --build build/tsan -j $(JOBS) --target $(TSAN_TESTS)
+	cd build/tsan && for t in $(TSAN_TESTS); do \
+	  SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy BRIMAX_SOURCE_DIR=$(CURDIR) BRIMAX_BINARY_DIR=$(CURDIR)/build/tsan \
+	  TSAN_OPTIONS=halt_on_error=1 ./$$t --gtest_brief=1 || exit 1; done
 
 bench: deps
 	cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DBRIMAX_TESTS=OFF -DBRIMAX_BENCH=ON
