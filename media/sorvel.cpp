@@ -587,10 +587,7 @@ void TSorvelGenWave::InitFromArchive(const std::string& archiveFile, const std::
   try {
     bytes = ExtractFromMVA(archiveFile, id);
   } catch (const std::exception&) {
-    char buf[1024];
-    std::snprintf(buf, sizeof buf, "アーカイブファイル %s からの %s のオープンに失敗しました", archiveFile.c_str(),
-                  id.c_str());
-    throw ESorvel(buf);
+    throw ESorvel("アーカイブファイル " + archiveFile + " からの " + id + " のオープンに失敗しました");
   }
   // The entry is loaded straight from memory; messages name the entry.
   InitFromMemory(id, bytes, use3D, useEffects);

@@ -91,9 +91,18 @@ bool VisibleRows(const Bitmap& b, int y1, int y2, int& from, int& to) {
   return from < to;
 }
 
+// A span end as an int: ends beyond the surface (width w) are pulled in to
+// just outside it, which keeps every comparison with a visible pixel.
+int SpanEnd(double x, int w) {
+  if (x < -2.0) return -2;
+  if (x > w + 1.0) return w + 1;
+  return static_cast<int>(x);
+}
+
 // Span of the ellipse inscribed in the box [x1, x2) x [y1, y2) on row y,
-// taking the pixels whose centres lie inside it.
-void EllipseSpan(int x1, int y1, int x2, int y2, int y, int& l, int& r) {
+// taking the pixels whose centres lie inside it; the box may be as wide as
+// the whole int range, so everything is computed in double.
+void EllipseSpan(double x1, double y1, double x2, double y2, int y, int w, int& l, int& r) {
   const double cx = (x1 + x2) / 2.0, cy = (y1 + y2) / 2.0;
   const double ra = (x2 - x1) / 2.0, rb = (y2 - y1) / 2.0;
   const double t = (y + 0.5 - cy) / rb;
@@ -104,8 +113,8 @@ void EllipseSpan(int x1, int y1, int x2, int y2, int y, int& l, int& r) {
     return;
   }
   const double hw = ra * std::sqrt(q);
-  l = static_cast<int>(std::ceil(cx - 0.5 - hw - 1e-9));
-  r = static_cast<int>(std::floor(cx - 0.5 + hw + 1e-9));
+  l = SpanEnd(std::ceil(cx - 0.5 - hw - 1e-9), w);
+  r = SpanEnd(std::floor(cx - 0.5 + hw + 1e-9), w);
 }
 
 // Bresenham walk from (x1, y1) to (x2, y2), the end point included when
@@ -174,15 +183,18 @@ void Ellipse(Bitmap& b, int x1, int y1, int x2, int y2) {
   s.top = from;
   s.left.resize(static_cast<std::size_t>(to - from));
   s.right.resize(static_cast<std::size_t>(to - from));
-  for (int y = from; y < to; ++y) EllipseSpan(x1, y1, x2, y2, y, s.left[y - from], s.right[y - from]);
+  for (int y = from; y < to; ++y)
+    EllipseSpan(x1, y1, x2, y2, y, b.width, s.left[y - from], s.right[y - from]);
   DrawSpanShape(b, s);
 }
 
 void RoundRect(Bitmap& b, int x1, int y1, int x2, int y2, int cw, int ch) {
   Normalise(x1, y1, x2, y2);
   if (x1 >= x2 || y1 >= y2) return;
-  cw = std::clamp(std::abs(cw), 0, x2 - x1);
-  ch = std::clamp(std::abs(ch), 0, y2 - y1);
+  // Sizes in 64 bits: a box can span the whole int range.
+  const long long boxW = static_cast<long long>(x2) - x1, boxH = static_cast<long long>(y2) - y1;
+  const long long cornerW = std::min(std::llabs(static_cast<long long>(cw)), boxW);
+  const long long cornerH = std::min(std::llabs(static_cast<long long>(ch)), boxH);
   int from, to;
   if (!VisibleRows(b, y1, y2, from, to)) return;
   TSpanShape& s = Scratch.shape;
@@ -197,27 +209,37 @@ void RoundRect(Bitmap& b, int x1, int y1, int x2, int y2, int cw, int ch) {
       r = 0;
       continue;
     }
-    l = x1;
-    r = x2 - 1;
-    if (cw == 0 || ch == 0) continue;
+    l = SpanEnd(x1, b.width);
+    r = SpanEnd(x2 - 1.0, b.width);
+    if (cornerW == 0 || cornerH == 0) continue;
     // In the top or bottom band the row is a row of the corner ellipse,
     // its left half at the left edge and its right half at the right edge.
-    int cornerTop;
-    if (y < y1 + ch / 2)
+    long long cornerTop;
+    if (y < y1 + cornerH / 2)
       cornerTop = y1;
-    else if (y >= y2 - ch / 2)
-      cornerTop = y2 - ch;
+    else if (y >= y2 - cornerH / 2)
+      cornerTop = y2 - cornerH;
     else
       continue;
-    int el, er;
-    EllipseSpan(0, cornerTop, cw, cornerTop + ch, y, el, er);
+    // The corner ellipse's own span, placed at both edges (no pulling in:
+    // the ellipse starts at 0 and is at most the box wide).
+    const double cx = cornerW / 2.0, cy = cornerTop + cornerH / 2.0;
+    const double t = (y + 0.5 - cy) / (cornerH / 2.0);
+    const double q = 1.0 - t * t;
+    if (q < 0) {
+      l = 1;
+      r = 0;
+      continue;
+    }
+    const double hw = cx * std::sqrt(q);
+    const double el = std::ceil(cx - 0.5 - hw - 1e-9), er = std::floor(cx - 0.5 + hw + 1e-9);
     if (el > er) {
       l = 1;
       r = 0;
       continue;
     }
-    l = x1 + el;
-    r = x2 - cw + er;
+    l = SpanEnd(x1 + el, b.width);
+    r = SpanEnd(static_cast<double>(x2) - static_cast<double>(cornerW) + er, b.width);
   }
   DrawSpanShape(b, s);
 }
@@ -260,7 +282,8 @@ void Polygon(Bitmap& b, std::span<const Point> points) {
         const Point& p = points[i];
         const Point& q = points[(i + 1) % n];
         if ((p.y <= yc) == (q.y <= yc)) continue;
-        xs.push_back(p.x + (yc - p.y) * (q.x - p.x) / static_cast<double>(q.y - p.y));
+        xs.push_back(p.x + (yc - p.y) * (static_cast<double>(q.x) - p.x) /
+                               (static_cast<double>(q.y) - p.y));
       }
       std::sort(xs.begin(), xs.end());
       for (std::size_t k = 0; k + 1 < xs.size(); k += 2) {

@@ -182,6 +182,14 @@ std::int32_t LogLength(const std::vector<std::int32_t>& runs) {
   return static_cast<std::int32_t>(total);
 }
 
+// Remembers the loaded file for the open dialog and the next start. A path
+// the folder memory cannot hold (too long, or with characters its code page
+// lacks) must not leave the previous file to be reloaded in its place.
+void RememberLoadedFile(const std::string& fullPath) {
+  SaveOpenFolder(FolderOf(fullPath), fullPath);
+  if (FolderMemory.ReloadPath.Text != fullPath) ClearReloadPath();
+}
+
 // Everything a successful load sets, from either entry point.
 void Install(const std::string& fullPath, const TLoadedStageBackup& loaded) {
   ApplyLoaded(loaded, LogLength(loaded.ReplayRuns), true);
@@ -223,7 +231,7 @@ TLoadFileResult LoadFileByPath(const std::string& path) {
   if (r != lrLoaded) return r;
 
   const std::string full = FullPath(path);
-  SaveOpenFolder(FolderOf(full), full);
+  RememberLoadedFile(full);
   Install(full, loaded);
   MainUnit.StartupFileLoaded = 1;
   return lrLoaded;
@@ -256,7 +264,7 @@ void OpenStageOrReplay() {
 
   const std::string full = FullPath(*chosen);
   timer.Stop();
-  SaveOpenFolder(FolderOf(full), full);
+  RememberLoadedFile(full);
   Install(full, loaded);
 }
 

@@ -60,7 +60,8 @@ extern TFileLoadingState FileLoading;
 // Loads the file at `path` (folders separated by '/'; a relative path is
 // taken from the folder the program was started in). Resets the play state
 // first. On success the file is the current file stage or replay, the
-// folder memory remembers it and StartupFileLoaded is set. Shows nothing.
+// folder memory remembers it and StartupFileLoaded is set. Reports nothing
+// itself (the callers show the result's message).
 TLoadFileResult LoadFileByPath(const std::string& path);
 
 // The file-stage screen's load item: the open dialog, then the load. The

@@ -195,7 +195,8 @@ bool FormCreate(const std::vector<std::string>& args, bool runLoop) {
   // 1-3: surfaces, program folder.
   CreateSurfaces();
   MainForm.SurfacesCreated = true;
-  SetProgramFolder(plat::ProgramFolder());
+  SetProgramFolder(MainForm.ProgramFolderOverride.empty() ? plat::ProgramFolder()
+                                                          : MainForm.ProgramFolderOverride);
 
   // The window exists from the start, hidden, so that the display component
   // has its owner; it shows once start-up is done.
@@ -305,6 +306,8 @@ void FormDestroy() {
   }
   StopMusic();
   ShutdownMusicSystem();
+  // The music no longer reaches the sound component that goes next.
+  Music.SoundComponent = nullptr;
   MainForm.SoundComponent.reset();
   MainForm.ScreenComponent.reset();
   if (MainForm.Form) {

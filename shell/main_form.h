@@ -23,6 +23,9 @@ struct TMainFormState {
   // start-up created).
   bool SurfacesCreated = false;
   bool StartupFailed = false;
+  // The program's folder when not the running program's own (tests run the
+  // start-up against a temporary folder).
+  std::string ProgramFolderOverride;
 };
 extern TMainFormState MainForm;
 

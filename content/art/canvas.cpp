@@ -43,8 +43,8 @@ Rgb Hsv(float h, float s, float v) {
 }
 
 float Noise(int x, int y, int seed) {
-  std::uint32_t h = std::uint32_t(x) * 374761393u + std::uint32_t(y) * 668265263u +
-                    std::uint32_t(seed) * 2246822519u;
+  std::uint32_t h =
+      std::uint32_t(x) * 374761393u + std::uint32_t(y) * 668265263u + std::uint32_t(seed) * 2246822519u;
   h = (h ^ (h >> 13)) * 1274126177u;
   h ^= h >> 16;
   return float(h & 0xFFFF) / 65535.0f;
@@ -52,11 +52,6 @@ float Noise(int x, int y, int seed) {
 
 Canvas::Canvas(int width, int height)
     : w(width), h(height), px(std::size_t(width) * height, kBlack), on(std::size_t(width) * height, 0) {}
-
-float Canvas::TX(float x) const {
-  float v = ox + x * scale;
-  return mirror ? mirrorW - v : v;
-}
 
 void Canvas::Span(float fx0, float fx1, int y, Rgb c) {
   if (fx0 > fx1) std::swap(fx0, fx1);
@@ -70,7 +65,7 @@ void Canvas::Rect(float x, float y, float rw, float rh, Rgb c) {
 }
 
 void Canvas::Ellipse(float cx, float cy, float rx, float ry, Rgb col) {
-  float pcx = TX(cx), pcy = TY(cy), prx = std::fabs(rx * scale), pry = std::fabs(ry * scale);
+  float pcx = TX(cx), pcy = TY(cy), prx = std::fabs(rx * scale * widen), pry = std::fabs(ry * scale);
   if (prx <= 0 || pry <= 0) return;
   int y0 = int(std::floor(pcy - pry)), y1 = int(std::ceil(pcy + pry));
   for (int y = y0; y <= y1; ++y) {

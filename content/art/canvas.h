@@ -25,8 +25,8 @@ constexpr Rgb kBlack = 0x000000;
 constexpr Rgb kWhite = 0xFFFFFF;
 constexpr Rgb kInk = RGB(40, 28, 48);  // the outline colour of every sprite
 
-Rgb Mix(Rgb a, Rgb b, float t);          // a..b, t in 0..1
-Rgb Shade(Rgb c, float f);               // f < 1 darker, > 1 lighter (towards white)
+Rgb Mix(Rgb a, Rgb b, float t);           // a..b, t in 0..1
+Rgb Shade(Rgb c, float f);                // f < 1 darker, > 1 lighter (towards white)
 Rgb Hsv(float hueDeg, float s, float v);  // s, v in 0..1
 
 struct Canvas {
@@ -55,8 +55,7 @@ struct Canvas {
   // Drawing origin and scale: shape coordinates are multiplied by `scale`
   // and moved by (ox, oy), so one figure can be drawn at any size.
   float ox = 0, oy = 0, scale = 1;
-  bool mirror = false;  // mirror shapes about the centre line of `mirrorW`
-  float mirrorW = 0;
+  float widen = 1;  // extra horizontal stretch of shapes (chibi figures are drawn a little wide)
 
   // Shapes (in shape coordinates). A pixel is covered when its centre lies inside.
   void Rect(float x, float y, float rw, float rh, Rgb c);
@@ -68,16 +67,16 @@ struct Canvas {
   void RoundRect(float x, float y, float rw, float rh, float rad, Rgb c);
 
   // Pixel-space helpers.
-  void Fill(Rgb c);                    // covers everything
+  void Fill(Rgb c);  // covers everything
   void FillPx(int x, int y, int rw, int rh, Rgb c);
   void VGradient(int x, int y, int rw, int rh, Rgb top, Rgb bottom);
-  void Outline(Rgb c);                 // a 1-pixel ring around the covered area
-  void FlipX();                        // mirror the whole canvas
+  void Outline(Rgb c);                           // a 1-pixel ring around the covered area
+  void FlipX();                                  // mirror the whole canvas
   void Blit(const Canvas& src, int dx, int dy);  // covered pixels only
 
  private:
   void Span(float fx0, float fx1, int y, Rgb c);
-  float TX(float x) const;
+  float TX(float x) const { return ox + x * scale * widen; }
   float TY(float y) const { return oy + y * scale; }
 };
 

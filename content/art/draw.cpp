@@ -24,9 +24,7 @@ void Star(Canvas& c, float cx, float cy, float rOut, float rIn, int points, floa
   c.Poly(xy, col);
 }
 
-void Sparkle4(Canvas& c, float cx, float cy, float r, Rgb col) {
-  Star(c, cx, cy, r, r * 0.28f, 4, 0, col);
-}
+void Sparkle4(Canvas& c, float cx, float cy, float r, Rgb col) { Star(c, cx, cy, r, r * 0.28f, 4, 0, col); }
 
 void Heart(Canvas& c, float cx, float cy, float r, Rgb col) {
   c.Circle(cx - r * 0.5f, cy - r * 0.2f, r * 0.55f, col);
@@ -38,10 +36,13 @@ void DrawRegion(const Region& r, Canvas& c) {
   switch (r.art) {
     case Art::None:
     case Art::Reduce:
-    case Art::Palette:
-      return;
+    case Art::Palette: return;
     case Art::Figure:
       DrawFigure(c, r.p[0], r.p[1], r.p[2], r.p[3], r.p[4]);
+      if (r.p[5] == 1) {  // the golden look of a second set: same outline, warmer colours
+        for (std::size_t k = 0; k < c.px.size(); ++k)
+          if (c.on[k]) c.px[k] = Mix(c.px[k], RGB(255, 236, 140), 0.4f);
+      }
       return;
     case Art::Title:
     case Art::Shade:
@@ -49,9 +50,7 @@ void DrawRegion(const Region& r, Canvas& c) {
     case Art::WallTile:
     case Art::WallSprite:
     case Art::Floor:
-    case Art::Plate:
-      DrawTile(c, r);
-      return;
+    case Art::Plate: DrawTile(c, r); return;
     case Art::Logo:
     case Art::BottomBar:
     case Art::Label:
@@ -64,12 +63,8 @@ void DrawRegion(const Region& r, Canvas& c) {
     case Art::Portrait:
     case Art::LogoChara:
     case Art::Digit:
-    case Art::Badge:
-      DrawScreen(c, r);
-      return;
-    default:
-      DrawObject(c, r);
-      return;
+    case Art::Badge: DrawScreen(c, r); return;
+    default: DrawObject(c, r); return;
   }
 }
 

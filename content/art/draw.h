@@ -1,4 +1,4 @@
-// Shared pieces of the drawing code (one file per family of pictures).
+// Shared helpers of the drawing code (one file per family of pictures).
 #pragma once
 
 #include "content/art/canvas.h"
@@ -23,8 +23,8 @@ void DrawFigure(Canvas& c, int ch, int pose, int facing, int frame, int count);
 void DrawFigureAt(Canvas& c, int ch, int pose, int facing, int frame, int count, float ox, float oy,
                   float scale, bool outline = true);
 
-void DrawTile(Canvas& c, const Region& r);     // tiles, floors, plates, the title background
-void DrawObject(Canvas& c, const Region& r);   // stage objects, effects and props
-void DrawScreen(Canvas& c, const Region& r);   // logos, labels, panels, title pictures
+void DrawTile(Canvas& c, const Region& r);    // tiles, floors, plates, the title background
+void DrawObject(Canvas& c, const Region& r);  // stage objects, effects and props
+void DrawScreen(Canvas& c, const Region& r);  // logos, labels, panels, title pictures
 
 }  // namespace art

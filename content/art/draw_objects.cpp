@@ -16,7 +16,7 @@ Rgb Lo(Rgb c) { return Shade(c, 0.62f); }
 
 void Ladder(Canvas& c, int v) {
   static const Rgb kCol[7] = {RGB(196, 130, 70), RGB(190, 196, 210), RGB(236, 196, 70), RGB(220, 80, 80),
-                              RGB(90, 190, 100), RGB(90, 140, 230), RGB(240, 140, 200)};
+                              RGB(90, 190, 100), RGB(90, 140, 230),  RGB(240, 140, 200)};
   Rgb col = kCol[v % 7];
   c.Rect(5, 0, 4, 32, col);
   c.Rect(23, 0, 4, 32, col);
@@ -60,7 +60,6 @@ void Balloon(Canvas& c, int v, int f) {
   c.Poly({13.5f, 25 + dy, 18.5f, 25 + dy, 16, 22 + dy}, Lo(col));
   static const float kShineX[4] = {11, 12, 13, 12};
   c.Ellipse(kShineX[f % 4], 8 + dy, 3, 4, Hi(col));
-  c.Ellipse(19, 18, 3.5f, 2.5f, Shade(col, 0.85f));
   if (f == 2) Sparkle4(c, 12, 7, 2.5f, kWhite);
   c.Outline(kInk);
 }
@@ -83,7 +82,8 @@ void JumpStand(Canvas& c, int phase) {
 }
 
 void Key(Canvas& c, int v, int f) {
-  static const Rgb kCol[5] = {RGB(250, 206, 60), RGB(200, 206, 220), RGB(236, 80, 100), RGB(80, 200, 120), RGB(90, 150, 250)};
+  static const Rgb kCol[5] = {RGB(250, 206, 60), RGB(200, 206, 220), RGB(236, 80, 100), RGB(80, 200, 120),
+                              RGB(90, 150, 250)};
   Rgb col = kCol[v % 5];
   float w = std::fabs(std::cos(float(f) * kPi / 4)) * 0.7f + 0.3f;  // turning
   auto X = [&](float x) { return 16 + (x - 16) * w; };
@@ -110,9 +110,9 @@ void MagicBall(Canvas& c, int v, int f) {
 
 // The cloud's outline depends on the frame and whether it vanishes, not on the variant.
 void Cloud(Canvas& c, int v, int f, bool vanish) {
-  static const Rgb kCol[9] = {RGB(250, 250, 255), RGB(255, 210, 225), RGB(255, 240, 170), RGB(190, 225, 255),
-                              RGB(200, 250, 200), RGB(200, 200, 210), RGB(255, 200, 160), RGB(220, 200, 255),
-                              RGB(170, 240, 240)};
+  static const Rgb kCol[9] = {RGB(250, 250, 255), RGB(255, 210, 225), RGB(255, 240, 170),
+                              RGB(190, 225, 255), RGB(200, 250, 200), RGB(200, 200, 210),
+                              RGB(255, 200, 160), RGB(220, 200, 255), RGB(170, 240, 240)};
   Rgb col = kCol[v % 9], sh = Shade(col, 0.8f);
   if (!vanish) {
     // a puffy cloud breathing slowly: the bumps swell by a pixel
@@ -144,8 +144,10 @@ void Goal(Canvas& c, int look, int f) {
   c.RoundRect(7, 5, 18, 27, 8, door);
   c.RoundRect(9, 7, 14, 25, 6, Shade(door, 1.6f));
   float a = float(f) * 360 / 8;
-  if (look) Heart(c, 16, 16, 5 + (f % 2), RGB(255, 80, 130));
-  else Star(c, 16, 16, 6.5f, 2.8f, 5, a / 5, RGB(255, 220, 60));
+  if (look)
+    Heart(c, 16, 16, 5 + (f % 2), RGB(255, 80, 130));
+  else
+    Star(c, 16, 16, 6.5f, 2.8f, 5, a / 5, RGB(255, 220, 60));
   for (int k = 0; k < 3; ++k) {
     float ang = (a + 120 * float(k)) * kPi / 180;
     Sparkle4(c, 16 + 11 * std::cos(ang), 17 + 12 * std::sin(ang), 2.5f, kWhite);
@@ -165,7 +167,12 @@ void Conveyor(Canvas& c, int v, int dir, int f) {
     float tip = dir ? -4.0f : 4.0f;
     c.Poly({x, 9, x + 3, 9, x + 3 + tip, 16, x + 3, 23, x, 23, x + tip, 16}, Lo(col));
   }
-  for (int k = 0; k < 3; ++k) c.Circle(6 + 10 * float(k), 27, 2, RGB(200, 200, 210));
+  for (int k = 0; k < 3; ++k) {  // rollers turning with the belt
+    float x = 6 + 10 * float(k), a = (dir ? -1.0f : 1.0f) * float(f) * kPi / 4;
+    c.Circle(x, 26.5f, 2.6f, RGB(210, 210, 220));
+    c.Line(x - 2 * std::cos(a), 26.5f - 2 * std::sin(a), x + 2 * std::cos(a), 26.5f + 2 * std::sin(a), 1,
+           RGB(90, 90, 110));
+  }
   c.Outline(kInk);
 }
 
@@ -216,17 +223,28 @@ void Creature(Canvas& c, int pose, int f) {
     c.Ellipse(16, 17 + b, 5, 4, belly);
     c.Poly({9, 8 + b, 11, 3 + b, 13, 8 + b}, body);
     c.Poly({19, 8 + b, 21, 3 + b, 23, 8 + b}, body);
-    if (f == 3) c.Rect(12, 11 + b, 8, 1, RGB(30, 20, 40));
-    else c.Rect(12.5f, 10 + b, 1.6f, 2.4f, kWhite), c.Rect(18, 10 + b, 1.6f, 2.4f, kWhite);
+    if (f == 3)
+      c.Rect(12, 11 + b, 8, 1, RGB(30, 20, 40));
+    else {
+      c.Circle(13, 11 + b, 1.9f, kWhite), c.Circle(19, 11 + b, 1.9f, kWhite);
+      c.Rect(13, 10.5f + b, 1, 1.4f, kEyeCol), c.Rect(18.5f, 10.5f + b, 1, 1.4f, kEyeCol);
+    }
+    c.Poly({15, 13 + b, 17, 13 + b, 16, 15 + b}, RGB(250, 190, 80));
     c.Rect(11, 22, 10, 1.5f, RGB(250, 190, 80));
-  } else {  // flying 24 x 24, facing right (mirrored for left)
-    bool up = f % 2 == 0;
+  } else {  // flying 24 x 24, facing right (mirrored for left): a round little owl flapping
+    static const float kWing[4] = {-7, -1, 6, -1};  // wing tip height: up, level, down, level
     bool alt = pose >= 3;
-    c.Ellipse(12, 13, 6.5f, 5.5f, alt ? RGB(90, 120, 190) : body);
-    if (up) c.Poly({8, 11, 13, 2, 16, 11}, wing);
-    else c.Poly({8, 14, 13, 22, 16, 14}, wing);
-    c.Rect(14.5f, 10.5f, 1.6f, 2.2f, kWhite);
-    c.Poly({18, 13, 22, 14, 18, 15}, RGB(250, 190, 80));
+    Rgb b = alt ? RGB(90, 130, 200) : body, w = alt ? RGB(150, 190, 250) : wing;
+    float tip = kWing[f % 4];
+    c.Poly({3, 14, 6, 11, 6, 16}, Shade(b, 0.8f));  // tail
+    c.Ellipse(12, 13, 6.5f, 5.8f, b);
+    c.Ellipse(13, 15, 3.5f, 3, belly);
+    c.Poly({9, 8, 10, 4.5f, 12, 7.5f}, b);  // ear tufts
+    c.Poly({14, 7.5f, 16, 4.5f, 16.5f, 8.5f}, b);
+    c.Poly({8, 12, 12, 12, 9 - 1.5f * float(f % 2), 12 + tip}, w);
+    c.Circle(15, 11, 1.8f, kWhite);
+    c.Rect(15.5f, 10.4f, 1, 1.3f, kEyeCol);
+    c.Poly({18.5f, 12, 21, 13, 18.5f, 14}, RGB(250, 190, 80));
     if (pose == 2 || pose == 4) c.FlipX();
   }
   c.Outline(kInk);
@@ -254,7 +272,8 @@ void Warp(Canvas& c, int look, int f) {
     float a = float(f) * kPi / 6 + float(k) * 2 * kPi / 3;
     for (float q = 1; q < r - 0.5f; q += 0.4f) {
       float aa = a + q * 0.4f;
-      c.Set(int(16 + q * std::cos(aa)), int(16 + q * std::sin(aa)), k == 0 ? RGB(250, 150, 250) : RGB(150, 200, 255));
+      c.Set(int(16 + q * std::cos(aa)), int(16 + q * std::sin(aa)),
+            k == 0 ? RGB(250, 150, 250) : RGB(150, 200, 255));
     }
   }
   c.Circle(16, 16, std::max(1.5f, r * 0.25f), kWhite);
@@ -349,24 +368,31 @@ void OnOff(Canvas& c, int v, int look) {
 }
 
 void RopeLadder(Canvas& c, int v) {
-  static const Rgb kRope[7] = {RGB(214, 180, 120), RGB(200, 150, 100), RGB(180, 200, 120), RGB(200, 170, 210),
-                               RGB(150, 190, 220), RGB(240, 200, 90), RGB(230, 120, 110)};
-  Rgb rope = kRope[v % 7], wood = Shade(rope, 0.7f);
-  bool own = v >= 5;  // variants 0-4 share one outline
+  // twisted ropes with knotted plank rungs (a ladder has stiff rails instead)
+  static const Rgb kRope[7] = {RGB(226, 196, 140), RGB(210, 160, 110), RGB(190, 210, 130), RGB(210, 180, 220),
+                               RGB(160, 200, 230), RGB(240, 210, 100), RGB(236, 130, 120)};
+  Rgb rope = kRope[v % 7], dark = Shade(rope, 0.7f), wood = RGB(150, 96, 56);
+  bool sway = v == 6;  // variants 0-4 share one outline
   for (int y = 0; y < 32; ++y) {
-    float sway = own && v == 6 ? std::sin(float(y) * kPi / 16) : 0;
-    c.Set(int(7 + sway), y, rope), c.Set(int(8 + sway), y, rope);
-    c.Set(int(23 + sway), y, rope), c.Set(int(24 + sway), y, rope);
+    float dx = sway ? std::sin(float(y) * kPi / 16) : 0;
+    Rgb a = (y / 2) % 2 ? rope : dark, b = (y / 2) % 2 ? dark : rope;
+    c.Set(int(8 + dx), y, a), c.Set(int(9 + dx), y, b);
+    c.Set(int(22 + dx), y, a), c.Set(int(23 + dx), y, b);
   }
   for (int k = 0; k < 4; ++k) {
-    c.Rect(7, 4 + 8 * float(k), 18, 2.5f, wood);
-    if (v == 5) c.Rect(15, 4 + 8 * float(k), 2, 2.5f, RGB(250, 240, 200));
+    float y = 5 + 8 * float(k);
+    c.Rect(10, y, 12, 2, v == 5 ? RGB(200, 200, 210) : wood);
+    c.Circle(9, y + 1, 1.6f, dark);
+    c.Circle(23, y + 1, 1.6f, dark);
   }
   c.Outline(kInk);
 }
 
 void Switch(Canvas& c, int v, int face, int f) {
-  Rgb col = v == 0 ? RGB(80, 150, 240) : v == 1 ? RGB(240, 100, 140) : v == 2 ? RGB(90, 200, 120) : RGB(240, 180, 60);
+  Rgb col = v == 0   ? RGB(80, 150, 240)
+            : v == 1 ? RGB(240, 100, 140)
+            : v == 2 ? RGB(90, 200, 120)
+                     : RGB(240, 180, 60);
   c.RoundRect(4, 18, 24, 14, 3, Lo(col));
   c.RoundRect(5, 19, 22, 11, 3, col);
   float ang = face ? 35.0f : -35.0f;
@@ -409,8 +435,9 @@ void Firework(Canvas& c, int set, int f) {
     Rgb col = set ? Hsv(float(k) * 30, 0.55f, 1.0f) : Hsv(40 + float(k % 3) * 10, 0.7f, 1.0f);
     float s = f < 4 ? 3.2f : 3.2f - float(f - 3) * 0.8f;
     Sparkle4(c, 32 + r * std::cos(a), 32 + r * std::sin(a), s + 1, col);
-    if (f < 5) c.Line(32 + (r - 6) * std::cos(a), 32 + (r - 6) * std::sin(a), 32 + r * std::cos(a), 32 + r * std::sin(a), 1,
-                      Shade(col, 0.8f));
+    if (f < 5)
+      c.Line(32 + (r - 6) * std::cos(a), 32 + (r - 6) * std::sin(a), 32 + r * std::cos(a),
+             32 + r * std::sin(a), 1, Shade(col, 0.8f));
   }
   if (f < 2) c.Circle(32, 32, 5 - 2 * float(f), set ? RGB(255, 220, 255) : RGB(255, 255, 200));
 }
@@ -461,8 +488,10 @@ void ItemArt(Canvas& c, int kind, int f) {
       c.Circle(27, 12, 4, body);
       c.Poly({30, 12, 35, 13, 30, 14}, RGB(250, 160, 60));
       c.Rect(27.5f, 10.5f, 1.5f, 1.5f, kEyeCol);
-      if (up) c.Poly({14, 13, 20, 1, 24, 13}, Shade(body, 0.9f));
-      else c.Poly({14, 17, 20, 29, 24, 17}, Shade(body, 0.9f));
+      if (up)
+        c.Poly({14, 13, 20, 1, 24, 13}, Shade(body, 0.9f));
+      else
+        c.Poly({14, 17, 20, 29, 24, 17}, Shade(body, 0.9f));
       c.Line(20, 22, 14, 34, 1.4f, RGB(240, 80, 100));
       c.Line(20, 22, 26, 35, 1.4f, RGB(240, 80, 100));
       break;
@@ -484,15 +513,23 @@ void ItemArt(Canvas& c, int kind, int f) {
       c.Rect(4, 1 + float(f), 1, 5, RGB(255, 150, 190));
       break;
     case 7:  // pop: exclamation, star, heart, drop
-      if (f == 0) c.Rect(3, 0, 2, 5, RGB(255, 230, 90)), c.Rect(3, 6, 2, 2, RGB(255, 230, 90));
-      else if (f == 1) Sparkle4(c, 4, 4, 4, RGB(255, 250, 170));
-      else if (f == 2) Heart(c, 4, 4, 3, RGB(250, 90, 130));
-      else c.Circle(4, 5, 2.5f, RGB(130, 190, 255)), c.Poly({2, 4, 6, 4, 4, 0}, RGB(130, 190, 255));
+      if (f == 0)
+        c.Rect(3, 0, 2, 5, RGB(255, 230, 90)), c.Rect(3, 6, 2, 2, RGB(255, 230, 90));
+      else if (f == 1)
+        Sparkle4(c, 4, 4, 4, RGB(255, 250, 170));
+      else if (f == 2)
+        Heart(c, 4, 4, 3, RGB(250, 90, 130));
+      else
+        c.Circle(4, 5, 2.5f, RGB(130, 190, 255)), c.Poly({2, 4, 6, 4, 4, 0}, RGB(130, 190, 255));
       break;
     case 8:  // character 4's little symbols, 24 x 24
-      if (f % 3 == 0) Heart(c, 12, 12, 8, Hsv(float(f) * 40 + 330, 0.6f, 1.0f));
-      else if (f % 3 == 1) Star(c, 12, 12, 10, 4.5f, 5, float(f) * 10, Hsv(float(f) * 40 + 40, 0.6f, 1.0f));
-      else c.Circle(10, 16, 4, RGB(120, 200, 250)), c.Rect(13, 3, 2, 13, RGB(120, 200, 250)), c.Rect(13, 3, 6, 2, RGB(120, 200, 250));
+      if (f % 3 == 0)
+        Heart(c, 12, 12, 8, Hsv(float(f) * 40 + 330, 0.6f, 1.0f));
+      else if (f % 3 == 1)
+        Star(c, 12, 12, 10, 4.5f, 5, float(f) * 10, Hsv(float(f) * 40 + 40, 0.6f, 1.0f));
+      else
+        c.Circle(10, 16, 4, RGB(120, 200, 250)), c.Rect(13, 3, 2, 13, RGB(120, 200, 250)),
+            c.Rect(13, 3, 6, 2, RGB(120, 200, 250));
       c.Outline(kInk);
       return;
     case 10:  // gag object, 25 x 25: a bucket tipping
@@ -556,8 +593,8 @@ void EffectArt(Canvas& c, int kind, int f) {
       Rgb col = kind == 0 ? RGB(255, 230, 120) : RGB(255, 190, 230);
       for (int k = 0; k < n; ++k) {
         float a = float(k) * 2 * kPi / float(n);
-        c.Line(32 + (r * 0.4f) * std::cos(a), 32 + (r * 0.4f) * std::sin(a), 32 + r * std::cos(a), 32 + r * std::sin(a),
-               f < 4 ? 3 : 1.5f, col);
+        c.Line(32 + (r * 0.4f) * std::cos(a), 32 + (r * 0.4f) * std::sin(a), 32 + r * std::cos(a),
+               32 + r * std::sin(a), f < 4 ? 3 : 1.5f, col);
       }
       if (f < 3) Star(c, 32, 32, 12 - 3 * float(f), 6 - 1.5f * float(f), 8, 0, kWhite);
       break;
@@ -581,7 +618,8 @@ void EffectArt(Canvas& c, int kind, int f) {
       float r = 6 + 3.5f * float(f);
       for (int k = 0; k < 7; ++k) {
         float a = float(k) * 2 * kPi / 7 + 0.3f;
-        c.Circle(32 + r * std::cos(a), 34 + r * 0.7f * std::sin(a), std::max(2.0f, 7 - 0.7f * float(f)), RGB(230, 220, 200));
+        c.Circle(32 + r * std::cos(a), 34 + r * 0.7f * std::sin(a), std::max(2.0f, 7 - 0.7f * float(f)),
+                 RGB(230, 220, 200));
       }
       break;
     }

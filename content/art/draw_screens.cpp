@@ -12,7 +12,8 @@ const Rgb kLabelBack = RGB(20, 20, 48);
 const Rgb kGold = RGB(255, 210, 70);
 
 // Text with a thick ring, centred in the canvas area.
-void BigText(Canvas& c, const std::string& s, int x, int y, int w, int h, int maxPx, Rgb fill, Rgb ring1, Rgb ring2) {
+void BigText(Canvas& c, const std::string& s, int x, int y, int w, int h, int maxPx, Rgb fill, Rgb ring1,
+             Rgb ring2) {
   Canvas t(c.w, c.h);
   BoxText(t, s, x, y, w, h, maxPx, fill, kBlack);
   t.Outline(fill);  // bold
@@ -28,20 +29,21 @@ void Emblem(Canvas& c, float cx, float cy, float r) {
   c.Circle(cx, cy, r * 0.9f, RGB(110, 160, 240));
   c.Ring(cx, cy, r * 0.9f, r * 0.07f, kGold);
   for (int k = 0; k < 9; ++k)
-    Sparkle4(c, cx + r * 0.62f * std::cos(float(k) * 0.7f), cy + r * 0.55f * std::sin(float(k) * 0.7f) - r * 0.1f,
-             r * 0.06f, kWhite);
+    Sparkle4(c, cx + r * 0.62f * std::cos(float(k) * 0.7f),
+             cy + r * 0.55f * std::sin(float(k) * 0.7f) - r * 0.1f, r * 0.06f, kWhite);
   c.Ellipse(cx - r * 0.55f, cy + r * 0.1f, r * 0.42f, r * 0.16f, RGB(250, 250, 255));
   c.Ellipse(cx + r * 0.55f, cy + r * 0.1f, r * 0.42f, r * 0.16f, RGB(250, 250, 255));
   Star(c, cx, cy + r * 0.05f, r * 0.55f, r * 0.24f, 5, 0, kGold);
   Star(c, cx, cy + r * 0.05f, r * 0.33f, r * 0.15f, 5, 0, RGB(255, 245, 180));
 }
 
-void Logo(Canvas& c, int piece) {
-  switch (piece) {
+void Logo(Canvas& c, int element) {
+  switch (element) {
     case 0: Emblem(c, 135, 117, 112); break;
     case 1: Emblem(c, 110, 93, 88); break;
     case 2:  // a row of stars for the demo logo
-      for (int k = 0; k < 7; ++k) Star(c, 18 + 31.5f * float(k), 19, 12, 5, 5, float(k) * 8, Hsv(float(k) * 50, 0.5f, 1.0f));
+      for (int k = 0; k < 7; ++k)
+        Star(c, 18 + 31.5f * float(k), 19, 12, 5, 5, float(k) * 8, Hsv(float(k) * 50, 0.5f, 1.0f));
       break;
     case 3:  // ribbon
       c.Poly({0, 20, 28, 10, 28, 60, 0, 70, 10, 45}, RGB(200, 50, 80));
@@ -51,14 +53,16 @@ void Logo(Canvas& c, int piece) {
       break;
     case 4:
     case 5: {  // the game's name; the second look is the evening colours
-      Rgb fill = piece == 4 ? RGB(255, 250, 235) : RGB(255, 214, 120);
-      Rgb ring = piece == 4 ? RGB(230, 90, 150) : RGB(120, 70, 200);
+      Rgb fill = element == 4 ? RGB(255, 250, 235) : RGB(255, 214, 120);
+      Rgb ring = element == 4 ? RGB(230, 90, 150) : RGB(120, 70, 200);
       BigText(c, "Tovarinelle", 4, 8, 298, 90, 72, fill, ring, RGB(60, 30, 90));
       for (int x = 306; x < c.w; ++x)
         for (int y = 0; y < c.h; ++y) c.Clear(x, y);  // the last two columns stay clear
       return;
     }
-    case 6: BigText(c, "ver.Brimax", 3, 1, 130, 30, 26, RGB(255, 240, 140), RGB(90, 60, 170), RGB(40, 20, 70)); return;
+    case 6:
+      BigText(c, "ver.Brimax", 3, 1, 130, 30, 26, RGB(255, 240, 140), RGB(90, 60, 170), RGB(40, 20, 70));
+      return;
     default: break;
   }
   c.Outline(kInk);
@@ -110,7 +114,7 @@ void Digit(Canvas& c, int d, int row) {
 }
 
 const char* LabelText(int k) {
-  static const char* kText[10] = {"STAGE SELECT", "ACHIEVEMENTS", "STAGE", "LOAD", "PLAY",
+  static const char* kText[10] = {"STAGE SELECT", "ACHIEVEMENTS", "STAGE",  "LOAD",  "PLAY",
                                   "TITLE",        "SAVE REPLAY",  "RESUME", "RETRY", "-"};
   return kText[k];
 }
@@ -174,8 +178,12 @@ void Medal(Canvas& c, int appear, int f) {
   if (appear && f >= 9) s = 1.08f;
   float cx = 50, cy = 42;
   float turn = appear ? 1.0f : std::fabs(std::cos(float(f) * kPi / 8));
-  c.Poly({cx - 14 * s, cy + 20 * s, cx - 4 * s, cy + 22 * s, cx - 10 * s, cy + 42 * s, cx - 20 * s, cy + 38 * s}, RGB(230, 70, 90));
-  c.Poly({cx + 14 * s, cy + 20 * s, cx + 4 * s, cy + 22 * s, cx + 10 * s, cy + 42 * s, cx + 20 * s, cy + 38 * s}, RGB(70, 110, 230));
+  c.Poly(
+      {cx - 14 * s, cy + 20 * s, cx - 4 * s, cy + 22 * s, cx - 10 * s, cy + 42 * s, cx - 20 * s, cy + 38 * s},
+      RGB(230, 70, 90));
+  c.Poly(
+      {cx + 14 * s, cy + 20 * s, cx + 4 * s, cy + 22 * s, cx + 10 * s, cy + 42 * s, cx + 20 * s, cy + 38 * s},
+      RGB(70, 110, 230));
   c.Ellipse(cx, cy, 30 * s * turn + 1, 30 * s, RGB(200, 140, 30));
   c.Ellipse(cx, cy, 26 * s * turn + 0.5f, 26 * s, kGold);
   Canvas st(c.w, c.h);
@@ -207,8 +215,6 @@ void Locked(Canvas& c, int k) {
 }
 
 void Portrait(Canvas& c, int n, int layer) {
-  int w = c.w - c.w / 2;  // the picture's own width (the canvas holds only the picture)
-  (void)w;
   float cx = float(c.w) / 2;
   if (n == 3 && layer == 1) {  // front layer: flowers and sparkles in the foreground
     for (int k = 0; k < 9; ++k) {
@@ -219,7 +225,8 @@ void Portrait(Canvas& c, int n, int layer) {
       }
       c.Circle(x, y, 6, RGB(255, 230, 90));
     }
-    for (int k = 0; k < 6; ++k) Sparkle4(c, 30 + 60 * float(k), 90 + 40 * Noise(k, 1, 4), 10, RGB(255, 250, 200));
+    for (int k = 0; k < 6; ++k)
+      Sparkle4(c, 30 + 60 * float(k), 90 + 40 * Noise(k, 1, 4), 10, RGB(255, 250, 200));
     c.Outline(kInk);
     return;
   }
@@ -233,7 +240,8 @@ void Portrait(Canvas& c, int n, int layer) {
   DrawFigureAt(c, n, kPose[n], kFrontFace, 1, 4, ox, oy, scale, false);
   c.Outline(kInk);
   c.Outline(kInk);
-  for (int k = 0; k < 5; ++k) Sparkle4(c, 30 + Noise(k, n, 9) * (float(c.w) - 60), 30 + Noise(k, n, 8) * 120, 9, kWhite);
+  for (int k = 0; k < 5; ++k)
+    Sparkle4(c, 30 + Noise(k, n, 9) * (float(c.w) - 60), 30 + Noise(k, n, 8) * 120, 9, kWhite);
 }
 
 void LogoChara(Canvas& c, int k) {
@@ -242,10 +250,13 @@ void LogoChara(Canvas& c, int k) {
   Canvas t(80, 56);
   t.Ellipse(40, 28, 39, 27, back);
   static const int kWho[12] = {0, 1, 2, 3, 4, 5, 6, 0, 1, 2, 3, 4};
-  static const int kPoses[12] = {kWave, kCheer, kBow, kFront, kDance, kWalk, kMount, kDoze, kSpin, kLook, kHelmet, kJump};
+  static const int kPoses[12] = {kWave,  kCheer, kBow,  kFront, kDance,  kWalk,
+                                 kMount, kDoze,  kSpin, kLook,  kHelmet, kJump};
   int who = kWho[k];
   int pose = kPoses[k];
-  int facing = (pose == kWalk || pose == kMount || pose == kDoze || pose == kBow || pose == kJump) ? kRight : kFrontFace;
+  int facing = (pose == kWalk || pose == kMount || pose == kDoze || pose == kBow || pose == kJump)
+                   ? kRight
+                   : kFrontFace;
   DrawFigureAt(t, who, pose, facing, 1, 4, 40 - 16 * 1.55f, 56 - 34 * 1.55f, 1.55f);
   for (int y = 0; y < 56; ++y)
     for (int x = 0; x < 80; ++x) {
@@ -256,8 +267,10 @@ void LogoChara(Canvas& c, int k) {
     for (int x = 0; x < 80; ++x) {
       float dx = (float(x) + 0.5f - 40) / 39, dy = (float(y) + 0.5f - 28) / 27;
       float d = dx * dx + dy * dy;
-      if (d < 1 && d > 0.88f) c.Set(x, y, Shade(back, 0.55f));
-      else if (d >= 1) c.Clear(x, y);
+      if (d < 1 && d > 0.88f)
+        c.Set(x, y, Shade(back, 0.55f));
+      else if (d >= 1)
+        c.Clear(x, y);
     }
 }
 
@@ -279,7 +292,8 @@ void BottomBar(Canvas& c, int kind) {
     Star(c, 20, 39, 8, 3.5f, 5, 0, kGold);
     Text(c, "TO CLEAR", 62, 44, 11, ink);
   } else {
-    for (int k = 0; k < 4; ++k) Sparkle4(c, 12 + 38 * float(k), 10 + 26 * float(k % 2), 4, RGB(255, 250, 200));
+    for (int k = 0; k < 4; ++k)
+      Sparkle4(c, 12 + 38 * float(k), 10 + 26 * float(k % 2), 4, RGB(255, 250, 200));
     BoxText(c, "ALL CLEAR!", 6, 8, 128, 32, 22, kind == 2 ? kGold : RGB(255, 200, 240), RGB(60, 20, 40));
   }
 }

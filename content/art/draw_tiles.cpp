@@ -11,10 +11,10 @@ namespace art {
 namespace {
 
 int Bayer(int x, int y) {
-  static const int k[8][8] = {{0, 32, 8, 40, 2, 34, 10, 42},   {48, 16, 56, 24, 50, 18, 58, 26},
-                              {12, 44, 4, 36, 14, 46, 6, 38},  {60, 28, 52, 20, 62, 30, 54, 22},
-                              {3, 35, 11, 43, 1, 33, 9, 41},   {51, 19, 59, 27, 49, 17, 57, 25},
-                              {15, 47, 7, 39, 13, 45, 5, 37},  {63, 31, 55, 23, 61, 29, 53, 21}};
+  static const int k[8][8] = {{0, 32, 8, 40, 2, 34, 10, 42},  {48, 16, 56, 24, 50, 18, 58, 26},
+                              {12, 44, 4, 36, 14, 46, 6, 38}, {60, 28, 52, 20, 62, 30, 54, 22},
+                              {3, 35, 11, 43, 1, 33, 9, 41},  {51, 19, 59, 27, 49, 17, 57, 25},
+                              {15, 47, 7, 39, 13, 45, 5, 37}, {63, 31, 55, 23, 61, 29, 53, 21}};
   return k[y & 7][x & 7];
 }
 
@@ -24,7 +24,8 @@ Rgb BackBase(int t, int v) {
 }
 
 Rgb WallBase(int t, int v) {
-  static const float kHue[18] = {28, 8, 210, 100, 220, 30, 190, 330, 200, 45, 120, 270, 0, 160, 140, 300, 260, 90};
+  static const float kHue[18] = {28, 8,   210, 100, 220, 30,  190, 330, 200,
+                                 45, 120, 270, 0,   160, 140, 300, 260, 90};
   return Hsv(kHue[t % 18] + float(v) * 37, 0.55f, 0.86f);
 }
 
@@ -52,7 +53,9 @@ Rgb BackPixel(int t, int v, int x, int y) {
     case 4: return ((sx / 8) + (sy / 8)) % 2 ? base : Shade(base, 0.85f);
     case 5: {  // night with stars
       float n = Noise(sx, sy, 11 + v);
-      return n > 0.985f ? RGB(250, 250, 220) : n > 0.96f ? light : Mix(Shade(base, 0.7f), base, float(sy) / 32);
+      return n > 0.985f  ? RGB(250, 250, 220)
+             : n > 0.96f ? light
+                         : Mix(Shade(base, 0.7f), base, float(sy) / 32);
     }
     case 6: return ((sx + sy) % 16 == 0 || (sx - sy + 32) % 16 == 0) ? light : base;
     case 7: {  // waves
@@ -66,10 +69,16 @@ Rgb BackPixel(int t, int v, int x, int y) {
     case 9: return (std::abs(sx - 16) + std::abs(sy - 16)) % 16 < 2 ? dark : base;
     case 10: return sx % 8 < 4 ? base : Shade(base, 0.88f);
     case 11: return std::hypot(float(sx % 16) - 7.5f, float(sy % 16) - 7.5f) < 4 ? light : base;
-    case 12: return ((sx % 16 == 8 && sy % 16 > 4 && sy % 16 < 12) || (sy % 16 == 8 && sx % 16 > 4 && sx % 16 < 12)) ? light : base;
+    case 12:
+      return ((sx % 16 == 8 && sy % 16 > 4 && sy % 16 < 12) || (sy % 16 == 8 && sx % 16 > 4 && sx % 16 < 12))
+                 ? light
+                 : base;
     case 13: {  // scales
       int row = sy / 8, cx = (sx + (row % 2) * 4) % 8;
-      return std::hypot(float(cx) - 4, float(sy % 8)) < 4.5f && std::hypot(float(cx) - 4, float(sy % 8)) > 3.3f ? dark : base;
+      return std::hypot(float(cx) - 4, float(sy % 8)) < 4.5f &&
+                     std::hypot(float(cx) - 4, float(sy % 8)) > 3.3f
+                 ? dark
+                 : base;
     }
     case 14: {  // leaves
       float a = std::fabs(float((sx + sy / 2) % 16) - 8) + std::fabs(float(sy % 8) - 4) * 1.5f;
@@ -82,7 +91,9 @@ Rgb BackPixel(int t, int v, int x, int y) {
     }
     case 17: {  // little flowers
       float d = std::hypot(float(sx % 16) - 8, float(sy % 16) - 8);
-      return d < 1.5f ? RGB(250, 230, 120) : d < 3.5f ? Shade(Hsv(float(v * 60 + 330), 0.4f, 0.9f), 0.75f) : base;
+      return d < 1.5f   ? RGB(250, 230, 120)
+             : d < 3.5f ? Shade(Hsv(float(v * 60 + 330), 0.4f, 0.9f), 0.75f)
+                        : base;
     }
     case 18: return (sy + std::abs((sx % 8) - 4)) % 8 < 2 ? light : base;
     case 19: return (sx % 8 == 4 && sy % 8 == 4) ? light : base;
@@ -99,14 +110,18 @@ void Wall(Canvas& c, int t, int v) {
       switch (t % 9) {
         case 1: {  // bricks
           int row = y / 8, ox = row % 2 ? 8 : 0;
-          if (y % 8 == 7 || (x + ox) % 16 == 15) p = dark;
-          else if (y % 8 == 0 || (x + ox) % 16 == 0) p = Shade(base, 1.15f);
+          if (y % 8 == 7 || (x + ox) % 16 == 15)
+            p = dark;
+          else if (y % 8 == 0 || (x + ox) % 16 == 0)
+            p = Shade(base, 1.15f);
           break;
         }
         case 2: p = Noise(x / 3, y / 3, t * 31 + v) > 0.6f ? Shade(base, 0.9f) : base; break;
         case 3:  // grass on top of earth
-          if (y < 7 + int(Noise(x / 3, 0, v) * 3)) p = Hsv(110 + float(v) * 12, 0.65f, 0.78f);
-          else p = Noise(x / 2, y / 2, 5) > 0.85f ? Shade(base, 0.8f) : Shade(base, 0.92f);
+          if (y < 7 + int(Noise(x / 3, 0, v) * 3))
+            p = Hsv(110 + float(v) * 12, 0.65f, 0.78f);
+          else
+            p = Noise(x / 2, y / 2, 5) > 0.85f ? Shade(base, 0.8f) : Shade(base, 0.92f);
           break;
         case 4:  // metal with rivets
           p = Mix(light, base, float(y) / 40);
@@ -133,8 +148,10 @@ void Wall(Canvas& c, int t, int v) {
     }
   // bevel
   for (int i = 0; i < 32; ++i) {
-    c.Set(i, 0, light), c.Set(0, i, light), c.Set(i, 1, Mix(light, base, 0.5f)), c.Set(1, i, Mix(light, base, 0.5f));
-    c.Set(i, 31, dark), c.Set(31, i, dark), c.Set(i, 30, Mix(dark, base, 0.5f)), c.Set(30, i, Mix(dark, base, 0.5f));
+    c.Set(i, 0, light), c.Set(0, i, light), c.Set(i, 1, Mix(light, base, 0.5f)),
+        c.Set(1, i, Mix(light, base, 0.5f));
+    c.Set(i, 31, dark), c.Set(31, i, dark), c.Set(i, 30, Mix(dark, base, 0.5f)),
+        c.Set(30, i, Mix(dark, base, 0.5f));
   }
 }
 
@@ -217,8 +234,10 @@ void TitleBackground(Canvas& c) {
   for (int y = 0; y < 300; ++y)
     for (int x = 0; x < 640; ++x) {
       float n = Noise(x, y, 99);
-      if (n > 0.9975f) c.Set(x, y, RGB(255, 255, 230));
-      else if (n > 0.994f && y < 220) c.Set(x, y, RGB(190, 200, 240));
+      if (n > 0.9975f)
+        c.Set(x, y, RGB(255, 255, 230));
+      else if (n > 0.994f && y < 220)
+        c.Set(x, y, RGB(190, 200, 240));
     }
   c.Circle(90, 80, 34, RGB(255, 248, 210));
   c.Circle(78, 72, 6, RGB(240, 230, 190));
@@ -235,8 +254,10 @@ void TitleBackground(Canvas& c) {
   for (int x = 0; x < 640; ++x) {
     float h1 = 330 + 26 * std::sin(float(x) / 70) + 14 * std::sin(float(x) / 23 + 1);
     float h2 = 390 + 20 * std::sin(float(x) / 55 + 2) + 8 * std::sin(float(x) / 17);
-    for (int y = int(h1); y < 480; ++y) c.Set(x, y, Mix(RGB(110, 100, 170), RGB(80, 70, 140), float(y - 330) / 150));
-    for (int y = int(h2); y < 480; ++y) c.Set(x, y, Mix(RGB(90, 160, 110), RGB(40, 96, 70), float(y - 390) / 90));
+    for (int y = int(h1); y < 480; ++y)
+      c.Set(x, y, Mix(RGB(110, 100, 170), RGB(80, 70, 140), float(y - 330) / 150));
+    for (int y = int(h2); y < 480; ++y)
+      c.Set(x, y, Mix(RGB(90, 160, 110), RGB(40, 96, 70), float(y - 390) / 90));
   }
   // a floating island of blocks
   for (int k = 0; k < 5; ++k) {
@@ -276,8 +297,10 @@ void DrawTile(Canvas& c, const Region& r) {
     case Art::Floor: Floor(c, r.p[0], r.p[1]); break;
     case Art::Plate: {  // rows 5-26 of the matching tile
       Canvas full(32, 32);
-      if (r.p[0] == 3) Wall(full, 12, r.p[1]);
-      else Floor(full, r.p[0], r.p[1]);
+      if (r.p[0] == 3)
+        Wall(full, 12, r.p[1]);
+      else
+        Floor(full, r.p[0], r.p[1]);
       for (int y = 0; y < c.h; ++y)
         for (int x = 0; x < 32; ++x) c.Set(x, y, full.At(x, y + 5));
       break;

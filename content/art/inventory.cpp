@@ -7,28 +7,23 @@ namespace art {
 namespace {
 
 const std::vector<SheetInfo> kSheets = {
-    {"datatt", 640, 480, 1},   {"dataan", 288, 32, 2},    {"datam0", 416, 800, 3},
-    {"datam1", 320, 64, 4},    {"data0", 256, 512, 5},    {"data1", 160, 192, 6},
-    {"data2", 128, 80, 7},     {"data3", 128, 640, 8},    {"data4", 128, 608, 9},
-    {"data5", 256, 128, 10},   {"data6", 288, 480, 11},   {"data7", 128, 32, 12},
-    {"data8", 128, 260, 13},   {"data9", 90, 30, 14},     {"data10", 128, 160, 15},
-    {"data11", 160, 192, 16},  {"data12", 496, 624, 17},  {"data13", 308, 416, 18},
-    {"data14", 256, 704, 19},  {"data15", 64, 64, 20},    {"data16", 128, 240, 21},
-    {"data17", 224, 32, 22},   {"data18", 640, 144, 23},  {"data20", 256, 248, 24},
-    {"data21", 256, 90, 25},   {"data22", 200, 128, 26},  {"data23", 576, 256, 27},
-    {"data24", 256, 416, 28},  {"data25", 256, 64, 29},   {"data26", 448, 64, 30},
-    {"data27", 160, 64, 31},   {"data28", 160, 128, 32},  {"data29", 320, 736, 33},
-    {"data30", 512, 472, 34},  {"data31", 96, 160, 35},   {"data32", 384, 448, 36},
-    {"data33", 1086, 96, 37},  {"data34", 256, 640, 38},  {"data35", 192, 104, 39},
-    {"data36", 251, 464, 40},  {"data37", 80, 108, 41},   {"data38", 444, 1176, 42},
-    {"data39", 384, 404, 43},  {"data40", 136, 64, 44},   {"data41", 320, 224, 45},
-    {"data42", 454, 128, 46},  {"data43", 280, 56, 47},   {"data44", 364, 700, 48},
-    {"data45", 504, 896, 49},  {"data46", 336, 56, 50},   {"data47", 168, 112, 51},
-    {"data48", 252, 56, 52},   {"data49", 364, 112, 53},  {"data50", 224, 56, 54},
-    {"data51", 84, 84, 55},    {"data52", 28, 56, 56},    {"data53", 64, 64, 57},
-    {"data54", 1000, 416, 58}, {"data55", 718, 480, 59},  {"data56", 816, 480, 60},
-    {"data57", 642, 480, 61},  {"data58", 774, 480, 62},  {"data59", 814, 480, 63},
-    {"data60", 814, 480, 64},  {"dataep", 577, 65, 0},
+    {"datatt", 640, 480, 1},  {"dataan", 288, 32, 2},    {"datam0", 416, 800, 3},  {"datam1", 320, 64, 4},
+    {"data0", 256, 512, 5},   {"data1", 160, 192, 6},    {"data2", 128, 80, 7},    {"data3", 128, 640, 8},
+    {"data4", 128, 608, 9},   {"data5", 256, 128, 10},   {"data6", 288, 480, 11},  {"data7", 128, 32, 12},
+    {"data8", 128, 260, 13},  {"data9", 90, 30, 14},     {"data10", 128, 160, 15}, {"data11", 160, 192, 16},
+    {"data12", 496, 624, 17}, {"data13", 308, 416, 18},  {"data14", 256, 704, 19}, {"data15", 64, 64, 20},
+    {"data16", 128, 240, 21}, {"data17", 224, 32, 22},   {"data18", 640, 144, 23}, {"data20", 256, 248, 24},
+    {"data21", 256, 90, 25},  {"data22", 200, 128, 26},  {"data23", 576, 256, 27}, {"data24", 256, 416, 28},
+    {"data25", 256, 64, 29},  {"data26", 448, 64, 30},   {"data27", 160, 64, 31},  {"data28", 160, 128, 32},
+    {"data29", 320, 736, 33}, {"data30", 512, 472, 34},  {"data31", 96, 160, 35},  {"data32", 384, 448, 36},
+    {"data33", 1086, 96, 37}, {"data34", 256, 640, 38},  {"data35", 192, 104, 39}, {"data36", 251, 464, 40},
+    {"data37", 80, 108, 41},  {"data38", 444, 1176, 42}, {"data39", 384, 404, 43}, {"data40", 136, 64, 44},
+    {"data41", 320, 224, 45}, {"data42", 454, 128, 46},  {"data43", 280, 56, 47},  {"data44", 364, 700, 48},
+    {"data45", 504, 896, 49}, {"data46", 336, 56, 50},   {"data47", 168, 112, 51}, {"data48", 252, 56, 52},
+    {"data49", 364, 112, 53}, {"data50", 224, 56, 54},   {"data51", 84, 84, 55},   {"data52", 28, 56, 56},
+    {"data53", 64, 64, 57},   {"data54", 1000, 416, 58}, {"data55", 718, 480, 59}, {"data56", 816, 480, 60},
+    {"data57", 642, 480, 61}, {"data58", 774, 480, 62},  {"data59", 814, 480, 63}, {"data60", 814, 480, 64},
+    {"dataep", 577, 65, 0},
 };
 
 struct Builder {
@@ -60,14 +55,15 @@ struct Builder {
   // 7/8 copy of a cell of an earlier sheet
   void Reduce(int x, int y, int mx, int my, const char* src, int sx, int sy, int smx, int smy,
               int size = 32) {
-    Add(x, y, size * 7 / 8, size * 7 / 8, mx, my, Art::Reduce,
+    Add(x, y, size * kPreviewNum / kPreviewDen, size * kPreviewNum / kPreviewDen, mx, my, Art::Reduce,
         {SheetIndex(src), sx, sy, smx, smy, size});
   }
 };
 
 // ---- ground tiles: the cell map of datam0 ----
 struct TileSpec {
-  char kind;  // 'K' background, 'B' wall, 'S' wall sprite (mask listed apart), 'i' ice, 'f' forbidden, 's' sealed
+  char kind;  // 'K' background, 'B' wall, 'S' wall sprite (mask listed apart), 'i' ice, 'f' forbidden, 's'
+              // sealed
   int type, variant, x, y;
 };
 
@@ -76,37 +72,87 @@ std::vector<TileSpec> GroundTiles() {
   auto run = [&](char k, int type, int v0, int v1, int x0, int y, int step = 32) {
     for (int v = v0; v <= v1; ++v) t.push_back({k, type, v, x0 + (v - v0) * step, y});
   };
-  run('K', 0, 0, 2, 0, 0); run('B', 0, 0, 2, 96, 0); run('B', 7, 0, 0, 192, 0);
-  run('i', 0, 0, 1, 224, 0); run('f', 0, 0, 1, 288, 0); run('s', 0, 0, 1, 352, 0);
-  run('K', 1, 0, 3, 0, 32); run('K', 14, 4, 4, 128, 32); run('B', 1, 0, 3, 160, 32);
-  run('B', 14, 4, 4, 288, 32); run('i', 0, 4, 4, 320, 32); run('K', 19, 0, 1, 352, 32);
-  run('K', 2, 0, 3, 0, 64); run('B', 2, 0, 3, 128, 64); run('B', 6, 0, 2, 256, 64); run('K', 6, 0, 1, 352, 64);
-  run('K', 5, 0, 2, 0, 96); run('B', 5, 0, 2, 96, 96); run('K', 3, 0, 2, 192, 96); run('B', 3, 0, 2, 288, 96);
+  run('K', 0, 0, 2, 0, 0);
+  run('B', 0, 0, 2, 96, 0);
+  run('B', 7, 0, 0, 192, 0);
+  run('i', 0, 0, 1, 224, 0);
+  run('f', 0, 0, 1, 288, 0);
+  run('s', 0, 0, 1, 352, 0);
+  run('K', 1, 0, 3, 0, 32);
+  run('K', 14, 4, 4, 128, 32);
+  run('B', 1, 0, 3, 160, 32);
+  run('B', 14, 4, 4, 288, 32);
+  run('i', 0, 4, 4, 320, 32);
+  run('K', 19, 0, 1, 352, 32);
+  run('K', 2, 0, 3, 0, 64);
+  run('B', 2, 0, 3, 128, 64);
+  run('B', 6, 0, 2, 256, 64);
+  run('K', 6, 0, 1, 352, 64);
+  run('K', 5, 0, 2, 0, 96);
+  run('B', 5, 0, 2, 96, 96);
+  run('K', 3, 0, 2, 192, 96);
+  run('B', 3, 0, 2, 288, 96);
   run('K', 6, 2, 2, 384, 96);
-  run('K', 3, 3, 5, 0, 128); run('B', 3, 3, 5, 96, 128); run('K', 4, 0, 2, 192, 128); run('B', 4, 0, 2, 288, 128);
+  run('K', 3, 3, 5, 0, 128);
+  run('B', 3, 3, 5, 96, 128);
+  run('K', 4, 0, 2, 192, 128);
+  run('B', 4, 0, 2, 288, 128);
   run('K', 19, 2, 2, 384, 128);
-  run('K', 4, 3, 5, 0, 160); run('B', 4, 3, 5, 96, 160); run('B', 12, 0, 1, 192, 160); run('B', 10, 4, 4, 256, 160);
-  run('K', 12, 0, 1, 288, 160); run('K', 10, 4, 4, 352, 160); run('i', 0, 3, 3, 384, 160);
-  run('B', 8, 0, 5, 32, 192, 64); run('i', 0, 2, 2, 384, 192);
-  run('K', 18, 0, 5, 0, 224, 64); run('K', 8, 0, 5, 32, 224, 64);
-  run('B', 14, 0, 0, 32, 256); run('B', 14, 1, 1, 96, 256); run('B', 10, 0, 2, 128, 256); run('B', 12, 2, 2, 224, 256);
-  run('B', 14, 2, 2, 256, 256); run('B', 10, 3, 3, 288, 256); run('B', 16, 0, 1, 320, 256);
-  run('K', 14, 5, 5, 0, 288); run('K', 14, 0, 0, 32, 288); run('K', 14, 6, 6, 64, 288); run('K', 14, 1, 1, 96, 288);
-  run('K', 10, 0, 2, 128, 288); run('K', 12, 2, 2, 224, 288); run('K', 14, 2, 2, 256, 288); run('K', 10, 3, 3, 288, 288);
+  run('K', 4, 3, 5, 0, 160);
+  run('B', 4, 3, 5, 96, 160);
+  run('B', 12, 0, 1, 192, 160);
+  run('B', 10, 4, 4, 256, 160);
+  run('K', 12, 0, 1, 288, 160);
+  run('K', 10, 4, 4, 352, 160);
+  run('i', 0, 3, 3, 384, 160);
+  run('B', 8, 0, 5, 32, 192, 64);
+  run('i', 0, 2, 2, 384, 192);
+  run('K', 18, 0, 5, 0, 224, 64);
+  run('K', 8, 0, 5, 32, 224, 64);
+  run('B', 14, 0, 0, 32, 256);
+  run('B', 14, 1, 1, 96, 256);
+  run('B', 10, 0, 2, 128, 256);
+  run('B', 12, 2, 2, 224, 256);
+  run('B', 14, 2, 2, 256, 256);
+  run('B', 10, 3, 3, 288, 256);
+  run('B', 16, 0, 1, 320, 256);
+  run('K', 14, 5, 5, 0, 288);
+  run('K', 14, 0, 0, 32, 288);
+  run('K', 14, 6, 6, 64, 288);
+  run('K', 14, 1, 1, 96, 288);
+  run('K', 10, 0, 2, 128, 288);
+  run('K', 12, 2, 2, 224, 288);
+  run('K', 14, 2, 2, 256, 288);
+  run('K', 10, 3, 3, 288, 288);
   run('K', 16, 0, 1, 320, 288);
-  run('B', 9, 0, 3, 0, 320); run('B', 7, 1, 1, 128, 320); run('B', 7, 8, 9, 160, 320); run('B', 16, 2, 4, 224, 320);
-  run('B', 14, 3, 3, 320, 320); run('B', 16, 5, 5, 384, 320);
-  run('K', 9, 0, 3, 0, 352); run('K', 7, 0, 0, 128, 352); run('K', 7, 7, 8, 160, 352); run('K', 16, 2, 4, 224, 352);
-  run('K', 14, 3, 3, 320, 352); run('K', 17, 9, 9, 352, 352); run('K', 16, 5, 5, 384, 352);
+  run('B', 9, 0, 3, 0, 320);
+  run('B', 7, 1, 1, 128, 320);
+  run('B', 7, 8, 9, 160, 320);
+  run('B', 16, 2, 4, 224, 320);
+  run('B', 14, 3, 3, 320, 320);
+  run('B', 16, 5, 5, 384, 320);
+  run('K', 9, 0, 3, 0, 352);
+  run('K', 7, 0, 0, 128, 352);
+  run('K', 7, 7, 8, 160, 352);
+  run('K', 16, 2, 4, 224, 352);
+  run('K', 14, 3, 3, 320, 352);
+  run('K', 17, 9, 9, 352, 352);
+  run('K', 16, 5, 5, 384, 352);
   run('B', 2, 4, 7, 288, 384);
-  run('K', 17, 0, 8, 0, 416); run('K', 2, 4, 7, 288, 416);
+  run('K', 17, 0, 8, 0, 416);
+  run('K', 2, 4, 7, 288, 416);
   run('K', 19, 3, 3, 320, 448);
   run('B', 11, 0, 2, 256, 480);
-  run('K', 15, 0, 7, 0, 512); run('K', 11, 0, 2, 256, 512);
-  run('B', 5, 3, 11, 0, 544); run('K', 5, 3, 11, 0, 576);
-  run('B', 13, 0, 5, 0, 608); run('K', 13, 0, 5, 0, 640);
-  run('B', 9, 4, 10, 0, 672); run('K', 9, 4, 10, 0, 704);
-  run('B', 7, 2, 7, 0, 736); run('K', 7, 1, 6, 0, 768);
+  run('K', 15, 0, 7, 0, 512);
+  run('K', 11, 0, 2, 256, 512);
+  run('B', 5, 3, 11, 0, 544);
+  run('K', 5, 3, 11, 0, 576);
+  run('B', 13, 0, 5, 0, 608);
+  run('K', 13, 0, 5, 0, 640);
+  run('B', 9, 4, 10, 0, 672);
+  run('K', 9, 4, 10, 0, 704);
+  run('B', 7, 2, 7, 0, 736);
+  run('K', 7, 1, 6, 0, 768);
   return t;
 }
 
@@ -183,11 +229,17 @@ void Objects(Builder& b) {
         b.Add(x, y, 32, 32, maskX >= 0 ? maskX : x, maskY, Art::Conveyor, {v, d, f});
       }
   };
-  conveyorRow(0, 0, 256, 0); conveyorRow(1, 32, 256, 32); conveyorRow(2, 64, 256, 64);
-  conveyorRow(3, 96, -1, 160); conveyorRow(4, 128, -1, 160);
-  conveyorRow(5, 192, -1, 256); conveyorRow(6, 224, -1, 256);
-  conveyorRow(7, 288, 256, 288); conveyorRow(8, 320, 256, 320);
-  conveyorRow(9, 352, -1, 384); conveyorRow(10, 416, -1, 448);
+  conveyorRow(0, 0, 256, 0);
+  conveyorRow(1, 32, 256, 32);
+  conveyorRow(2, 64, 256, 64);
+  conveyorRow(3, 96, -1, 160);
+  conveyorRow(4, 128, -1, 160);
+  conveyorRow(5, 192, -1, 256);
+  conveyorRow(6, 224, -1, 256);
+  conveyorRow(7, 288, 256, 288);
+  conveyorRow(8, 320, 256, 320);
+  conveyorRow(9, 352, -1, 384);
+  conveyorRow(10, 416, -1, 448);
 
   b.Sheet("data7");
   for (int f = 0; f < 3; ++f) b.Add(32 * f, 0, 32, 32, 96, 0, Art::Cursor, {f});
@@ -260,7 +312,9 @@ void Objects(Builder& b) {
     b.Below(xa + 32, 0, 32, 32, 32, Art::Switch, {v, 0, 1});
     b.Below(xa + 64, 0, 32, 32, 32, Art::Switch, {v, 1, 0});
   };
-  sw(0, 0); sw(2, 256); sw(3, 352);
+  sw(0, 0);
+  sw(2, 256);
+  sw(3, 352);
   for (int v = 0; v < 4; ++v) b.Below(96 + 32 * v, 0, 32, 32, 32, Art::Reverser, {v});
   b.Below(224, 0, 32, 32, 32, Art::Handle, {});
 
@@ -315,13 +369,19 @@ void Characters(Builder& b) {
     b.Fig(32 * f, 0, 0, kWalk, kRight, f, 8);
     b.Fig(32 * f, 64, 0, kWalk, kLeft, f, 8);
   }
-  b.Fig(0, 128, 0, kFall, kRight, 0, 2); b.Fig(32, 128, 0, kFall, kRight, 1, 2);
-  b.Fig(64, 128, 0, kFall, kLeft, 0, 2); b.Fig(96, 128, 0, kFall, kLeft, 1, 2);
-  b.Fig(128, 128, 0, kLand, kRight, 0, 1); b.Fig(192, 128, 0, kLand, kLeft, 0, 1);
-  b.Fig(160, 128, 0, kCrouch, kRight, 0, 1); b.Fig(224, 128, 0, kCrouch, kLeft, 0, 1);
+  b.Fig(0, 128, 0, kFall, kRight, 0, 2);
+  b.Fig(32, 128, 0, kFall, kRight, 1, 2);
+  b.Fig(64, 128, 0, kFall, kLeft, 0, 2);
+  b.Fig(96, 128, 0, kFall, kLeft, 1, 2);
+  b.Fig(128, 128, 0, kLand, kRight, 0, 1);
+  b.Fig(192, 128, 0, kLand, kLeft, 0, 1);
+  b.Fig(160, 128, 0, kCrouch, kRight, 0, 1);
+  b.Fig(224, 128, 0, kCrouch, kLeft, 0, 1);
   for (int f = 0; f < 8; ++f)
-    if (f == 2) b.Fig(64, 192, 0, kGrip, kBack, 0, 1);
-    else b.Fig(32 * f, 192, 0, kClimb, kBack, f, 8);
+    if (f == 2)
+      b.Fig(64, 192, 0, kGrip, kBack, 0, 1);
+    else
+      b.Fig(32 * f, 192, 0, kClimb, kBack, f, 8);
   for (int f = 0; f < 4; ++f) {
     b.Fig(38 * f, 256, 0, f < 2 ? kUse : kCarry, kRight, f % 2, 2, 38);
     b.Fig(152 + 38 * f, 256, 0, f < 2 ? kUse : kCarry, kLeft, f % 2, 2, 38);
@@ -332,8 +392,10 @@ void Characters(Builder& b) {
   }
   for (int set = 0; set < 2; ++set) {
     int y = 384 + 64 * set;
-    b.Fig(32, y, 0, kBlink, kRight, set, 2); b.Fig(64, y, 0, kBlink, kRight, set, 2);
-    b.Fig(128, y, 0, kBlink, kLeft, set, 2); b.Fig(160, y, 0, kBlink, kLeft, set, 2);
+    b.Fig(32, y, 0, kBlink, kRight, set, 2);
+    b.Fig(64, y, 0, kBlink, kRight, set, 2);
+    b.Fig(128, y, 0, kBlink, kLeft, set, 2);
+    b.Fig(160, y, 0, kBlink, kLeft, set, 2);
   }
   for (int f = 0; f < 10; ++f) {
     b.Fig(32 * f, 512, 0, kDoze, kLeft, f, 10);
@@ -367,8 +429,10 @@ void Characters(Builder& b) {
     b.Fig(32 * f, 0, 1, kWalk, kRight, f, 8);
     b.Fig(32 * f, 64, 1, kWalk, kLeft, f, 8);
   }
-  b.Fig(0, 128, 1, kFall, kRight, 0, 2); b.Fig(32, 128, 1, kFall, kRight, 1, 2);
-  b.Fig(64, 128, 1, kFall, kLeft, 0, 2); b.Fig(96, 128, 1, kFall, kLeft, 1, 2);
+  b.Fig(0, 128, 1, kFall, kRight, 0, 2);
+  b.Fig(32, 128, 1, kFall, kRight, 1, 2);
+  b.Fig(64, 128, 1, kFall, kLeft, 0, 2);
+  b.Fig(96, 128, 1, kFall, kLeft, 1, 2);
   for (int i = 0; i < 4; ++i)
     for (int j = 0; j < 4; ++j) {
       b.Below(128 + 8 * i, 128 + 8 * j, 8, 8, 32, Art::Item, {4, 4 * j + i});
@@ -378,8 +442,10 @@ void Characters(Builder& b) {
   b.Below(168, 128, 8, 8, 32, Art::Item, {6, 1});
   for (int k = 0; k < 4; ++k) b.Below(176 + 8 * k, 128, 8, 8, 32, Art::Item, {7, k});
   for (int f = 0; f < 8; ++f)
-    if (f == 2) b.Fig(64, 192, 1, kGrip, kBack, 0, 1);
-    else b.Fig(32 * f, 192, 1, kClimb, kBack, f, 8);
+    if (f == 2)
+      b.Fig(64, 192, 1, kGrip, kBack, 0, 1);
+    else
+      b.Fig(32 * f, 192, 1, kClimb, kBack, f, 8);
   for (int F = 0; F < 2; ++F) {
     b.Fig(128 * F, 256, 1, kStand, F, 0, 1);
     for (int k = 1; k < 4; ++k) b.Fig(128 * F + 32 * k, 256, 1, kUse, F, k - 1, 3);
@@ -405,13 +471,19 @@ void Characters(Builder& b) {
     b.Fig(32 * f, 0, 2, kWalk, kRight, f, 8);
     b.Fig(32 * f, 64, 2, kWalk, kLeft, f, 8);
   }
-  b.Fig(0, 128, 2, kFall, kRight, 0, 2); b.Fig(32, 128, 2, kFall, kRight, 1, 2);
-  b.Fig(64, 128, 2, kFall, kLeft, 0, 2); b.Fig(96, 128, 2, kFall, kLeft, 1, 2);
-  b.Fig(128, 128, 2, kLand, kRight, 0, 1); b.Fig(192, 128, 2, kLand, kLeft, 0, 1);
-  b.Fig(160, 128, 2, kSettle, kRight, 0, 1); b.Fig(224, 128, 2, kSettle, kLeft, 0, 1);
+  b.Fig(0, 128, 2, kFall, kRight, 0, 2);
+  b.Fig(32, 128, 2, kFall, kRight, 1, 2);
+  b.Fig(64, 128, 2, kFall, kLeft, 0, 2);
+  b.Fig(96, 128, 2, kFall, kLeft, 1, 2);
+  b.Fig(128, 128, 2, kLand, kRight, 0, 1);
+  b.Fig(192, 128, 2, kLand, kLeft, 0, 1);
+  b.Fig(160, 128, 2, kSettle, kRight, 0, 1);
+  b.Fig(224, 128, 2, kSettle, kLeft, 0, 1);
   for (int f = 0; f < 8; ++f)
-    if (f == 2) b.Fig(64, 192, 2, kGrip, kBack, 0, 1);
-    else b.Fig(32 * f, 192, 2, kClimb, kBack, f, 8);
+    if (f == 2)
+      b.Fig(64, 192, 2, kGrip, kBack, 0, 1);
+    else
+      b.Fig(32 * f, 192, 2, kClimb, kBack, f, 8);
   for (int f = 0; f < 4; ++f) {
     b.Fig(32 * f, 256, 2, kUse, kRight, f, 4);
     b.Fig(128 + 32 * f, 256, 2, kUse, kLeft, f, 4);
@@ -421,8 +493,10 @@ void Characters(Builder& b) {
     b.Fig(128 * F + 32, 320, 2, kLaunch, F, 1, 3);
     b.Fig(128 * F + 96, 320, 2, kLaunch, F, 2, 3);
   }
-  b.Fig(0, 384, 2, kBlink, kRight, 0, 2); b.Fig(32, 384, 2, kBlink, kRight, 1, 2);
-  b.Fig(64, 384, 2, kBlink, kLeft, 0, 2); b.Fig(96, 384, 2, kBlink, kLeft, 1, 2);
+  b.Fig(0, 384, 2, kBlink, kRight, 0, 2);
+  b.Fig(32, 384, 2, kBlink, kRight, 1, 2);
+  b.Fig(64, 384, 2, kBlink, kLeft, 0, 2);
+  b.Fig(96, 384, 2, kBlink, kLeft, 1, 2);
   const int lookFacing[4] = {kLeft, kFrontFace, kRight, kBack};
   for (int k = 0; k < 4; ++k)
     for (int f = 0; f < 2; ++f) b.Fig(64 * k + 32 * f, 448, 2, kLook, lookFacing[k], f, 2);
@@ -444,13 +518,19 @@ void Characters(Builder& b) {
     b.Fig(32 * f, 0, 3, kWalk, kRight, f, 8);
     b.Fig(32 * f, 64, 3, kWalk, kLeft, f, 8);
   }
-  b.Fig(0, 128, 3, kFall, kRight, 0, 2); b.Fig(32, 128, 3, kFall, kRight, 1, 2);
-  b.Fig(64, 128, 3, kFall, kLeft, 0, 2); b.Fig(96, 128, 3, kFall, kLeft, 1, 2);
-  b.Fig(128, 128, 3, kLand, kRight, 0, 1); b.Fig(192, 128, 3, kLand, kLeft, 0, 1);
-  b.Fig(160, 128, 3, kSettle, kRight, 0, 1); b.Fig(224, 128, 3, kSettle, kLeft, 0, 1);
+  b.Fig(0, 128, 3, kFall, kRight, 0, 2);
+  b.Fig(32, 128, 3, kFall, kRight, 1, 2);
+  b.Fig(64, 128, 3, kFall, kLeft, 0, 2);
+  b.Fig(96, 128, 3, kFall, kLeft, 1, 2);
+  b.Fig(128, 128, 3, kLand, kRight, 0, 1);
+  b.Fig(192, 128, 3, kLand, kLeft, 0, 1);
+  b.Fig(160, 128, 3, kSettle, kRight, 0, 1);
+  b.Fig(224, 128, 3, kSettle, kLeft, 0, 1);
   for (int f = 0; f < 8; ++f)
-    if (f == 2) b.Fig(64, 192, 3, kGrip, kBack, 0, 1);
-    else b.Fig(32 * f, 192, 3, kClimb, kBack, f, 8);
+    if (f == 2)
+      b.Fig(64, 192, 3, kGrip, kBack, 0, 1);
+    else
+      b.Fig(32 * f, 192, 3, kClimb, kBack, f, 8);
   for (int F = 0; F < 2; ++F) {
     for (int k = 0; k < 4; ++k) b.Fig(128 * F + 32 * k, 256, 3, kUse, F, k, 4);
     b.Fig(128 * F, 320, 3, kLaunch, F, 0, 3);
@@ -471,14 +551,20 @@ void Characters(Builder& b) {
     b.Fig(32 * f, 0, 4, kWalk, kRight, f, 8);
     b.Fig(32 * f, 64, 4, kWalk, kLeft, f, 8);
   }
-  b.Fig(256, 0, 4, kCheer, kFrontFace, 0, 3); b.Fig(288, 0, 4, kCheer, kFrontFace, 1, 3);
+  b.Fig(256, 0, 4, kCheer, kFrontFace, 0, 3);
+  b.Fig(288, 0, 4, kCheer, kFrontFace, 1, 3);
   b.Fig(352, 0, 4, kCheer, kFrontFace, 2, 3);
   for (int k = 0; k < 4; ++k) b.Fig(256 + 32 * k, 64, 4, kWave, kFrontFace, k, 4);
-  b.Fig(96, 128, 4, kFall, kRight, 0, 2); b.Fig(64, 128, 4, kFall, kRight, 1, 2);
-  b.Fig(32, 128, 4, kFall, kLeft, 0, 2); b.Fig(0, 128, 4, kFall, kLeft, 1, 2);
-  b.Fig(128, 128, 4, kLand, kRight, 0, 1); b.Fig(192, 128, 4, kLand, kLeft, 0, 1);
-  b.Fig(160, 128, 4, kSettle, kRight, 0, 1); b.Fig(224, 128, 4, kSettle, kLeft, 0, 1);
-  b.Fig(256, 128, 4, kBow, kFrontFace, 0, 1); b.Fig(288, 128, 4, kCheer, kFrontFace, 1, 2);
+  b.Fig(96, 128, 4, kFall, kRight, 0, 2);
+  b.Fig(64, 128, 4, kFall, kRight, 1, 2);
+  b.Fig(32, 128, 4, kFall, kLeft, 0, 2);
+  b.Fig(0, 128, 4, kFall, kLeft, 1, 2);
+  b.Fig(128, 128, 4, kLand, kRight, 0, 1);
+  b.Fig(192, 128, 4, kLand, kLeft, 0, 1);
+  b.Fig(160, 128, 4, kSettle, kRight, 0, 1);
+  b.Fig(224, 128, 4, kSettle, kLeft, 0, 1);
+  b.Fig(256, 128, 4, kBow, kFrontFace, 0, 1);
+  b.Fig(288, 128, 4, kCheer, kFrontFace, 1, 2);
   for (int f = 0; f < 8; ++f) b.Fig(32 * f, 192, 4, kClimb, kBack, f, 8);
   for (int k = 0; k < 6; ++k) b.Below(256 + 24 * k, 192, 24, 24, 24, Art::Item, {8, k});
   for (int f = 0; f < 5; ++f) {
@@ -486,7 +572,8 @@ void Characters(Builder& b) {
     b.Fig(36 * f, 320, 4, f < 2 ? kUse : kCarry, kLeft, f, 5, 36);
   }
   for (int k = 0; k < 4; ++k) b.Fig(180 + 48 * k, 256, 4, kDance, kFrontFace, k, 4, 48);
-  b.Fig(212, 320, 4, kCheer, kFrontFace, 0, 2); b.Fig(276, 320, 4, kCheer, kFrontFace, 1, 2);
+  b.Fig(212, 320, 4, kCheer, kFrontFace, 0, 2);
+  b.Fig(276, 320, 4, kCheer, kFrontFace, 1, 2);
   for (int F = 0; F < 2; ++F) {
     b.Fig(96 * F, 384, 4, kLaunch, F, 0, 2);
     b.Fig(96 * F + 32, 384, 4, kLaunch, F, 1, 2);
@@ -509,6 +596,7 @@ void Characters(Builder& b) {
   for (int f = 0; f < 8; ++f) {
     b.Fig(40 * f, 928, 4, kSpin, kFrontFace, f, 8, 40, 40, 40);
     b.Fig(40 * f, 1008, 4, kSpin, kFrontFace, f, 8, 40, 40, -40);
+    b.out.back().p[5] = 1;  // the second spin glows golden
   }
   for (int f = 0; f < 6; ++f) b.Below(64 * f, 1048, 64, 64, 64, Art::Effect, {6, f});
 }
@@ -592,7 +680,8 @@ void Previews(Builder& b) {
   // datam0 at 7/8: the whole sheet is reduced; the list marks its cells
   b.Sheet("data44");
   int m0 = SheetIndex("datam0");
-  for (const TileSpec& t : GroundTiles()) b.Opaque(t.x * 7 / 8, t.y * 7 / 8, 28, 28, Art::None, {m0});
+  for (const TileSpec& t : GroundTiles())
+    b.Opaque(t.x * kPreviewNum / kPreviewDen, t.y * kPreviewNum / kPreviewDen, 28, 28, Art::None, {m0});
   for (int v = 0; v <= 8; ++v) b.Add(28 * v, 336, 28, 28, 28 * v, 392, Art::None, {m0});
   b.Add(308, 280, 28, 28, 308, 392, Art::None, {m0});
   for (int v = 0; v <= 7; ++v) b.Add(28 * v, 420, 28, 28, 336, 392, Art::None, {m0});
@@ -674,7 +763,8 @@ void Previews(Builder& b) {
 
   // the editor's parts palette
   b.Sheet("dataep");
-  for (int code = 0; code < 34; ++code) b.Opaque(32 * (code % 18), 32 * (code / 18), 32, 32, Art::Palette, {code});
+  for (int code = 0; code < 34; ++code)
+    b.Opaque(32 * (code % 18), 32 * (code / 18), 32, 32, Art::Palette, {code});
 }
 
 std::vector<Region> Build() {
@@ -691,17 +781,17 @@ std::vector<Region> Build() {
 
 PartCell PaletteSource(int code) {
   static const PartCell kParts[34] = {
-      {nullptr, 0, 0, -1, -1},        {"datam0", 96, 0, -1, -1},    {"datam1", 0, 0, 0, 32},
-      {"datam1", 64, 0, 64, 32},      {nullptr, 0, 0, -1, -1},      {"data1", 0, 0, 128, 0},
-      {"data2", 0, 8, 0, 48},         {"data3", 0, 0, 0, 32},       {"datam0", 224, 0, -1, -1},
-      {"datam0", 288, 0, -1, -1},     {"data3", 0, 128, 0, 160},    {"datam1", 96, 0, 96, 32},
-      {"datam1", 128, 0, 128, 32},    {"data4", 0, 0, 0, 32},       {"data6", 0, 0, 256, 0},
-      {"data6", 128, 0, 256, 0},      {"data5", 0, 0, 0, 32},       {"data10", 0, 0, 0, 96},
-      {"data24", 0, 0, 128, 0},       {"data24", 96, 0, 224, 0},    {"data25", 128, 0, 160, 0},
-      {"data28", 0, 0, 128, 0},       {"data26", 0, 0, 0, 32},      {"data26", 64, 0, 64, 32},
-      {"data21", 0, 13, 0, 58},       {"datam0", 352, 0, -1, -1},   {"data23", 0, 0, 0, 128},
-      {"data26", 96, 0, 96, 32},      {"data31", 0, 32, 0, 128},    {"data31", 0, 0, 0, 128},
-      {"data31", 0, 96, 0, 128},      {"data31", 0, 64, 0, 128},    {"data26", 224, 0, 224, 32},
+      {nullptr, 0, 0, -1, -1},     {"datam0", 96, 0, -1, -1},  {"datam1", 0, 0, 0, 32},
+      {"datam1", 64, 0, 64, 32},   {nullptr, 0, 0, -1, -1},    {"data1", 0, 0, 128, 0},
+      {"data2", 0, 8, 0, 48},      {"data3", 0, 0, 0, 32},     {"datam0", 224, 0, -1, -1},
+      {"datam0", 288, 0, -1, -1},  {"data3", 0, 128, 0, 160},  {"datam1", 96, 0, 96, 32},
+      {"datam1", 128, 0, 128, 32}, {"data4", 0, 0, 0, 32},     {"data6", 0, 0, 256, 0},
+      {"data6", 128, 0, 256, 0},   {"data5", 0, 0, 0, 32},     {"data10", 0, 0, 0, 96},
+      {"data24", 0, 0, 128, 0},    {"data24", 96, 0, 224, 0},  {"data25", 128, 0, 160, 0},
+      {"data28", 0, 0, 128, 0},    {"data26", 0, 0, 0, 32},    {"data26", 64, 0, 64, 32},
+      {"data21", 0, 13, 0, 58},    {"datam0", 352, 0, -1, -1}, {"data23", 0, 0, 0, 128},
+      {"data26", 96, 0, 96, 32},   {"data31", 0, 32, 0, 128},  {"data31", 0, 0, 0, 128},
+      {"data31", 0, 96, 0, 128},   {"data31", 0, 64, 0, 128},  {"data26", 224, 0, 224, 32},
       {"data17", 0, 0, 192, 0},
   };
   return code >= 0 && code < 34 ? kParts[code] : PartCell{nullptr, 0, 0, -1, -1};

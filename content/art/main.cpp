@@ -14,11 +14,16 @@ int main(int argc, char** argv) {
   std::string bmpDir, pngDir, only;
   int zoom = 1;
   for (std::size_t i = 0; i < args.size(); ++i) {
-    if (args[i] == "--png" && i + 1 < args.size()) pngDir = args[++i];
-    else if (args[i] == "--zoom" && i + 1 < args.size()) zoom = std::atoi(args[++i].c_str());
-    else if (args[i] == "--only" && i + 1 < args.size()) only = args[++i];
-    else if (bmpDir.empty()) bmpDir = args[i];
-    else bmpDir.clear(), i = args.size();
+    if (args[i] == "--png" && i + 1 < args.size())
+      pngDir = args[++i];
+    else if (args[i] == "--zoom" && i + 1 < args.size())
+      zoom = std::atoi(args[++i].c_str());
+    else if (args[i] == "--only" && i + 1 < args.size())
+      only = args[++i];
+    else if (bmpDir.empty())
+      bmpDir = args[i];
+    else
+      bmpDir.clear(), i = args.size();
   }
   if (bmpDir.empty()) {
     std::fprintf(stderr, "usage: brimax_art <bmp-folder> [--png <folder>]\n");

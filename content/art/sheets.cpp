@@ -62,7 +62,8 @@ std::vector<Image> ComposeAll() {
     if (sheets[s].name == "data44") {  // datam0 at 7/8, nearest neighbour
       const Image& src = done[std::size_t(SheetIndex("datam0"))];
       for (int y = 0; y < img.h; ++y)
-        for (int x = 0; x < img.w; ++x) img.At(x, y) = src.At(x * 8 / 7, y * 8 / 7);
+        for (int x = 0; x < img.w; ++x)
+          img.At(x, y) = src.At(x * kPreviewDen / kPreviewNum, y * kPreviewDen / kPreviewNum);
       continue;
     }
     auto regions = RegionsOf(int(s));
@@ -85,14 +86,15 @@ std::vector<Image> ComposeAll() {
         const Image& src = done[std::size_t(r.p[0])];
         for (int y = 0; y < r.h; ++y)
           for (int x = 0; x < r.w; ++x) {
-            int sx = x * 8 / 7, sy = y * 8 / 7;
+            int sx = x * kPreviewDen / kPreviewNum, sy = y * kPreviewDen / kPreviewNum;
             Rgb pic = src.At(r.p[1] + sx, r.p[2] + sy);
             if (r.p[3] >= 0) {
               Rgb m = src.At(r.p[3] + sx, r.p[4] + sy);
               if (m != kBlack) pic = kBlack;
             }
             img.At(r.x + x, r.y + y) = pic;
-            if (r.Masked()) img.At(r.mx + x, r.my + y) = r.p[3] >= 0 ? src.At(r.p[3] + sx, r.p[4] + sy) : kBlack;
+            if (r.Masked())
+              img.At(r.mx + x, r.my + y) = r.p[3] >= 0 ? src.At(r.p[3] + sx, r.p[4] + sy) : kBlack;
           }
         continue;
       }
@@ -224,8 +226,14 @@ std::vector<std::uint8_t> EncodeBmp8(const Indexed& img) {
   const std::uint32_t pixelOffset = 14 + 40 + 256 * 4;
   const std::uint32_t imageSize = stride * std::uint32_t(img.h);
   std::vector<std::uint8_t> b;
-  auto u16 = [&](std::uint32_t v) { b.push_back(std::uint8_t(v)); b.push_back(std::uint8_t(v >> 8)); };
-  auto u32 = [&](std::uint32_t v) { u16(v & 0xFFFF); u16(v >> 16); };
+  auto u16 = [&](std::uint32_t v) {
+    b.push_back(std::uint8_t(v));
+    b.push_back(std::uint8_t(v >> 8));
+  };
+  auto u32 = [&](std::uint32_t v) {
+    u16(v & 0xFFFF);
+    u16(v >> 16);
+  };
   b.push_back('B');
   b.push_back('M');
   u32(pixelOffset + imageSize);

@@ -30,8 +30,8 @@ std::vector<Image> ComposeAll();
 
 struct Indexed {
   int w = 0, h = 0;
-  std::vector<Rgb> palette;        // 256 entries; 0 is black, 255 is white
-  std::vector<std::uint8_t> index; // row-major, top row first
+  std::vector<Rgb> palette;         // 256 entries; 0 is black, 255 is white
+  std::vector<std::uint8_t> index;  // row-major, top row first
 };
 
 // At most 256 colours; exact black and white are always in the palette and

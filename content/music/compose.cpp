@@ -42,6 +42,8 @@ struct Event {
   int midi;     // pitch, or the drum kind for drum events
   float vel;
   int part;     // 0 lead, 1 chord, 2 bass, 3 drums, 4 pad layer, 5 counter line
+  uint32_t id = 0;     // the note's place in the body: its copies sound the same
+  int64_t shift = 0;   // whole samples added to its place on the file's timeline
 };
 
 class Composer {
@@ -74,7 +76,10 @@ class Composer {
   }
 
   void Compose(std::vector<Event>& out) {
-    ComposeMelody(out);
+    if (*s_.melody)
+      WrittenMelody(out);
+    else
+      ComposeMelody(out);
     ComposeAccompaniment(out);
     ComposeDrums(out);
   }
@@ -104,7 +109,9 @@ class Composer {
 
   int StepsPerBar() const { return s_.beats * 2; }
 
-  // A phrase half (two bars) of rhythm and contour.
+  // A phrase half (two bars) of rhythm and contour. The contour gives the
+  // line a direction (rising, falling, an arch or a dip); steps are mostly
+  // seconds and thirds, with now and then a leap, a turn or a repeat.
   Shape MakeHalf(int firstStep, bool closing) {
     Shape sh;
     int spb = StepsPerBar();
@@ -114,21 +121,32 @@ class Composer {
     int stopAt = closing ? end - std::max(2, spb / 2) - 1 : end;
     while (step < stopAt) {
       bool onBeat = step % 2 == 0;
-      float p = onBeat ? 0.55f + 0.4f * s_.density : 0.15f + 0.6f * s_.density;
-      if (step % spb == 0) p = 0.9f;
-      if (rng_.Unit() < p || sh.empty()) {
-        int mv;
-        float r = rng_.Unit();
-        if (r < 0.30f) mv = 1;
-        else if (r < 0.58f) mv = -1;
-        else if (r < 0.70f) mv = 2;
-        else if (r < 0.82f) mv = -2;
-        else if (r < 0.90f) mv = 0;
-        else if (r < 0.95f) mv = 4;
-        else mv = -3;
-        sh.push_back({step, 1, sh.empty() && step == firstStep ? 0 : mv});
-      }
+      float p = onBeat ? 0.55f + 0.4f * s_.density : 0.1f + 0.55f * s_.density;
+      if (step % spb == 0) p = 0.92f;
+      if (rng_.Unit() < p || sh.empty()) sh.push_back({step, 1, 0});
       ++step;
+    }
+    const int contour = rng_.Below(4);  // 0 rising, 1 falling, 2 arch, 3 dip
+    int repeats = 0;
+    for (size_t i = 1; i < sh.size(); ++i) {
+      bool firstHalf = i * 2 < sh.size();
+      int dir = contour == 0 ? 1 : contour == 1 ? -1 : contour == 2 ? (firstHalf ? 1 : -1) : (firstHalf ? -1 : 1);
+      float r = rng_.Unit();
+      if (r < 0.18f) dir = -dir;  // a turn against the contour
+      float size = rng_.Unit();
+      int mv = size < 0.6f ? 1 : size < 0.88f ? 2 : size < 0.96f ? 3 : 4;
+      if (rng_.Unit() < 0.1f && repeats == 0) {
+        mv = 0;
+        ++repeats;
+      } else {
+        repeats = 0;
+      }
+      // After a leap, step back the other way.
+      if (i >= 2 && std::abs(sh[i - 1].move) >= 3) {
+        mv = 1;
+        dir = sh[i - 1].move > 0 ? -1 : 1;
+      }
+      sh[i].move = dir * mv;
     }
     // Lengths run to the next note; long gaps become rests after a held note.
     for (size_t i = 0; i < sh.size(); ++i) {
@@ -142,10 +160,11 @@ class Composer {
 
   void ComposeMelody(std::vector<Event>& out) {
     std::map<char, std::pair<Shape, Shape>> shapes;
+    std::map<char, int> startOf;  // scale index each phrase begins on
     int spb = StepsPerBar();
     int phrases = static_cast<int>(s_.plan.size());
     int idx = 0;  // scale index of the previous note
-    int lo = -4, hi = 9;
+    const int lo = -3, hi = 8;
     for (int ph = 0; ph < phrases; ++ph) {
       char letter = s_.plan[static_cast<size_t>(ph)];
       bool last = ph == phrases - 1;
@@ -155,6 +174,9 @@ class Composer {
         first = MakeHalf(0, false);
         second = MakeHalf(2 * spb, true);
         shapes[letter] = {first, second};
+        // The first phrase starts on the third or fifth, later ones higher.
+        static constexpr std::array<int, 4> starts{2, 4, 5, 3};
+        startOf[letter] = starts[startOf.size() % starts.size()] + (rng_.Unit() < 0.3f ? -2 : 0);
       } else {
         first = it->second.first;
         // A returning phrase keeps its opening and answers anew (the last one
@@ -168,29 +190,27 @@ class Composer {
         const ShapeNote& sn = notes[n];
         int bar = barBase + sn.step / spb;
         const Chord& ch = ChordAt(bar);
-        int target = idx + sn.move;
-        if (target > hi) target -= 7;
-        if (target < lo) target += 7;
-        // Drift back toward the middle of the range.
-        if (target > 7 && sn.move > 0) target -= 2;
-        if (target < -2 && sn.move < 0) target += 2;
+        int target = n == 0 ? startOf[letter] : idx + sn.move;
+        // At the edges of the range the line turns back instead of jumping.
+        if (target > hi) target = idx - std::max(1, std::abs(sn.move));
+        if (target < lo) target = idx + std::max(1, std::abs(sn.move));
         bool strong = sn.step % (spb / (s_.beats == 3 ? 1 : 2)) == 0 || sn.len >= 3;
         bool finalNote = last && n + 1 == notes.size();
-        int pitch = ScalePitch(target);
         if (finalNote) {
           // Settle on the tonic nearest the line.
           target = static_cast<int>(std::lround(target / 7.0)) * 7;
-          pitch = ScalePitch(target);
-        } else if (strong && !IsChordTone(pitch, ch)) {
+        } else if (strong && !IsChordTone(ScalePitch(target), ch)) {
           for (int d : {1, -1, 2, -2}) {
             if (IsChordTone(ScalePitch(target + d), ch)) {
               target += d;
               break;
             }
           }
-          pitch = ScalePitch(target);
-          if (!IsChordTone(pitch, ch) && ch.major) pitch = ChordTones(ch)[1] + 12 * ((pitch - ChordTones(ch)[1] + 6) / 12);
         }
+        int pitch = ScalePitch(target);
+        // Over a major chord borrowed into a minor key, the scale's lowered
+        // leading note is raised to the chord's third.
+        if (ch.major && ((pitch - (ChordTones(ch)[1] - 1)) % 12 + 12) % 12 == 0) pitch += 1;
         idx = target;
         double beat = (barBase * spb + sn.step) / 2.0;
         if (s_.swing && sn.step % 2 == 1) beat += 0.16;
@@ -199,10 +219,36 @@ class Composer {
         if (s_.counter && sn.len >= 2 && sn.step % 2 == 0) {
           // A counter voice a third or sixth below on the longer notes.
           int below = ScalePitch(target - 2);
+          if (ch.major && ((below - (ChordTones(ch)[1] - 1)) % 12 + 12) % 12 == 0) below += 1;
           out.push_back({beat, sn.len / 2.0 * 0.95, s_.leadCentre + below - (rng_.Unit() < 0.3f ? 12 : 0),
                          vel * 0.6f, 5});
         }
       }
+    }
+  }
+
+  // The song's written melody: note names with octaves (C4 is MIDI 60) or R
+  // for a rest, each followed by its length in beats.
+  void WrittenMelody(std::vector<Event>& out) {
+    static const std::map<char, int> semitone{{'C', 0}, {'D', 2}, {'E', 4}, {'F', 5},
+                                              {'G', 7}, {'A', 9}, {'B', 11}};
+    std::istringstream in(s_.melody);
+    std::string tok;
+    double beat = 0;
+    while (in >> tok) {
+      size_t colon = tok.find(':');
+      double len = colon == std::string::npos ? 1.0 : std::stod(tok.substr(colon + 1));
+      std::string note = tok.substr(0, colon);
+      if (note != "R" && semitone.count(note[0])) {
+        int midi = semitone.at(note[0]);
+        size_t i = 1;
+        if (i < note.size() && note[i] == '#') ++midi, ++i;
+        if (i < note.size() && note[i] == 'b') --midi, ++i;
+        midi += 12 * (std::stoi(note.substr(i)) + 1);
+        float vel = 0.72f + 0.12f * (std::fmod(beat, s_.beats) == 0.0) + 0.06f * rng_.Unit();
+        out.push_back({beat, len * 0.95, midi, vel, 0});
+      }
+      beat += len;
     }
   }
 
@@ -321,12 +367,21 @@ class Composer {
           hit(t0 + 1, Drum::Snare, 0.6f);
           hit(t0 + 3, Drum::Snare, 0.6f);
           for (int i = 0; i < 8; ++i) hit(t0 + i * 0.5 + (i % 2 ? sw : 0), Drum::Hat, i % 2 ? 0.25f : 0.4f);
+          if (b % 4 == 3) {  // a small fill into the next phrase
+            hit(t0 + 3.5, Drum::Snare, 0.35f);
+            hit(t0 + 3.75, Drum::Snare, 0.45f);
+          }
           break;
         case Drums::Four:
           for (int i = 0; i < 4; ++i) hit(t0 + i, Drum::Kick, 0.75f);
           hit(t0 + 1, Drum::Snare, 0.55f);
           hit(t0 + 3, Drum::Snare, 0.55f);
           for (int i = 0; i < 4; ++i) hit(t0 + i + 0.5, Drum::Hat, 0.4f);
+          if (b % 4 == 3) {
+            hit(t0 + 3.25, Drum::Snare, 0.3f);
+            hit(t0 + 3.5, Drum::Snare, 0.4f);
+            hit(t0 + 3.75, Drum::Snare, 0.5f);
+          }
           break;
         case Drums::March:
           hit(t0, Drum::Kick, 0.8f);
@@ -372,24 +427,41 @@ struct PartMix {
 // Places the body's notes on the file's timeline. A looping track starts
 // with its last bar as a lead-in and ends with its first bar again, so the
 // jump from the end of the body back to its start joins the same sound.
-std::vector<Event> Arrange(const Song& s, const Composer& comp, const std::vector<Event>& body, double& lengthBeats,
-                           double& loopFrom, double& loopTrigger) {
+std::vector<Event> Arrange(const Song& s, const Composer& comp, const std::vector<Event>& body,
+                           double& lengthBeats, int64_t& loopFrom, int64_t& loopTrigger) {
   double B = s.beats;
   double bodyBeats = static_cast<double>(s.plan.size()) * 4 * B;
+  const double samplesPerBeat = 60.0 / s.bpm * Rate;
   std::vector<Event> out;
   if (s.loops) {
+    // Whole samples, so that every copy of a note starts at the same offset
+    // from its bar and the loop is exact.
+    const int64_t bar = std::llround(B * samplesPerBeat);
+    const int64_t bodyLen = std::llround(bodyBeats * samplesPerBeat);
     for (const Event& e : body) {
-      if (e.beat >= bodyBeats - B) out.push_back({e.beat - bodyBeats + B, e.len, e.midi, e.vel, e.part});
-      out.push_back({e.beat + B, e.len, e.midi, e.vel, e.part});
-      if (e.beat < B) out.push_back({e.beat + B + bodyBeats, e.len, e.midi, e.vel, e.part});
+      Event c = e;
+      if (e.beat >= bodyBeats - B) {
+        c.shift = bar - bodyLen;
+        out.push_back(c);
+      }
+      c.shift = bar;
+      out.push_back(c);
+      if (e.beat < B) {
+        c.shift = bar + bodyLen;
+        out.push_back(c);
+      }
     }
-    loopFrom = B;
-    loopTrigger = B + bodyBeats;
+    loopFrom = bar;
+    loopTrigger = bar + bodyLen;
     lengthBeats = bodyBeats + 2 * B;
   } else {
     out = body;
     // A closing chord on the tonic, held and left to ring.
-    out.push_back({bodyBeats, B * 1.5, s.leadCentre, 0.8f, 0});
+    int close = s.leadCentre;
+    for (const Event& e : body)
+      if (e.part == 0) close = e.midi;
+    close = s.leadCentre + 12 * static_cast<int>(std::lround((close - s.leadCentre) / 12.0));
+    out.push_back({bodyBeats, B * 1.5, close, 0.8f, 0});
     for (int i : {0, 2, 4}) {
       int p = s.key + comp.ScalePitch(i);
       while (p < 55) p += 12;
@@ -401,6 +473,7 @@ std::vector<Event> Arrange(const Song& s, const Composer& comp, const std::vecto
     out.push_back({bodyBeats, B * 1.5, root, 0.8f, 2});
     if (s.drums != Drums::None) out.push_back({bodyBeats, 0.1, static_cast<int>(Drum::Kick), 0.8f, 3});
     loopFrom = loopTrigger = 0;
+    for (size_t i = body.size(); i < out.size(); ++i) out[i].id = static_cast<uint32_t>(i);
     lengthBeats = bodyBeats + B * 1.5 + 2.0 * s.bpm / 60.0;
   }
   return out;
@@ -428,7 +501,9 @@ Rendered RenderTrack(const std::string& name) {
   Composer comp(s);
   std::vector<Event> body;
   comp.Compose(body);
-  double lengthBeats = 0, loopFrom = 0, loopTrigger = 0;
+  for (size_t i = 0; i < body.size(); ++i) body[i].id = static_cast<uint32_t>(i);
+  double lengthBeats = 0;
+  int64_t loopFrom = 0, loopTrigger = 0;
   std::vector<Event> events = Arrange(s, comp, body, lengthBeats, loopFrom, loopTrigger);
 
   const double secPerBeat = 60.0 / s.bpm;
@@ -441,11 +516,11 @@ Rendered RenderTrack(const std::string& name) {
                                     {0.45f, 0.2f, 0.1f},
                                     {0.18f, 0.3f, 0.45f},
                                     {0.3f, 0.35f, 0.3f}}};
-  uint32_t seed = s.seed * 7919u;
   for (const Event& e : events) {
-    ++seed;
-    size_t at = static_cast<size_t>(e.beat * secPerBeat * Rate);
-    if (at >= frames) continue;
+    const uint32_t seed = s.seed * 7919u + e.id;
+    const int64_t pos = std::llround(e.beat * secPerBeat * Rate) + e.shift;
+    if (pos < 0 || pos >= static_cast<int64_t>(frames)) continue;
+    const size_t at = static_cast<size_t>(pos);
     std::vector<float> v;
     const PartMix& m = mix[static_cast<size_t>(e.part)];
     float pan = m.pan;
@@ -487,8 +562,8 @@ Rendered RenderTrack(const std::string& name) {
     r.samples[2 * (frames - 1 - i) + 1] *= g;
   }
   r.loops = s.loops;
-  r.loopFrom = static_cast<float>(loopFrom * secPerBeat);
-  r.loopTrigger = static_cast<float>(loopTrigger * secPerBeat);
+  r.loopFrom = static_cast<float>(static_cast<double>(loopFrom) / Rate);
+  r.loopTrigger = static_cast<float>(static_cast<double>(loopTrigger) / Rate);
   return r;
 }
 

@@ -11,11 +11,15 @@ const std::vector<Song>& Songs() {
   using M = Mode;
   // name, bpm, beats, key, mode, chords, plan,
   //   lead, chord, bass, pad, counter voice, accompaniment, drums,
-  //   density, swing, counter, lead centre, seed, loops, room
+  //   density, swing, counter, lead centre, seed, loops, room[, written melody]
   static const std::vector<Song> songs{
       // Title: bright and hopeful; it ends on a held tonic chord.
       {"brimax", 112, 4, 60, M::Major, "1 5 6 3 4 1 27 5 4 5 3 6 4 5 1 1", "AABA",
-       I::Bell, I::EPiano, I::BassTri, I::Pad, I::Flute, A::Arp, D::Light, 0.45f, false, true, 72, 101, false, 0.8f},
+       I::Bell, I::EPiano, I::BassTri, I::Pad, I::Flute, A::Arp, D::Light, 0.45f, false, true, 72, 101, false, 0.8f,
+       "E5:1 G5:1 C6:1.5 B5:0.5 D6:1 B5:1 G5:2 A5:1 C6:1 E6:1.5 D6:0.5 B5:3 R:1 "
+       "A5:1 C6:1 F6:1.5 E6:0.5 E6:1 D6:0.5 C6:0.5 G5:2 F5:1 A5:1 C6:1 D6:1 B5:3 R:1 "
+       "C6:1.5 A5:0.5 F5:1 A5:1 B5:1.5 G5:0.5 D6:2 E6:1.5 D6:0.5 B5:1 G5:1 A5:3 R:1 "
+       "F5:1 A5:1 C6:1 F6:1 E6:1 D6:1 B5:1 G5:1 C6:4 R:2 G5:1 B5:1"},
       // Stage menu: light and friendly.
       {"s_select", 104, 4, 65, M::Major, "1 6 2 5 1 6 4 5 4 5 3 6 2 5 1 1", "AABA",
        I::Marimba, I::EPiano, I::BassPluck, I::Pad, I::Flute, A::Bossa, D::Brush, 0.5f, false, false, 77, 202, true, 0.75f},
@@ -24,7 +28,9 @@ const std::vector<Song>& Songs() {
        I::Strings, I::EPiano, I::BassTri, I::Pad, I::Flute, A::Ballad, D::Brush, 0.35f, false, true, 74, 303, true, 0.82f},
       // Stage-clear fanfare, played once.
       {"fun", 140, 4, 60, M::Major, "1 4 5 1", "A",
-       I::Square, I::Organ, I::BassTri, I::Pad, I::Saw, A::March, D::March, 0.7f, false, true, 72, 404, false, 0.7f},
+       I::Square, I::Organ, I::BassTri, I::Pad, I::Saw, A::March, D::March, 0.7f, false, true, 72, 404, false, 0.7f,
+       "G4:0.5 C5:0.5 E5:0.5 G5:0.5 C6:1 G5:1 A5:1 F5:0.5 A5:0.5 C6:2 "
+       "B5:0.5 A5:0.5 G5:0.5 F5:0.5 E5:1 D5:1 C5:0.5 E5:0.5 G5:0.5 B5:0.5 C6:2"},
       // Character track: an easy-going stroll with detours.
       {"michikusa", 116, 4, 55, M::Mixolydian, "1 7 4 1 1 7 4 5 4 4 1 6 2 7 1 1", "AABA",
        I::Pluck, I::EPiano, I::BassPluck, I::Pad, I::Flute, A::Pop, D::Shuffle, 0.55f, true, false, 67, 505, true, 0.7f},

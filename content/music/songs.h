@@ -31,6 +31,9 @@ struct Song {
   uint32_t seed;         // chooses the melody's rhythms and contours
   bool loops;            // repeat the body endlessly (else the track ends)
   float room;            // reverb feedback
+  // A written melody ("E5:1 G5:0.5 R:1 ...": note or rest R, then beats)
+  // used instead of a composed one; empty for composed melodies.
+  const char* melody = "";
 };
 
 const std::vector<Song>& Songs();

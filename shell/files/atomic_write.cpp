@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -27,22 +28,41 @@ bool WriteAll(int fd, const unsigned char* p, std::size_t size) {
 
 bool WriteFileAtomic(const std::string& path, const void* data, std::size_t size) {
   if (path.empty() || path.back() == '/') return false;
-  std::string pattern = path + ".tmpXXXXXX";
+  // A link is written through: the file it names is replaced and the link
+  // stays in place.
+  std::string target = path;
+  struct stat link {};
+  if (::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+    if (char* real = ::realpath(path.c_str(), nullptr)) {
+      target = real;
+      std::free(real);
+    }
+  }
+
+  // A replaced file keeps its permissions; a new one gets the usual ones. A
+  // write-protected file could not be overwritten, so it is not replaced
+  // either.
+  struct stat old {};
+  mode_t mode = 0644;
+  if (::stat(target.c_str(), &old) == 0) {
+    if (S_ISREG(old.st_mode) && ((old.st_mode & 0222) == 0 || ::access(target.c_str(), W_OK) != 0)) {
+      return false;
+    }
+    mode = old.st_mode & 07777;
+  }
+
+  std::string pattern = target + ".tmpXXXXXX";
   std::vector<char> name(pattern.begin(), pattern.end());
   name.push_back('\0');
   int fd = ::mkstemp(name.data());
   if (fd < 0) return false;
   const std::string tmp(name.data());
 
-  // A replaced file keeps its permissions; a new one gets the usual ones.
-  struct stat old {};
-  mode_t mode = 0644;
-  if (::stat(path.c_str(), &old) == 0) mode = old.st_mode & 07777;
   bool ok = ::fchmod(fd, mode) == 0;
   ok = ok && WriteAll(fd, static_cast<const unsigned char*>(data), size);
   ok = ok && ::fsync(fd) == 0;
   if (::close(fd) != 0) ok = false;
-  if (ok && ::rename(tmp.c_str(), path.c_str()) == 0) return true;
+  if (ok && ::rename(tmp.c_str(), target.c_str()) == 0) return true;
   ::unlink(tmp.c_str());
   return false;
 }

@@ -1,6 +1,6 @@
 // The game's pictures as the build makes them: every region of the table
 // inside its sheet, masks of pure black and white that match their
-// pictures exactly, the rulings on particular cells, the same bytes on
+// pictures exactly, the cells that serve particular uses, the same bytes on
 // every run, and files that the game's own loader reads back unchanged.
 #include <gtest/gtest.h>
 
@@ -57,7 +57,8 @@ struct Rect {
 };
 
 std::string Where(const Region& r) {
-  return art::Sheets()[std::size_t(r.sheet)].name + " (" + std::to_string(r.x) + "," + std::to_string(r.y) + ")";
+  return art::Sheets()[std::size_t(r.sheet)].name + " (" + std::to_string(r.x) + "," + std::to_string(r.y) +
+         ")";
 }
 
 TEST(ArtInventory, SheetListIsTheGamesLoadingOrderPlusThePalette) {
@@ -122,8 +123,10 @@ TEST(ArtSheets, MasksAreBlackAndWhiteAndMatchTheirPictures) {
     for (int y = 0; y < r.h; ++y)
       for (int x = 0; x < r.w; ++x) {
         Rgb m = img.At(r.mx + x, r.my + y), p = img.At(r.x + x, r.y + y);
-        if (m != art::kBlack && m != art::kWhite) ++bad;
-        else if ((m == art::kWhite) != (p == art::kBlack)) ++bad;
+        if (m != art::kBlack && m != art::kWhite)
+          ++bad;
+        else if ((m == art::kWhite) != (p == art::kBlack))
+          ++bad;
         if (m == art::kBlack) ++opaque;
         if (r.mx2 >= 0 && img.At(r.mx2 + x, r.my2 + y) != m) ++bad;
       }
@@ -132,6 +135,42 @@ TEST(ArtSheets, MasksAreBlackAndWhiteAndMatchTheirPictures) {
     ++checked;
   }
   EXPECT_GT(checked, 1000);
+}
+
+// Variants of one object (the same frame of the same kind) must be told
+// apart: no two variants may come out as the same picture.
+TEST(ArtSheets, VariantsOfAnObjectDiffer) {
+  using art::Art;
+  const std::set<Art> byFirst = {Art::Ladder,  Art::Balloon,  Art::Key,      Art::MagicBall,  Art::Cloud,
+                                 Art::Conveyor, Art::Barrier, Art::Updraft,  Art::OnOff,      Art::RopeLadder,
+                                 Art::Switch,  Art::Reverser, Art::Lift,     Art::Warp,       Art::Firework};
+  const std::set<Art> bySecond = {Art::BackTile, Art::WallTile, Art::WallSprite, Art::Floor, Art::Plate};
+  std::map<std::vector<int>, std::vector<const Region*>> groups;
+  for (const Region& r : art::Regions()) {
+    int v;
+    if (byFirst.count(r.art)) v = 0;
+    else if (bySecond.count(r.art)) v = 1;
+    else continue;
+    std::vector<int> key = {int(r.art), r.w, r.h};
+    for (int i = 0; i < 6; ++i)
+      if (i != v) key.push_back(r.p[i]);
+    groups[key].push_back(&r);
+  }
+  int compared = 0;
+  for (const auto& [key, members] : groups)
+    for (std::size_t i = 0; i < members.size(); ++i)
+      for (std::size_t j = i + 1; j < members.size(); ++j) {
+        const Region& a = *members[i];
+        const Region& b = *members[j];
+        const Image& ia = Sheets().shipped[std::size_t(a.sheet)];
+        const Image& ib = Sheets().shipped[std::size_t(b.sheet)];
+        bool same = true;
+        for (int y = 0; y < a.h && same; ++y)
+          for (int x = 0; x < a.w && same; ++x) same = ia.At(a.x + x, a.y + y) == ib.At(b.x + x, b.y + y);
+        EXPECT_FALSE(same) << Where(a) << " and " << Where(b) << " look the same";
+        ++compared;
+      }
+  EXPECT_GT(compared, 500);
 }
 
 TEST(ArtSheets, EveryPaletteHoldsExactBlackAndWhite) {
@@ -154,8 +193,8 @@ TEST(ArtSheets, ShadeStripDarkensStepByStepWithBlackWhiteDither) {
         ASSERT_TRUE(c == art::kBlack || c == art::kWhite) << "tile " << k;
         white += c == art::kWhite;
         if (k == 8) {
-      EXPECT_EQ(c, an.At(224 + x, y));
-    }
+          EXPECT_EQ(c, an.At(224 + x, y));
+        }
       }
     if (k < 8) {
       EXPECT_LT(white, lastWhite) << "tile " << k;
@@ -170,8 +209,8 @@ TEST(ArtSheets, ShadeStripDarkensStepByStepWithBlackWhiteDither) {
   }
 }
 
-TEST(ArtSheets, RulingsOnParticularCells) {
-  // the second logo piece: columns 306-307 add nothing (mask white, picture black)
+TEST(ArtSheets, CellsWithParticularUses) {
+  // the game's name in the logo: columns 306-307 add nothing (mask white, picture black)
   const Image& logo = Shipped("data13");
   for (int y = 0; y < 104; ++y)
     for (int x = 306; x < 308; ++x) {
@@ -187,6 +226,15 @@ TEST(ArtSheets, RulingsOnParticularCells) {
   const Image& bar10 = Shipped("data10");
   for (int y = 0; y < 32; ++y)
     for (int x = 0; x < 32; ++x) EXPECT_EQ(bar10.At(x, 96 + y), bar10.At(x, 128 + y));
+  // the 28-pixel type-15 wall sprites are drawn with the shared mask of data44
+  const Image& p50 = Shipped("data50");
+  const Image& p44 = Shipped("data44");
+  for (int v = 0; v < 8; ++v)
+    for (int y = 0; y < 28; ++y)
+      for (int x = 0; x < 28; ++x) {
+        bool clear = p44.At(336 + x, 392 + y) == art::kWhite;
+        EXPECT_EQ(clear, p50.At(28 * v + x, y) == art::kBlack) << "variant " << v << " at " << x << "," << y;
+      }
   // the parts palette: grid lines, and a picture in every used cell
   const Image& ep = Shipped("dataep");
   Rgb grid = ep.At(0, 0);

@@ -403,6 +403,18 @@ TEST_F(FileLoadingTest, UnreadableFilesReportReadFailures) {
   EXPECT_EQ(MainUnit.LoadedFileName, folder.At("first/first.tvm"));
 }
 
+TEST_F(FileLoadingTest, PathTheFolderMemoryCannotHoldIsNotReloadedAsAnother) {
+  LoadSomethingFirst();
+  // The folder memory keeps Shift-JIS text, which has no "é".
+  const std::string path = PutStage("Café/c.tvm", ValidStage());
+  ASSERT_EQ(LoadFileByPath(path), lrLoaded);
+  EXPECT_EQ(MainUnit.LoadedFileName, path);
+  EXPECT_EQ(FolderMemory.ReloadPath.Text, "");
+  std::array<TFolderField, 3> onDisk;
+  ASSERT_EQ(ReadFolderMemoryFile(folder.SavePath("brimax.str"), onDisk), TFolderMemoryLoad::Read);
+  EXPECT_EQ(onDisk[2].Text, "");
+}
+
 TEST_F(FileLoadingTest, RelativePathIsRememberedInFull) {
   PutStage("rel/r.tvm", ValidStage());
   // Relative to the folder the program was started in.

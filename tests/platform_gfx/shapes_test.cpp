@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <limits>
 
 #include "pixels.h"
 
@@ -222,4 +223,30 @@ TEST(Shapes, LinesReachingFarOutsideDrawOnlyTheirVisiblePart) {
     while (y2 < 20 && shortLine.At(x, y2) != kPen) ++y2;
     EXPECT_EQ(y, y2) << x;
   }
+}
+
+TEST(Shapes, CoordinatesAtTheIntegerLimits) {
+  // RoundToInt gives the int limits for far-off positions; a shape reaching
+  // them is drawn, over the surface, as the visible part of that shape.
+  constexpr int kMin = std::numeric_limits<int>::min();
+  constexpr int kMax = std::numeric_limits<int>::max();
+  const Rows band = {"oooooo", "++++++", "++++++", "++++++", "oooooo", "......"};
+  // An ellipse (and a round box) this wide is flat over the surface: its
+  // top and bottom rows are outline, the rows between interior.
+  Bitmap e = Canvas(6, 6, BrushStyle::Solid);
+  plat::Ellipse(e, kMin, 0, kMax, 5);
+  EXPECT_EQ(gfxtest::Picture(e, 0, 0, 6, 6, kNames), band);
+  for (const int corner : {kMin, 0, 7, kMax}) {
+    Bitmap r = Canvas(6, 6, BrushStyle::Solid);
+    plat::RoundRect(r, kMax, 0, kMin, 5, corner, corner);
+    EXPECT_EQ(gfxtest::Picture(r, 0, 0, 6, 6, kNames), band) << corner;
+  }
+  // A quadrilateral with edges from limit to limit.
+  Bitmap p = Canvas(6, 6, BrushStyle::Solid);
+  const plat::Point quad[4] = {{kMin, 0}, {kMax, 0}, {kMax, 4}, {kMin, 4}};
+  plat::Polygon(p, quad);
+  EXPECT_EQ(gfxtest::Picture(p, 0, 0, 6, 6, kNames), band);
+  const plat::Point slanted[4] = {{kMin, kMin}, {kMax, 2}, {kMax, 2}, {kMin, kMax}};
+  Bitmap q = Canvas(6, 6, BrushStyle::Solid);
+  plat::Polygon(q, slanted);  // draws without overflowing
 }

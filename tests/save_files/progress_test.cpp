@@ -38,6 +38,26 @@ TEST_F(SaveFilesTest, SavedProgressReadsBackExactly) {
   EXPECT_EQ(ProgressToBytes(Progress), ProgressToBytes(written));
 }
 
+TEST(ProgressLayout, EveryFieldLiesAtItsOffset) {
+  TProgressState p;
+  p.LastOpenStage = 11;
+  p.StageCleared[0] = 1;
+  p.StageCleared[55] = 1;
+  p.ClearCount = 9;
+  p.ExtraOpen = 1;
+  p.SaveCheck = 0x12345678;
+  const auto b = ProgressToBytes(p);
+  std::array<std::uint8_t, 63> want{};
+  want[0] = 11;
+  want[1] = 1;   // StageCleared[0]
+  want[56] = 1;  // StageCleared[55]
+  want[57] = 9;  // ClearCount before ExtraOpen
+  want[58] = 1;
+  want[59] = 0x78, want[60] = 0x56, want[61] = 0x34, want[62] = 0x12;
+  EXPECT_EQ(b, want);
+  EXPECT_EQ(ProgressToBytes(ProgressFromBytes(want.data(), want.size())), want);
+}
+
 // A file changed by hand (with or without a matching check value) is
 // refused, reported and replaced by the defaults on disk.
 struct BrokenProgressCase {

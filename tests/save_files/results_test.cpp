@@ -19,6 +19,34 @@ TEST(CheckTableTest, MarksAreDistinctNonZeroBytesAndBannerMarksUseEntries11To33)
   EXPECT_EQ(MarkValue(mlClearVariant4, 2), CheckTable[33]);
 }
 
+// The first and last slot of every list at its offset in the file.
+TEST(ResultsLayout, EveryListLiesAtItsOffset) {
+  const struct {
+    TMarkList List;
+    std::size_t First, Last;
+  } lists[] = {
+      {mlAchievement, 1, 40},   {mlAchievementNew, 41, 80}, {mlDemoWatched, 81, 86},
+      {mlClearVariant0, 87, 88}, {mlClearVariant4, 89, 91}, {mlLogoChara, 92, 104},
+      {mlTitleVariant, 105, 109},
+  };
+  for (const auto& l : lists) {
+    Results = {};
+    Results.AchievementCount = 7;
+    SetResultMark(l.List, 0);
+    SetResultMark(l.List, MarkListLength(l.List) - 1);
+    std::array<std::uint8_t, kResultsFileSize> want{};
+    want[0] = 7;
+    want[l.First] = MarkValue(l.List, 0);
+    want[l.Last] = MarkValue(l.List, MarkListLength(l.List) - 1);
+    EXPECT_EQ(ResultsToBytes(Results), want) << int(l.List);
+    Results = {};
+    ResultsFromBytes(Results, want.data(), want.size());
+    EXPECT_TRUE(MarkIsSet(l.List, 0)) << int(l.List);
+    EXPECT_TRUE(MarkIsSet(l.List, MarkListLength(l.List) - 1)) << int(l.List);
+  }
+  Results = {};
+}
+
 TEST_F(SaveFilesTest, MissingResultsAreCreatedEmpty) {
   EXPECT_EQ(ReadResultsAtStartup(), TResultsLoad::Missing);
   EXPECT_TRUE(Recorder.Messages.empty());

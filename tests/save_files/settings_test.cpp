@@ -70,6 +70,34 @@ INSTANTIATE_TEST_SUITE_P(
         SettingsCase{"ShortBeforeSoundMode", {1, 2, 3, 4, 1}, TSettingsLoad::Regenerated}),
     [](const auto& info) { return std::string(info.param.Name); });
 
+// Each one-byte field at its offset: a reader or writer that swaps two
+// fields is caught, even when the two agree with each other.
+TEST(SettingsLayout, EveryFieldLiesAtItsOffset) {
+  using F = std::uint8_t TSettingsState::*;
+  const struct {
+    std::size_t At;
+    F Field;
+  } fields[] = {
+      {4, &TSettingsState::UseJoystick},       {5, &TSettingsState::ReplayAskOption},
+      {6, &TSettingsState::SoundMode},         {7, &TSettingsState::FullScreenAtStart},
+      {8, &TSettingsState::AutoLoadLastFile},  {9, &TSettingsState::EditorAutoLoad},
+      {10, &TSettingsState::DisableComposition}, {11, &TSettingsState::FullScreenByDisplayMode},
+      {12, &TSettingsState::UseStoredName},
+  };
+  for (const auto& f : fields) {
+    std::array<std::uint8_t, kSettingsFileSize> b{};
+    b[0] = 5, b[1] = 6, b[2] = 7, b[3] = 8;
+    b[f.At] = 2;
+    b[13] = 'N', b[43] = 'e';
+    const TSettingsState s = SettingsFromBytes(b.data(), b.size());
+    EXPECT_EQ(s.JoyButton, (std::array<std::uint8_t, 4>{5, 6, 7, 8}));
+    for (const auto& other : fields) EXPECT_EQ(s.*other.Field, other.At == f.At ? 2 : 0) << f.At << " " << other.At;
+    EXPECT_EQ(s.PlayerName[0], 'N');
+    EXPECT_EQ(s.PlayerName[30], 'e');
+    EXPECT_EQ(SettingsToBytes(s), b) << f.At;
+  }
+}
+
 TEST_F(SaveFilesTest, MissingSettingsGiveDefaultsWithoutAFile) {
   EXPECT_EQ(ReadSettingsAtStartup(), TSettingsLoad::Missing);
   EXPECT_TRUE(Recorder.Messages.empty());

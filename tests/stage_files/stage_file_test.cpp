@@ -490,6 +490,39 @@ TEST(AtomicWrite, ReplacesWholeOrLeavesTheOldFile) {
   EXPECT_EQ(ReadAll(path), second);
 }
 
+TEST(AtomicWrite, KeepsWriteProtectedFilesAndWritesThroughLinks) {
+  namespace fs = std::filesystem;
+  TempDir dir;
+  const std::vector<std::uint8_t> old(418, 7), fresh(418, 9);
+  const auto count = [&](const fs::path& folder) {
+    return std::distance(fs::directory_iterator(folder), fs::directory_iterator());
+  };
+
+  // A file the player made read-only is not replaced behind his back: the
+  // write fails (so the caller shows its message) and the file stays.
+  const std::string locked = dir.File("locked.tvm");
+  WriteBytes(locked, old);
+  fs::permissions(locked, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  EXPECT_FALSE(WriteFileAtomic(locked, fresh.data(), fresh.size()));
+  EXPECT_FALSE(StoreStageFile(locked, SampleStage(), TMarkByte::Always));
+  EXPECT_EQ(ReadAll(locked), old);
+  EXPECT_EQ(fs::status(locked).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  EXPECT_EQ(count(dir.Path()), 1) << "no temporary file is left behind";
+
+  // A link is written through: the file it names gets the bytes, the link
+  // itself stays a link.
+  fs::create_directory(dir.File("real"));
+  const std::string real = dir.File("real/stage.tvm");
+  WriteBytes(real, old);
+  const std::string link = dir.File("link.tvm");
+  fs::create_symlink(real, link);
+  ASSERT_TRUE(WriteFileAtomic(link, fresh.data(), fresh.size()));
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_EQ(ReadAll(real), fresh);
+  EXPECT_EQ(count(dir.File("real")), 1);
+}
+
 TEST(TextFields, FullFieldsAndCharacterBoundaries) {
   // A 60-byte text fills its field with no NUL and reads back whole.
   const std::string sixty(60, 'x');

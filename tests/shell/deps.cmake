@@ -1,0 +1,5 @@
+target_link_libraries(${BRIMAX_TEST_TARGET} PRIVATE brimax_shell brimax_shell_files brimax_stage
+  brimax_media brimax_platform)
+# Start-up tests copy the game's own data (pictures, effects, stages, the
+# decoder library) into a temporary program folder.
+add_dependencies(${BRIMAX_TEST_TARGET} gamedata)

@@ -1,0 +1,141 @@
+#include "shell_fixture.h"
+
+#include <filesystem>
+
+#include "media/component_load.h"
+#include "media/oggdata.h"
+#include "media/oggplayer.h"
+#include "media/pelnix9.h"
+#include "media/sorvel.h"
+#include "platform/dialogs.h"
+#include "platform/draw_log.h"
+#include "platform/keys.h"
+#include "platform/raster.h"
+#include "shell/file_loading.h"
+#include "shell/files/folder_memory.h"
+#include "shell/files/integrity.h"
+#include "shell/files/paths.h"
+#include "shell/files/progress.h"
+#include "shell/files/results.h"
+#include "shell/files/settings.h"
+#include "shell/files/stage_files.h"
+#include "shell/fullscreen.h"
+#include "shell/input.h"
+#include "shell/main_form.h"
+#include "shell/main_unit.h"
+#include "shell/music.h"
+#include "shell/overlay.h"
+#include "shell/replay_log.h"
+#include "shell/screens.h"
+#include "shell/surfaces.h"
+#include "shell/wipes.h"
+#include "stage/stage_model.h"
+
+namespace fs = std::filesystem;
+
+namespace shelltest {
+
+namespace {
+
+[[noreturn]] void ThrowOnHalt(const std::string& message) {
+  throw std::runtime_error("media halt: " + message);
+}
+
+}  // namespace
+
+void ResetShellModules() {
+  FormDestroy();
+  MainForm.SoundComponent.reset();
+  MainForm.ScreenComponent.reset();
+  MainForm.Form.reset();
+  MainForm = TMainFormState{};
+  Music.MusicWave.reset();
+  Music.OggPlayer.reset();
+  Music.OggData.reset();
+  for (auto& e : Music.SoundEffects) e.reset();
+  Music = TMusicState{};
+  MainUnit = TMainUnitState{};
+  Input = TInputState{};
+  ReplayLog = TReplayLogState{};
+  Wipes = TWipesState{};
+  Overlay = TOverlayState{};
+  FullScreenState = TFullScreenState{};
+  Screens = TScreenHooks{};
+  Settings = TSettingsState{};
+  SetDefaultSettings(Settings);
+  Results = TResultsState{};
+  Progress = TProgressState{};
+  FolderMemory = TFolderMemoryState{};
+  FileLoading = TFileLoadingState{};
+  static const TStageState kCleanStage{};
+  Stage = kCleanStage;
+  Surfaces = TSurfacesState{};
+  PelnixUnit = TPelnixUnitState{};
+  ComponentLoad = TComponentLoadState{};
+  ComponentLoad.HaltHook = ThrowOnHalt;
+  plat::DisableDrawLog();
+  plat::DrawLog.Records.clear();
+}
+
+plat::Colour StripColour(int k) { return 0xFFFFFFu & ~(1u << k); }
+
+void MakeSurfacesWithStrip() {
+  CreateSurfaces();
+  plat::Bitmap& strip = Surfaces.AssetBitmaps[2];
+  strip = plat::Bitmap(320, 32, plat::kWhite);
+  for (int k = 0; k < 10; ++k) plat::FillRect(strip, 32 * k, 0, 32 * k + 32, 32, StripColour(k));
+}
+
+void FillBackBufferWhite() {
+  plat::FillRect(Surfaces.BackBuffer, 0, 0, 640, 480, plat::kWhite);
+  // As the previous frame's overlay would have kept it.
+  plat::FillRect(Surfaces.OverlaySaveUnder, 0, 0, 100, 100, plat::kWhite);
+}
+
+bool GameDataBuilt() {
+  const std::string data = harness::BinaryPath("brimaxdata/");
+  return fs::exists(data + "map.dat") && fs::exists(data + "dataw.dat") &&
+         fs::exists(data + "dataan.dat") && fs::exists(harness::BinaryPath("brimaxogg/zudovizi.so"));
+}
+
+void CopyGameData(const harness::RunFolder& folder) {
+  for (const auto& e : fs::directory_iterator(harness::BinaryPath("brimaxdata")))
+    folder.CopyIn(e.path().string(), "brimaxdata/" + e.path().filename().string());
+  folder.CopyIn(harness::BinaryPath("brimaxogg/zudovizi.so"), "brimaxogg/zudovizi.so");
+}
+
+bool MakeShownWindow() {
+  MainForm.Form = std::make_unique<plat::Window>();
+  if (!MainForm.Form->Create("Tovarinelle ver.Brimax", 640, 480)) return false;
+  MainForm.Form->Show();
+  MainForm.Form->Activate();
+  return MainForm.Form->Active();
+}
+
+std::vector<std::uint8_t> ValidStageFileBytes() {
+  TStageFileData d;
+  for (int x = 0; x < MapWidth; ++x)
+    for (int y = 0; y < MapHeight; ++y)
+      d.Map[FileIndex(x, y)] = IsBorderCell(x, y) ? tcBlock : tcEmpty;
+  d.Map[FileIndex(2, 13)] = tcStart;
+  d.Map[FileIndex(17, 13)] = tcGoal;
+  d.Map[FileIndex(5, 12)] = tcBalloon;
+  d.Attr.StartFacing = 1;
+  d.ClearCert = ComputeClearCert(d.Map);
+  d.ClearableMark = static_cast<std::uint8_t>(ComputeClearableMark(d.Map) & 0xFF);
+  return EncodeStageFile(d, TMarkByte::Always);
+}
+
+void ShellTest::SetUp() {
+  ResetShellModules();
+  session = std::make_unique<harness::Session>(1000);
+  SetProgramFolder(session->folder.Path());
+  PelnixUnit.LogFolder = session->folder.Path();
+}
+
+void ShellTest::TearDown() {
+  ResetShellModules();
+  session.reset();
+}
+
+}  // namespace shelltest

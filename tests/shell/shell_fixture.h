@@ -1,0 +1,58 @@
+// Shared set-up of the game-shell tests: every module of the shell back to
+// its start values, the test clock, scripted keys and dialogs, a temporary
+// program folder, and the helpers that build the game's data in it.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/bitmap.h"
+#include "support/session.h"
+
+namespace shelltest {
+
+// Every module of the shell (and the game state it touches) to its start
+// values; the form and its components are torn down first.
+void ResetShellModules();
+
+// The surfaces of the game made at their sizes, and a shade strip in
+// AssetBitmaps[2] whose tile k (x = 32 k) is the solid colour StripColour(k),
+// so that what a wipe ANDed into a cell tells which tile it used.
+void MakeSurfacesWithStrip();
+// The colour of tile k: tile 0 white, then fewer bits each step; tile 8 (the
+// spare one beyond the eight) is its own value.
+plat::Colour StripColour(int k);
+// The back buffer filled with white.
+void FillBackBufferWhite();
+
+// The game's real data (built into the build tree) is there.
+bool GameDataBuilt();
+// Copies the whole built game data (pictures, effects, stages, decoder
+// library; not the music) into the folder.
+void CopyGameData(const harness::RunFolder& folder);
+
+// The game's window made and shown (active), as start-up leaves it; false
+// when no window can be made here.
+bool MakeShownWindow();
+
+// A valid stage file's bytes.
+std::vector<std::uint8_t> ValidStageFileBytes();
+
+// A test with a headless session: clean modules, the test clock, scripted
+// input and dialogs, a temporary folder.
+class ShellTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // Frames begun so far by the game's frame loops.
+  int Frames() const { return session->Frame(); }
+
+  std::unique_ptr<harness::Session> session;
+};
+
+}  // namespace shelltest
