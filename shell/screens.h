@@ -6,6 +6,7 @@
 // stand-ins in tests; a step that is not set does nothing.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 
 struct TScreenHooks {
@@ -33,6 +34,20 @@ struct TScreenHooks {
   std::function<bool()> RunReplayPauseMenu;
   // Restores what a demonstration play kept when it was interrupted.
   std::function<void()> RestoreDemoTitleCursor;
+  // The in-stage event sequences (each runs its own frame loop).
+  std::function<void()> PlayWarpSequence;
+  std::function<void()> PlayKeyDoorSequence;
+  std::function<void()> PlaySwitchSequence;
+  std::function<void()> PlayMagicBallsDoneSequence;
+  // The clear sequence of character 0..4.
+  std::function<void(int character)> RunStageClear;
+  std::function<void()> RunEnding;
+  std::function<void()> StartDemoPlay;
+  // The record-replay writer: the dialog after a clear, and the writer.
+  std::function<void()> AskRecordReplay;
+  std::function<void(std::uint8_t endMark)> WriteReplayFile;
+  // The stage drawing's static layer.
+  std::function<void()> DrawStaticLayer;
 };
 
 extern TScreenHooks Screens;
