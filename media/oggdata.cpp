@@ -329,7 +329,8 @@ int TOggData::DecodeSamples(std::uint8_t* p, int count) {
 
 int TOggData::DecodeConverted(std::uint8_t* p, int count) {
   int bitstream = 0;
-  const int key = SamplesPerSec * 10 + Channels;
+  // Computed wide: the rate and channel count come from the file.
+  const long long key = static_cast<long long>(SamplesPerSec) * 10 + Channels;
   const auto read = [&](std::uint8_t* dest, int bytes) {
     return static_cast<int>(
         VorbisFileDLL->OvRead(&FDecoder, reinterpret_cast<char*>(dest), bytes, 0, 2, 1, &bitstream));
@@ -358,8 +359,11 @@ int TOggData::DecodeConverted(std::uint8_t* p, int count) {
       int req = std::min(count / factor, scratchSize) / unit * unit;
       const bool partial = req == 0;           // less than one output pair left
       if (partial) req = unit;
-      const int r = read(FScratch.data(), req) / unit * unit;
-      if (r <= 0) return r;
+      // An error is passed on as it came; only whole source frames count.
+      const int decoded = read(FScratch.data(), req);
+      if (decoded <= 0) return decoded;
+      const int r = decoded / unit * unit;
+      if (r <= 0) return 0;
       std::uint8_t pair[16];
       int written = 0;
       for (int i = 0; i < r; i += unit) {

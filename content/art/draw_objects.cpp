@@ -506,7 +506,7 @@ void ItemArt(Canvas& c, int kind, int f) {
       c.Line(x1, y0, x0, y1, 1, col);
       c.Line(x0, y1, x1, y1, 1, col);
       if (kind == 5) c.FlipX();
-      break;
+      return;  // 8 x 8 marks stay unoutlined, or the letter drowns
     }
     case 6:  // rising note
       c.Circle(3, 6, 2, RGB(255, 150, 190));

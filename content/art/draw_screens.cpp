@@ -234,9 +234,9 @@ void Portrait(Canvas& c, int n, int layer) {
   c.Circle(cx, 200, std::min(cx, 180.0f), Hsv(float(n) * 72 + 200, 0.25f, 1.0f));
   c.Circle(cx, 200, std::min(cx, 180.0f) - 10, Hsv(float(n) * 72 + 200, 0.15f, 1.0f));
   static const int kPose[5] = {kWave, kFront, kFront, kCheer, kWave};
-  float scale = 13.0f;
+  const float scale = 12.5f;
   float ox = cx - 16 * scale;
-  float oy = 480 - 31.5f * scale;
+  float oy = 477 - 33.3f * scale;  // the shoes just above the bottom edge
   DrawFigureAt(c, n, kPose[n], kFrontFace, 1, 4, ox, oy, scale, false);
   c.Outline(kInk);
   c.Outline(kInk);

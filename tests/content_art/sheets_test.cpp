@@ -141,16 +141,19 @@ TEST(ArtSheets, MasksAreBlackAndWhiteAndMatchTheirPictures) {
 // apart: no two variants may come out as the same picture.
 TEST(ArtSheets, VariantsOfAnObjectDiffer) {
   using art::Art;
-  const std::set<Art> byFirst = {Art::Ladder,  Art::Balloon,  Art::Key,      Art::MagicBall,  Art::Cloud,
-                                 Art::Conveyor, Art::Barrier, Art::Updraft,  Art::OnOff,      Art::RopeLadder,
-                                 Art::Switch,  Art::Reverser, Art::Lift,     Art::Warp,       Art::Firework};
+  const std::set<Art> byFirst = {Art::Ladder,   Art::Balloon,  Art::Key,     Art::MagicBall, Art::Cloud,
+                                 Art::Conveyor, Art::Barrier,  Art::Updraft, Art::OnOff,     Art::RopeLadder,
+                                 Art::Switch,   Art::Reverser, Art::Lift,    Art::Warp,      Art::Firework};
   const std::set<Art> bySecond = {Art::BackTile, Art::WallTile, Art::WallSprite, Art::Floor, Art::Plate};
   std::map<std::vector<int>, std::vector<const Region*>> groups;
   for (const Region& r : art::Regions()) {
     int v;
-    if (byFirst.count(r.art)) v = 0;
-    else if (bySecond.count(r.art)) v = 1;
-    else continue;
+    if (byFirst.count(r.art))
+      v = 0;
+    else if (bySecond.count(r.art))
+      v = 1;
+    else
+      continue;
     std::vector<int> key = {int(r.art), r.w, r.h};
     for (int i = 0; i < 6; ++i)
       if (i != v) key.push_back(r.p[i]);

@@ -1,6 +1,8 @@
 #include "make_ogg.h"
 #include "music_fixture.h"
 
+#include <ogg/ogg.h>
+
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -234,6 +236,70 @@ TEST_F(OggStream, SourceFormats) {
   std::vector<std::int16_t> out;
   EXPECT_EQ(FillBlock(ogg, out, 1000), -1);
   EXPECT_EQ(ogg.GetState(), 1);
+}
+
+// The Ogg data with its page number `index` (counted from 0) cut out.
+std::string WithoutPage(const std::string& ogg, int index) {
+  std::size_t at = 0;
+  for (int page = 0; at + 27 <= ogg.size(); ++page) {
+    const auto segments = static_cast<unsigned char>(ogg[at + 26]);
+    std::size_t size = 27 + segments;
+    for (unsigned k = 0; k < segments; ++k) size += static_cast<unsigned char>(ogg[at + 27 + k]);
+    if (page == index) return ogg.substr(0, at) + ogg.substr(at + size);
+    at += size;
+  }
+  return ogg;
+}
+
+TEST_F(OggStream, DecodeErrorStopsTheTrackInEveryFormat) {
+  // A page missing in the middle is a hole in the data: the decoder reports
+  // an error, and the fill stops the track and passes the error on, whatever
+  // the source format (the formats that go through the scratch included).
+  struct Case {
+    int channels;
+    long rate;
+  };
+  for (const Case c : {Case{2, 44100}, Case{1, 44100}, Case{2, 22050}, Case{1, 22050}}) {
+    // Noise, so that the two seconds fill several pages.
+    const std::string whole = testogg::EncodeOgg(c.channels, c.rate, c.rate * 2, [](long f, int ch) {
+      std::uint32_t x = static_cast<std::uint32_t>(f) * 2654435761u + static_cast<std::uint32_t>(ch) * 97u;
+      x ^= x >> 13;
+      x *= 0x5bd1e995u;
+      x ^= x >> 15;
+      return (static_cast<float>(x & 0xFFFF) / 65536.0f - 0.5f) * 0.5f;
+    });
+    TOggData ogg(kBuffer);
+    ASSERT_TRUE(ogg.LoadFromStream(WithoutPage(whole, 3))) << c.channels << " " << c.rate;
+    ogg.Play(false);
+    std::vector<std::int16_t> out;
+    int worst = 0;
+    for (int i = 0; i < 100 && ogg.GetState() == 2; ++i) worst = std::min(worst, FillBlock(ogg, out, 4000));
+    EXPECT_LT(worst, 0) << c.channels << " " << c.rate;
+    EXPECT_EQ(ogg.GetState(), 1);
+  }
+}
+
+TEST_F(OggStream, OutlandishSampleRateIsJustAnotherFormat) {
+  // The identification header of the first page claims a rate far beyond
+  // any real one (its page checksum made right again): the stream opens and
+  // its first fill stops it, as for any format it cannot play.
+  std::string file = ToneOgg(2, 44100, 0.5);
+  ogg_page page{};
+  page.header = reinterpret_cast<unsigned char*>(file.data());
+  page.header_len = 27 + static_cast<unsigned char>(file[26]);
+  page.body = page.header + page.header_len;
+  page.body_len = static_cast<unsigned char>(file[27]);
+  ASSERT_EQ(std::memcmp(page.body, "\x01vorbis", 7), 0);
+  for (const std::uint32_t rate : {0x7FFFFFFFu, 0xFFFFFFF0u, 214748365u}) {
+    std::memcpy(page.body + 12, &rate, 4);  // little-endian, as the header stores it
+    ogg_page_checksum_set(&page);
+    TOggData ogg(kBuffer);
+    ASSERT_TRUE(ogg.LoadFromStream(file)) << rate;
+    ogg.Play(false);
+    std::vector<std::int16_t> out;
+    EXPECT_EQ(FillBlock(ogg, out, 1000), -1) << rate;
+    EXPECT_EQ(ogg.GetState(), 1);
+  }
 }
 
 // Decodes the first frames of a fresh track at the given volume and levels.
