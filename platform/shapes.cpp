@@ -169,7 +169,8 @@ void Rectangle(Bitmap& b, int x1, int y1, int x2, int y2) {
     }
     PutPixel(b, x1, y, b.penColour, b.penMode);
     if (x2 - 1 != x1) PutPixel(b, x2 - 1, y, b.penColour, b.penMode);
-    if (b.brushStyle == BrushStyle::Solid)
+    // (Compared as x2 - 1 > x1 + 1, which cannot overflow at the int limits.)
+    if (b.brushStyle == BrushStyle::Solid && x2 - 1 > x1 + 1)
       HorizontalRun(b, y, x1 + 1, x2 - 2, b.brushColour, b.penMode);
   }
 }
@@ -287,7 +288,8 @@ void Polygon(Bitmap& b, std::span<const Point> points) {
       }
       std::sort(xs.begin(), xs.end());
       for (std::size_t k = 0; k + 1 < xs.size(); k += 2) {
-        const double xa = std::max(xs[k], -1.0), xb = std::min(xs[k + 1], b.width + 1.0);
+        const double xa = std::clamp(xs[k], -1.0, b.width + 1.0);
+        const double xb = std::clamp(xs[k + 1], -1.0, b.width + 1.0);
         HorizontalRun(b, y, static_cast<int>(std::ceil(xa)), static_cast<int>(std::ceil(xb)) - 1,
                       b.brushColour, b.penMode);
       }

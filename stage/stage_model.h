@@ -239,6 +239,19 @@ struct TStageState {
   std::uint8_t BarrierFlicker = 0;
   std::uint8_t BarriersGone = 0;
   std::uint8_t WarpAnimTick = 0;
+
+  // Sprite frames of the animated cells, stepped once per frame by
+  // TickAnimationCounters on the shared FrameCounter.
+  std::uint8_t WarpAnimFrame = 0;       // 0-3
+  std::uint8_t ItemAnimFrame = 0;       // 0-3: magic balls and clouds
+  std::uint8_t KeyAnimFrame = 0;        // 0-3: keys and the key icon
+  std::uint8_t GoalAnimFrame = 0;       // 0-7
+  std::uint8_t InertWarpAnimFrame = 0;  // 0-5
+  std::uint8_t HandleAnimCounter = 0;   // 0-48, runs only at a lift or handle
+  std::uint8_t HandleAnimToggle = 0;    // 0-1
+  std::uint8_t UpdraftAnimFrame = 0;    // 0-3
+  std::uint8_t SwitchAnimFrame = 0;     // 0-3 for switch variant 1, else 0-1
+  std::uint8_t ConveyorAnimFrame = 0;   // 0-3
 };
 
 extern TStageState Stage;

@@ -510,12 +510,14 @@ Rendered RenderTrack(const std::string& name) {
   const size_t frames = static_cast<size_t>(lengthBeats * secPerBeat * Rate);
   std::vector<float> dryL(frames), dryR(frames), wet(frames);
   const std::array<Inst, 6> insts{s.lead, s.chord, s.bass, Inst::Pad, s.pad, s.counterInst};
-  const std::array<PartMix, 6> mix{{{0.55f, 0.0f, 0.25f},
+  // Gain, pan and reverb send of each part: melody, chords, bass, drums,
+  // pad layer, counter voice.
+  const std::array<PartMix, 6> mix{{{0.7f, 0.0f, 0.25f},
                                     {0.28f, -0.35f, 0.3f},
-                                    {0.5f, 0.0f, 0.05f},
-                                    {0.45f, 0.2f, 0.1f},
-                                    {0.18f, 0.3f, 0.45f},
-                                    {0.3f, 0.35f, 0.3f}}};
+                                    {0.34f, 0.0f, 0.05f},
+                                    {0.4f, 0.2f, 0.1f},
+                                    {0.16f, 0.3f, 0.45f},
+                                    {0.28f, 0.35f, 0.3f}}};
   for (const Event& e : events) {
     const uint32_t seed = s.seed * 7919u + e.id;
     const int64_t pos = std::llround(e.beat * secPerBeat * Rate) + e.shift;

@@ -164,7 +164,10 @@ inline void PutLe(std::vector<uint8_t>& out, uint32_t v, int bytes) {
 inline std::vector<uint8_t> MakeWav(const std::vector<float>& samples, int channels) {
   std::vector<uint8_t> out;
   uint32_t dataBytes = static_cast<uint32_t>(samples.size() * 2);
-  auto tag = [&](const char* t) { out.insert(out.end(), t, t + 4); };
+  out.reserve(44 + dataBytes);
+  auto tag = [&](const char* t) {
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(t[i]));
+  };
   tag("RIFF");
   PutLe(out, 36 + dataBytes, 4);
   tag("WAVE");

@@ -256,7 +256,15 @@ Buf Make(int n) {
   // Every effect ends on true silence, with a short fade against clicks.
   size_t fade = std::min<size_t>(b.size(), Samples(0.004f));
   for (size_t i = 0; i < fade; ++i) b[b.size() - 1 - i] *= static_cast<float>(i) / fade;
-  dsp::Normalise(b, 0.7f);
+  // Frequent small sounds (menu blips, the lift motor, the ice slide) sit
+  // lower than the events they accompany.
+  float peak = 0.7f;
+  switch (n) {
+    case 3: case 4: case 14: case 16: peak = 0.5f; break;
+    case 19: case 25: peak = 0.45f; break;
+    default: break;
+  }
+  dsp::Normalise(b, peak);
   return b;
 }
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "effects.h"
+#include "content/sfx/effects.h"
 #include "test_paths.h"
 
 #ifdef CONTENT_AUDIO_HAVE_MEDIA

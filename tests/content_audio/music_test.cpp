@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "music.h"
+#include "content/music/music.h"
 #include "test_paths.h"
 
 #ifdef CONTENT_AUDIO_HAVE_MEDIA

@@ -1,6 +1,6 @@
 // The built-in stages: every source parses and passes the rules the game
-// checks at start-up, the built map.dat reads back as the sources, and the
-// set as a whole gives the game what it needs.
+// checks at start-up, the game loads the built map.dat as the sources say,
+// and the set as a whole gives the game what it needs.
 #include <gtest/gtest.h>
 
 #ifdef CONTENT_AUDIO_HAVE_STAGE_READER
@@ -9,7 +9,10 @@
 #include <set>
 
 #include "content/stagebuild/stage_source.h"
+#include "platform/dialogs.h"
 #include "shell/files/builtin_stages.h"
+#include "shell/files/paths.h"
+#include "stage/stage_model.h"
 #include "test_paths.h"
 
 namespace {
@@ -26,18 +29,36 @@ uint8_t Cell(const TCellMap& m, int x, int y) { return m[static_cast<size_t>(Cel
 
 TEST(Stages, SourcesParseAndPassTheStartUpRules) { EXPECT_NE(ReadSources(), nullptr); }
 
-TEST(Stages, TheBuiltFileReadsBackAsTheSources) {
+// Counts the message boxes the start-up would show.
+class CountingDialogs : public plat::DialogBackend {
+ public:
+  int messages = 0;
+  plat::MsgResult Message(const std::string&, const std::string&, plat::MsgButtons, plat::MsgIcon) override {
+    ++messages;
+    return plat::MsgResult::Ok;
+  }
+  std::optional<std::string> OpenFile(const plat::FileDialogRequest&) override { return std::nullopt; }
+  std::optional<std::string> SaveFile(const plat::FileDialogRequest&) override { return std::nullopt; }
+};
+
+TEST(Stages, TheGameLoadsTheBuiltFileWithoutAMessage) {
   auto src = ReadSources();
   ASSERT_NE(src, nullptr);
-  std::vector<uint8_t> bytes;
-  ASSERT_TRUE(ReadAll(DataDir() + "/map.dat", bytes)) << "map.dat missing: build the game data first";
-  EXPECT_EQ(bytes.size(), MapDataSize);
-  auto built = std::make_unique<TBuiltinStageData>();
-  TMapDataCheck fault;
-  ASSERT_TRUE(DecodeMapData(bytes, *built, &fault)) << "slot " << fault.Slot;
+  CountingDialogs dialogs;
+  plat::SetDialogBackend(&dialogs);
+  const TPathsState savedPaths = Paths;
+  SetProgramFolder(EnvDir("BRIMAX_BINARY_DIR"));
+  Stage = {};
+  TMapDataLoad result = LoadBuiltinStagesFile();
+  Paths = savedPaths;
+  plat::SetDialogBackend(nullptr);
+  EXPECT_EQ(result, TMapDataLoad::Loaded);
+  EXPECT_EQ(dialogs.messages, 0);
+  // What the game holds after start-up is exactly what the sources say.
   for (int s = 0; s < BuiltinStagesChecked; ++s)
-    EXPECT_EQ(built->Stages[static_cast<size_t>(s)], src->Stages[static_cast<size_t>(s)]) << "stage " << s;
-  EXPECT_EQ(built->Attrs, src->Attrs);
+    EXPECT_EQ(Stage.BuiltinStages[static_cast<size_t>(s)], src->Stages[static_cast<size_t>(s)]) << "stage " << s;
+  EXPECT_EQ(Stage.BuiltinStageAttrs, src->Attrs);
+  Stage = {};
 }
 
 TEST(Stages, TheSetCoversWhatTheGameNeeds) {

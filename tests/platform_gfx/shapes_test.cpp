@@ -249,4 +249,15 @@ TEST(Shapes, CoordinatesAtTheIntegerLimits) {
   const plat::Point slanted[4] = {{kMin, kMin}, {kMax, 2}, {kMax, 2}, {kMin, kMax}};
   Bitmap q = Canvas(6, 6, BrushStyle::Solid);
   plat::Polygon(q, slanted);  // draws without overflowing
+  // Far off to the left or right: nothing shows.
+  for (const int x : {kMin, kMax - 5}) {
+    Bitmap off = Canvas(6, 6, BrushStyle::Solid);
+    const plat::Point away[4] = {{x, 0}, {x + 5, 0}, {x + 5, 4}, {x, 4}};
+    plat::Polygon(off, away);
+    plat::Ellipse(off, x, 0, x + 5, 4);
+    const plat::Point sliver[4] = {{x, 0}, {x, 0}, {x, 4}, {x, 4}};  // no width at all
+    plat::Polygon(off, sliver);
+    plat::Rectangle(off, x, 0, x + 1, 4);  // one column wide
+    EXPECT_EQ(gfxtest::Picture(off, 0, 0, 6, 6, kNames), Rows(6, "......")) << x;
+  }
 }
