@@ -10,7 +10,6 @@
 #include "platform/dialogs.h"
 #include "platform/instance_lock.h"
 #include "platform/keys.h"
-#include "platform/modal_timer.h"
 #include "platform/program.h"
 #include "shell/draw.h"
 #include "shell/file_loading.h"
@@ -176,9 +175,9 @@ void FilesDropped(const std::vector<std::string>& paths) {
     if (r == lrLoaded) loadResult = 1;
     BringToFront();
   } else {
+    // Nothing is loaded; the work map and the counts are still renewed below.
     BringToFront();
     PlainMessage("複数のファイルはロードできません。");
-    return;
   }
   if (r != lrLoaded) PlainMessage(LoadFileResultMessage(r));
   CopyMapToWork();
@@ -324,11 +323,10 @@ int RunGameProgram(const std::vector<std::string>& args) {
     ErrorMessage("二重起動はできません。");
     return 1;
   }
-  plat::SetModalTimer([] {
-    if (MainForm.Timer1Enabled) Timer1Timer();
-  });
+  // No modal tick is installed here: the file dialogs' own timer
+  // (TDialogMusicTimer) takes the tick while a file dialog is open, and a
+  // tick held for the whole run would keep it from doing so.
   const bool ok = FormCreate(args);
   FormDestroy();
-  plat::ClearModalTimer();
   return ok ? 0 : 1;
 }

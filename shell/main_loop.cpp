@@ -14,8 +14,15 @@
 
 void SeedRandom() {
   MainUnit.RandomSeed = static_cast<std::int32_t>(plat::TimeMs() % 256);
-  MainUnit.RandomState = (MainUnit.RandomSeed * 37 + 9) % 256;
+  MainUnit.RandomState = RandomStateFromSeed(MainUnit.RandomSeed);
 }
+
+std::int32_t RandomStateFromSeed(std::int32_t seed) {
+  const std::uint32_t low = static_cast<std::uint32_t>(seed) & 0xFFu;
+  return static_cast<std::int32_t>((low * 37u + 9u) & 0xFFu);
+}
+
+void RestartRandomFromSeed() { MainUnit.RandomState = RandomStateFromSeed(MainUnit.RandomSeed); }
 
 float NextRandom() {
   MainUnit.RandomState = (MainUnit.RandomState * 37 + 9) % 256;

@@ -70,7 +70,7 @@ void LogRestart() {
     return;
   }
   RewindLog();
-  MainUnit.RandomState = (MainUnit.RandomSeed * 37 + 9) % 256;
+  RestartRandomFromSeed();
 }
 
 void RecordInputFrame() {
@@ -148,7 +148,7 @@ void RestartReplayForSeek() {
   ResetPlayState();
   CopyMapToWork();
   RewindLog();
-  MainUnit.RandomState = (MainUnit.RandomSeed * 37 + 9) % 256;
+  RestartRandomFromSeed();
   CallScreen(Screens.SetupStage);
   MainUnit.GameState = gsStageIntro;
   ReplayLog.ReplaySeek = 1;

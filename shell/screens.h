@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 
 struct TScreenHooks {
   // Front end (each runs its own frame loop and returns with GameState set).
@@ -46,8 +47,16 @@ struct TScreenHooks {
   // The record-replay writer: the dialog after a clear, and the writer.
   std::function<void()> AskRecordReplay;
   std::function<void(std::uint8_t endMark)> WriteReplayFile;
+  // The writer's SavedReplayName: the full path of the replay it has just
+  // written, empty when it wrote nothing. Its callers clear it first.
+  std::function<std::string&()> SavedReplayName;
   // The stage drawing's static layer.
   std::function<void()> DrawStaticLayer;
+  // The static layer's tiles of one cell (column, row) and the plates of
+  // the top border, drawn by the stage set-up.
+  std::function<void(int column, int row)> DrawBlockTile;
+  std::function<void(int column, int row)> DrawBackTile;
+  std::function<void()> DrawScenery;
 };
 
 extern TScreenHooks Screens;

@@ -11,6 +11,7 @@
 #include "platform/clock.h"
 #include "platform/draw_log.h"
 #include "platform/keys.h"
+#include "shell/files/results.h"
 #include "shell/files/settings.h"
 #include "shell/input.h"
 #include "shell/main_unit.h"
@@ -452,6 +453,9 @@ TEST_F(ReplayLogTest, KeyHeldWhenADemoStartsDoesNotEndIt) {
   EXPECT_EQ(MainUnit.PlayMode, pmNormal);
   EXPECT_EQ(Stage.StageNo, 12);
   EXPECT_TRUE(restored);
+  // Watching a demo to its interruption earns its achievement.
+  EXPECT_NE(Results.AchievementMarks[18], 0);
+  EXPECT_EQ(Results.AchievementPopupTimer, 168);
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include <cstdint>
 // The frame loop: the 25 ms pacing, the inactive window, the dispatcher's
 // table, the play frame, the start-stage step and the stage-intro step,
 // driven frame by frame with stand-in screens.
@@ -221,6 +222,25 @@ TEST_F(MainLoopTest, RandomGeneratorFromClockLowByteZero) {
   // A period of 256 values: back to the seed's state.
   for (int i = 0; i < 255; ++i) NextRandom();
   EXPECT_EQ(MainUnit.RandomState, 9);
+}
+
+// A replay stores its seed as any 32-bit value: the restart must give the
+// state of the seed's low byte, never overflow, never go negative.
+TEST_F(MainLoopTest, RestartFromStoredSeedTakesTheLowByte) {
+  struct Case {
+    std::int32_t seed;
+    std::int32_t state;
+  };
+  const Case cases[] = {{0, 9},         {1, 46},          {255, (255 * 37 + 9) % 256},
+                        {256, 9},       {-1, (255 * 37 + 9) % 256},
+                        {INT32_MAX, (255 * 37 + 9) % 256}, {INT32_MIN, 9}};
+  for (const Case& c : cases) {
+    MainUnit.PlayMode = pmReplay;
+    MainUnit.RandomSeed = c.seed;
+    LogRestart();
+    EXPECT_EQ(MainUnit.RandomState, c.state) << "seed " << c.seed;
+  }
+  MainUnit.PlayMode = pmNormal;
 }
 
 TEST_F(MainLoopTest, StageIntroStepPauseOnlyAfterTheThirdWipeStep) {

@@ -1,17 +1,20 @@
 #include "shell_fixture.h"
 
 #include <filesystem>
+#include <set>
 
 #include "media/component_load.h"
 #include "media/oggdata.h"
 #include "media/oggplayer.h"
 #include "media/pelnix9.h"
 #include "media/sorvel.h"
+#include "platform/bmp.h"
 #include "platform/dialogs.h"
 #include "platform/draw_log.h"
 #include "platform/keys.h"
 #include "platform/raster.h"
 #include "shell/file_loading.h"
+#include "shell/files/asset_pictures.h"
 #include "shell/files/folder_memory.h"
 #include "shell/files/integrity.h"
 #include "shell/files/paths.h"
@@ -98,9 +101,20 @@ bool GameDataBuilt() {
          fs::exists(data + "dataan.dat") && fs::exists(harness::BinaryPath("brimaxogg/zudovizi.so"));
 }
 
-void CopyGameData(const harness::RunFolder& folder) {
-  for (const auto& e : fs::directory_iterator(harness::BinaryPath("brimaxdata")))
-    folder.CopyIn(e.path().string(), "brimaxdata/" + e.path().filename().string());
+void CopyGameData(const harness::RunFolder& folder, bool smallPictures) {
+  const std::set<std::string> pictures(kAssetFileNames.begin() + 1, kAssetFileNames.end());
+  plat::IndexedBitmap tiny;
+  tiny.width = tiny.height = 16;
+  tiny.pixels.assign(256, 1);
+  tiny.palette.resize(256);
+  const std::vector<std::uint8_t> tinyBytes = plat::EncodeBmp8(tiny);
+  for (const auto& e : fs::directory_iterator(harness::BinaryPath("brimaxdata"))) {
+    const std::string name = e.path().filename().string();
+    if (smallPictures && pictures.count(name))
+      folder.PutFile("brimaxdata/" + name, tinyBytes);
+    else
+      folder.CopyIn(e.path().string(), "brimaxdata/" + name);
+  }
   folder.CopyIn(harness::BinaryPath("brimaxogg/zudovizi.so"), "brimaxogg/zudovizi.so");
 }
 

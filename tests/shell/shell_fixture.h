@@ -32,8 +32,10 @@ void FillBackBufferWhite();
 // The game's real data (built into the build tree) is there.
 bool GameDataBuilt();
 // Copies the whole built game data (pictures, effects, stages, decoder
-// library; not the music) into the folder.
-void CopyGameData(const harness::RunFolder& folder);
+// library; not the music) into the folder. With `smallPictures` the 64
+// pictures are tiny 8-bit stand-ins instead (a start-up that does not look
+// at them runs much faster).
+void CopyGameData(const harness::RunFolder& folder, bool smallPictures = false);
 
 // The game's window made and shown (active), as start-up leaves it; false
 // when no window can be made here.

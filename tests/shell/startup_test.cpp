@@ -13,9 +13,11 @@
 #include "media/oggplayer.h"
 #include "platform/instance_lock.h"
 #include "platform/keys.h"
+#include "shell/file_loading.h"
 #include "shell/files/folder_memory.h"
 #include "shell/files/paths.h"
 #include "shell/files/settings.h"
+#include "shell/fullscreen.h"
 #include "shell/input.h"
 #include "shell/main_form.h"
 #include "shell/main_unit.h"
@@ -39,9 +41,11 @@ class StartupTest : public ShellTest {
     if (!GameDataBuilt())
       GTEST_SKIP() << "the game data (brimaxdata, brimaxogg/zudovizi.so) is not built in "
                    << harness::BinaryPath();
-    CopyGameData(folder());
+    CopyGameData(folder(), SmallPictures());
     MainForm.ProgramFolderOverride = folder().Path();
   }
+  // The command-line, reload and close tests do not look at the pictures.
+  virtual bool SmallPictures() const { return true; }
 
   const harness::RunFolder& folder() const { return session->folder; }
   harness::ScriptedDialogs& dialogs() { return session->dialogs; }
@@ -75,7 +79,12 @@ class StartupTest : public ShellTest {
   }
 };
 
-TEST_F(StartupTest, CompleteStartLeavesTheGameReadyForTheOpening) {
+// The whole start-up on the real pictures.
+class RealDataStartupTest : public StartupTest {
+  bool SmallPictures() const override { return false; }
+};
+
+TEST_F(RealDataStartupTest, CompleteStartLeavesTheGameReadyForTheOpening) {
   ASSERT_TRUE(FormCreate({}, false));
   EXPECT_EQ(dialogs().MessageTexts(), std::vector<std::string>{});
   EXPECT_EQ(MainUnit.GameState, gsOpening);
@@ -266,35 +275,37 @@ TEST_F(StartupTest, MissingReloadFileIsReportedAndForgotten) {
 
 // --- The close question -------------------------------------------------------
 
-TEST_F(StartupTest, CloseAnsweredNoLatchesTheHeldKeysAndChangesNothingElse) {
-  ASSERT_TRUE(FormCreate({}, false));
-  MainUnit.GameState = gsTitle;
-  plat::InjectKey(plat::vk::Z, true);
-  Input.InputZ = 1;  // the frame saw Z down
-  dialogs().Answer(MsgResult::No, "終了しますか？");
-  EXPECT_FALSE(OnCloseQuery());
-  EXPECT_EQ(dialogs().Seen().at(0).buttons, plat::MsgButtons::YesNo);
-  EXPECT_EQ(Input.KeyLatch, 1);
-  EXPECT_EQ(MainUnit.QuitRequested, 0);
-  EXPECT_EQ(MainUnit.Suspended, 0);
-  EXPECT_TRUE(MainForm.Form->Visible());
-  EXPECT_EQ(MainUnit.GameState, gsTitle);
-  // With no key down the latch is released at once.
-  plat::InjectKey(plat::vk::Z, false);
-  plat::QueryKey(plat::vk::Z);
-  Input.InputZ = 0;
-  dialogs().Answer(MsgResult::No, "終了しますか？");
-  EXPECT_FALSE(OnCloseQuery());
-  EXPECT_EQ(Input.KeyLatch, 0);
-}
-
-TEST_F(StartupTest, CloseAnsweredYesQuitsAndStopsTheMusic) {
+TEST_F(StartupTest, CloseQuestionNoKeepsPlayingAndYesQuits) {
   folder().CopyIn(harness::BinaryPath("brimaxogg/brimax.ogg"), "brimaxogg/brimax.ogg");
   ASSERT_TRUE(FormCreate({}, false));
   PlayMusic("brimax.mid");
   ASSERT_TRUE(Music.OggData);
   Music.OggPlayer->PlaySlot(0, true);
   ASSERT_EQ(Music.OggData->GetState(), 3);
+  MainUnit.GameState = gsTitle;
+
+  // No, with Z held: the key latch holds Z off the game; nothing else changes.
+  plat::InjectKey(plat::vk::Z, true);
+  Input.InputZ = 1;  // the frame saw Z down
+  dialogs().Answer(MsgResult::No, "終了しますか？");
+  EXPECT_FALSE(OnCloseQuery());
+  EXPECT_EQ(dialogs().Seen().at(0).buttons, plat::MsgButtons::YesNo);
+  EXPECT_EQ(dialogs().Seen().at(0).caption, kCaption);
+  EXPECT_EQ(Input.KeyLatch, 1);
+  EXPECT_EQ(MainUnit.QuitRequested, 0);
+  EXPECT_EQ(MainUnit.Suspended, 0);
+  EXPECT_TRUE(MainForm.Form->Visible());
+  EXPECT_EQ(MainUnit.GameState, gsTitle);
+  EXPECT_EQ(Music.OggData->GetState(), 3);
+  // No with every key up: the latch is released at once.
+  plat::InjectKey(plat::vk::Z, false);
+  plat::QueryKey(plat::vk::Z);
+  Input.InputZ = 0;
+  dialogs().Answer(MsgResult::No, "終了しますか？");
+  EXPECT_FALSE(OnCloseQuery());
+  EXPECT_EQ(Input.KeyLatch, 0);
+
+  // Yes: quit, the music stopped, the window gone.
   dialogs().Answer(MsgResult::Yes, "終了しますか？");
   EXPECT_TRUE(OnCloseQuery());
   EXPECT_EQ(MainUnit.QuitRequested, 1);
@@ -302,6 +313,18 @@ TEST_F(StartupTest, CloseAnsweredYesQuitsAndStopsTheMusic) {
   EXPECT_EQ(Music.OggData->GetState(), 1);  // stopped
   EXPECT_EQ(Music.MusicState, 0);
   EXPECT_FALSE(MainForm.Form->Visible());
+}
+
+TEST_F(StartupTest, SettingsAskForFullScreenAtStart) {
+  TSettingsState s;
+  SetDefaultSettings(s);
+  s.FullScreenAtStart = 1;
+  ASSERT_TRUE(WriteSettingsFile(s, folder().SavePath("brimax.cfg")));
+  ASSERT_TRUE(FormCreate({}, false));
+  EXPECT_EQ(FullScreenState.FullScreen, 1);
+  // An F held at start does not switch straight back.
+  EXPECT_EQ(FullScreenState.FullScreenKeyLatch, 1);
+  EXPECT_EQ(Settings.DisableComposition, 2);
 }
 
 // --- The whole program -----------------------------------------------------------
@@ -339,6 +362,22 @@ TEST_F(ProgramTest, ExitStatusIsZeroAfterAQuitAndNonZeroAfterAFailedStart) {
   folder().Remove("brimaxdata/map.dat");
   dialogs().Answer(MsgResult::Ok, "マップデータがbrimaxdataフォルダ内に存在しません。");
   EXPECT_NE(RunGameProgram({}), 0);
+}
+
+TEST_F(ProgramTest, MusicKeepsGoingWhileAFileDialogIsOpen) {
+  int heldBefore = -1, heldAfter = -1;
+  Screens.RunOpening = [&] {
+    // A track waiting to start: every music-keeper call counts one down.
+    Music.MusicStartPhase = 0;
+    Music.MusicHoldFrames = 50;
+    heldBefore = Music.MusicHoldFrames;
+    dialogs().AnswerOpen(std::nullopt);
+    OpenStageOrReplay();
+    heldAfter = Music.MusicHoldFrames;
+    MainUnit.QuitRequested = 1;
+  };
+  EXPECT_EQ(RunGameProgram({}), 0);
+  EXPECT_LT(heldAfter, heldBefore);
 }
 
 TEST_F(ProgramTest, SecondCopyIsRefused) {
