@@ -185,7 +185,12 @@ class FltkBackend final : public DialogBackend {
 
   MsgResult Message(const std::string& caption, const std::string& text, MsgButtons buttons,
                     MsgIcon icon) override {
-    MessageWindow box(caption, text, buttons, icon);
+    // Messages break their lines with CR LF; the box wants LF alone.
+    std::string lines;
+    lines.reserve(text.size());
+    for (char c : text)
+      if (c != '\r') lines += c;
+    MessageWindow box(caption, lines, buttons, icon);
     return box.Run();
   }
 

@@ -2,9 +2,29 @@
 #include <string>
 #include <vector>
 
+#include "render/static_layer.h"
 #include "shell/main_form.h"
+#include "shell/pause_menu.h"
+#include "shell/replay_writer.h"
+#include "stage/input_frame.h"
+#include "stage/setup.h"
+
+namespace {
+
+// Every part of the game reaches the screens and services of the others
+// through one table; the program fills it before start-up.
+void InstallGameScreens() {
+  InstallStageRulesScreens();
+  InstallPlayInputScreens();
+  InstallStaticRenderScreens();
+  InstallPauseScreens();
+  InstallClearFilesScreens();
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
+  InstallGameScreens();
   std::vector<std::string> args(argv + 1, argv + argc);
   return RunGameProgram(args);
 }

@@ -110,6 +110,15 @@ void ResetPlayState() {
 
   S.BarrierFlicker = 0;
   S.BarriersGone = 0;
+  S.WarpAnimFrame = 0;
+  S.ItemAnimFrame = 0;
+  S.KeyAnimFrame = 0;
+  S.GoalAnimFrame = 0;
+  S.UpdraftAnimFrame = 0;
+  S.HandleAnimToggle = 0;
+  S.ConveyorAnimFrame = 0;
+  S.SwitchAnimFrame = 0;
+  S.InertWarpAnimFrame = 0;
   S.WarpAnimTick = 0;
   S.ConveyorFlash = 0;
 
@@ -129,6 +138,12 @@ void ResetPlayState() {
     t->FallTimer.fill(0);
     t->LandTimer.fill(0);
   }
+
+  S.SwitchFrame = 0;
+  S.DoorFrame = 0;
+  S.MagicBallsDoneFrame = 0;
+  S.WarpFrame = 0;
+  S.SequencePhase = 0;
 }
 
 void StartStageStep() {

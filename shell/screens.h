@@ -29,6 +29,8 @@ struct TScreenHooks {
   std::function<void()> RunPlayerAction;
   std::function<void()> UpdatePlayerContact;
   std::function<void()> DrawReplayEndFrame;
+  // The player sprite of the stage frame.
+  std::function<void()> DrawPlayer;
   // Pause menus.
   std::function<void()> DrawPauseMenu;
   std::function<void()> HandlePauseMenuInput;
@@ -57,6 +59,14 @@ struct TScreenHooks {
   std::function<void(int column, int row)> DrawBlockTile;
   std::function<void(int column, int row)> DrawBackTile;
   std::function<void()> DrawScenery;
+  // Play rules the player actions call in the middle of a move: the
+  // pickups and goal at the player's cell (with the snap to whole cells),
+  // the snap of resting movable objects, the conveyor reversal and the
+  // hidden creature's frame.
+  std::function<void()> CheckPickupsAndGoal;
+  std::function<void()> SnapMovableObjects;
+  std::function<void()> ReverseConveyors;
+  std::function<void()> UpdateHiddenCreature;
 };
 
 extern TScreenHooks Screens;

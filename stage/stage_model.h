@@ -201,6 +201,8 @@ struct TStageState {
   std::uint8_t StandLaunched = 0;
   std::uint8_t WarpHooked = 0;
   std::uint8_t JustWarped = 0;
+  // The destination warp cell of the warp about to play: column, row.
+  std::array<std::uint8_t, 2> WarpTarget{};
   std::int32_t SettleTimer = 0;
   std::int32_t LandingPoseTimer = 0;
   std::int32_t SpriteHoldTimer = 0;
@@ -252,6 +254,53 @@ struct TStageState {
   std::uint8_t UpdraftAnimFrame = 0;    // 0-3
   std::uint8_t SwitchAnimFrame = 0;     // 0-3 for switch variant 1, else 0-1
   std::uint8_t ConveyorAnimFrame = 0;   // 0-3
+
+  // The hidden creature: where it sits or flies (pixels of its resting
+  // sprite's top-left) and its state machine.
+  std::uint8_t CreaturePresent = 0;
+  std::int32_t CreatureX = 0;
+  std::int32_t CreatureY = 0;
+  // 0 resting hidden, 1 climbing out, 2-4 flying, 5 descending, 6 settling,
+  // 7 about to breathe fire, 8 breathing fire.
+  std::uint8_t CreatureState = 0;
+  std::int32_t CreatureTimer = 0;
+  std::uint8_t CreatureFrame = 0;
+  std::uint8_t CreatureTick = 0;
+  std::uint8_t CreatureAltPose = 0;
+  std::uint8_t CreatureAltPoseBefore = 0;
+  std::int32_t CreatureCycles = 0;
+  std::uint8_t CreatureDirX = 0;  // 0 right, 1 left
+  std::uint8_t CreatureDirY = 0;  // 0 down, 1 up
+  std::uint8_t CreatureStepX = 0;
+  std::uint8_t CreatureStepY = 0;
+  std::uint8_t CreaturePhaseX = 0;
+  std::uint8_t CreaturePhaseY = 0;
+  // Scratch of the creature's placement: pocket marks by cell (column-major)
+  // and the pocket sizes.
+  std::array<std::int32_t, MapCells> RegionMap{};
+  std::int32_t RegionSize = 0;
+  std::int32_t LargestRegion = 0;
+
+  // The event sequences' counters (0 when none runs), which the stage frame
+  // and the replay-end frame draw their effects from: the warp, switch and
+  // key-door frames, the door being opened (column, row) and its slot, and
+  // the phase (0, 1, 2 barrier vanish) and frame of the magic-balls-done
+  // sequence.
+  std::int32_t WarpFrame = 0;
+  std::int32_t SwitchFrame = 0;
+  std::int32_t DoorFrame = 0;
+  std::array<std::uint8_t, 2> DoorCell{};
+  std::uint8_t DoorSlot = 0;
+  std::uint8_t SequencePhase = 0;
+  std::int32_t MagicBallsDoneFrame = 0;
+
+  // The player sprite's own state: the facing held through a fall, and the
+  // emote bubble (rising frames of the current bubble, top-left pixel of its
+  // icon; EmoteX also picks the row of character 1's doze icons).
+  std::uint8_t FallFacing = 0;
+  std::int32_t EmoteLength = 0;
+  std::int32_t EmoteX = 0;
+  std::int32_t EmoteY = 0;
 };
 
 extern TStageState Stage;

@@ -1,0 +1,416 @@
+#include "render/preview.h"
+
+#include "platform/raster.h"
+#include "render/static_layer.h"
+#include "shell/draw.h"
+#include "shell/main_unit.h"
+#include "shell/surfaces.h"
+#include "stage/stage_model.h"
+
+namespace {
+
+constexpr int kCell = 28;
+
+// The preview sheets (AssetBitmaps entries).
+constexpr int kCharacterSheet = 47;  // "data43": start characters
+constexpr int kTileSheet = 48;       // "data44": datam0 at 7/8
+constexpr int kObjectSheet = 49;     // "data45"
+constexpr int kFixedSheet = 50;      // "data46"
+constexpr int kItemSheet = 51;       // "data47": magic balls, balloons
+constexpr int kCloudSheet = 52;      // "data48"
+constexpr int kOnOffSheet = 53;      // "data49"
+constexpr int kWall15Sheet = 54;     // "data50"
+constexpr int kWall17Sheet = 55;     // "data51"
+constexpr int kWall16Sheet = 56;     // "data52"
+
+const plat::Bitmap& Sheet(int entry) { return Surfaces.AssetBitmaps[entry]; }
+plat::Bitmap& Layer() { return Surfaces.StaticLayer; }
+
+int CellX(int column) { return 32 + kCell * column; }
+int CellY(int row) { return kCell * row; }
+
+// A 28 x 28 copy.
+void Copy(int sheet, int sx, int sy, int column, int row) {
+  BlitCopy(Sheet(sheet), sx, sy, kCell, kCell, Layer(), CellX(column), CellY(row));
+}
+// A 28 x 28 masked sprite, the mask in the same column.
+void Masked(int sheet, int sx, int pictureY, int maskY, int dx, int dy) {
+  BlitMasked(Sheet(sheet), sx, pictureY, maskY, kCell, kCell, Layer(), dx, dy);
+}
+void MaskedAtCell(int sheet, int sx, int pictureY, int maskY, int column, int row) {
+  Masked(sheet, sx, pictureY, maskY, CellX(column), CellY(row));
+}
+// The 32-pixel ground tile reduced to 28 pixels.
+void Stretched(const TTileSource& t, int column, int row) {
+  StretchCopy(Sheet(kGroundSheet), t.x, t.y, kCell, kCell, Layer(), CellX(column), CellY(row), 32,
+              32);
+}
+// The prepared 28-pixel copy of a ground tile, at 7/8 of its place.
+void Prepared(const TTileSource& t, int column, int row) {
+  Copy(kTileSheet, 7 * t.x / 8, 7 * t.y / 8, column, row);
+}
+
+// A new slot of a table, or 0 when the table is full (the extra cells of
+// that kind are left out of the preview).
+template <typename Table>
+int NewSlot(Table& table) {
+  if (table.Count >= MaxObjects) return 0;
+  return ++table.Count;
+}
+template <typename Table>
+void AddCell(Table& table, int x, int y) {
+  if (const int k = NewSlot(table)) {
+    table.X[k] = x;
+    table.Y[k] = y;
+  }
+}
+
+void ClearTables() {
+  auto& S = Stage;
+  MainUnit.HintShown = 0;
+  S.ConveyorFlash = 0;
+  for (auto* t : {&S.JumpStandObjects.StandPhase, &S.OneShotStandObjects.StandPhase,
+                  &S.OneShotStandObjects.StandSpent, &S.OneShotStandObjects.PopFrame,
+                  &S.SwitchObjects.SwitchIsA, &S.ConveyorReverserObjects.ReverserFlash,
+                  &S.KeyObjects.State, &S.KeyDoorObjects.State, &S.MagicBallObjects.State,
+                  &S.GateObjects.State, &S.OnOffBlockObjects.State, &S.RopeLadderObjects.State,
+                  &S.CloudObjects.CloudPressed, &S.LiftObjects.LiftMotion})
+    t->fill(0);
+  S.BarriersGone = 0;
+  S.WarpAnimTick = 0;
+  S.BalloonObjects.Count = 0;
+  S.JumpStandObjects.Count = 0;
+  S.OneShotStandObjects.Count = 0;
+  S.SwitchObjects.Count = 0;
+  S.ConveyorReverserObjects.Count = 0;
+  S.LiftObjects.Count = 0;
+  S.KeyObjects.Count = 0;
+  S.KeyDoorObjects.Count = 0;
+  S.MagicBallObjects.Count = 0;
+  S.GateObjects.Count = 0;
+  S.BarrierObjects.Count = 0;
+  S.ConveyorRightObjects.Count = 0;
+  S.ConveyorLeftObjects.Count = 0;
+  S.CloudObjects.Count = 0;
+  S.OnOffBlockObjects.Count = 0;
+  S.RopeLadderObjects.Count = 0;
+  S.WarpObjects.Count = 0;
+  S.UpdraftObjects.Count = 0;
+  S.HandleObjects.Count = 0;
+  S.InertWarpObjects.Count = 0;
+}
+
+void DrawFloorPreview(int code, int column, int row) {
+  const auto& A = Stage.Attr;
+  switch (code) {
+    case tcIceBlock: {
+      static constexpr int xs[] = {196, 224, 336, 336, 280};
+      static constexpr int ys[] = {0, 0, 168, 140, 28};
+      if (A.IceVariant <= 4) Copy(kTileSheet, xs[A.IceVariant], ys[A.IceVariant], column, row);
+      break;
+    }
+    case tcForbiddenFloor:
+      Copy(kTileSheet, 252 + kCell * A.ForbiddenFloorVariant, 0, column, row);
+      break;
+    case tcSealedFloor:
+      Copy(kTileSheet, 308 + kCell * A.SealedFloorVariant, 0, column, row);
+      break;
+  }
+}
+
+// Second pass: ladders drawn at once, every other object into its table.
+void BuildTables() {
+  auto& S = Stage;
+  for (int x = 0; x < MapWidth; ++x) {
+    for (int y = 0; y < MapHeight; ++y) {
+      const std::uint8_t c = S.WorkMap[CellIndex(x, y)];
+      switch (c) {
+        case tcLadder:
+          MaskedAtCell(kObjectSheet, kCell * S.Attr.LadderVariant, 392, 420, x, y);
+          break;
+        case tcStart:
+          S.PlayerX = static_cast<float>(x);
+          S.PlayerY = static_cast<float>(y);
+          break;
+        case tcGoal:
+          S.GoalX = x;
+          S.GoalY = y;
+          break;
+        case tcKeyDoor:
+          AddCell(S.KeyDoorObjects, x, y);
+          break;
+        case tcKey:
+          AddCell(S.KeyObjects, x, y);
+          break;
+        case tcMagicBall:
+          AddCell(S.MagicBallObjects, x, y);
+          break;
+        case tcGateClosed:
+        case tcGateOpen:
+          if (const int k = NewSlot(S.GateObjects)) {
+            S.GateObjects.X[k] = x;
+            S.GateObjects.Y[k] = y;
+            if (c == tcGateClosed) S.GateObjects.State[k] = 22;
+          }
+          break;
+        case tcCloud:
+          AddCell(S.CloudObjects, x, y);
+          break;
+        case tcConveyorRight:
+          AddCell(S.ConveyorRightObjects, x, y);
+          break;
+        case tcConveyorLeft:
+          AddCell(S.ConveyorLeftObjects, x, y);
+          break;
+        case tcBarrier:
+          AddCell(S.BarrierObjects, x, y);
+          break;
+        case tcOffBlock:
+        case tcOnBlock:
+          if (const int k = NewSlot(S.OnOffBlockObjects)) {
+            S.OnOffBlockObjects.X[k] = x;
+            S.OnOffBlockObjects.Y[k] = y;
+            if (c == tcOnBlock) S.OnOffBlockObjects.State[k] = 7;
+          }
+          break;
+        case tcRopeLadder:
+          AddCell(S.RopeLadderObjects, x, y);
+          break;
+        case tcWarp:
+          AddCell(S.WarpObjects, x, y);
+          break;
+        case tcUpdraft:
+          AddCell(S.UpdraftObjects, x, y);
+          break;
+        case tcHandle:
+          AddCell(S.HandleObjects, x, y);
+          break;
+        case tcInertWarp:
+          AddCell(S.InertWarpObjects, x, y);
+          break;
+        case tcBalloon:
+          AddCell(S.BalloonObjects, x, y);
+          break;
+        case tcJumpStand:
+          AddCell(S.JumpStandObjects, x, y);
+          break;
+        case tcOneShotStand:
+          AddCell(S.OneShotStandObjects, x, y);
+          break;
+        case tcConveyorReverser:
+          AddCell(S.ConveyorReverserObjects, x, y);
+          break;
+        case tcSwitchA:
+        case tcSwitchB:
+          if (const int k = NewSlot(S.SwitchObjects)) {
+            S.SwitchObjects.X[k] = static_cast<float>(x);
+            S.SwitchObjects.Y[k] = static_cast<float>(y);
+            if (c == tcSwitchA) S.SwitchObjects.SwitchIsA[k] = 1;
+          }
+          break;
+        case tcLift:
+        case tcLift1:
+        case tcLift2:
+        case tcLift3:
+          if (const int k = NewSlot(S.LiftObjects)) {
+            S.LiftObjects.X[k] = static_cast<float>(x);
+            S.LiftObjects.Y[k] = static_cast<float>(y);
+            S.LiftObjects.LiftType[k] = c - tcLift;
+          }
+          break;
+        default:
+          break;
+      }
+    }
+  }
+}
+
+// Every slot of a cell table, masked at its cell.
+template <typename Table>
+void DrawCells(const Table& table, int sheet, int sx, int pictureY, int maskY) {
+  for (int k = 1; k <= table.Count; ++k)
+    MaskedAtCell(sheet, sx, pictureY, maskY, table.X[k], table.Y[k]);
+}
+// Every slot of a float table, at its rounded cell.
+template <typename Table>
+void DrawMovables(const Table& table, int sheet, int sx, int pictureY, int maskY) {
+  for (int k = 1; k <= table.Count; ++k)
+    MaskedAtCell(sheet, sx, pictureY, maskY, RoundToInt(table.X[k]), RoundToInt(table.Y[k]));
+}
+
+void DrawConveyors(const TCellObjectTable& table, int pictureY) {
+  const int v = Stage.Attr.ConveyorVariant;
+  const bool copied = v <= 2 || v == 7 || v == 8;
+  for (int k = 1; k <= table.Count; ++k) {
+    if (copied)
+      Copy(kObjectSheet, kCell * v, pictureY, table.X[k], table.Y[k]);
+    else
+      MaskedAtCell(kObjectSheet, kCell * v, pictureY, pictureY + kCell, table.X[k], table.Y[k]);
+  }
+}
+
+void DrawObjects() {
+  const auto& S = Stage;
+  const auto& A = S.Attr;
+  DrawMovables(S.BalloonObjects, kItemSheet, kCell * A.BalloonVariant, 56, 84);
+  DrawMovables(S.JumpStandObjects, kFixedSheet, 28, 0, 28);
+  DrawMovables(S.OneShotStandObjects, kFixedSheet, 140, 0, 28);
+  DrawCells(S.KeyObjects, kObjectSheet, kCell * A.KeyVariant, 224, 252);
+  DrawCells(S.KeyDoorObjects, kFixedSheet, 0, 0, 28);
+  DrawCells(S.MagicBallObjects, kItemSheet, kCell * A.MagicBallVariant, 0, 28);
+  for (int k = 1; k <= S.GateObjects.Count; ++k)
+    MaskedAtCell(kFixedSheet, S.GateObjects.State[k] == 22 ? 56 : 84, 0, 28, S.GateObjects.X[k],
+                 S.GateObjects.Y[k]);
+  DrawCells(S.CloudObjects, kCloudSheet, kCell * A.CloudVariant, 0, 28);
+  DrawConveyors(S.ConveyorRightObjects, 112);
+  DrawConveyors(S.ConveyorLeftObjects, 168);
+  DrawCells(S.BarrierObjects, kObjectSheet, kCell * A.BarrierVariant, 336, 364);
+  for (int k = 1; k <= S.OnOffBlockObjects.Count; ++k) {
+    const bool off = S.OnOffBlockObjects.State[k] == 0;
+    MaskedAtCell(kOnOffSheet, kCell * A.OnOffVariant, off ? 56 : 0, off ? 84 : 28,
+                 S.OnOffBlockObjects.X[k], S.OnOffBlockObjects.Y[k]);
+  }
+  DrawCells(S.RopeLadderObjects, kObjectSheet, kCell * A.RopeLadderVariant, 448, 476);
+  DrawCells(S.WarpObjects, kFixedSheet, 112, 0, 28);
+  for (int k = 1; k <= S.SwitchObjects.Count; ++k) {
+    const bool a = S.SwitchObjects.SwitchIsA[k] == 1;
+    MaskedAtCell(kObjectSheet, kCell * A.SwitchVariant, a ? 560 : 616, a ? 588 : 644,
+                 RoundToInt(S.SwitchObjects.X[k]), RoundToInt(S.SwitchObjects.Y[k]));
+  }
+  DrawCells(S.UpdraftObjects, kObjectSheet, kCell * A.UpdraftVariant, 784, 812);
+  DrawMovables(S.ConveyorReverserObjects, kObjectSheet, kCell * A.ConveyorReverserVariant, 840,
+               868);
+  for (int k = 1; k <= S.LiftObjects.Count; ++k)
+    Masked(kFixedSheet, 168 + kCell * S.LiftObjects.LiftType[k], 0, 28,
+           CellX(RoundToInt(S.LiftObjects.X[k])), RoundToInt(kCell * S.LiftObjects.Y[k] - 2.625f));
+  DrawCells(S.HandleObjects, kFixedSheet, 280, 0, 28);
+  DrawCells(S.InertWarpObjects, kFixedSheet, 308, 0, 28);
+  MaskedAtCell(kObjectSheet, A.StageCharacter == 0 ? 28 : 0, 0, 28, S.GoalX, S.GoalY);
+  MaskedAtCell(kCharacterSheet, kCell * A.StartFacing + 56 * A.StageCharacter, 0, 28,
+               RoundToInt(S.PlayerX), RoundToInt(S.PlayerY));
+}
+
+}  // namespace
+
+void DrawBlockTilePreview(int column, int row) {
+  const auto& A = Stage.Attr;
+  const int type = A.BlockType, v = A.BlockVariant;
+  TTileSource t;
+  if (!BlockTileSource(type, v, t)) return;
+  switch (type) {
+    case 1:
+    case 3:
+    case 7:
+    case 9:
+    case 10:
+    case 11:
+      Prepared(t, column, row);
+      break;
+    case 12:
+      v == 1 ? Prepared(t, column, row) : Stretched(t, column, row);
+      break;
+    case 14:
+      v == 2 || v == 3 ? Prepared(t, column, row) : Stretched(t, column, row);
+      break;
+    case 15:
+      DrawBackTilePreview(column, row);
+      LayerAnd(Sheet(kTileSheet), 336, 392, kCell, kCell, CellX(column), CellY(row));
+      LayerPaint(Sheet(kWall15Sheet), kCell * v, 0, kCell, kCell, CellX(column), CellY(row));
+      break;
+    case 16:
+      if (v == 0)
+        Copy(kWall16Sheet, 0, 0, column, row);
+      else if (v == 2)
+        Prepared(t, column, row);
+      else
+        Stretched(t, column, row);
+      break;
+    case 17:
+      DrawBackTilePreview(column, row);
+      if (v == 1 || v == 2) {
+        MaskedAtCell(kTileSheet, kCell * v, 336, 392, column, row);
+      } else if (v == 4 || v == 5 || v == 8) {
+        MaskedAtCell(kWall17Sheet, v == 4 ? 0 : v == 5 ? 28 : 56, 0, 56, column, row);
+      } else if (v == 9) {
+        MaskedAtCell(kTileSheet, 308, 280, 392, column, row);
+      } else {
+        StretchMasked(Sheet(kGroundSheet), t.x, t.y, t.maskY, kCell, kCell, Layer(), CellX(column),
+                      CellY(row), 32, 32);
+      }
+      break;
+    default:  // 0, 2, 4, 5, 6, 8, 13
+      Stretched(t, column, row);
+      break;
+  }
+}
+
+void DrawBackTilePreview(int column, int row) {
+  const auto& A = Stage.Attr;
+  const int type = A.BackType, v = A.BackVariant;
+  TTileSource t;
+  if (!BackTileSource(type, v, t)) return;
+  switch (type) {
+    case 1:
+    case 3:
+    case 7:
+    case 9:
+    case 10:
+    case 11:
+      Prepared(t, column, row);
+      break;
+    case 12:
+      v == 1 ? Prepared(t, column, row) : Stretched(t, column, row);
+      break;
+    case 14:
+      v == 2 || v == 3 || v == 6 ? Prepared(t, column, row) : Stretched(t, column, row);
+      break;
+    case 15:
+      Copy(kWall15Sheet, kCell * v, 28, column, row);
+      break;
+    case 16:
+      if (v == 0)
+        Copy(kWall16Sheet, 0, 28, column, row);
+      else if (v == 2)
+        Prepared(t, column, row);
+      else
+        Stretched(t, column, row);
+      break;
+    case 17:
+      if (v == 1 || v == 2 || v == 9)
+        Prepared(t, column, row);
+      else if (v == 4 || v == 5 || v == 8)
+        Copy(kWall17Sheet, v == 4 ? 0 : v == 5 ? 28 : 56, 28, column, row);
+      else
+        Stretched(t, column, row);
+      break;
+    case 19:
+      v == 1 || v == 2 ? Prepared(t, column, row) : Stretched(t, column, row);
+      break;
+    default:  // 0, 2, 4, 5, 6, 8, 13, 18
+      Stretched(t, column, row);
+      break;
+  }
+}
+
+void DrawStagePreview() {
+  auto& S = Stage;
+  ClearTables();
+
+  plat::FillRect(Surfaces.BackBuffer, 0, 0, 646, 486, plat::kBlack);
+  plat::FillRect(Surfaces.StaticLayer, 0, 0, 646, 446, plat::kBlack);
+  DrawBox(plat::kBlack, bsSolid, pmCopy, 0, 0, 646, 446);
+
+  for (int x = 0; x < MapWidth; ++x) {
+    for (int y = 0; y < MapHeight; ++y) {
+      const std::uint8_t c = S.WorkMap[CellIndex(x, y)];
+      if (c == tcBlock)
+        DrawBlockTilePreview(x, y);
+      else if (c == tcIceBlock || c == tcForbiddenFloor || c == tcSealedFloor)
+        DrawFloorPreview(c, x, y);
+      else
+        DrawBackTilePreview(x, y);
+    }
+  }
+  BuildTables();
+  DrawObjects();
+}

@@ -1,0 +1,112 @@
+#include "clear_files_fixture.h"
+
+#include "media/component_load.h"
+#include "media/oggdata.h"
+#include "media/oggplayer.h"
+#include "media/pelnix9.h"
+#include "media/sorvel.h"
+#include "platform/draw_log.h"
+#include "platform/window.h"
+#include "shell/file_loading.h"
+#include "shell/files/folder_memory.h"
+#include "shell/files/paths.h"
+#include "shell/files/progress.h"
+#include "shell/files/results.h"
+#include "shell/files/settings.h"
+#include "shell/fullscreen.h"
+#include "shell/input.h"
+#include "shell/main_form.h"
+#include "shell/main_unit.h"
+#include "shell/music.h"
+#include "shell/overlay.h"
+#include "shell/replay_log.h"
+#include "shell/replay_writer.h"
+#include "shell/screens.h"
+#include "shell/surfaces.h"
+#include "shell/wipes.h"
+#include "stage/stage_model.h"
+
+namespace clearfiles {
+
+void ResetModules() {
+  FormDestroy();
+  MainForm.SoundComponent.reset();
+  MainForm.ScreenComponent.reset();
+  MainForm.Form.reset();
+  MainForm = TMainFormState{};
+  Music.MusicWave.reset();
+  Music.OggPlayer.reset();
+  Music.OggData.reset();
+  for (auto& e : Music.SoundEffects) e.reset();
+  Music = TMusicState{};
+  MainUnit = TMainUnitState{};
+  Input = TInputState{};
+  ReplayLog = TReplayLogState{};
+  ReplayWriter = TReplayWriterState{};
+  Wipes = TWipesState{};
+  Overlay = TOverlayState{};
+  FullScreenState = TFullScreenState{};
+  Screens = TScreenHooks{};
+  Settings = TSettingsState{};
+  SetDefaultSettings(Settings);
+  Results = TResultsState{};
+  Progress = TProgressState{};
+  FolderMemory = TFolderMemoryState{};
+  FileLoading = TFileLoadingState{};
+  static const TStageState kCleanStage{};
+  Stage = kCleanStage;
+  Surfaces = TSurfacesState{};
+  PelnixUnit = TPelnixUnitState{};
+  ComponentLoad = TComponentLoadState{};
+  plat::DisableDrawLog();
+  plat::DrawLog.Records.clear();
+}
+
+TStageFileData SmallStage() {
+  TStageFileData d;
+  for (int x = 0; x < MapWidth; ++x)
+    for (int y = 0; y < MapHeight; ++y)
+      d.Map[FileIndex(x, y)] = IsBorderCell(x, y) ? tcBlock : tcEmpty;
+  d.Map[FileIndex(2, 13)] = tcStart;
+  d.Map[FileIndex(17, 13)] = tcGoal;
+  d.Map[FileIndex(6, 13)] = tcBalloon;
+  d.Attr.StageCharacter = 1;
+  d.Attr.BackType = 3;
+  d.Attr.MusicNo = 5;
+  d.Attr.StartFacing = 1;
+  d.Attr.CloudVariant = 4;
+  return d;
+}
+
+void ClearFilesTest::SetUp() {
+  ResetModules();
+  session = std::make_unique<harness::Session>(1000);
+  SetProgramFolder(session->folder.Path());
+}
+
+void ClearFilesTest::TearDown() {
+  ResetModules();
+  session.reset();
+}
+
+void ClearFilesTest::MakeSurfaces() {
+  CreateSurfaces();
+  // The sheets of the scene, at the sizes the game's pictures have.
+  struct Size {
+    int sheet, w, h;
+  };
+  for (Size s : {Size{5, 256, 512}, Size{13, 128, 260}, Size{19, 256, 704}, Size{34, 512, 472},
+                 Size{43, 384, 404}, Size{2, 288, 32}})
+    Surfaces.AssetBitmaps[s.sheet] = plat::Bitmap(s.w, s.h, plat::kWhite);
+}
+
+bool ClearFilesTest::MakeScreen() {
+  MakeSurfaces();
+  MainForm.Form = std::make_unique<plat::Window>();
+  if (!MainForm.Form->Create("Tovarinelle ver.Brimax", 640, 480)) return false;
+  MainForm.Form->Show();
+  MainForm.Form->Activate();
+  return MainForm.Form->Active();
+}
+
+}  // namespace clearfiles
