@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "render/player_sprite.h"
 #include "render/static_layer.h"
 #include "shell/main_form.h"
 #include "shell/pause_menu.h"
@@ -17,6 +18,7 @@ void InstallGameScreens() {
   InstallStageRulesScreens();
   InstallPlayInputScreens();
   InstallStaticRenderScreens();
+  InstallPlayerSpriteScreens();
   InstallPauseScreens();
   InstallClearFilesScreens();
 }

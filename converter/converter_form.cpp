@@ -1,0 +1,219 @@
+#include "converter/converter_form.h"
+
+#include <FL/Fl.H>
+#include <FL/Fl_Button.H>
+#include <FL/Fl_Double_Window.H>
+
+#include <cstdio>
+
+#include "converter/conversion.h"
+#include "converter/converter_state.h"
+#include "converter/folder_store.h"
+#include "platform/dialogs.h"
+#include "platform/dialogs_fltk.h"
+#include "platform/instance_lock.h"
+#include "shell/files/save_io.h"
+
+namespace {
+
+constexpr int kClientWidth = 236;
+constexpr int kClientHeight = 107;
+constexpr int kFontSize = 11;
+constexpr double kTimerInterval = 0.2;
+
+// The window that holds the keyboard focus, or nothing when another
+// program's window is active.
+const void* CurrentActiveWindow() {
+  Fl_Widget* f = Fl::focus();
+  if (!f) return nullptr;
+  return f->top_window() ? static_cast<const void*>(f->top_window()) : static_cast<const void*>(f);
+}
+
+int HexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+std::string DecodeFileAddress(std::string_view line) {
+  std::string_view rest = line.substr(7);  // after "file://"
+  // "file://host/path": the path starts at the first '/'.
+  const std::size_t slash = rest.find('/');
+  rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash);
+  std::string out;
+  for (std::size_t i = 0; i < rest.size(); ++i) {
+    if (rest[i] == '%' && i + 2 < rest.size() && HexValue(rest[i + 1]) >= 0 &&
+        HexValue(rest[i + 2]) >= 0) {
+      out += static_cast<char>(HexValue(rest[i + 1]) * 16 + HexValue(rest[i + 2]));
+      i += 2;
+    } else {
+      out += rest[i];
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+// The form's window: takes drops of files.
+class TForm1::TFormWindow final : public Fl_Double_Window {
+ public:
+  explicit TFormWindow(TForm1& form)
+      : Fl_Double_Window(kClientWidth, kClientHeight, kConverterCaption),
+        form_(form),
+        button_(80, 40, 75, 25, "Rpy ⇒ Tvm") {
+    end();
+    button_.labelfont(FL_HELVETICA);
+    button_.labelsize(kFontSize);
+    button_.callback(ButtonClicked, &form_);
+    iconlabel(kConverterStartupCaption);
+    // A fixed border: the window keeps its size.
+    size_range(kClientWidth, kClientHeight, kClientWidth, kClientHeight);
+  }
+
+  int handle(int event) override {
+    switch (event) {
+      case FL_DND_ENTER:
+      case FL_DND_DRAG:
+        Fl::belowmouse(this);
+        return 1;
+      case FL_DND_LEAVE:
+      case FL_DND_RELEASE:
+        return 1;
+      case FL_PASTE:
+        // Converted after the drop has finished, not inside its transfer.
+        pendingDrop_ = DroppedPaths(std::string_view(Fl::event_text(), Fl::event_length()));
+        Fl::add_timeout(0.0, RunDrop, this);
+        return 1;
+      default:
+        return Fl_Double_Window::handle(event);
+    }
+  }
+
+  ~TFormWindow() override { Fl::remove_timeout(RunDrop, this); }
+
+ private:
+  static void ButtonClicked(Fl_Widget*, void* form) { static_cast<TForm1*>(form)->Button1Click(); }
+  static void RunDrop(void* self) {
+    auto* w = static_cast<TFormWindow*>(self);
+    const std::vector<std::string> paths = std::move(w->pendingDrop_);
+    w->pendingDrop_.clear();
+    w->form_.WMDropFiles(paths);
+  }
+
+  TForm1& form_;
+  Fl_Button button_;
+  std::vector<std::string> pendingDrop_;
+};
+
+TForm1::TForm1() : ActiveWindowProbe(CurrentActiveWindow), window_(std::make_unique<TFormWindow>(*this)) {}
+
+TForm1::~TForm1() {
+  if (timerOn_) Fl::remove_timeout(TimerTick, this);
+  Converter.PumpMessages = nullptr;
+  Converter.ConverterWindow = nullptr;
+  Converter.ActiveWindow = nullptr;
+}
+
+Fl_Double_Window& TForm1::Window() { return *window_; }
+
+void TForm1::FormCreate(const std::vector<std::string>& args) {
+  // Every path is built from the program's folder; the window takes drops.
+  EnsureSaveFolder();
+  if (!timerOn_) {
+    Fl::add_timeout(kTimerInterval, TimerTick, this);
+    timerOn_ = true;
+  }
+  Converter.WasInactive = 0;
+  Converter.ConverterWindow = window_.get();
+  Converter.ActiveWindow = window_.get();
+  LoadConverterFolderMemory();
+  if (args.size() == 1) {
+    ConvertReplayFile(args[0]);
+  } else if (args.size() > 1) {
+    plat::MessageBox(kConverterCaption, kMsgManyFiles);
+  }
+}
+
+void TForm1::Button1Click() { ConvertReplayByDialog(); }
+
+bool TForm1::Timer1Timer() {
+  Converter.ActiveWindow = ActiveWindowProbe ? ActiveWindowProbe() : nullptr;
+  if (Converter.ActiveWindow == Converter.ConverterWindow) {
+    if (Converter.WasInactive == 1) {
+      window_->redraw();
+      Converter.WasInactive = 0;
+      return true;
+    }
+  } else if (Converter.WasInactive == 0) {
+    Converter.WasInactive = 1;
+  }
+  return false;
+}
+
+void TForm1::TimerTick(void* self) {
+  static_cast<TForm1*>(self)->Timer1Timer();
+  Fl::repeat_timeout(kTimerInterval, TimerTick, self);
+}
+
+void TForm1::WMDropFiles(const std::vector<std::string>& paths) {
+  if (paths.size() == 1) {
+    ConvertReplayFile(paths[0]);
+    BringToFront();
+    return;
+  }
+  BringToFront();
+  plat::MessageBox(kConverterCaption, kMsgManyFiles);
+}
+
+void TForm1::Show() {
+  window_->position((Fl::w() - window_->w()) / 2, (Fl::h() - window_->h()) / 2);
+  window_->show();
+  Converter.PumpMessages = [] { Fl::check(); };
+}
+
+void TForm1::BringToFront() {
+  if (window_->shown()) window_->show();
+}
+
+std::vector<std::string> DroppedPaths(std::string_view text) {
+  std::vector<std::string> paths;
+  while (!text.empty()) {
+    const std::size_t nl = text.find('\n');
+    std::string_view line = text.substr(0, nl);
+    text = nl == std::string_view::npos ? std::string_view() : text.substr(nl + 1);
+    while (!line.empty() && (line.back() == '\r' || line.back() == '\0')) line.remove_suffix(1);
+    if (line.empty() || line.front() == '#') continue;
+    if (line.substr(0, 7) == "file://") {
+      std::string path = DecodeFileAddress(line);
+      if (!path.empty()) paths.push_back(std::move(path));
+    } else {
+      paths.emplace_back(line);
+    }
+  }
+  return paths;
+}
+
+int RunConverterProgram(const std::vector<std::string>& args, const std::string& lockFolder) {
+  plat::InstanceLock lock(kConverterLockName, lockFolder);
+  // Only another running converter refuses the start; a lock file that
+  // cannot be made does not.
+  if (lock.Busy()) {
+    plat::MessageBox(kConverterStartupCaption, kMsgSecondInstance, plat::MsgButtons::Ok,
+                     plat::MsgIcon::Error);
+    return 1;
+  }
+  plat::SetupFltkFonts();
+  // The dialogs and the window share one connection to the display.
+  const bool display = plat::FltkDisplayAvailable();
+  TForm1 form;
+  form.FormCreate(args);
+  if (!display) {
+    std::fprintf(stderr, "rpy_to_tvm: no display to show the window on\n");
+    return 1;
+  }
+  form.Show();
+  while (form.Window().shown()) Fl::wait();
+  return 0;
+}
