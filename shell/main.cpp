@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "render/player_sprite.h"
+#include "render/stage_frame.h"
 #include "render/static_layer.h"
 #include "shell/main_form.h"
 #include "shell/pause_menu.h"
@@ -19,6 +20,7 @@ void InstallGameScreens() {
   InstallPlayInputScreens();
   InstallStaticRenderScreens();
   InstallPlayerSpriteScreens();
+  InstallStageFrameScreens();
   InstallPauseScreens();
   InstallClearFilesScreens();
 }

@@ -1,0 +1,54 @@
+// The passes of every object kind that stays in its cell, drawn over the
+// static layer and under the lifts, the movable objects and the player: key
+// doors, keys, magic balls, clouds, conveyors, barriers, ON/OFF blocks, rope
+// ladders, warps, inert warps, updrafts, handles and the goal. The key,
+// magic-ball, cloud and rope-ladder passes also run their vanish animations
+// one step per frame and clear the cell when the animation ends.
+#pragma once
+
+#include <cstdint>
+
+// How the fixed-object passes run. The defaults are those of the play frame.
+struct TFixedPassOptions {
+  // Key and magic-ball bursts and vanishing clouds count on; when false they
+  // are drawn at their current value (the frozen replay-end frame), and the
+  // cell is still cleared when that value is the last one.
+  bool AdvanceVanish = true;
+  // The event layers: a key door in state 1 gets the door flash (by
+  // DoorFrame), and while SequencePhase is 2 the barriers whiten and fade.
+  bool EventLayers = false;
+  // A rope ladder that vanishes under a player resting on it with his back
+  // turned gives him his side facing back even when his own cell is a
+  // ladder (the key-door sequence's frames).
+  bool LadderFacingAlways = false;
+};
+
+// Step 3 of the stage frame: every pass below, in this order.
+void DrawFixedObjects(const TFixedPassOptions& options = {});
+
+void DrawKeyDoors(const TFixedPassOptions& options = {});
+void DrawKeys(const TFixedPassOptions& options = {});
+void DrawMagicBalls(const TFixedPassOptions& options = {});
+void DrawClouds(const TFixedPassOptions& options = {});
+void DrawConveyors();
+// The barrier blocks while they stand (BarriersGone 0).
+void DrawBarriers(const TFixedPassOptions& options = {});
+// The barrier picture of one cell, its frame chosen by BarrierFlicker.
+void DrawBarrierPicture(int x, int y);
+void DrawOnOffBlocks();
+void DrawRopeLadders(const TFixedPassOptions& options = {});
+void DrawWarps();
+void DrawInertWarps();
+void DrawUpdrafts();
+void DrawHandles();
+void DrawGoal();
+
+// Picture and mask rows of the key of `variant` (0-4) on data3, shared by
+// the keys and the key icon of the head-up display; false for any other
+// variant, which draws no key.
+bool KeyRowsOf(int variant, int& pictureRow, int& maskRow);
+
+// A finished vanish animation empties its cell, unless a movable object or
+// a lift has moved in (codes 5, 6, 22, 23, 24, 27 and 28-31 stay). Returns
+// true when it wrote 0. A cell outside the field is left alone.
+bool ClearVanishedCell(int x, int y);

@@ -1,0 +1,191 @@
+#include "render/replay_end.h"
+
+#include <cmath>
+
+#include "platform/shapes.h"
+#include "render/movable_passes.h"
+#include "render/object_passes.h"
+#include "render/stage_frame.h"
+#include "render/warp_player.h"
+#include "shell/demo_play.h"
+#include "shell/draw.h"
+#include "shell/files/results.h"
+#include "shell/main_form.h"
+#include "shell/main_loop.h"
+#include "shell/main_unit.h"
+#include "shell/music.h"
+#include "shell/overlay.h"
+#include "shell/screens.h"
+#include "shell/surfaces.h"
+#include "shell/wipes.h"
+#include "stage/creature.h"
+#include "stage/pickups.h"
+#include "stage/stage_model.h"
+
+namespace {
+
+plat::Bitmap& Dest() { return Surfaces.BackBuffer; }
+
+constexpr double kPi = 3.1415926535;
+
+// The demonstration has run to its end: back to the title.
+void EndDemo() {
+  auto& M = MainUnit;
+  M.GameState = gsTitle;
+  WipeOut(1);
+  UnlockAchievement(acDemoPlayed);
+  // StartDemoPlay has already moved NextDemoNo on, so the mark set is that
+  // of the demo after the one just watched; six endings in turn mark all.
+  const int next = M.NextDemoNo;
+  if (next >= 0 && next < kDemoFileCount && Results.DemoWatchedMarks[next] == 0) {
+    SetResultMark(mlDemoWatched, next);
+    SaveResultsFile();
+  }
+  bool all = true;
+  for (int k = 0; k < kDemoFileCount; ++k) all = all && MarkIsSet(mlDemoWatched, k);
+  if (all) UnlockAchievement(acAllDemosWatched);
+  PlayMusic(TitleTrack);
+  // The static layer is blacked out (the canvas keeps its pen).
+  plat::Bitmap& layer = Surfaces.StaticLayer;
+  layer.brushColour = plat::kBlack;
+  plat::Rectangle(layer, 0, 0, 646, 446);
+  Stage.StageNo = M.SavedStageNo;
+  ResetPlayState();
+  RestoreDemoTitleCursor();
+  M.PlayMode = pmNormal;
+}
+
+// The stage frozen as the last recorded frame left it.
+void DrawFrozenReplayFrame() {
+  const auto& S = Stage;
+  SnapMovableObjects();
+  BlitCopy(Surfaces.StaticLayer, 0, 0, kScreenWidth, kScreenHeight, Dest(), 0, 0);
+  TFixedPassOptions fixed;
+  fixed.AdvanceVanish = false;
+  fixed.EventLayers = true;
+  DrawFixedObjects(fixed);
+  DrawLiftBodies();
+  TMovablePassOptions movable;
+  movable.SealSound = false;
+  movable.CountReverserFlash = false;
+  DrawMovableObjects(movable);
+  DrawHiddenCreature();
+  if (S.WarpFrame != 0)
+    DrawPlayerWarp();
+  else
+    CallScreen(Screens.DrawPlayer);
+  if (S.SequencePhase == 2)
+    DrawGateVanishEffect();
+  else
+    DrawGates(false);
+  DrawLiftTops();
+  DrawLandingRings();
+  DrawStandPops(false);
+  DrawMagicBallsDoneRings();
+  DrawKeyDoorRings();
+  DrawStageHud();
+  DrawReplayEndTag();
+  if (Wipes.WipeInPending == 1) WipeInStep();
+  DrawFrameOverlay();
+  PresentBackBuffer();
+}
+
+}  // namespace
+
+void DrawReplayEndFrame() {
+  if (MainUnit.PlayMode == pmDemo)
+    EndDemo();
+  else
+    DrawFrozenReplayFrame();
+}
+
+void DrawKeyDoorFlash(int x, int y) {
+  const int n = Stage.DoorFrame;
+  BlitMasked(DataM1Sheet(), 64, 0, 32, 32, 32, Dest(), 32 * x, 32 * y);
+  if (n == 1) PlaySoundEffect(SoundEffect(SndDoorOpen));
+  if (n < 32) BlitSilhouette(DataM1Sheet(), 64, 0, 32, 32, 32, Dest(), 32 * x, 32 * y, Grey(230 - 3 * n));
+}
+
+void DrawKeyDoorRings() {
+  const int n = Stage.DoorFrame;
+  if (n < 1 || n > 33) return;
+  const int cx = 32 * Stage.DoorCell[0] + 16, cy = 32 * Stage.DoorCell[1] + 16;
+  for (int i = 0; i <= 1; ++i) {
+    const int r = 2 * n + i;
+    DrawEllipse(Grey(255 - 7 * n), bsClear, pmMerge, cx - r, cy - r, cx + r, cy + r);
+  }
+}
+
+void DrawBarrierVanishEffect() {
+  if (Stage.BarriersGone != 0) return;
+  const auto& t = Stage.BarrierObjects;
+  const int k = Stage.MagicBallsDoneFrame;
+  for (int i = 1; i <= t.Count; ++i) {
+    const float x = 32.0f * t.X[i], y = 32.0f * t.Y[i];
+    if (k < 30) {
+      DrawBarrierPicture(t.X[i], t.Y[i]);
+      DrawRoundBox(Grey(6 * k), bsSolid, pmMerge, x, y, x + 32, y + 32, 18, 18);
+    } else {
+      DrawRoundBox(Grey(375 - 7 * k), bsSolid, pmMerge, x, y, x + 32, y + 32, 18, 18);
+    }
+  }
+}
+
+void DrawGateVanishEffect() {
+  auto& t = Stage.GateObjects;
+  const int k = Stage.MagicBallsDoneFrame;
+  const plat::Colour flash = Grey(255 - 35 * (k % 4));
+  for (int i = 1; i <= t.Count; ++i) {
+    const int x = 32 * t.X[i], y = 32 * t.Y[i];
+    const int s = t.State[i];
+    if (s <= 1) {
+      BlitMasked(DataM1Sheet(), 128, 0, 32, 32, 32, Dest(), x, y);
+      BlitSilhouette(DataM1Sheet(), 128, 0, 32, 32, 32, Dest(), x, y, flash);
+    } else if (s == 22) {
+      BlitMasked(DataM1Sheet(), 96, 0, 32, 32, 32, Dest(), x, y);
+      BlitSilhouette(DataM1Sheet(), 96, 0, 32, 32, 32, Dest(), x, y, flash);
+    } else if (s <= 43) {
+      if (s == 23) PlaySoundEffect(SoundEffect(SndGateClose));
+      DrawGate(x, y, s, MainUnit.FrameCounter);
+      if (s <= 42) t.State[i] = static_cast<std::uint8_t>(s + 1);
+    }
+  }
+}
+
+void DrawMagicBallsDoneRings() {
+  const auto& S = Stage;
+  const int k = S.MagicBallsDoneFrame;
+  if (k <= 0) return;
+  const double cx = 32.0 * S.PlayerX + 16.0, cy = 32.0 * S.PlayerY + 16.0;
+  auto ring = [&](double r, int grey) {
+    DrawEllipse(Grey(grey), bsClear, pmMerge, static_cast<float>(cx - r),
+                static_cast<float>(cy - r), static_cast<float>(cx + r), static_cast<float>(cy + r));
+  };
+  if (S.SequencePhase == 0) {
+    // Four dots at different angular speeds spiral into the player.
+    const double d = 4.0 * (30 - k);
+    for (int i = 1; i <= 4; ++i) {
+      const double a = k * i * kPi / 28.0;
+      const double dx = d * std::cos(a), dy = d * std::sin(a);
+      DrawEllipse(Grey(3 * k + 130), bsSolid, pmMerge, static_cast<float>(cx - 3 + dx),
+                  static_cast<float>(cy - 3 + dy), static_cast<float>(cx + 3 + dx),
+                  static_cast<float>(cy + 3 + dy));
+    }
+  } else if (S.SequencePhase == 1) {
+    for (int i = 0; i <= 1; ++i) {
+      if (k > 7) ring(2 * (k - 7) + i, 241 - 3 * k);
+      if (k > 11) ring(2 * (k - 11) + i, 238 - 3 * k);
+    }
+    for (int j = 0; j <= 2; ++j)
+      if (k > 40) ring(5 * k - 200 + j, 315 - 4 * k);
+  }
+}
+
+void DrawReplayEndTag() {
+  const plat::Bitmap& sheet = DataSheet(37);
+  BlitMasked(sheet, 0, 72, 36, 80, 18, Dest(), 7, 8);
+  BlitMasked(sheet, 0, 72, 36, 80, 18, Dest(), 9, 8);
+  BlitMasked(sheet, 0, 72, 36, 80, 18, Dest(), 8, 7);
+  BlitMasked(sheet, 0, 72, 36, 80, 18, Dest(), 8, 9);
+  BlitMasked(sheet, 0, 0, 36, 80, 18, Dest(), 8, 8);
+}

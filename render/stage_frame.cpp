@@ -1,0 +1,101 @@
+#include "render/stage_frame.h"
+
+#include <string>
+
+#include "render/demo_overlay.h"
+#include "render/movable_passes.h"
+#include "render/object_passes.h"
+#include "render/replay_end.h"
+#include "render/warp_player.h"
+#include "shell/draw.h"
+#include "shell/main_form.h"
+#include "shell/main_unit.h"
+#include "shell/overlay.h"
+#include "shell/screens.h"
+#include "shell/surfaces.h"
+#include "shell/wipes.h"
+#include "stage/creature.h"
+#include "stage/pickups.h"
+#include "stage/stage_model.h"
+
+namespace {
+
+constexpr plat::Colour kHudText = plat::kWhite;
+constexpr plat::Colour kHudOutline = plat::Rgb(68, 68, 68);
+
+// Where the key icon of each KeyVariant (0-4) stands.
+constexpr int kKeyIconX[5] = {552, 559, 552, 559, 558};
+
+}  // namespace
+
+const plat::Bitmap& DataSheet(int n) { return Surfaces.AssetBitmaps[DataSheetEntry(n)]; }
+const plat::Bitmap& DataM1Sheet() { return Surfaces.AssetBitmaps[kSheetDataM1]; }
+
+int CellPixel(float cell) { return RoundToInt(32.0f * cell); }
+
+void DrawStageHud() {
+  const auto& S = Stage;
+  plat::Bitmap& dest = Surfaces.BackBuffer;
+  int pic, mask;
+  const int v = S.Attr.KeyVariant;
+  if (KeyRowsOf(v, pic, mask))
+    BlitMasked(DataSheet(3), 32 * S.KeyAnimFrame, pic, mask, 32, 32, dest, kKeyIconX[v], 0);
+  DrawOutlinedText(18, kHudText, kHudOutline, 586, 4, "×");
+  DrawOutlinedText(17, kHudText, kHudOutline, 600, 4, " " + std::to_string(S.KeyCount));
+  if (S.StageNo != FileStageNo) {
+    DrawOutlinedText(18, kHudText, kHudOutline, 275, 3, "STAGE");
+    const int shown = S.StageNo + 1;
+    DrawOutlinedText(18, kHudText, kHudOutline, S.StageNo < 9 ? 347 : 342, 3,
+                     std::to_string(shown));
+  } else {
+    const char* caption = MainUnit.PlayMode == pmReplay ? "STAGE R"
+                          : MainUnit.PlayMode == pmDemo ? "STAGE D"
+                                                        : "STAGE E";
+    DrawOutlinedText(18, kHudText, kHudOutline, 275, 3, caption);
+  }
+}
+
+void DrawReplayTag() {
+  const plat::Bitmap& sheet = DataSheet(37);
+  plat::Bitmap& dest = Surfaces.BackBuffer;
+  BlitMasked(sheet, 0, 90, 54, 80, 18, dest, 7, 8);
+  BlitMasked(sheet, 0, 90, 54, 80, 18, dest, 9, 8);
+  BlitMasked(sheet, 0, 90, 54, 80, 18, dest, 8, 7);
+  BlitMasked(sheet, 0, 90, 54, 80, 18, dest, 8, 9);
+  BlitMasked(sheet, 0, 18, 54, 80, 18, dest, 8, 8);
+}
+
+void AdvanceSparkle() {
+  auto& S = Stage;
+  if (S.SparkleFrame > 0) {
+    ++S.SparkleFrame;
+    if (S.SparkleFrame >= 9) S.SparkleFrame = 0;
+  }
+}
+
+void DrawStageFrame() {
+  SnapMovableObjects();
+  BlitCopy(Surfaces.StaticLayer, 0, 0, kScreenWidth, kScreenHeight, Surfaces.BackBuffer, 0, 0);
+  DrawFixedObjects();
+  DrawLiftBodies();
+  DrawMovableObjects();
+  DrawHiddenCreature();
+  CallScreen(Screens.DrawPlayer);
+  DrawGates();
+  DrawLiftTops();
+  DrawLandingRings();
+  DrawStandPops();
+  DrawStageHud();
+  if (MainUnit.PlayMode == pmReplay) DrawReplayTag();
+  DrawDemoOverlay();
+  if (Wipes.WipeInPending == 1) WipeInStep();
+  DrawFrameOverlay();
+  PresentBackBuffer();
+  AdvanceSparkle();
+}
+
+void InstallStageFrameScreens() {
+  Screens.DrawStageFrame = DrawStageFrame;
+  Screens.DrawReplayEndFrame = DrawReplayEndFrame;
+  Screens.DrawPlayerWarp = DrawPlayerWarp;
+}
