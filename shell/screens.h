@@ -31,6 +31,8 @@ struct TScreenHooks {
   std::function<void()> DrawReplayEndFrame;
   // The player sprite of the stage frame.
   std::function<void()> DrawPlayer;
+  // The player while a warp runs, drawn in place of the player sprite.
+  std::function<void()> DrawPlayerWarp;
   // Pause menus.
   std::function<void()> DrawPauseMenu;
   std::function<void()> HandlePauseMenuInput;

@@ -291,6 +291,8 @@ struct TStageState {
   std::int32_t DoorFrame = 0;
   std::array<std::uint8_t, 2> DoorCell{};
   std::uint8_t DoorSlot = 0;
+  // The switch being used (column, row): the cell in front of the player.
+  std::array<std::uint8_t, 2> SwitchCell{};
   std::uint8_t SequencePhase = 0;
   std::int32_t MagicBallsDoneFrame = 0;
 
