@@ -5,6 +5,8 @@
 #include "render/player_sprite.h"
 #include "render/stage_frame.h"
 #include "render/static_layer.h"
+#include "sequences/event_frame.h"
+#include "sequences/intro.h"
 #include "shell/main_form.h"
 #include "shell/pause_menu.h"
 #include "shell/replay_writer.h"
@@ -21,6 +23,8 @@ void InstallGameScreens() {
   InstallStaticRenderScreens();
   InstallPlayerSpriteScreens();
   InstallStageFrameScreens();
+  InstallIntroSequenceScreens();
+  InstallEventSequenceScreens();
   InstallPauseScreens();
   InstallClearFilesScreens();
 }

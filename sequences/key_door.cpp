@@ -1,0 +1,57 @@
+#include "sequences/key_door.h"
+
+#include <cstdint>
+
+#include "sequences/event_frame.h"
+#include "shell/draw.h"
+#include "stage/pickups.h"
+#include "stage/stage_model.h"
+
+namespace {
+
+constexpr std::int32_t kLastDoorFrame = 33;
+constexpr std::uint8_t kDoorOpening = 1;
+constexpr std::uint8_t kDoorOpen = 2;
+
+void AdvanceDoor() { ++Stage.DoorFrame; }
+
+// After the 34th drawn frame: the door's cell is emptied and the door open.
+bool DoorEndStep() {
+  auto& S = Stage;
+  if (S.DoorFrame <= kLastDoorFrame) return false;
+  const int x = S.DoorCell[0], y = S.DoorCell[1];
+  if (x < MapWidth && y < MapHeight) S.WorkMap[CellIndex(x, y)] = tcEmpty;
+  S.KeyDoorObjects.State[S.DoorSlot] = kDoorOpen;
+  S.DoorFrame = 0;
+  return true;
+}
+
+}  // namespace
+
+void PlayKeyDoorSequence() {
+  auto& S = Stage;
+  RoundWalkFrameToStand();
+  S.DoorFrame = 0;
+  if (S.PlayerFacing == fcRight || S.PlayerFacing == fcLeft) {
+    const float dx = S.PlayerFacing == fcRight ? 1.0f : -1.0f;
+    const float doorX = S.PlayerX + dx;
+    S.DoorCell = {static_cast<std::uint8_t>(RoundToInt(doorX)),
+                  static_cast<std::uint8_t>(RoundToInt(S.PlayerY))};
+    auto& doors = S.KeyDoorObjects;
+    for (int i = 1; i <= doors.Count && i < ObjectSlots; ++i) {
+      if (static_cast<float>(doors.X[i]) == doorX && static_cast<float>(doors.Y[i]) == S.PlayerY) {
+        doors.State[i] = kDoorOpening;
+        S.DoorSlot = static_cast<std::uint8_t>(i);
+      }
+    }
+  }
+  SnapMovableObjects();
+
+  TEventSequenceSpec spec;
+  spec.Kind = esKeyDoor;
+  spec.Counter = &S.DoorFrame;
+  spec.EscLimit = kLastDoorFrame;
+  spec.Advance = AdvanceDoor;
+  spec.EndStep = DoorEndStep;
+  RunEventSequenceLoop(spec);
+}

@@ -1,0 +1,268 @@
+#include "seq_fixture.h"
+
+#include <stdexcept>
+
+#include "media/component_load.h"
+#include "media/oggdata.h"
+#include "media/oggplayer.h"
+#include "platform/clock.h"
+#include "platform/raster.h"
+#include "platform/window.h"
+#include "render/demo_overlay.h"
+#include "sequences/intro.h"
+#include "shell/demo_play.h"
+#include "shell/file_loading.h"
+#include "shell/files/paths.h"
+#include "shell/files/progress.h"
+#include "shell/files/results.h"
+#include "shell/files/settings.h"
+#include "shell/input.h"
+#include "shell/main_form.h"
+#include "shell/main_unit.h"
+#include "shell/music.h"
+#include "shell/overlay.h"
+#include "shell/pause_menu.h"
+#include "shell/replay_log.h"
+#include "shell/screens.h"
+#include "shell/surfaces.h"
+#include "shell/wipes.h"
+#include "stage/stage_model.h"
+
+namespace seqtest {
+
+namespace {
+
+[[noreturn]] void ThrowOnHalt(const std::string& message) {
+  throw std::runtime_error("media halt: " + message);
+}
+
+// A short 16-bit stereo RIFF wave.
+std::vector<std::uint8_t> TinyWave() {
+  std::vector<std::uint8_t> b;
+  auto u16 = [&](std::uint32_t v) {
+    b.push_back(static_cast<std::uint8_t>(v));
+    b.push_back(static_cast<std::uint8_t>(v >> 8));
+  };
+  auto u32 = [&](std::uint32_t v) {
+    u16(v & 0xFFFF);
+    u16(v >> 16);
+  };
+  auto tag = [&](const char* t) { b.insert(b.end(), t, t + 4); };
+  const std::uint32_t frames = 64, data = frames * 4;
+  tag("RIFF"), u32(36 + data), tag("WAVE");
+  tag("fmt "), u32(16), u16(1), u16(2), u32(44100), u32(176400), u16(4), u16(16);
+  tag("data"), u32(data);
+  for (std::uint32_t i = 0; i < frames * 2; ++i) u16(100);
+  return b;
+}
+
+void ResetModules() {
+  MainForm.Form.reset();
+  for (auto& e : Music.SoundEffects) e.reset();
+  Music.MusicWave.reset();
+  Music.OggPlayer.reset();
+  Music.OggData.reset();
+  Music = TMusicState{};
+  MainUnit = TMainUnitState{};
+  Input = TInputState{};
+  ReplayLog = TReplayLogState{};
+  Wipes = TWipesState{};
+  Overlay = TOverlayState{};
+  Screens = TScreenHooks{};
+  Settings = TSettingsState{};
+  SetDefaultSettings(Settings);
+  Results = TResultsState{};
+  Progress = TProgressState{};
+  FileLoading = TFileLoadingState{};
+  PauseMenu = TPauseMenuState{};
+  DemoPlay = TDemoPlayState{};
+  DemoOverlay = TDemoOverlayState{};
+  Intro = TIntroState{};
+  static const TStageState kCleanStage{};
+  Stage = kCleanStage;
+  Surfaces = TSurfacesState{};
+  plat::DisableDrawLog();
+  plat::DrawLog.Records.clear();
+}
+
+template <typename Table>
+int Append(Table& t, int x, int y) {
+  const int i = ++t.Count;
+  t.X[i] = static_cast<decltype(t.X[i] + 0)>(x);
+  t.Y[i] = static_cast<decltype(t.Y[i] + 0)>(y);
+  return i;
+}
+
+}  // namespace
+
+std::vector<TOutlined> OutlinedTexts(const std::vector<plat::DrawRecord>& records) {
+  std::vector<TOutlined> out;
+  std::vector<const plat::DrawRecord*> texts;
+  for (const auto& r : records)
+    if (r.primitive == "DrawText") texts.push_back(&r);
+  for (std::size_t i = 0; i + 4 < texts.size();) {
+    bool group = true;
+    for (std::size_t k = 1; k <= 4; ++k) group = group && texts[i + k]->text == texts[i]->text;
+    if (!group) {
+      ++i;
+      continue;
+    }
+    const plat::DrawRecord& main = *texts[i + 4];
+    out.push_back(
+        {main.text, main.args[0], main.args[1], main.size, main.colour, texts[i]->colour});
+    i += 5;
+  }
+  return out;
+}
+
+std::vector<plat::DrawRecord> Of(const std::vector<plat::DrawRecord>& records,
+                                 const std::string& primitive) {
+  std::vector<plat::DrawRecord> out;
+  for (const auto& r : records)
+    if (r.primitive == primitive) out.push_back(r);
+  return out;
+}
+
+void SetFieldWithStart(int x, int y) {
+  auto& S = Stage;
+  for (int cx = 0; cx < MapWidth; ++cx)
+    for (int cy = 0; cy < MapHeight; ++cy)
+      S.WorkMap[CellIndex(cx, cy)] = IsBorderCell(cx, cy) ? tcBlock : tcEmpty;
+  S.WorkMap[CellIndex(x, y)] = tcStart;
+  S.BaseMap = S.WorkMap;
+  for (int cx = 0; cx < MapWidth; ++cx)
+    for (int cy = 0; cy < MapHeight; ++cy)
+      S.StageMap[FileIndex(cx, cy)] = S.WorkMap[CellIndex(cx, cy)];
+  S.PlayerX = static_cast<float>(x);
+  S.PlayerY = static_cast<float>(y);
+}
+
+int PlaceCell(std::uint8_t code, int x, int y) {
+  auto& S = Stage;
+  S.WorkMap[CellIndex(x, y)] = code;
+  switch (code) {
+    case tcMagicBall:
+      return Append(S.MagicBallObjects, x, y);
+    case tcBarrier:
+      return Append(S.BarrierObjects, x, y);
+    case tcGateClosed:
+    case tcGateOpen:
+      return Append(S.GateObjects, x, y);
+    case tcKey:
+      return Append(S.KeyObjects, x, y);
+    case tcBalloon:
+      return Append(S.BalloonObjects, x, y);
+    default:
+      return 0;
+  }
+}
+
+std::uint8_t CellAt(int x, int y) { return Stage.WorkMap[CellIndex(x, y)]; }
+
+void SequenceTest::SetUp() {
+  ResetModules();
+  session = std::make_unique<harness::Session>(1000);
+  SetProgramFolder(session->folder.Path());
+
+  // No music folder is needed: track requests load nothing.
+  MainUnit.SoundMode = 2;
+  CreateSurfaces();
+  auto& sheets = Surfaces.AssetBitmaps;
+  // The shade strip: tile k keeps every bit but bit k.
+  sheets[2] = plat::Bitmap(288, 32, plat::kWhite);
+  for (int k = 0; k < 9; ++k)
+    plat::FillRect(sheets[2], 32 * k, 0, 32 * k + 32, 32, 0xFFFFFFu & ~(1u << k));
+  sheets[kCursorSheet] = plat::Bitmap(128, 32);
+  sheets[kLabelSheet] = plat::Bitmap(1086, 96);
+  sheets[kPanelSheet] = plat::Bitmap(251, 464);
+
+  ComponentLoad = TComponentLoadState{};
+  ComponentLoad.HaltHook = ThrowOnHalt;
+  sound.Name = "Sorvel1";
+  sound.ManualOutput = true;
+  sound.ManualNotify = true;
+  LoadComponent(sound);
+  Music.SoundComponent = &sound;
+  const std::vector<std::uint8_t> wave = TinyWave();
+  for (int n = 1; n <= SoundEffectCount; ++n)
+    Music.SoundEffects[n] =
+        TSorvelGenWave::CreateFromMemory(sound, "effect" + std::to_string(n), wave, false, false);
+
+  MainForm.Form = std::make_unique<plat::Window>();
+  if (MainForm.Form->Create("Tovarinelle ver.Brimax", 640, 480)) {
+    MainForm.Form->Show();
+    MainForm.Form->Activate();
+    windowShown = MainForm.Form->Active();
+  }
+  // The player is drawn in every frame that draws the stage: a stand-in
+  // notes the counters that frame drew with.
+  Screens.DrawPlayer = [this] {
+    drawnPhase_ = Stage.SequencePhase;
+    drawnF_ = Stage.MagicBallsDoneFrame;
+  };
+}
+
+void SequenceTest::TearDown() {
+  plat::SetFrameHook(nullptr);
+  ResetModules();
+  ComponentLoad = TComponentLoadState{};
+  session.reset();
+}
+
+void SequenceTest::CloseFrame() {
+  TFrameRecord f;
+  f.Index = next_ - 1;
+  f.DrawnPhase = drawnPhase_;
+  f.DrawnF = drawnF_;
+  drawnPhase_ = drawnF_ = -1;
+  f.MagicBallsDoneFrame = Stage.MagicBallsDoneFrame;
+  f.SequencePhase = Stage.SequencePhase;
+  f.IntroStep = Intro.IntroStep;
+  f.IntroFrame = Intro.IntroFrame;
+  f.PauseMenuOpen = MainUnit.PauseMenuOpen;
+  f.GameState = MainUnit.GameState;
+  for (auto& r : plat::DrawLog.Records)
+    if (r.dest == &Surfaces.BackBuffer) f.Draws.push_back(std::move(r));
+  plat::DrawLog.Records.clear();
+  for (int ch = 1; ch <= 3; ++ch) {
+    TSorvelChannel* channel = sound.GetChannel(ch);
+    const TSorvelGenWave* wave = channel ? channel->WaveData() : nullptr;
+    if (!wave) continue;
+    for (int n = 1; n <= SoundEffectCount; ++n)
+      if (Music.SoundEffects[n].get() == wave) f.Effects.push_back(n);
+    channel->setWaveData(nullptr);
+  }
+  Frames.push_back(std::move(f));
+}
+
+void SequenceTest::Run(const std::function<void()>& routine, std::function<void(int)> onFrame) {
+  Frames.clear();
+  onFrame_ = std::move(onFrame);
+  next_ = 0;
+  for (int ch = 1; ch <= 3; ++ch) sound.GetChannel(ch)->setWaveData(nullptr);
+  plat::EnableDrawLog();
+  plat::SetFrameHook([this] {
+    if (next_ > 0) CloseFrame();
+    const int n = next_++;
+    session->input.Apply(n);
+    if (onFrame_) onFrame_(n);
+  });
+  routine();
+  if (next_ > 0) CloseFrame();
+  plat::SetFrameHook(nullptr);
+  plat::DisableDrawLog();
+}
+
+const TFrameRecord* SequenceTest::FrameWith(std::uint8_t phase, std::int32_t f) const {
+  for (const auto& r : Frames)
+    if (r.DrawnPhase == phase && r.DrawnF == f) return &r;
+  return nullptr;
+}
+
+std::vector<int> SequenceTest::AllEffects() const {
+  std::vector<int> out;
+  for (const auto& r : Frames) out.insert(out.end(), r.Effects.begin(), r.Effects.end());
+  return out;
+}
+
+}  // namespace seqtest
