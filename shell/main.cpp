@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "frontend/title_menu.h"
 #include "render/player_sprite.h"
 #include "render/stage_frame.h"
 #include "render/static_layer.h"
@@ -25,6 +26,7 @@ void InstallGameScreens() {
   InstallStageFrameScreens();
   InstallIntroSequenceScreens();
   InstallEventSequenceScreens();
+  InstallTitleScreens();
   InstallPauseScreens();
   InstallClearFilesScreens();
 }

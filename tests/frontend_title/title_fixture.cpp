@@ -1,0 +1,200 @@
+#include "title_fixture.h"
+
+#include <stdexcept>
+
+#include "frontend/opening.h"
+#include "frontend/title_menu.h"
+#include "media/component_load.h"
+#include "media/oggdata.h"
+#include "media/oggplayer.h"
+#include "platform/clock.h"
+#include "platform/draw_log.h"
+#include "shell/demo_play.h"
+#include "shell/file_loading.h"
+#include "shell/files/paths.h"
+#include "shell/files/progress.h"
+#include "shell/files/results.h"
+#include "shell/files/settings.h"
+#include "shell/fullscreen.h"
+#include "shell/input.h"
+#include "shell/main_form.h"
+#include "shell/main_unit.h"
+#include "shell/music.h"
+#include "shell/overlay.h"
+#include "shell/pause_menu.h"
+#include "shell/replay_log.h"
+#include "shell/screens.h"
+#include "shell/surfaces.h"
+#include "shell/wipes.h"
+#include "stage/stage_model.h"
+
+namespace titletest {
+
+namespace {
+
+[[noreturn]] void ThrowOnHalt(const std::string& message) {
+  throw std::runtime_error("media halt: " + message);
+}
+
+// A short 16-bit stereo RIFF wave.
+std::vector<std::uint8_t> TinyWave() {
+  std::vector<std::uint8_t> b;
+  auto u16 = [&](std::uint32_t v) {
+    b.push_back(static_cast<std::uint8_t>(v));
+    b.push_back(static_cast<std::uint8_t>(v >> 8));
+  };
+  auto u32 = [&](std::uint32_t v) {
+    u16(v & 0xFFFF);
+    u16(v >> 16);
+  };
+  auto tag = [&](const char* t) { b.insert(b.end(), t, t + 4); };
+  const std::uint32_t frames = 64, data = frames * 4;
+  tag("RIFF"), u32(36 + data), tag("WAVE");
+  tag("fmt "), u32(16), u16(1), u16(2), u32(44100), u32(176400), u16(4), u16(16);
+  tag("data"), u32(data);
+  for (std::uint32_t i = 0; i < frames * 2; ++i) u16(100);
+  return b;
+}
+
+const char* const kTracks[] = {
+    "brimax",  "s_select", "chihei",   "michikusa", "hushigina",     "omoi",
+    "fanciful", "matataki", "koushin",  "waltz",     "kirameki",      "kisetsu",
+    "sorano",  "natsuiro", "jumping_star", "orange_pekoe", "hitotunojikan", "mist",
+    "sunshine", "huwahuwairo", "simotuki", "mahou",  "youkini",       "kaze",
+    "awayuki", "mizutama",
+};
+
+}  // namespace
+
+TFileMap MakeMap(std::uint8_t marker) {
+  TFileMap m{};
+  for (int x = 0; x < MapWidth; ++x)
+    for (int y = 0; y < MapHeight; ++y)
+      m[FileIndex(x, y)] = IsBorderCell(x, y) ? tcBlock : tcEmpty;
+  m[FileIndex(2, 13)] = tcStart;
+  m[FileIndex(17, 13)] = tcGoal;
+  m[FileIndex(10, 5)] = marker;
+  return m;
+}
+
+void TitleTest::ResetModules() {
+  MainForm.Form.reset();
+  for (auto& e : Music.SoundEffects) e.reset();
+  Music.MusicWave.reset();
+  Music.OggPlayer.reset();
+  Music.OggData.reset();
+  Music = TMusicState{};
+  MainUnit = TMainUnitState{};
+  Input = TInputState{};
+  ReplayLog = TReplayLogState{};
+  Wipes = TWipesState{};
+  Overlay = TOverlayState{};
+  Screens = TScreenHooks{};
+  Settings = TSettingsState{};
+  SetDefaultSettings(Settings);
+  Results = TResultsState{};
+  Progress = TProgressState{};
+  FileLoading = TFileLoadingState{};
+  PauseMenu = TPauseMenuState{};
+  DemoPlay = TDemoPlayState{};
+  DemoOverlay = TDemoOverlayState{};
+  FullScreenState = TFullScreenState{};
+  Opening = TOpeningState{};
+  TitleMenu = TTitleMenuState{};
+  static const TStageState kCleanStage{};
+  Stage = kCleanStage;
+  Surfaces = TSurfacesState{};
+  plat::DisableDrawLog();
+  plat::DrawLog.Records.clear();
+}
+
+void TitleTest::SetUp() {
+  ResetModules();
+  session = std::make_unique<harness::Session>(1000);
+  SetProgramFolder(session->folder.Path());
+  for (const char* t : kTracks) session->folder.PutFile(std::string("brimaxogg/") + t + ".ogg", "x");
+
+  CreateSurfaces();
+  auto& sheets = Surfaces.AssetBitmaps;
+  const struct {
+    int sheet, w, h;
+  } sizes[] = {{1, 640, 480},  {2, 288, 32},   {16, 160, 192}, {17, 496, 624}, {18, 308, 416},
+               {44, 136, 64},  {46, 454, 128}, {59, 718, 480}, {60, 816, 480}, {61, 642, 480},
+               {62, 774, 480}, {63, 814, 480}, {64, 814, 480}};
+  for (const auto& s : sizes) sheets[s.sheet] = plat::Bitmap(s.w, s.h);
+  sheets[2] = plat::Bitmap(288, 32, plat::kWhite);
+
+  ComponentLoad = TComponentLoadState{};
+  ComponentLoad.HaltHook = ThrowOnHalt;
+  sound.Name = "Sorvel1";
+  sound.ManualOutput = true;
+  sound.ManualNotify = true;
+  LoadComponent(sound);
+  Music.SoundComponent = &sound;
+  const std::vector<std::uint8_t> wave = TinyWave();
+  for (int n = 1; n <= SoundEffectCount; ++n)
+    Music.SoundEffects[n] =
+        TSorvelGenWave::CreateFromMemory(sound, "effect" + std::to_string(n), wave, false, false);
+
+  plat::SetFrameHook([this] {
+    Collect();
+    session->input.Apply(frame);
+    if (quitAt >= 0 && frame >= quitAt) MainUnit.QuitRequested = 1;
+    if (onFrame) onFrame(frame);
+    ++frame;
+  });
+}
+
+void TitleTest::TearDown() {
+  plat::SetFrameHook(nullptr);
+  ResetModules();
+  ComponentLoad = TComponentLoadState{};
+  session.reset();
+}
+
+bool TitleTest::MakeShownWindow() {
+  MainForm.Form = std::make_unique<plat::Window>();
+  if (!MainForm.Form->Create("Tovarinelle ver.Brimax", 640, 480)) return false;
+  MainForm.Form->Show();
+  MainForm.Form->Activate();
+  return MainForm.Form->Active();
+}
+
+void TitleTest::WatchTrack(const std::string& oggName) {
+  Music.CurrentMusicFile = oggName;
+  Music.MusicState = 9;
+}
+
+void TitleTest::Collect() {
+  // Whatever played since the last look belongs to the frame before.
+  const int played = frame - 1;
+  for (int ch = 1; ch <= 7; ++ch) {
+    TSorvelChannel* channel = sound.GetChannel(ch);
+    const TSorvelGenWave* wave = channel ? channel->WaveData() : nullptr;
+    if (wave == nullptr) continue;
+    for (int n = 1; n <= SoundEffectCount; ++n)
+      if (Music.SoundEffects[n].get() == wave)
+        effects.push_back({n, ch, played, MainUnit.FrameCounter});
+    channel->setWaveData(nullptr);
+  }
+  if (Music.MusicState == 2) {
+    tracks.push_back({Music.CurrentMusicFile, played, MainUnit.FrameCounter});
+    Music.MusicState = 9;
+  }
+}
+
+std::vector<int> TitleTest::EffectsOn(int channel) const {
+  std::vector<int> out;
+  for (const auto& e : effects)
+    if (e.channel == channel) out.push_back(e.effect);
+  return out;
+}
+
+std::vector<int> TitleTest::FramesOf(int n) const {
+  std::vector<int> out;
+  for (const auto& e : effects)
+    if (e.effect == n) out.push_back(e.frame);
+  return out;
+}
+
+}  // namespace titletest
