@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "clear/clear_screens.h"
 #include "frontend/title_menu.h"
 #include "render/player_sprite.h"
 #include "render/stage_frame.h"
@@ -27,6 +28,7 @@ void InstallGameScreens() {
   InstallIntroSequenceScreens();
   InstallEventSequenceScreens();
   InstallTitleScreens();
+  InstallClearScreens();
   InstallPauseScreens();
   InstallClearFilesScreens();
 }

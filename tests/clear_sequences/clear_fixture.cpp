@@ -1,0 +1,235 @@
+#include "clear_fixture.h"
+
+#include <stdexcept>
+
+#include "clear/goal_phase.h"
+#include "media/component_load.h"
+#include "media/oggdata.h"
+#include "media/oggplayer.h"
+#include "platform/clock.h"
+#include "platform/draw_log.h"
+#include "platform/raster.h"
+#include "render/demo_overlay.h"
+#include "shell/demo_play.h"
+#include "shell/file_loading.h"
+#include "shell/files/paths.h"
+#include "shell/files/progress.h"
+#include "shell/files/results.h"
+#include "shell/files/settings.h"
+#include "shell/input.h"
+#include "shell/main_form.h"
+#include "shell/main_loop.h"
+#include "shell/main_unit.h"
+#include "shell/music.h"
+#include "shell/overlay.h"
+#include "shell/pause_menu.h"
+#include "shell/replay_log.h"
+#include "shell/replay_writer.h"
+#include "shell/screens.h"
+#include "shell/surfaces.h"
+#include "shell/wipes.h"
+#include "stage/setup.h"
+#include "stage/stage_model.h"
+
+namespace cleartest {
+
+namespace {
+
+[[noreturn]] void ThrowOnHalt(const std::string& message) {
+  throw std::runtime_error("media halt: " + message);
+}
+
+// A short 16-bit stereo RIFF wave.
+std::vector<std::uint8_t> TinyWave() {
+  std::vector<std::uint8_t> b;
+  auto u16 = [&](std::uint32_t v) {
+    b.push_back(static_cast<std::uint8_t>(v));
+    b.push_back(static_cast<std::uint8_t>(v >> 8));
+  };
+  auto u32 = [&](std::uint32_t v) {
+    u16(v & 0xFFFF);
+    u16(v >> 16);
+  };
+  auto tag = [&](const char* t) { b.insert(b.end(), t, t + 4); };
+  const std::uint32_t frames = 64, data = frames * 4;
+  tag("RIFF"), u32(36 + data), tag("WAVE");
+  tag("fmt "), u32(16), u16(1), u16(2), u32(44100), u32(176400), u16(4), u16(16);
+  tag("data"), u32(data);
+  for (std::uint32_t i = 0; i < frames * 2; ++i) u16(100);
+  return b;
+}
+
+void ResetModules() {
+  MainForm.Form.reset();
+  for (auto& e : Music.SoundEffects) e.reset();
+  Music.MusicWave.reset();
+  Music.OggPlayer.reset();
+  Music.OggData.reset();
+  Music = TMusicState{};
+  MainUnit = TMainUnitState{};
+  Input = TInputState{};
+  ReplayLog = TReplayLogState{};
+  ReplayWriter = TReplayWriterState{};
+  Wipes = TWipesState{};
+  Overlay = TOverlayState{};
+  Screens = TScreenHooks{};
+  Settings = TSettingsState{};
+  SetDefaultSettings(Settings);
+  Results = TResultsState{};
+  Progress = TProgressState{};
+  FileLoading = TFileLoadingState{};
+  PauseMenu = TPauseMenuState{};
+  DemoPlay = TDemoPlayState{};
+  DemoOverlay = TDemoOverlayState{};
+  Clear = TClearState{};
+  static const TStageState kCleanStage{};
+  Stage = kCleanStage;
+  Surfaces = TSurfacesState{};
+  plat::DisableDrawLog();
+  plat::DrawLog.Records.clear();
+}
+
+}  // namespace
+
+TRows Walled() {
+  TRows rows;
+  rows[0] = std::string(40, '#');
+  rows[14] = std::string(40, '#');
+  for (int y = 1; y < 14; ++y) rows[static_cast<std::size_t>(y)] = "##" + std::string(36, '.') + "##";
+  return rows;
+}
+
+void Put(TRows& rows, int x, int y, const char* token) {
+  rows[static_cast<std::size_t>(y)].replace(static_cast<std::size_t>(2 * x), 2, token);
+}
+
+std::uint8_t TokenCode(const std::string& token) {
+  static const char* const kTokens[34] = {"..", "##", "H=", "KD", "P>", "Bl", "Js", "k.", "Ic",
+                                          "Fb", "o.", "G#", "G.", "Cl", ">>", "<<", "GL", "Br",
+                                          "of", "ON", "H~", "Wp", "Sa", "Sb", "J1", "Sf", "^^",
+                                          "Rv", "L0", "L1", "L2", "L3", "Hd", "Wi"};
+  for (int c = 0; c < 34; ++c)
+    if (token == kTokens[c]) return static_cast<std::uint8_t>(c);
+  ADD_FAILURE() << "unknown token " << token;
+  return 0;
+}
+
+void ClearTest::SetUp() {
+  ResetModules();
+  session = std::make_unique<harness::Session>(1000);
+  SetProgramFolder(session->folder.Path());
+  CreateSurfaces();
+  // The shade strip; every other sheet stays empty.
+  Surfaces.AssetBitmaps[2] = plat::Bitmap(288, 32, plat::kWhite);
+  // The tracks the clear sequences ask for exist; the music objects do not,
+  // so a request is only checked for its name.
+  for (const char* track : {"fun.ogg", "s_select.ogg", "chihei.ogg", "brimax.ogg"})
+    session->folder.PutFile(std::string("brimaxogg/") + track, "x");
+
+  ComponentLoad = TComponentLoadState{};
+  ComponentLoad.HaltHook = ThrowOnHalt;
+  sound.Name = "Sorvel1";
+  sound.ManualOutput = true;
+  sound.ManualNotify = true;
+  LoadComponent(sound);
+  Music.SoundComponent = &sound;
+  const std::vector<std::uint8_t> wave = TinyWave();
+  for (int n = 1; n <= SoundEffectCount; ++n)
+    Music.SoundEffects[n] =
+        TSorvelGenWave::CreateFromMemory(sound, "effect" + std::to_string(n), wave, false, false);
+
+  MainForm.Form = std::make_unique<plat::Window>();
+  if (MainForm.Form->Create("Tovarinelle ver.Brimax", 640, 480)) {
+    MainForm.Form->Show();
+    MainForm.Form->Activate();
+    windowShown = MainForm.Form->Active();
+  }
+
+  plat::SetFrameHook([this] {
+    const int turn = turns++;
+    for (int e : TakeEffects()) effects.emplace_back(Clear.ClearFrame - 1, e);
+    session->input.Apply(turn);
+    if (onTurn) onTurn(turn);
+  });
+  MainUnit.GameState = gsStartStage;
+}
+
+void ClearTest::TearDown() {
+  plat::SetFrameHook(nullptr);
+  ResetModules();
+  ComponentLoad = TComponentLoadState{};
+  session.reset();
+}
+
+void ClearTest::Build(const TRows& rows) {
+  for (int y = 0; y < MapHeight; ++y) {
+    const std::string& row = rows[static_cast<std::size_t>(y)];
+    ASSERT_EQ(row.size(), 40u) << "row " << y;
+    for (int x = 0; x < MapWidth; ++x)
+      Stage.StageMap[FileIndex(x, y)] = TokenCode(row.substr(static_cast<std::size_t>(2 * x), 2));
+  }
+  Stage.StageNo = FileStageNo;
+  ResetPlayState();
+  CopyMapToWork();
+  SetupStage();
+  Stage.CreaturePresent = 0;
+  Stage.FrameEventFlags = {};
+  TakeEffects();
+}
+
+void ClearTest::BuildGoalStage(int gx, int gy, std::uint8_t facing, std::uint8_t side) {
+  TRows rows = Walled();
+  Put(rows, gx == 1 ? 2 : 1, 13, "P>");
+  Put(rows, gx, gy, "GL");
+  Build(rows);
+  auto& S = Stage;
+  S.PlayerX = static_cast<float>(gx);
+  S.PlayerY = static_cast<float>(gy);
+  S.PlayerFacing = facing;
+  S.LastSideFacing = side;
+  S.PlayerAction = paNone;
+  S.ActionFrames = 0;
+}
+
+void ClearTest::FillBuiltinStage(int slot) {
+  TRows rows = Walled();
+  Put(rows, 2, 13, "P>");
+  Put(rows, 17, 13, "GL");
+  auto& map = Stage.BuiltinStages[static_cast<std::size_t>(slot)];
+  for (int y = 0; y < MapHeight; ++y)
+    for (int x = 0; x < MapWidth; ++x)
+      map[CellIndex(x, y)] =
+          TokenCode(rows[static_cast<std::size_t>(y)].substr(static_cast<std::size_t>(2 * x), 2));
+}
+
+void ClearTest::NextRandomGives(int value) {
+  for (int s = 0; s < 256; ++s) {
+    if ((37 * s + 9) % 256 == value) {
+      MainUnit.RandomState = s;
+      return;
+    }
+  }
+  FAIL() << "no state gives " << value;
+}
+
+std::vector<int> ClearTest::TakeEffects() {
+  std::vector<int> out;
+  for (int ch = 1; ch <= 7; ++ch) {
+    TSorvelChannel* channel = sound.GetChannel(ch);
+    if (!channel) continue;
+    const TSorvelGenWave* wave = channel->WaveData();
+    for (int n = 1; n <= SoundEffectCount; ++n)
+      if (wave && Music.SoundEffects[n].get() == wave) out.push_back(n);
+    channel->setWaveData(nullptr);
+  }
+  return out;
+}
+
+std::vector<int> ClearTest::EffectsIn(int frame) const {
+  std::vector<int> out;
+  for (const auto& [f, e] : effects)
+    if (f == frame) out.push_back(e);
+  return out;
+}
+
+}  // namespace cleartest
