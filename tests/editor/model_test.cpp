@@ -1,0 +1,444 @@
+// Editing the stage with the mouse and the controls: placement counters,
+// refusals, the border rule, warp-zone drags, variants, floor kinds, shifts
+// and the initialisation.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "editor/editor_program.h"
+#include "editor_test_util.h"
+#include "platform/raster.h"
+
+using harness::ScriptedDialogs;
+using plat::MsgResult;
+
+namespace {
+
+int Count(int code) {
+  int n = 0;
+  for (auto c : Editor.EditMap) n += c == code;
+  return n;
+}
+
+}  // namespace
+
+TEST_F(EditorTest, StartAndGoalStayUnique) {
+  PlaceStartAndGoal();
+  EXPECT_EQ(Editor.StartPlaced, 1);
+  EXPECT_EQ(Editor.GoalPlaced, 1);
+  EXPECT_EQ(Editor.Modified, 1);
+
+  // A second start empties the first.
+  Select(tcStart);
+  ClickAt(5, 5);
+  EXPECT_EQ(Count(tcStart), 1);
+  EXPECT_EQ(At(2, 12), tcEmpty);
+  EXPECT_EQ(Editor.StartCellX, 5);
+  EXPECT_EQ(Editor.StartCellY, 5);
+
+  // Painting over the start and the goal clears their flags.
+  Select(tcBlock);
+  ClickAt(5, 5);
+  ClickAt(17, 12);
+  EXPECT_EQ(Editor.StartPlaced, 0);
+  EXPECT_EQ(Editor.GoalPlaced, 0);
+  EXPECT_EQ(Count(tcStart) + Count(tcGoal), 0);
+}
+
+TEST_F(EditorTest, PaintingSweepStopsAtTheThirdWarpZone) {
+  ScriptedDialogs dialogs;
+  dialogs.Answer(MsgResult::Ok, "ワープゾーンは2個以上配置できません。");
+  Select(tcWarp);
+  MoveTo(3, 3);
+  picDisplayMouseDown(TMouseButton::Left);
+  MoveTo(4, 3);
+  MoveTo(5, 3);  // the third: refused
+  EXPECT_EQ(Editor.WarpCount, 2);
+  EXPECT_EQ(Editor.MouseMode, 0);
+  EXPECT_EQ(At(5, 3), tcEmpty);
+  MoveTo(6, 3);  // still held, but painting has stopped
+  EXPECT_EQ(At(6, 3), tcEmpty);
+  picDisplayMouseUp(TMouseButton::Left);
+  EXPECT_EQ(Count(tcWarp), 2);
+
+  // Sweeping over an existing warp zone paints over it.
+  Select(tcBlock);
+  MoveTo(2, 3);
+  picDisplayMouseDown(TMouseButton::Left);
+  MoveTo(3, 3);
+  picDisplayMouseUp(TMouseButton::Left);
+  EXPECT_EQ(At(3, 3), tcBlock);
+  EXPECT_EQ(Editor.WarpCount, 1);
+}
+
+TEST_F(EditorTest, CursorStaysInsideUnlessTheFloorIsCustom) {
+  picDisplayMouseMove(32, 100);  // pixel column 32 is outside
+  EXPECT_EQ(Editor.CursorOnMap, 0);
+  picDisplayMouseMove(33, 33);
+  EXPECT_EQ(Editor.CursorOnMap, 1);
+  EXPECT_EQ(Editor.CursorX, 1);
+  EXPECT_EQ(Editor.CursorY, 1);
+
+  ComboBox5Change(9);
+  picDisplayMouseMove(5, 470);
+  EXPECT_EQ(Editor.CursorX, 0);
+  EXPECT_EQ(Editor.CursorY, 14);
+  // Leaving custom moves the cursor off the border.
+  ComboBox5Change(0);
+  EXPECT_EQ(Editor.CursorX, 1);
+  EXPECT_EQ(Editor.CursorY, 13);
+}
+
+TEST_F(EditorTest, BorderRuleOnACustomBorder) {
+  ComboBox5Change(9);
+  struct Case {
+    int part, x, y, expected;
+  } cases[] = {
+      {tcConveyorRight, 5, 14, tcConveyorRight}, {tcConveyorLeft, 5, 14, tcConveyorLeft},
+      {tcConveyorRight, 0, 14, tcBlock},         {tcConveyorRight, 5, 0, tcBlock},
+      {tcConveyorLeft, 19, 7, tcBlock},          {tcIceBlock, 0, 0, tcIceBlock},
+      {tcForbiddenFloor, 19, 3, tcForbiddenFloor}, {tcSealedFloor, 8, 0, tcSealedFloor},
+      {tcStart, 0, 5, tcBlock},                  {tcWarp, 7, 14, tcBlock},
+  };
+  for (const Case& c : cases) {
+    Select(c.part);
+    ClickAt(c.x, c.y);
+    EXPECT_EQ(At(c.x, c.y), c.expected) << "part " << c.part << " at " << c.x << "," << c.y;
+  }
+  EXPECT_EQ(Editor.StartPlaced, 0);
+  EXPECT_EQ(Editor.WarpCount, 0);
+
+  // A double click on the border leaves a block.
+  MoveTo(5, 14);
+  picDisplayDblClick();
+  EXPECT_EQ(At(5, 14), tcBlock);
+}
+
+TEST_F(EditorTest, WarpZoneDrags) {
+  Select(tcWarp);
+  ClickAt(3, 3);
+  ClickAt(8, 8);
+  PlaceStartAndGoal();
+
+  // Dropping a warp zone on the start removes the start.
+  MoveTo(3, 3);
+  picDisplayMouseDown(TMouseButton::Left);
+  EXPECT_EQ(Editor.MouseMode, 2);
+  MoveTo(2, 12);
+  picDisplayMouseUp(TMouseButton::Left);
+  EXPECT_EQ(At(2, 12), tcWarp);
+  EXPECT_EQ(At(3, 3), tcEmpty);
+  EXPECT_EQ(Editor.StartPlaced, 0);
+  EXPECT_EQ(Editor.WarpCount, 2);
+
+  // Right release abandons the drag.
+  MoveTo(8, 8);
+  picDisplayMouseDown(TMouseButton::Left);
+  MoveTo(9, 9);
+  picDisplayMouseDown(TMouseButton::Right);  // nothing during a drag
+  picDisplayMouseUp(TMouseButton::Right);
+  EXPECT_EQ(At(8, 8), tcWarp);
+  EXPECT_EQ(At(9, 9), tcEmpty);
+
+  // Dragged away and back: nothing changes.
+  Select(tcBalloon);
+  MoveTo(8, 8);
+  picDisplayMouseDown(TMouseButton::Left);
+  MoveTo(9, 8);
+  MoveTo(8, 8);
+  picDisplayMouseUp(TMouseButton::Left);
+  EXPECT_EQ(At(8, 8), tcWarp);
+
+  // A plain click replaces it with the selected part.
+  ClickAt(8, 8);
+  EXPECT_EQ(At(8, 8), tcBalloon);
+  EXPECT_EQ(Editor.WarpCount, 1);
+
+  // Dropping one warp zone on the other leaves one.
+  Select(tcWarp);
+  ClickAt(10, 10);
+  MoveTo(10, 10);
+  picDisplayMouseDown(TMouseButton::Left);
+  MoveTo(2, 12);
+  picDisplayMouseUp(TMouseButton::Left);
+  EXPECT_EQ(Count(tcWarp), 1);
+  EXPECT_EQ(Editor.WarpCount, 1);
+}
+
+TEST_F(EditorTest, RightButtonPicksAndDoubleClickErases) {
+  Select(tcKey);
+  ClickAt(4, 4);
+  Select(tcEmpty);
+  MoveTo(4, 4);
+  picDisplayMouseDown(TMouseButton::Right);
+  picDisplayMouseUp(TMouseButton::Right);
+  EXPECT_EQ(Editor.SelectedPart, tcKey);
+
+  // The system's order: press, release, double click, second press, release.
+  Select(tcGoal);
+  MoveTo(6, 6);
+  picDisplayMouseDown(TMouseButton::Left);
+  picDisplayMouseUp(TMouseButton::Left);
+  picDisplayDblClick();
+  picDisplayMouseDown(TMouseButton::Left);  // ignored
+  picDisplayMouseUp(TMouseButton::Left);
+  EXPECT_EQ(At(6, 6), tcEmpty);
+  EXPECT_EQ(Editor.GoalPlaced, 0);
+}
+
+TEST_F(EditorTest, PaletteSelectsOnlyItsCells) {
+  struct Case {
+    int x, y, part;  // -1: not selectable, the selection stays
+  } cases[] = {{0, 0, 0}, {40, 5, 1}, {575, 31, 17}, {10, 40, 18}, {511, 63, 33},
+               {512, 40, -1}, {576, 10, -1}, {100, 64, -1}};
+  for (const Case& c : cases) {
+    Editor.SelectedPart = 99;
+    picPartsMouseMove(c.x, c.y);
+    picPartsClick();
+    EXPECT_EQ(Editor.SelectedPart, c.part < 0 ? 99 : c.part) << c.x << "," << c.y;
+  }
+}
+
+TEST_F(EditorTest, VariantButtonsWrapAndLabel) {
+  ComboBox1Change(5);
+  EXPECT_EQ(Editor.Controls.Counters[vgBack], "01/12");
+  VariantButtonClick(vgBack, false);
+  EXPECT_EQ(Editor.Controls.Counters[vgBack], "12/12");
+  EXPECT_EQ(Editor.StageAttr.BackVariant, 11);
+
+  Editor.Modified = 0;
+  ComboBox1Change(5);  // the same type: nothing
+  EXPECT_EQ(Editor.StageAttr.BackVariant, 11);
+  EXPECT_EQ(Editor.Modified, 0);
+
+  const std::pair<int, int> floors[] = {{1, 0}, {0, 1}, {1, 1}, {0, 0}};
+  for (int i = 0; i < 4; ++i) {
+    VariantButtonClick(vgForbiddenSealed, true);
+    EXPECT_EQ(Editor.StageAttr.ForbiddenFloorVariant, floors[i].first);
+    EXPECT_EQ(Editor.StageAttr.SealedFloorVariant, floors[i].second);
+  }
+  EXPECT_EQ(Editor.Controls.Counters[vgForbiddenSealed], "01/04");
+  VariantButtonClick(vgBalloon, false);
+  EXPECT_EQ(Editor.Controls.Counters[vgBalloon], "06/06");
+  EXPECT_EQ(Editor.Modified, 1);
+}
+
+TEST_F(EditorTest, FloorKindsWriteTheBorderAndReadBack) {
+  ComboBox5Change(1);  // Ice
+  EXPECT_EQ(At(5, 14), tcIceBlock);
+  EXPECT_EQ(At(0, 14), tcBlock);
+  EXPECT_EQ(At(5, 0), tcBlock);
+  EXPECT_EQ(FloorKindOfBorder(), 1);
+  ComboBox5Change(6);  // Ice walls
+  for (int x = 0; x < MapWidth; ++x) EXPECT_EQ(At(x, 0), tcIceBlock);
+  for (int y = 0; y < MapHeight; ++y) EXPECT_EQ(At(19, y), tcIceBlock);
+  EXPECT_EQ(FloorKindOfBorder(), 6);
+  Editor.Modified = 0;
+  ComboBox5Change(6);
+  EXPECT_EQ(Editor.Modified, 0);
+
+  // Read back: a bottom mixing conveyors, and walls over a block floor.
+  ComboBox5Change(3);
+  EXPECT_EQ(FloorKindOfBorder(), 3);
+  At(7, 14) = tcConveyorLeft;
+  EXPECT_EQ(FloorKindOfBorder(), 9);
+  ResetEditorStage();
+  EXPECT_EQ(FloorKindOfBorder(), 0);
+  for (int x = 0; x < MapWidth; ++x) At(x, 0) = tcIceBlock;
+  for (int y = 0; y < MapHeight; ++y) At(0, y) = At(19, y) = tcIceBlock;
+  EXPECT_EQ(FloorKindOfBorder(), 9);  // bottom corners are ice, the bottom interior is not
+
+  // Refresh with a non-custom kind moves a border cursor inward.
+  ResetEditorStage();
+  Editor.CursorX = 19;
+  Editor.CursorY = 0;
+  RefreshStageControls();
+  EXPECT_EQ(Editor.CursorX, 18);
+  EXPECT_EQ(Editor.CursorY, 1);
+}
+
+TEST_F(EditorTest, ShiftsRotateInsideTheBorder) {
+  PlaceStartAndGoal();
+  Select(tcStart);
+  ClickAt(6, 1);
+  const TCellMap before = Editor.EditMap;
+  ShiftMap(TShift::Up);
+  EXPECT_EQ(At(6, 13), tcStart);
+  EXPECT_EQ(Editor.StartCellY, 13);
+  ShiftMap(TShift::Down);
+  EXPECT_EQ(Editor.EditMap, before);
+  for (int i = 0; i < 4; ++i) ShiftMap(TShift::Left);
+  EXPECT_EQ(Editor.StartCellX, 2);
+  for (int i = 0; i < 4; ++i) ShiftMap(TShift::Right);
+  EXPECT_EQ(Editor.EditMap, before);
+  EXPECT_EQ(Editor.StartCellX, 6);
+  EXPECT_EQ(Editor.GoalCellX, 17);
+}
+
+TEST_F(EditorTest, InitialisationAsksAndKeepsTheBorderKind) {
+  ScriptedDialogs dialogs;
+  PlaceStartAndGoal();
+  ComboBox5Change(2);
+  Editor.ClearCert = 5;
+  dialogs.Answer(MsgResult::No, "マップとクリアフラグを初期化しますか？");
+  Button13Click();
+  EXPECT_EQ(Editor.StartPlaced, 1);
+
+  dialogs.Answer(MsgResult::Yes, "マップとクリアフラグを初期化しますか？");
+  Button13Click();
+  EXPECT_EQ(Editor.StartPlaced, 0);
+  EXPECT_EQ(Editor.ClearCert, 0);
+  EXPECT_EQ(Editor.Modified, 0);
+  EXPECT_EQ(At(5, 14), tcForbiddenFloor);  // the kind's border stays
+  EXPECT_EQ(Editor.Controls.Label5, "・このマップは未クリアです");
+
+  ComboBox5Change(9);
+  At(3, 14) = tcIceBlock;
+  dialogs.Answer(MsgResult::Yes, "マップを初期化しますか？");
+  Button13Click();
+  EXPECT_EQ(At(3, 14), tcBlock);
+}
+
+TEST_F(EditorTest, CharacterChoiceAndTexts) {
+  Editor.Modified = 0;
+  ComboBox4Change(0);
+  EXPECT_EQ(Editor.Modified, 0);
+  ComboBox4Change(7);
+  EXPECT_EQ(Editor.StageAttr.StageCharacter, 3);
+  EXPECT_EQ(Editor.StageAttr.StartFacing, 1);
+  EXPECT_EQ(Editor.Modified, 1);
+  Edit1Change("ひとこと");
+  EXPECT_EQ(Editor.StagePhrase, "ひとこと");
+}
+
+// Drawing with the game's pictures.
+class EditorDrawTest : public EditorTest {
+ protected:
+  void SetUp() override {
+    EditorTest::SetUp();
+    std::ifstream probe(Paths.DataFolder + "datam0.dat");
+    if (!probe) GTEST_SKIP() << "pictures not built";
+    ScriptedDialogs dialogs;
+    ASSERT_TRUE(LoadEditorPictures());
+  }
+  static bool SameCell(const plat::Bitmap& a, const plat::Bitmap& b, int x, int y) {
+    for (int yy = 0; yy < 32; ++yy)
+      for (int xx = 0; xx < 32; ++xx)
+        if (a.At(32 * x + xx, 32 * y + yy) != b.At(32 * x + xx, 32 * y + yy)) return false;
+    return true;
+  }
+};
+
+TEST_F(EditorDrawTest, EmptyStageShowsWallsAndBackground) {
+  RedrawAllCells();
+  plat::Bitmap wall(32, 32), back(32, 32);
+  plat::BitBlt(wall, 0, 0, 32, 32, Editor.EditorSheets[shM0], 96, 0, plat::Rop::SrcCopy);
+  plat::BitBlt(back, 0, 0, 32, 32, Editor.EditorSheets[shM0], 0, 0, plat::Rop::SrcCopy);
+  for (int yy = 0; yy < 32; ++yy)
+    for (int xx = 0; xx < 32; ++xx) {
+      ASSERT_EQ(Editor.picDisplay.At(xx, yy), wall.At(xx, yy));
+      ASSERT_EQ(Editor.picDisplay.At(64 + xx, 64 + yy), back.At(xx, yy));
+    }
+  EXPECT_EQ(Editor.Controls.Counters[vgBack], "01/03");
+  EXPECT_EQ(Editor.Controls.Counters[vgBlock], "01/03");
+}
+
+TEST_F(EditorDrawTest, LiftTopSurvivesRedrawOfTheCellAbove) {
+  // A lift sheet whose lift is a solid block, so that its top rows show.
+  plat::Bitmap& lifts = Editor.EditorSheets[sh31];
+  lifts = plat::Bitmap(32, 160, plat::kWhite);
+  plat::FillRect(lifts, 0, 0, 32, 128, plat::Rgb(200, 10, 10));
+  plat::FillRect(lifts, 0, 128, 32, 160, plat::kBlack);
+  RedrawAllCells();
+  const plat::Bitmap empty = Editor.picDisplay;
+  At(5, 6) = 28;
+  RedrawCell(5, 6);
+  RedrawCell(5, 5);
+  EXPECT_EQ(Editor.picDisplay.At(5 * 32, 6 * 32 - 3), plat::Rgb(200, 10, 10));
+  EXPECT_EQ(Editor.picDisplay.At(5 * 32, 6 * 32 - 4), empty.At(5 * 32, 6 * 32 - 4));
+  // Painting over the lift removes its top edge from the cell above.
+  MoveTo(10, 10);
+  Select(tcEmpty);
+  ClickAt(5, 6);
+  EXPECT_TRUE(SameCell(empty, Editor.picDisplay, 5, 5));
+  RedrawCell(5, 14);  // the bottom row looks no further down
+}
+
+TEST_F(EditorDrawTest, StartSpriteFollowsCharacterAndFacing) {
+  PlaceStartAndGoal();
+  MoveTo(10, 5);
+  RedrawAllCells();
+  const plat::Bitmap right = Editor.picDisplay;
+  ComboBox4Change(1);
+  EXPECT_FALSE(SameCell(right, Editor.picDisplay, 2, 12));
+  EXPECT_TRUE(SameCell(right, Editor.picDisplay, 17, 12));  // character 0's goal stays
+}
+
+// Every ground tile of every valid type and variant comes from inside its
+// sheet: an out-of-sheet source would leave the cell as it was.
+TEST_F(EditorDrawTest, EveryGroundTileComesFromItsSheet) {
+  constexpr plat::Colour kSentinel = 0x123456;
+  auto drawnOver = [](auto draw) {
+    plat::FillRect(Editor.picDisplay, 64, 64, 96, 96, kSentinel);
+    draw();
+    int same = 0;
+    for (int yy = 0; yy < 32; ++yy)
+      for (int xx = 0; xx < 32; ++xx) same += Editor.picDisplay.At(64 + xx, 64 + yy) == kSentinel;
+    return same < 32 * 32;
+  };
+  TStageAttr& a = Editor.StageAttr;
+  for (int t = 0; t < 20; ++t)
+    for (int v = 0; v <= BackVariantMax[t]; ++v) {
+      a.BackType = static_cast<std::uint8_t>(t);
+      a.BackVariant = static_cast<std::uint8_t>(v);
+      EXPECT_TRUE(drawnOver([] { DrawBackTile(2, 2); })) << "background " << t << "/" << v;
+    }
+  for (int t = 0; t < 18; ++t)
+    for (int v = 0; v <= BlockVariantMax[t]; ++v) {
+      a.BlockType = static_cast<std::uint8_t>(t);
+      a.BlockVariant = static_cast<std::uint8_t>(v);
+      EXPECT_TRUE(drawnOver([] { DrawBlockTile(2, 2); })) << "block " << t << "/" << v;
+    }
+  a.BackType = 0;
+  a.BackVariant = 0;
+  struct Floor {
+    int code;
+    std::uint8_t* variant;
+    int count;
+  } floors[] = {{tcIceBlock, &a.IceVariant, 5},
+                {tcForbiddenFloor, &a.ForbiddenFloorVariant, 2},
+                {tcSealedFloor, &a.SealedFloorVariant, 2},
+                {tcConveyorRight, &a.ConveyorVariant, 11},
+                {tcConveyorLeft, &a.ConveyorVariant, 11}};
+  for (const Floor& f : floors)
+    for (int v = 0; v < f.count; ++v) {
+      *f.variant = static_cast<std::uint8_t>(v);
+      At(2, 2) = static_cast<std::uint8_t>(f.code);
+      EXPECT_TRUE(drawnOver([] { RedrawCell(2, 2); })) << "floor " << f.code << "/" << v;
+    }
+  // A variant outside the pictures draws nothing for its layer.
+  a.IceVariant = 5;
+  At(2, 2) = tcIceBlock;
+  EXPECT_FALSE(drawnOver([] { RedrawCell(2, 2); }));
+}
+
+TEST_F(EditorDrawTest, PhrasePreviewBandComesAndGoes) {
+  RedrawAllCells();
+  const plat::Bitmap plain = Editor.picDisplay;
+  Button10Click();
+  EXPECT_EQ(Editor.PhraseShown, 1);
+  EXPECT_EQ(Editor.picDisplay.At(5, 220), plat::Rgb(75, 75, 75));
+  EXPECT_EQ(Editor.picDisplay.At(5, 237), plain.At(5, 237));
+  // Any mouse move over the map ends it and restores rows 6 and 7.
+  picDisplayMouseMove(300, 300);
+  EXPECT_EQ(Editor.PhraseShown, 0);
+  for (int x = 0; x < MapWidth; ++x) {
+    EXPECT_TRUE(SameCell(plain, Editor.picDisplay, x, 6));
+    EXPECT_TRUE(SameCell(plain, Editor.picDisplay, x, 7));
+  }
+  // A second press hides it.
+  Edit1Change("ABCDEFGHIJABCDEFGHIJABCDEFGHIJABCDEFGHIJABCDEFGHIJABCDEF");
+  Button10Click();
+  Button10Click();
+  EXPECT_EQ(Editor.PhraseShown, 0);
+}

@@ -1,0 +1,85 @@
+// The music preview with the real decoder library and sound component.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <thread>
+
+#include "editor/editor_music.h"
+#include "editor_test_util.h"
+#include "media/oggplayer.h"
+
+using harness::ScriptedDialogs;
+
+namespace {
+
+// The slot's state as the next buffer fills report it.
+int SettledSlotState() {
+  int state = EditorMedia.OggPlayer->GetSlotState(0);
+  for (int i = 0; i < 100; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const int now = EditorMedia.OggPlayer->GetSlotState(0);
+    if (now == state && i > 20) break;
+    state = now;
+  }
+  return state;
+}
+
+}  // namespace
+
+class EditorMusicTest : public EditorTest {
+ protected:
+  void SetUp() override {
+    EditorTest::SetUp();
+    const std::string ogg = harness::BinaryPath("brimaxogg") + "/";
+    if (!std::ifstream(ogg + "zudovizi.so") || !std::ifstream(ogg + "hushigina.ogg"))
+      GTEST_SKIP() << "music not built";
+    for (const char* f : {"zudovizi.so", "hushigina.ogg", "omoi.ogg"}) folder.CopyIn(ogg + f, std::string("brimaxogg/") + f);
+    ASSERT_TRUE(StartEditorSound());
+  }
+  void TearDown() override {
+    CloseMusic();
+    ShutdownEditorSound();
+    EditorTest::TearDown();
+  }
+};
+
+TEST_F(EditorMusicTest, PlayRestartsWithoutReadingAgain) {
+  Button11Click();
+  EXPECT_EQ(Editor.MusicPlaying, 1);
+  EXPECT_EQ(Editor.LoadedMusicNo, 0);
+  EXPECT_EQ(EditorMedia.OggPlayer->GetSlotState(0), 2);
+  // The file is not read again: a broken file now does not matter.
+  folder.PutFile("brimaxogg/hushigina.ogg", std::string("broken"));
+  Button11Click();
+  EXPECT_EQ(Editor.MusicPlaying, 1);
+  EXPECT_EQ(EditorMedia.OggPlayer->GetSlotState(0), 2);
+}
+
+TEST_F(EditorMusicTest, LoopRestartsOnlyWhilePlayingWasAsked) {
+  ComboBox3Change(1);
+  Button11Click();
+  ASSERT_EQ(Editor.MusicPlaying, 1);
+  // The track ends (stopped): without LOOP the next tick forgets it.
+  EditorStopMusic();
+  ASSERT_EQ(SettledSlotState(), 1);
+  MusicLoopTick();
+  EXPECT_EQ(Editor.MusicPlaying, 0);
+  Editor.Controls.CheckBox1 = true;
+  MusicLoopTick();
+  EXPECT_EQ(SettledSlotState(), 1);
+
+  // With LOOP it starts again.
+  Button11Click();
+  EditorStopMusic();
+  ASSERT_EQ(SettledSlotState(), 1);
+  MusicLoopTick();
+  EXPECT_EQ(Editor.MusicPlaying, 1);
+  EXPECT_EQ(EditorMedia.OggPlayer->GetSlotState(0), 2);
+
+  // "■" then LOOP: no restart.
+  Button12Click();
+  ASSERT_EQ(SettledSlotState(), 1);
+  MusicLoopTick();
+  EXPECT_EQ(SettledSlotState(), 1);
+}
