@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "clear/banners2.h"
 #include "clear/clear_screens.h"
 #include "frontend/title_menu.h"
 #include "render/player_sprite.h"
@@ -29,6 +30,7 @@ void InstallGameScreens() {
   InstallEventSequenceScreens();
   InstallTitleScreens();
   InstallClearScreens();
+  InstallClear23Screens();
   InstallPauseScreens();
   InstallClearFilesScreens();
 }

@@ -1,0 +1,127 @@
+// The sequences of characters 2 and 3 as a whole: the goal reaches them
+// through the screen table, a quit still ends in the hand-over, and the
+// goal's pause menu leaves without banner or hand-over.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+#include "banner_fixture.h"
+#include "clear/banners2.h"
+#include "clear/banners3.h"
+#include "clear/clear_screens.h"
+#include "clear/goal_phase.h"
+#include "platform/keys.h"
+#include "shell/files/progress.h"
+#include "shell/files/settings.h"
+#include "shell/main_unit.h"
+#include "shell/screens.h"
+#include "stage/stage_model.h"
+
+namespace clear23test {
+namespace {
+
+namespace vk = plat::vk;
+
+void RunSequenceOf(int character) {
+  if (character == 2)
+    RunStageClear2();
+  else
+    RunStageClear3();
+}
+
+TEST_F(BannerTest, TheScreenTableSendsCharacters2And3ToTheirOwnSequences) {
+  REQUIRE_WINDOW();
+  BuildGoalStage(2, 9, 13, 4);
+  Settings.ReplayAskOption = 1;
+  std::vector<int> toEarlier;
+  Screens.RunStageClear = [&](int character) { toEarlier.push_back(character); };
+  InstallClear23Screens();
+  // With a quit already requested a sequence runs no frame, only its
+  // hand-over, which moves on to the next stage.
+  MainUnit.QuitRequested = 1;
+  for (int character : {0, 1, 2, 3, 4}) Screens.RunStageClear(character);
+  EXPECT_EQ(toEarlier, (std::vector<int>{0, 1, 4}));
+  EXPECT_EQ(Stage.StageNo, 6);  // two hand-overs: 4 -> 5 -> 6
+  EXPECT_EQ(turns, 0);
+
+  // Installed on an empty table, the others go to the common entry, whose
+  // goal phase and hand-over run as well.
+  Screens = TScreenHooks{};
+  InstallClear23Screens();
+  Screens.RunStageClear(1);
+  EXPECT_EQ(Stage.StageNo, 7);
+}
+
+TEST_F(BannerTest, AfterTheCommonEntryIsInstalledItCoversTheOtherCharacters) {
+  REQUIRE_WINDOW();
+  BuildGoalStage(1, 9, 13, 4);
+  Settings.ReplayAskOption = 1;
+  InstallClearScreens();
+  InstallClear23Screens();
+  Screens.RunStageClear(1);  // goal phase, no banner of ours, hand-over
+  EXPECT_EQ(Clear.ClearFrame, kGoalTurns);
+  EXPECT_EQ(Stage.StageNo, 5);
+}
+
+struct TQuitCase {
+  int character;
+  int quitTurn;
+  int clearFrame;  // at the end
+};
+
+class QuitDuringClear : public BannerTest, public ::testing::WithParamInterface<TQuitCase> {};
+
+TEST_P(QuitDuringClear, TheClearIsStillRecorded) {
+  REQUIRE_WINDOW();
+  const TQuitCase& c = GetParam();
+  BuildGoalStage(c.character, 9, 13, 4);
+  Settings.ReplayAskOption = 0;  // the record question returns at once on a quit
+  onTurn = [&](int turn) {
+    if (turn == c.quitTurn) MainUnit.QuitRequested = 1;
+  };
+  RunSequenceOf(c.character);
+  EXPECT_EQ(Clear.ClearFrame, c.clearFrame);
+  EXPECT_EQ(Progress.StageCleared[4], 1);
+  EXPECT_EQ(Stage.StageNo, 5);
+  EXPECT_EQ(MainUnit.GameState, gsStartStage);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Characters, QuitDuringClear,
+    ::testing::Values(
+        // In the goal phase: the banner's loop is skipped.
+        TQuitCase{2, 60, 0}, TQuitCase{3, 60, 0},
+        // In the banner: it ends after the frame being drawn.
+        TQuitCase{2, kGoalTurns + 50, 51}, TQuitCase{3, kGoalTurns + 50, 51}));
+
+struct TMenuCase {
+  int character;
+  int downs;  // 1 retry, 3 title
+  std::uint8_t state;
+};
+
+class LeaveFromGoalMenu : public BannerTest, public ::testing::WithParamInterface<TMenuCase> {};
+
+TEST_P(LeaveFromGoalMenu, NoBannerAndNoHandOver) {
+  REQUIRE_WINDOW();
+  const TMenuCase& c = GetParam();
+  BuildGoalStage(c.character, 9, 13, 4);
+  session->input.Press(vk::Escape, 5);
+  int t = 8;
+  for (int i = 0; i < c.downs; ++i, t += 3) session->input.Press(vk::Down, t);
+  session->input.Press(vk::Z, t);
+  RunSequenceOf(c.character);
+  EXPECT_EQ(MainUnit.GameState, c.state);
+  EXPECT_LT(Clear.ClearFrame, kGoalTurns);
+  EXPECT_EQ(Progress.StageCleared[4], 0);
+  EXPECT_EQ(Stage.StageNo, 4);
+  EXPECT_FALSE(session->folder.Exists("savedata/brimax.sav"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Characters, LeaveFromGoalMenu,
+                         ::testing::Values(TMenuCase{2, 3, gsTitle},
+                                           TMenuCase{3, 1, gsStartStage}));
+
+}  // namespace
+}  // namespace clear23test
