@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "actions/runner.h"
 #include "clear/banners2.h"
 #include "clear/clear_screens.h"
 #include "frontend/title_menu.h"
@@ -23,6 +24,7 @@ namespace {
 void InstallGameScreens() {
   InstallStageRulesScreens();
   InstallPlayInputScreens();
+  InstallActionScreens();
   InstallStaticRenderScreens();
   InstallPlayerSpriteScreens();
   InstallStageFrameScreens();

@@ -1,0 +1,157 @@
+#include "action_fixture.h"
+
+#include <cmath>
+#include <map>
+
+#include "actions/action_cells.h"
+#include "actions/runner.h"
+#include "shell/files/paths.h"
+#include "shell/input.h"
+#include "shell/main_loop.h"
+#include "shell/main_unit.h"
+#include "shell/replay_log.h"
+#include "shell/screens.h"
+#include "shell/surfaces.h"
+#include "stage/contact.h"
+#include "stage/pickups.h"
+#include "stage/setup.h"
+#include "stage/stage_model.h"
+
+namespace actions_test {
+
+std::uint8_t TokenCode(const std::string& token) {
+  static const std::map<std::string, std::uint8_t> codes = {
+      {"..", 0},  {"##", 1},  {"H=", 2},  {"KD", 3},  {"P>", 4},  {"Bl", 5},  {"Js", 6},
+      {"k.", 7},  {"Ic", 8},  {"Fb", 9},  {"o.", 10}, {"G#", 11}, {"G.", 12}, {"Cl", 13},
+      {">>", 14}, {"<<", 15}, {"GL", 16}, {"Br", 17}, {"of", 18}, {"ON", 19}, {"H~", 20},
+      {"Wp", 21}, {"Sa", 22}, {"Sb", 23}, {"J1", 24}, {"Sf", 25}, {"^^", 26}, {"Rv", 27},
+      {"L0", 28}, {"L1", 29}, {"L2", 30}, {"L3", 31}, {"Hd", 32}, {"Wi", 33}};
+  const auto it = codes.find(token);
+  EXPECT_NE(it, codes.end()) << "unknown token " << token;
+  return it == codes.end() ? 0 : it->second;
+}
+
+TRows Walled() {
+  TRows rows;
+  rows[0] = std::string(40, '#');
+  rows[14] = std::string(40, '#');
+  for (int y = 1; y < 14; ++y) rows[static_cast<std::size_t>(y)] = "##" + std::string(36, '.') + "##";
+  return rows;
+}
+
+void Put(TRows& rows, int x, int y, const char* token) {
+  rows[static_cast<std::size_t>(y)].replace(static_cast<std::size_t>(2 * x), 2, token);
+}
+
+std::uint8_t Work(int x, int y) { return Stage.WorkMap[CellIndex(x, y)]; }
+void SetWork(int x, int y, std::uint8_t code) { Stage.WorkMap[CellIndex(x, y)] = code; }
+
+namespace {
+
+void SnapPlayer() {
+  Stage.PlayerX = static_cast<float>(std::lround(Stage.PlayerX));
+  Stage.PlayerY = static_cast<float>(std::lround(Stage.PlayerY));
+}
+
+}  // namespace
+
+void ActionsTest::SetUp() {
+  Stage = {};
+  MainUnit = {};
+  MainUnit.GameState = gsPlay;
+  Screens = {};
+  ReplayLog = {};
+  Input = {};
+  Actions = {};
+  SetProgramFolder(folder_.Path());
+  CreateSurfaces();
+  Actions.SoundObserver = [this](int effect, int channel) { sounds_.push_back({effect, channel}); };
+}
+
+void ActionsTest::TearDown() {
+  Screens = {};
+  Actions = {};
+}
+
+void ActionsTest::Build(const TRows& rows) {
+  bool hasStart = false;
+  for (const std::string& row : rows) hasStart = hasStart || row.find("P>") != std::string::npos;
+  TRows withStart = rows;
+  if (!hasStart) Put(withStart, 1, 13, "P>");
+  for (int y = 0; y < MapHeight; ++y) {
+    const std::string& row = withStart[static_cast<std::size_t>(y)];
+    ASSERT_EQ(row.size(), 40u) << "row " << y;
+    for (int x = 0; x < MapWidth; ++x)
+      Stage.StageMap[FileIndex(x, y)] = TokenCode(row.substr(static_cast<std::size_t>(2 * x), 2));
+  }
+  ResetPlayState();
+  CopyMapToWork();
+  SetupStage();
+  // The stage intro clears the start cell.
+  for (std::uint8_t& c : Stage.WorkMap)
+    if (c == tcStart) c = tcEmpty;
+  Stage.CreaturePresent = 0;
+  Stage.FrameEventFlags = {};
+  Screens = {};
+  InstallActionScreens();
+  // Stand-ins: the contact check and the pickups only snap the player.
+  Screens.UpdatePlayerContact = [this] {
+    ++contacts_;
+    SnapPlayer();
+  };
+  Screens.CheckPickupsAndGoal = [this] {
+    ++pickups_;
+    SnapPlayer();
+  };
+  Screens.SnapMovableObjects = [] {};
+  Screens.ReverseConveyors = [] {};
+  Screens.UpdateHiddenCreature = [] {};
+  sounds_.clear();
+}
+
+void ActionsTest::PlacePlayer(int x, int y, std::uint8_t facing) {
+  auto& S = Stage;
+  S.PlayerX = static_cast<float>(x);
+  S.PlayerY = static_cast<float>(y);
+  S.PlayerFacing = facing;
+  S.LastSideFacing = facing <= fcLeft ? facing : static_cast<std::uint8_t>(fcRight);
+  S.PlayerAction = paNone;
+  S.ActionFrames = 0;
+  S.ActionAnim = 0;
+  S.WalkFrame = 0;
+  S.PlayerPose = 0;
+  S.SettleTimer = 0;
+}
+
+void ActionsTest::Start(std::uint8_t action, std::uint8_t frames, std::uint8_t anim) {
+  Stage.PlayerAction = action;
+  Stage.ActionFrames = frames;
+  Stage.ActionAnim = anim;
+}
+
+void ActionsTest::UseRealRules() {
+  Screens.UpdatePlayerContact = [this] {
+    ++contacts_;
+    UpdatePlayerContact();
+  };
+  Screens.CheckPickupsAndGoal = [this] {
+    ++pickups_;
+    CheckPickupsAndGoal();
+  };
+  Screens.SnapMovableObjects = SnapMovableObjects;
+  Screens.ReverseConveyors = ReverseConveyors;
+}
+
+void ActionsTest::Step() { RunPlayerAction(); }
+
+int ActionsTest::RunUntilIdle(int limit) {
+  int n = 0;
+  while (n < limit) {
+    Step();
+    ++n;
+    if (Stage.PlayerAction == paNone) break;
+  }
+  return n;
+}
+
+}  // namespace actions_test
