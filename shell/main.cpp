@@ -5,6 +5,7 @@
 #include "actions/runner.h"
 #include "clear/banners2.h"
 #include "clear/clear_screens.h"
+#include "clear/goal14.h"
 #include "frontend/title_menu.h"
 #include "render/player_sprite.h"
 #include "render/stage_frame.h"
@@ -33,6 +34,7 @@ void InstallGameScreens() {
   InstallTitleScreens();
   InstallClearScreens();
   InstallClear23Screens();
+  InstallClear14Screens();
   InstallPauseScreens();
   InstallClearFilesScreens();
 }

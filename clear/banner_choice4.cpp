@@ -1,0 +1,53 @@
+#include "clear/banner_choice4.h"
+
+#include "clear/banners4.h"
+#include "platform/keys.h"
+#include "shell/files/check_table.h"
+#include "shell/files/results.h"
+#include "shell/main_loop.h"
+#include "shell/main_unit.h"
+
+namespace {
+
+bool Seen(TBanner4 b) { return MarkIsSet(mlClearVariant4, b); }
+
+// The first showing of a banner is remembered at once, before it plays.
+void Remember(TBanner4 b) {
+  const std::uint8_t* mark = ResultMark(mlClearVariant4, b);
+  if (mark && *mark == 0) {
+    SetResultMark(mlClearVariant4, b);
+    SaveResultsFile();
+  }
+}
+
+}  // namespace
+
+TBanner4 ChooseBanner4() {
+  int r = static_cast<int>(static_cast<long double>(NextRandom()) * 105.0L);
+  if (MainUnit.PlayMode != pmNormal) {
+    if (r > 75) return bn4C;
+    if (r > 40) return bn4B;
+    return bn4A;
+  }
+  if (plat::QueryKey(plat::vk::Digit(1)))
+    r = 0;
+  else if (plat::QueryKey(plat::vk::Digit(2)))
+    r = 50;
+  else if (plat::QueryKey(plat::vk::Digit(3)))
+    r = 100;
+  TBanner4 chosen = bn4A;
+  if (r > 75 && Seen(bn4B))
+    chosen = bn4C;
+  else if (r > 40 && r <= 75 && Seen(bn4A))
+    chosen = bn4B;
+  Remember(chosen);
+  return chosen;
+}
+
+void ChooseClearBanner4() {
+  switch (ChooseBanner4()) {
+    case bn4C: ShowClearBanner4C(); break;
+    case bn4B: ShowClearBanner4B(); break;
+    default: ShowClearBanner4A(); break;
+  }
+}
