@@ -6,6 +6,7 @@
 #include "clear/banners2.h"
 #include "clear/clear_screens.h"
 #include "clear/goal14.h"
+#include "frontend/ending.h"
 #include "frontend/title_menu.h"
 #include "render/player_sprite.h"
 #include "render/stage_frame.h"
@@ -32,6 +33,7 @@ void InstallGameScreens() {
   InstallIntroSequenceScreens();
   InstallEventSequenceScreens();
   InstallTitleScreens();
+  InstallEndingScreens();
   InstallClearScreens();
   InstallClear23Screens();
   InstallClear14Screens();

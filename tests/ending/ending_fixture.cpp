@@ -1,0 +1,182 @@
+#include "ending_fixture.h"
+
+#include <stdexcept>
+
+#include "frontend/ending.h"
+#include "media/component_load.h"
+#include "media/oggdata.h"
+#include "media/oggplayer.h"
+#include "platform/clock.h"
+#include "shell/files/paths.h"
+#include "shell/files/progress.h"
+#include "shell/files/results.h"
+#include "shell/files/settings.h"
+#include "shell/input.h"
+#include "shell/main_form.h"
+#include "shell/main_loop.h"
+#include "shell/main_unit.h"
+#include "shell/music.h"
+#include "shell/overlay.h"
+#include "shell/replay_log.h"
+#include "shell/screens.h"
+#include "shell/surfaces.h"
+#include "shell/wipes.h"
+#include "stage/stage_model.h"
+
+namespace endingtest {
+
+namespace {
+
+[[noreturn]] void ThrowOnHalt(const std::string& message) {
+  throw std::runtime_error("media halt: " + message);
+}
+
+// A short 16-bit stereo RIFF wave.
+std::vector<std::uint8_t> TinyWave() {
+  std::vector<std::uint8_t> b;
+  auto u16 = [&](std::uint32_t v) {
+    b.push_back(static_cast<std::uint8_t>(v));
+    b.push_back(static_cast<std::uint8_t>(v >> 8));
+  };
+  auto u32 = [&](std::uint32_t v) {
+    u16(v & 0xFFFF);
+    u16(v >> 16);
+  };
+  auto tag = [&](const char* t) { b.insert(b.end(), t, t + 4); };
+  const std::uint32_t frames = 64, data = frames * 4;
+  tag("RIFF"), u32(36 + data), tag("WAVE");
+  tag("fmt "), u32(16), u16(1), u16(2), u32(44100), u32(176400), u16(4), u16(16);
+  tag("data"), u32(data);
+  for (std::uint32_t i = 0; i < frames * 2; ++i) u16(100);
+  return b;
+}
+
+}  // namespace
+
+void ResetModules() {
+  MainForm.Form.reset();
+  for (auto& e : Music.SoundEffects) e.reset();
+  Music.MusicWave.reset();
+  Music.OggPlayer.reset();
+  Music.OggData.reset();
+  Music = TMusicState{};
+  MainUnit = TMainUnitState{};
+  Input = TInputState{};
+  ReplayLog = TReplayLogState{};
+  Wipes = TWipesState{};
+  Overlay = TOverlayState{};
+  Screens = TScreenHooks{};
+  Settings = TSettingsState{};
+  SetDefaultSettings(Settings);
+  Results = TResultsState{};
+  Progress = TProgressState{};
+  Ending = TEndingState{};
+  static const TStageState kCleanStage{};
+  Stage = kCleanStage;
+  Surfaces = TSurfacesState{};
+  plat::DisableDrawLog();
+  plat::DrawLog.Records.clear();
+}
+
+void MakeSheets() {
+  CreateSurfaces();
+  const struct {
+    int sheet, w, h;
+  } sizes[] = {{2, 288, 32},   {3, 416, 800},  {11, 288, 480}, {16, 160, 192}, {19, 256, 704},
+               {21, 128, 240}, {24, 256, 248}, {27, 576, 256}, {28, 256, 416}, {31, 160, 64},
+               {32, 160, 128}, {33, 320, 736}, {34, 512, 472}, {35, 96, 160},  {36, 384, 448},
+               {38, 256, 640}, {39, 192, 104}, {42, 444, 1176}, {43, 384, 404}, {58, 1000, 416}};
+  for (const auto& s : sizes) Surfaces.AssetBitmaps[s.sheet] = plat::Bitmap(s.w, s.h);
+  Surfaces.AssetBitmaps[2] = plat::Bitmap(288, 32, plat::kWhite);
+}
+
+void EndingTest::SetUp() {
+  ResetModules();
+  session = std::make_unique<harness::Session>(1000);
+  SetProgramFolder(session->folder.Path());
+  session->folder.PutFile("brimaxogg/brimax.ogg", "x");
+  session->folder.PutFile("brimaxogg/chihei.ogg", "x");
+  MakeSheets();
+
+  ComponentLoad = TComponentLoadState{};
+  ComponentLoad.HaltHook = ThrowOnHalt;
+  sound.Name = "Sorvel1";
+  sound.ManualOutput = true;
+  sound.ManualNotify = true;
+  LoadComponent(sound);
+  Music.SoundComponent = &sound;
+  const std::vector<std::uint8_t> wave = TinyWave();
+  for (int n = 1; n <= SoundEffectCount; ++n)
+    Music.SoundEffects[n] =
+        TSorvelGenWave::CreateFromMemory(sound, "effect" + std::to_string(n), wave, false, false);
+
+  plat::SetFrameHook([this] {
+    Collect();
+    session->input.Apply(frame);
+    if (onFrame) onFrame(frame);
+    ++frame;
+  });
+}
+
+void EndingTest::TearDown() {
+  plat::SetFrameHook(nullptr);
+  ResetModules();
+  ComponentLoad = TComponentLoadState{};
+  session.reset();
+}
+
+bool EndingTest::MakeShownWindow() {
+  MainForm.Form = std::make_unique<plat::Window>();
+  if (!MainForm.Form->Create("Tovarinelle ver.Brimax", 640, 480)) return false;
+  MainForm.Form->Show();
+  MainForm.Form->Activate();
+  return MainForm.Form->Active();
+}
+
+void EndingTest::EnterAsCaller(int stageNo) {
+  Stage.StageNo = static_cast<std::uint8_t>(stageNo);
+  MainUnit.SavedStageNo = Stage.StageNo;
+  MainUnit.GameState = gsEnding;
+  // The title track counts as loaded, so that a request for it is noticed
+  // (MusicState 2) without decoding anything.
+  Music.CurrentMusicFile = "brimax.ogg";
+  Music.MusicState = 9;
+}
+
+void EndingTest::Run() {
+  RunEnding();
+  Collect();
+}
+
+void EndingTest::Collect() {
+  for (int ch = 1; ch <= 7; ++ch) {
+    TSorvelChannel* channel = sound.GetChannel(ch);
+    const TSorvelGenWave* wave = channel ? channel->WaveData() : nullptr;
+    if (wave == nullptr) continue;
+    for (int n = 1; n <= SoundEffectCount; ++n)
+      if (Music.SoundEffects[n].get() == wave) effects.push_back({n, MainUnit.FrameCounter});
+    channel->setWaveData(nullptr);
+  }
+}
+
+std::vector<int> EndingTest::Effects() const {
+  std::vector<int> out;
+  for (const auto& e : effects) out.push_back(e.effect);
+  return out;
+}
+
+std::vector<plat::DrawRecord> RecordsOf(const std::string& primitive) {
+  std::vector<plat::DrawRecord> out;
+  for (const auto& r : plat::DrawLog.Records)
+    if (r.primitive == primitive) out.push_back(r);
+  return out;
+}
+
+std::vector<std::string> TextsDrawn() {
+  std::vector<std::string> out;
+  for (const auto& r : plat::DrawLog.Records)
+    if (r.primitive == "DrawText") out.push_back(r.text);
+  return out;
+}
+
+}  // namespace endingtest

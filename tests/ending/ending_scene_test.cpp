@@ -1,0 +1,210 @@
+// The cut-scene and its epilogue, driven frame by frame from the ending's
+// first frame: the main actor's walk in, the ground's scroll, the block's
+// three item throws, the only random draws, the new floor without a gap,
+// the creature's hover and character 4's blink loop.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <set>
+#include <vector>
+
+#include "ending_fixture.h"
+#include "frontend/ending.h"
+#include "frontend/ending_scene.h"
+#include "shell/main_unit.h"
+#include "shell/surfaces.h"
+#include "stage/stage_model.h"
+
+namespace endingtest {
+namespace {
+
+class EndingSceneTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetModules();
+    MakeSheets();
+    MainUnit.RandomState = 77;
+  }
+  void TearDown() override { ResetModules(); }
+
+  // Runs the scene from the ending's first frame through `last`, as the
+  // driver does, recording the draws of the frames `watch` names; `after`
+  // sees every frame once it is drawn.
+  void RunScene(int last, const std::function<bool(int)>& watch,
+                const std::function<void(int)>& after = nullptr) {
+    BeginEndingScene();
+    for (int f = kEndingFirstFrame; f <= last; ++f) {
+      MainUnit.FrameCounter = f;
+      const bool on = watch && watch(f);
+      if (on) plat::EnableDrawLog();
+      DrawEndingScene();
+      if (on) {
+        plat::DisableDrawLog();
+        frames[f] = plat::DrawLog.Records;
+        plat::DrawLog.Records.clear();
+      }
+      if (after) after(f);
+      Ending.EndingCycle = static_cast<std::uint8_t>(Ending.EndingCycle >= 39 ? 0 : Ending.EndingCycle + 1);
+    }
+  }
+
+  // The records of frame f taken from sheet `sheet`.
+  std::vector<plat::DrawRecord> FromSheet(int f, int sheet) {
+    std::vector<plat::DrawRecord> out;
+    for (const auto& r : frames[f])
+      if (r.src == &Surfaces.AssetBitmaps[sheet]) out.push_back(r);
+    return out;
+  }
+
+  std::map<int, std::vector<plat::DrawRecord>> frames;
+};
+
+TEST_F(EndingSceneTest, MainActorWalksInFromFarLeftToNineCells) {
+  RunScene(521, [](int f) { return f == -200 || f == 520 || f == 521; });
+  const struct {
+    int f, x;
+  } cases[] = {{-200, -864}, {520, 288}, {521, 288}};
+  for (const auto& c : cases) {
+    const auto walk = FromSheet(c.f, kSheetChara0);
+    ASSERT_EQ(walk.size(), 1u) << "frame " << c.f;
+    EXPECT_EQ(walk[0].args[5], c.x) << "frame " << c.f;
+    EXPECT_EQ(walk[0].args[6], 205) << "6.4 cells";
+  }
+  // Walking cell of WalkFrame 10 at the first frame: (96, 0), mask row 32.
+  const auto first = FromSheet(-200, kSheetChara0);
+  EXPECT_EQ(std::vector<int>(first[0].args.begin(), first[0].args.begin() + 3),
+            (std::vector<int>{96, 0, 32}));
+  // The corner sprites close every frame: cycle 21 gives cell 4.
+  const auto corners = FromSheet(-200, kSheetSmall);
+  ASSERT_EQ(corners.size(), 2u);
+  EXPECT_EQ(corners[0].args, (std::vector<int>{80, 40, 56, 20, 16, 22, 21}));
+  EXPECT_EQ(corners[1].args[5], 597);
+}
+
+TEST_F(EndingSceneTest, GroundScrollsByItsTableAndRepeatsEveryTwentyFrames) {
+  const struct {
+    int f, s;
+  } cases[] = {{-200, 0}, {519, 0},  {520, 0},    {521, 2},    {539, 30},   {540, 0},
+               {948, 13}, {1170, 13}, {1694, 19}, {2493, 2},   {4106, 19},  {4107, 23},
+               {4121, 79}, {4122, 19}, {9000, 18}, {10260, 11}, {10352, 11}, {10353, 14},
+               {10361, 40}, {10362, 11}};
+  for (const auto& c : cases) EXPECT_EQ(EndingGroundOffset(c.f), c.s) << "frame " << c.f;
+  for (int f = 520; f + 20 <= 947; ++f) EXPECT_EQ(EndingGroundOffset(f), EndingGroundOffset(f + 20));
+
+  // 22 columns, each a full tile and the top 24 rows below it.
+  RunScene(521, [](int f) { return f == 521; });
+  const auto ground = FromSheet(521, kSheetGround);
+  ASSERT_EQ(ground.size(), 44u);
+  EXPECT_EQ(ground[0].args, (std::vector<int>{96, 0, 32, 32, -2, 237}));
+  EXPECT_EQ(ground[1].args, (std::vector<int>{96, 0, 32, 24, -2, 269}));
+  EXPECT_EQ(ground[43].args[4], 32 * 21 - 2);
+}
+
+TEST_F(EndingSceneTest, TheBlocksThreeItemThrowsHaveTheSameShape) {
+  RunScene(1170, [](int f) { return f >= 1012 && f <= 1170; });
+  const int bumps[] = {1012, 1068, 1124};
+  for (int k = 0; k <= 44; ++k) {
+    const auto first = FromSheet(bumps[0] + k, kSheetBadges);
+    for (int b : {bumps[1], bumps[2]}) {
+      const auto other = FromSheet(b + k, kSheetBadges);
+      ASSERT_EQ(other.size(), first.size()) << "frame " << k << " of the throw at " << b;
+      for (std::size_t i = 0; i < first.size(); ++i) {
+        EXPECT_EQ(other[i].primitive, first[i].primitive);
+        EXPECT_EQ(other[i].args, first[i].args) << "frame " << k << " of the throw at " << b;
+      }
+    }
+    // An item shows from b + 2 to b + 40, shrunk to 27 x 27 while it flies.
+    EXPECT_EQ(first.size(), k >= 2 && k <= 40 ? 1u : 0u) << "frame " << k;
+    if (k >= 2 && k <= 19) {
+      EXPECT_EQ(first[0].primitive, "StretchMasked");
+      EXPECT_EQ(first[0].args[3], 27);
+      EXPECT_EQ(first[0].args[4], 27);
+    }
+  }
+  // The third bump turns the block into its used cell.
+  const auto block = FromSheet(1129, kSheetGround);
+  ASSERT_FALSE(block.empty());
+  EXPECT_EQ(block.back().args[0], 192);
+  EXPECT_EQ(block.back().args[1], 0);
+}
+
+TEST_F(EndingSceneTest, OnlyTheRisingSymbolsDrawRandomNumbersAndEveryRunIsTheSame) {
+  std::vector<int> drewRandom;
+  std::vector<std::size_t> hashes;
+  int before = MainUnit.RandomState;
+  auto hashFrame = [&](int) {
+    std::size_t h = 0;
+    for (const auto& r : plat::DrawLog.Records) {
+      h = h * 131 + std::hash<std::string>()(r.primitive);
+      for (int a : r.args) h = h * 31 + static_cast<std::size_t>(a);
+    }
+    plat::DrawLog.Records.clear();
+    return h;
+  };
+  plat::EnableDrawLog();
+  RunScene(kEndingLastZ, nullptr, [&](int f) {
+    if (MainUnit.RandomState != before) drewRandom.push_back(f);
+    before = MainUnit.RandomState;
+    hashes.push_back(hashFrame(f));
+  });
+  for (int f : drewRandom)
+    EXPECT_TRUE((f >= 1431 && f <= 2154) || f >= 11490) << "random draw at frame " << f;
+  // Character 1's symbol picks its colour in 26 frames of every 140 from
+  // 1431 on (the first and the last cycle are cut to 25 frames).
+  EXPECT_EQ(std::count_if(drewRandom.begin(), drewRandom.end(), [](int f) { return f <= 2154; }),
+            25 + 4 * 26 + 25);
+  const std::vector<std::size_t> firstRun = hashes;
+  hashes.clear();
+  ResetModules();
+  MakeSheets();
+  MainUnit.RandomState = 77;
+  plat::EnableDrawLog();
+  RunScene(kEndingLastZ, nullptr, [&](int f) { hashes.push_back(hashFrame(f)); });
+  EXPECT_TRUE(hashes == firstRun);
+}
+
+TEST_F(EndingSceneTest, EpilogueFloorCreatureAndCharacterFour) {
+  std::vector<int> floorLeft;
+  std::map<int, std::pair<float, float>> creature;
+  std::map<int, int> k0;
+  RunScene(
+      11000, [](int f) { return f >= 10042 || f == 8913 || f == 8912; },
+      [&](int f) {
+        if (f >= 8097 && f <= 8280) creature[f] = {EndingActorX(1), EndingActorY(1)};
+        if (f >= 10639 && f <= 10691) k0[f] = EndingK0();
+      });
+  // The new floor: 22 tiles of (224, 0); once its left end has wrapped it
+  // stays between -32 and 0, so the row never leaves a gap.
+  bool wrapped = false;
+  for (int f = 10042; f <= 11000; ++f) {
+    std::vector<int> xs;
+    for (const auto& r : FromSheet(f, kSheetGround))
+      if (r.primitive == "BlitCopy" && r.args[0] == 224 && r.args[1] == 0) xs.push_back(r.args[4]);
+    ASSERT_EQ(xs.size(), 22u) << "frame " << f;
+    if (xs[0] <= 0) wrapped = true;
+    if (wrapped) {
+      EXPECT_GE(xs[0], -32) << "frame " << f;
+      EXPECT_LE(xs[0], 0) << "frame " << f;
+    }
+  }
+  EXPECT_TRUE(wrapped);
+  EXPECT_EQ(FromSheet(10042, kSheetGround).back().args[4], 22 * 32 - 32 + 21 * 32);
+  // The creature hovers in place, and is gone after its flight.
+  for (const auto& [f, pos] : creature) EXPECT_EQ(pos, creature.begin()->second) << "frame " << f;
+  EXPECT_EQ(FromSheet(8912, kSheetCreature).size(), 1u);
+  EXPECT_TRUE(FromSheet(8913, kSheetCreature).empty());
+  // Character 4's 50-frame blink loop starts at 0 in frame 10640.
+  EXPECT_EQ(k0[10640], 0);
+  EXPECT_EQ(k0[10641], 1);
+  EXPECT_EQ(k0[10689], 49);
+  EXPECT_EQ(k0[10690], 0);
+  const auto c4 = FromSheet(10640, kSheetChara4);
+  ASSERT_EQ(c4.size(), 1u);
+  EXPECT_EQ(std::vector<int>(c4[0].args.begin(), c4[0].args.begin() + 3),
+            (std::vector<int>{0, 0, 32}));
+}
+
+}  // namespace
+}  // namespace endingtest
