@@ -7,6 +7,7 @@
 #include "clear/clear_screens.h"
 #include "clear/goal14.h"
 #include "frontend/ending.h"
+#include "frontend/stage_select.h"
 #include "frontend/title_menu.h"
 #include "render/player_sprite.h"
 #include "render/stage_frame.h"
@@ -34,6 +35,7 @@ void InstallGameScreens() {
   InstallEventSequenceScreens();
   InstallTitleScreens();
   InstallEndingScreens();
+  InstallSelectScreens();
   InstallClearScreens();
   InstallClear23Screens();
   InstallClear14Screens();

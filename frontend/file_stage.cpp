@@ -1,0 +1,284 @@
+#include "frontend/file_stage.h"
+
+#include "frontend/achievements.h"
+#include "frontend/front_state.h"
+#include "frontend/stage_select.h"
+#include "platform/clock.h"
+#include "platform/dialogs.h"
+#include "platform/keys.h"
+#include "render/preview.h"
+#include "shell/draw.h"
+#include "shell/file_loading.h"
+#include "shell/files/integrity.h"
+#include "shell/files/results.h"
+#include "shell/files/save_io.h"
+#include "shell/input.h"
+#include "shell/main_form.h"
+#include "shell/main_loop.h"
+#include "shell/main_unit.h"
+#include "shell/music.h"
+#include "shell/overlay.h"
+#include "shell/pause_menu.h"
+#include "shell/replay_log.h"
+#include "shell/screens.h"
+#include "shell/surfaces.h"
+#include "shell/wipes.h"
+#include "shell/write_back.h"
+#include "stage/stage_model.h"
+
+namespace {
+
+constexpr plat::Colour kBarOutline = plat::Rgb(68, 68, 0);
+constexpr plat::Colour kCaptionOutline = plat::Rgb(68, 68, 68);
+constexpr const char* kResetQuestion = "このステージを未クリア(クリア可能)の状態に変更しますか？";
+
+// The file-stage screen's bar: load, play, title, achievements.
+constexpr TBarItem kFileStageBar[4] = {
+    {344, 81, 65, 33}, {440, 80, 201, 169}, {528, 95, 336, 304}, {120, 112, 486, 454}};
+
+void ClearObjectCounts() {
+  auto& S = Stage;
+  S.BalloonObjects.Count = 0;
+  S.JumpStandObjects.Count = 0;
+  S.OneShotStandObjects.Count = 0;
+  S.SwitchObjects.Count = 0;
+  S.ConveyorReverserObjects.Count = 0;
+  S.MagicBallsTaken = 0;
+  S.MagicBallTotal = 0;
+}
+
+// Leaves for the start-stage step with the file stage; the character is
+// chosen by the caller.
+void PlayFileStage() {
+  ResetAchievementIconFrames();
+  WipeOut(1);
+  ClearObjectCounts();
+  Stage.KeyCount = 0;
+  Stage.StageNo = FileStageNo;
+  CallScreen(Screens.PlayStageMusic);
+  MainUnit.FrameCounter = 0;
+  MainUnit.GameState = gsStartStage;
+  Front.PanelSlide = 0.0f;
+}
+
+// The load item: the open dialog and the loader, the sound by the result.
+void LoadItem() {
+  PlayFrontSound(SndSelect);
+  MainUnit.LoadResult = 0;
+  OpenStageOrReplay();
+  CopyMapToWork();
+  ClearObjectCounts();
+  switch (MainUnit.LoadResult) {
+    case 0:
+      PlayFrontSound(SndPause);
+      break;
+    case 1:
+      PlayFrontSound(SndSelect);
+      DrawStagePreview();
+      MainUnit.StartupFileLoaded = 1;
+      DrawPreviewCopy();
+      break;
+    default:
+      break;
+  }
+}
+
+void TitleItem() {
+  PlayFrontSound(SndConfirm);
+  MainUnit.GameState = gsTitle;
+  MainUnit.FrameCounter = 0;
+  MainUnit.TitleCursor = 1;
+  Front.PanelSlide = 0.0f;
+  Stage.StageNo = MainUnit.SavedStageNo;
+  ResetAchievementIconFrames();
+  WipeOut(1);
+  PlayMusic(TitleTrack);
+}
+
+// The stage in memory is a stage file stored as cleared with a valid
+// certificate, of this edition.
+bool ResetOffered() {
+  return MainUnit.PlayMode == pmNormal && Stage.ClearCert != 0 &&
+         ComputeClearCert(Stage.StageMap) == Stage.ClearCert &&
+         FileExtension(MainUnit.LoadedFileName) == ".tvm";
+}
+
+// One frame's picture; the keys follow once it is presented.
+void DrawFileStageFrame() {
+  auto& M = MainUnit;
+  auto& bb = Surfaces.BackBuffer;
+  const int s = PanelSlidePixels();
+  const float slideText = 1.07f * static_cast<float>(s);
+
+  DrawBox(plat::kBlack, bsSolid, pmCopy, 0, 0, 40, 480);
+  DrawPreviewCopy();
+  DrawBarBackground(430);
+  for (int i = 0; i < 4; ++i) {
+    const TBarItem& item = kFileStageBar[i];
+    BlitCopy(Surfaces.AssetBitmaps[kBarLabelSheet], item.sourceX,
+             BarLabelRow(i == M.StageMenuCursor), item.width, 32, bb, item.x - s, kBarY);
+  }
+  if (M.StageMenuCursor >= 0 && M.StageMenuCursor < 4)
+    BlitMaskedX(Surfaces.AssetBitmaps[kMenuCursorSheet], 32 * PauseMenu.MenuSpriteFrame, 96, 0, 32,
+                32, bb, kFileStageBar[M.StageMenuCursor].cursorX - s, kBarY);
+  DrawOutlinedText(12, plat::kWhite, kBarOutline, 653.0f - slideText, 454,
+                   std::string(TwoDigits(Results.AchievementCount)) + "/40");
+  DrawOutlinedText(11, plat::kWhite, kBarOutline, 710.0f - slideText, 439,
+                   std::string("No.") + TwoDigits(Front.AchievementCursor + 1));
+  DrawAchievementText(Front.AchievementCursor, 0);
+  DrawNewLabel(461);
+  if (++Front.BadgeCycle > 15) Front.BadgeCycle = 0;
+  if (++Front.ClearableCycle > 35) Front.ClearableCycle = 0;
+  DrawFileClearCorners(true);
+  DrawFileStageHeader();
+  DrawFrontHint();
+  if (Wipes.WipeInPending == 1) WipeInStep();
+  DrawFrameOverlay();
+  PresentBackBuffer();
+}
+
+}  // namespace
+
+std::string FileExtension(const std::string& path) {
+  const std::size_t slash = path.find_last_of("/\\");
+  const std::size_t dot = path.rfind('.');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
+  return path.substr(dot);
+}
+
+bool LoadedFileIsVdm() {
+  return !MainUnit.LoadedFileName.empty() && FileExtension(MainUnit.LoadedFileName) == ".vdm";
+}
+
+void DrawFileClearCorners(bool blankAlways) {
+  static constexpr int kSpots[4][4] = {
+      {5, 7, 37, 40}, {5, 394, 37, 425}, {604, 7, 636, 40}, {604, 394, 636, 425}};
+  auto& S = Stage;
+  auto& bb = Surfaces.BackBuffer;
+  const bool cleared = S.ClearCert != 0;
+  const bool clearable = !cleared && S.ClearableMark != 0;
+  if (!blankAlways && !cleared && !clearable) return;
+  for (const auto& r : kSpots) DrawBox(plat::kBlack, bsSolid, pmCopy, r[0], r[1], r[2], r[3]);
+  if (cleared) {
+    const int row = LoadedFileIsVdm() ? 128 : 0;
+    const int x = 32 * (Front.BadgeCycle / 4);
+    for (const auto& r : kSpots)
+      BlitMasked(Surfaces.AssetBitmaps[kBadgeSheet], x, row, row + 32, 32, 32, bb, r[0], r[1]);
+  } else if (clearable) {
+    const int x = 32 * (Front.ClearableCycle / 6);
+    for (const auto& r : kSpots)
+      BlitMaskedX(Surfaces.AssetBitmaps[kClearableSheet], x, 192, 0, 32, 32, bb,
+                  r[0] == 5 ? 4 : 605, r[1]);
+  }
+}
+
+void DrawFileStageHeader() {
+  auto& S = Stage;
+  const auto white = plat::kWhite;
+  if (MainUnit.PlayMode == pmNormal)
+    DrawOutlinedText(13, white, kCaptionOutline, 287, 11, "STAGE E");
+  else if (MainUnit.PlayMode == pmReplay)
+    DrawOutlinedText(13, white, kCaptionOutline, 287, 11, "STAGE R");
+  const bool maker = !S.StageMaker.empty();
+  const bool player = !S.ReplayPlayer.empty();
+  if (maker && player) {
+    DrawOutlinedText(11, white, kCaptionOutline, 260, 30, "Maker:  " + S.StageMaker);
+    DrawOutlinedText(11, white, kCaptionOutline, 260, 47, "Player: " + S.ReplayPlayer);
+  } else if (maker) {
+    DrawOutlinedText(11, white, kCaptionOutline, 260, 30, "Maker: " + S.StageMaker);
+  } else if (player) {
+    DrawOutlinedText(11, white, kCaptionOutline, 260, 30, "Player: " + S.ReplayPlayer);
+  }
+}
+
+void RunFileStageScreen() {
+  auto& M = MainUnit;
+  auto& I = Input;
+  if (ReplayLog.Recording != 1) ReplayLog.Recording = 1;
+  DrawStagePreview();
+  while (M.QuitRequested == 0) {
+    M.FrameStart = plat::BeginFrame();
+    PollInput();
+    if (M.Suspended == 0) {
+      ++M.FrameCounter;
+      ++PauseMenu.BlinkCycle;
+      if (M.FrameCounter % 8 == 7 && ++PauseMenu.MenuSpriteFrame > 2) PauseMenu.MenuSpriteFrame = 0;
+      if (M.FrameCounter >= 64) M.FrameCounter = 0;
+      if (PauseMenu.BlinkCycle >= 22) PauseMenu.BlinkCycle = 0;
+      if (PanelSlidePixels() > 0) Front.PanelSlide -= kPanelSlideStep;
+      DrawFileStageFrame();
+
+      if (I.InputLeft && I.KeyLatch == 0) {
+        PlayFrontSound(SndCursor);
+        I.KeyLatch = 1;
+        if (--M.StageMenuCursor < 0) M.StageMenuCursor = 3;
+      }
+      if (I.InputRight && I.KeyLatch == 0) {
+        PlayFrontSound(SndCursor);
+        I.KeyLatch = 1;
+        if (++M.StageMenuCursor > 3) M.StageMenuCursor = 0;
+      }
+      if (I.InputZ && I.KeyLatch == 0) {
+        I.KeyLatch = 1;
+        switch (M.StageMenuCursor) {
+          case fsLoad:
+            LoadItem();
+            continue;  // this frame ends without its housekeeping
+          case fsPlay:
+            PlayFrontSound(SndConfirm);
+            Stage.CharacterNo = Stage.Attr.StageCharacter;
+            PlayFileStage();
+            return;
+          case fsTitle:
+            TitleItem();
+            return;
+          case fsAchievements:
+            PlayFrontSound(SndSelect);
+            RunAchievementViewer(1);
+            break;
+          default:
+            break;
+        }
+      }
+      if (M.PlayMode == pmNormal && M.StageMenuCursor == fsPlay && I.KeyLatch == 0 &&
+          I.InputShift && plat::QueryKey(plat::vk::M) && plat::QueryKey(plat::vk::P)) {
+        int count = 0, digit = 0;
+        for (int k = 1; k <= 5; ++k)
+          if (plat::QueryKey(plat::vk::Digit(k))) {
+            ++count;
+            digit = k;
+          }
+        if (count > 0) {
+          PlayFrontSound(SndConfirm);
+          if (count == 1) Stage.CharacterNo = static_cast<std::uint8_t>(digit - 1);
+          PlayFileStage();
+          return;
+        }
+      }
+      if (I.KeyLatch == 0 && M.HintShown == 0 && M.PlayMode == pmNormal &&
+          plat::QueryKey(plat::vk::H)) {
+        PlayFrontSoundOn(SndKey, 5);
+        I.KeyLatch = 1;
+        M.HintShown = 1;
+      }
+      if ((I.InputEsc || I.InputX) && I.KeyLatch == 0) {
+        I.KeyLatch = 1;
+        TitleItem();
+        return;
+      }
+      if (I.KeyLatch == 0 && plat::QueryKey(plat::vk::C) && ResetOffered()) {
+        if (plat::MessageBox(kGameCaption, kResetQuestion, plat::MsgButtons::YesNo) ==
+            plat::MsgResult::Yes)
+          ResetStageFileClear();
+        I.KeyLatch = 1;
+        FlushKeyStates();
+        I.InputShift = 1;
+      }
+    }
+    UpdateKeyReleaseLatch();
+    KeepMusicLooping();
+    TrackWindowFocus();
+    ProcessMessages();
+    WaitForFrameEnd();
+  }
+}

@@ -1,0 +1,241 @@
+// The achievement viewer: the grid of locked tiles and icons, the cursor's
+// moves with their wrap-arounds, the key repeat, the bonus row once all are
+// unlocked, the unseen marks and the results file, and the bar slide.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "frontend/achievements.h"
+#include "frontend/front_state.h"
+#include "platform/keys.h"
+#include "select_fixture.h"
+#include "shell/files/check_table.h"
+#include "shell/files/results.h"
+#include "shell/input.h"
+#include "shell/main_unit.h"
+#include "shell/music.h"
+#include "stage/stage_model.h"
+
+namespace selecttest {
+namespace {
+
+namespace vk = plat::vk;
+
+class ViewerTest : public SelectTest {
+ protected:
+  void SetUp() override {
+    SelectTest::SetUp();
+    if (IsSkipped()) return;
+    MainUnit.GameState = gsStageMenu;
+  }
+  void Unlock(int a) {
+    SetResultMark(mlAchievement, a);
+    Results.AchievementCount = 0;
+    for (int k = 0; k < kAchievementCount; ++k)
+      Results.AchievementCount += MarkIsSet(mlAchievement, k);
+  }
+  void UnlockAll() {
+    for (int a = 0; a < kAchievementCount; ++a) Unlock(a);
+  }
+  // Runs the viewer from `cursor`; X leaves after the script.
+  void RunFrom(int cursor, std::uint8_t mode = 0) {
+    Front.AchievementCursor = cursor;
+    Input.KeyLatch = 0;
+    session->input.Press(vk::X, std::max(session->input.LastFrame(), Frames()) + 8);
+    RunAchievementViewer(mode);
+  }
+};
+
+TEST_F(ViewerTest, GridShowsLockedTilesAsAChessboardAndIconsForUnlocked) {
+  Unlock(0);
+  Unlock(17);
+  Results.AchievementMarks[5] = 99;  // a damaged mark: neither tile nor icon
+  plat::EnableDrawLog();
+  RunFrom(0);
+  plat::DisableDrawLog();
+  // The first frame's 37 locked tiles.
+  const auto tiles = Draws("BlitCopy", 57);
+  ASSERT_GE(tiles.size(), 37u);
+  for (int i = 0; i < 37; ++i) {
+    const int x0 = tiles[i].args[4], y0 = tiles[i].args[5];
+    const int a = (x0 - 66) / 53 + 10 * ((y0 - 290) / 48);
+    EXPECT_NE(a, 0);
+    EXPECT_NE(a, 17);
+    EXPECT_NE(a, 5);
+    EXPECT_EQ(tiles[i].args[0], 32 * ((a / 10 + a) % 2)) << a;
+  }
+  EXPECT_EQ(tiles[37].args[4], 119);  // the next frame starts again at achievement 1
+  // The icon of achievement 17 from its sheet in its cell.
+  const auto icons = Draws("BlitMasked", 10);
+  ASSERT_FALSE(icons.empty());
+  EXPECT_EQ(icons[0].args[5], AchievementCellX(17));
+  EXPECT_EQ(icons[0].args[6], AchievementCellY(17));
+  const auto texts = Texts();
+  EXPECT_NE(std::find(texts.begin(), texts.end(), "02/40"), texts.end());
+  EXPECT_NE(std::find(texts.begin(), texts.end(), "復習エリアを制覇した"), texts.end());
+}
+
+TEST_F(ViewerTest, CursorMovesAndWraps) {
+  struct Case {
+    int start;
+    int key;
+    bool allOpen;
+    int expected;
+  };
+  const Case cases[] = {
+      {20, vk::Left, false, 29}, {29, vk::Right, false, 20}, {35, vk::Down, false, 5},
+      {5, vk::Up, false, 35},    {3, vk::Up, true, 43},      {43, vk::Up, true, 33},
+      {43, vk::Down, true, 3},   {37, vk::Down, true, 47},   {43, vk::Left, true, 43},
+      {43, vk::Right, true, 43}, {14, vk::Down, false, 24},
+  };
+  for (const Case& c : cases) {
+    Results = TResultsState{};
+    if (c.allOpen) UnlockAll();
+    session->input.Press(c.key, Frames() + 1);
+    RunFrom(c.start);
+    EXPECT_EQ(Front.AchievementCursor, c.expected) << c.start;
+  }
+}
+
+TEST_F(ViewerTest, HeldKeyMovesEverySixFramesAndDiagonalsMoveBothWays) {
+  const int f = Frames();
+  session->input.Hold(vk::Right, f + 1, f + 13);  // moves at f+1, f+7, f+13
+  RunFrom(0);
+  EXPECT_EQ(Front.AchievementCursor, 3);
+  const int g = Frames();
+  session->input.Press(vk::Right, g + 1).Press(vk::Down, g + 1);
+  RunFrom(0);
+  EXPECT_EQ(Front.AchievementCursor, 11);
+}
+
+TEST_F(ViewerTest, UnseenMarkClearsWhenTheCursorLeavesIt) {
+  UnlockAll();
+  SetResultMark(mlAchievementNew, 4);
+  SetResultMark(mlAchievementNew, 6);
+  Results.AchievementNewMarks[7] = 55;  // not its marker: never cleared
+  UpdateNewAchievementFlag();
+  ASSERT_EQ(Results.HasNewAchievements, 1);
+  // Resting on 4 keeps its mark; Right clears it and writes the file.
+  session->input.Press(vk::Right, Frames() + 5);
+  RunFrom(4);
+  EXPECT_EQ(Results.AchievementNewMarks[4], 0);
+  EXPECT_NE(Results.AchievementNewMarks[6], 0);
+  const auto saved = session->folder.ReadFile("savedata/brimax.rlt");
+  ASSERT_TRUE(saved.has_value());
+  EXPECT_EQ(static_cast<std::uint8_t>((*saved)[1 + 40 + 4]), 0);
+  // Leaving the viewer from 6 clears 6; 7 keeps its odd mark.
+  RunFrom(6);
+  EXPECT_EQ(Results.AchievementNewMarks[6], 0);
+  RunFrom(7);
+  EXPECT_EQ(Results.AchievementNewMarks[7], 55);
+  EXPECT_EQ(Results.HasNewAchievements, 1);
+}
+
+TEST_F(ViewerTest, BonusRowReplaysThePopupAndStays) {
+  UnlockAll();
+  const int f = Frames();
+  session->input.Press(vk::Z, f + 2).Press(vk::Z, f + 5);
+  plat::EnableDrawLog();
+  RunFrom(44);
+  plat::DisableDrawLog();
+  EXPECT_GT(Results.AchievementPopupTimer, 0);
+  EXPECT_EQ(Front.AchievementCursor, 44);
+  const auto texts = Texts();
+  EXPECT_NE(std::find(texts.begin(), texts.end(), "おまけ"), texts.end());
+  EXPECT_NE(std::find(texts.begin(), texts.end(), BonusTitle), texts.end());
+  // The pulsing frame around the small sprite marks the bonus row.
+  bool frame = false;
+  for (const auto& r : Draws("DrawBox", -1)) frame |= r.brushStyle == 1 && r.args[1] == 435 - 194;
+  EXPECT_TRUE(frame);
+}
+
+TEST_F(ViewerTest, LockedAchievementShowsQuestionMarks) {
+  plat::EnableDrawLog();
+  RunFrom(12);
+  plat::DisableDrawLog();
+  const auto texts = Texts();
+  EXPECT_NE(std::find(texts.begin(), texts.end(), "？？？"), texts.end());
+  EXPECT_EQ(std::find(texts.begin(), texts.end(), AchievementTitles[12]), texts.end());
+}
+
+TEST_F(ViewerTest, BarSlidesOutInSevenFramesAndStays) {
+  plat::EnableDrawLog();
+  RunFrom(0);
+  plat::DisableDrawLog();
+  EXPECT_NEAR(Front.PanelSlide, 438.2f, 0.01f);
+  // The achievements item in each frame: 486 - s.
+  std::vector<int> x;
+  for (const auto& r : Draws("BlitCopy", 37))
+    if (r.args[0] == 120) x.push_back(r.args[4]);
+  ASSERT_GE(x.size(), 7u);
+  EXPECT_EQ(x[0], 486 - 63);
+  EXPECT_EQ(x[6], 486 - 438);
+}
+
+TEST_F(ViewerTest, IconAnimatesFromTheCursorAndRunsOneCycle) {
+  Unlock(5);
+  Unlock(0);
+  RunFrom(0);
+  EXPECT_GT(Results.AchievementIconFrames[0], 0);
+  EXPECT_EQ(Results.AchievementIconFrames[5], 0);
+  // After the cursor left, the counter completes its cycle and stays at 0.
+  Front.AchievementCursor = 1;
+  for (int i = 0; i < IconCycleLength[0]; ++i) DrawAchievementIcon(0);
+  EXPECT_EQ(Results.AchievementIconFrames[0], 0);
+  DrawAchievementIcon(0);
+  EXPECT_EQ(Results.AchievementIconFrames[0], 0);
+}
+
+TEST_F(ViewerTest, EveryIconDrawsThroughItsWholeCycle) {
+  // Each icon's drawing for every counter value stays inside the picture
+  // sheets (an address fault shows under the sanitizer).
+  UnlockAll();
+  for (int a = 0; a < kAchievementCount; ++a) {
+    Front.AchievementCursor = a;
+    Results.AchievementIconFrames[a] = 0;
+    for (int i = 0; i <= IconCycleLength[a]; ++i) DrawAchievementIcon(a);
+  }
+  SUCCEED();
+}
+
+TEST_F(ViewerTest, FromTheFileStageScreenTheHeaderShowsTheFilesClearState) {
+  struct Case {
+    std::string file;
+    std::int32_t cert;
+    std::uint8_t mark;
+    int badgeRow;  // -1: the clearable mark; -2: nothing
+  };
+  const Case cases[] = {{"/x/old.vdm", 1, 0, 128},
+                        {"/x/new.tvm", 1234, 9, 0},
+                        {"/x/new.tvm", 0, 9, -1},
+                        {"", 0, 0, -2}};
+  for (const Case& c : cases) {
+    MainUnit.LoadedFileName = c.file;
+    Stage.ClearCert = c.cert;
+    Stage.ClearableMark = c.mark;
+    plat::EnableDrawLog();
+    RunFrom(0, 1);
+    plat::DisableDrawLog();
+    const auto badges = Draws("BlitMasked", 16);
+    const auto clearable = Draws("BlitMaskedX", 22);
+    if (c.badgeRow >= 0) {
+      ASSERT_FALSE(badges.empty()) << c.file;
+      EXPECT_EQ(badges[0].args[1], c.badgeRow);
+      EXPECT_TRUE(clearable.empty());
+    } else {
+      EXPECT_TRUE(badges.empty()) << c.file;
+      EXPECT_EQ(clearable.empty(), c.badgeRow == -2);
+    }
+    // The bar's first item is the load item; the caption names the file stage.
+    bool loadItem = false;
+    for (const auto& r : Draws("BlitCopy", 37)) loadItem |= r.args[0] == 344 && r.args[5] == 245;
+    EXPECT_TRUE(loadItem);
+    const auto texts = Texts();
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "STAGE E"), texts.end());
+  }
+}
+
+}  // namespace
+}  // namespace selecttest

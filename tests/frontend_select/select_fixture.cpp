@@ -1,0 +1,193 @@
+#include "select_fixture.h"
+
+#include <stdexcept>
+
+#include "frontend/front_state.h"
+#include "media/component_load.h"
+#include "media/oggdata.h"
+#include "media/oggplayer.h"
+#include "shell/demo_play.h"
+#include "shell/file_loading.h"
+#include "shell/files/folder_memory.h"
+#include "shell/files/paths.h"
+#include "shell/files/progress.h"
+#include "shell/files/results.h"
+#include "shell/files/settings.h"
+#include "shell/input.h"
+#include "shell/main_form.h"
+#include "shell/main_unit.h"
+#include "shell/music.h"
+#include "shell/overlay.h"
+#include "shell/pause_menu.h"
+#include "shell/replay_log.h"
+#include "shell/screens.h"
+#include "shell/surfaces.h"
+#include "shell/wipes.h"
+#include "stage/stage_model.h"
+
+namespace selecttest {
+
+namespace {
+
+[[noreturn]] void ThrowOnHalt(const std::string& message) {
+  throw std::runtime_error("media halt: " + message);
+}
+
+std::vector<std::uint8_t> TinyWave() {
+  std::vector<std::uint8_t> b;
+  auto u16 = [&](std::uint32_t v) {
+    b.push_back(static_cast<std::uint8_t>(v));
+    b.push_back(static_cast<std::uint8_t>(v >> 8));
+  };
+  auto u32 = [&](std::uint32_t v) {
+    u16(v & 0xFFFF);
+    u16(v >> 16);
+  };
+  auto tag = [&](const char* t) { b.insert(b.end(), t, t + 4); };
+  const std::uint32_t frames = 64, data = frames * 4;
+  tag("RIFF"), u32(36 + data), tag("WAVE");
+  tag("fmt "), u32(16), u16(1), u16(2), u32(44100), u32(176400), u16(4), u16(16);
+  tag("data"), u32(data);
+  for (std::uint32_t i = 0; i < frames * 2; ++i) u16(100);
+  return b;
+}
+
+void ResetModules() {
+  MainForm.Form.reset();
+  for (auto& e : Music.SoundEffects) e.reset();
+  Music.MusicWave.reset();
+  Music.OggPlayer.reset();
+  Music.OggData.reset();
+  Music = TMusicState{};
+  MainUnit = TMainUnitState{};
+  Input = TInputState{};
+  ReplayLog = TReplayLogState{};
+  Wipes = TWipesState{};
+  Overlay = TOverlayState{};
+  Screens = TScreenHooks{};
+  Settings = TSettingsState{};
+  SetDefaultSettings(Settings);
+  Results = TResultsState{};
+  Progress = TProgressState{};
+  FileLoading = TFileLoadingState{};
+  FolderMemory = TFolderMemoryState{};
+  PauseMenu = TPauseMenuState{};
+  Front = TFrontState{};
+  static const TStageState kCleanStage{};
+  Stage = kCleanStage;
+  Surfaces = TSurfacesState{};
+  plat::DisableDrawLog();
+  plat::DrawLog.Records.clear();
+}
+
+// Sheets the select screens, the viewer's icons and the preview read, at
+// the sizes of the game's pictures.
+constexpr int kSheetSizes[][3] = {
+    {2, 288, 32},   {3, 416, 800},  {4, 320, 64},   {5, 256, 512},   {6, 160, 192},
+    {7, 128, 80},   {8, 128, 640},  {9, 128, 608},  {10, 256, 128},  {11, 288, 480},
+    {12, 128, 32},  {13, 128, 260}, {16, 160, 192}, {19, 256, 704},  {21, 128, 240},
+    {22, 224, 32},  {23, 640, 144}, {25, 256, 90},  {26, 200, 128},  {28, 256, 416},
+    {30, 448, 64},  {32, 160, 128}, {33, 320, 736}, {35, 96, 160},   {36, 384, 448},
+    {37, 1086, 96}, {38, 256, 640}, {39, 192, 104}, {42, 444, 1176}, {43, 384, 404},
+    {47, 280, 56},  {48, 364, 700}, {49, 504, 896}, {50, 336, 56},   {51, 168, 112},
+    {52, 252, 56},  {53, 364, 112}, {54, 224, 56},  {55, 84, 84},    {56, 28, 56},
+    {57, 64, 64},   {58, 1000, 416}};
+
+}  // namespace
+
+TFileMap MakeMap(std::uint8_t marker) {
+  TFileMap m{};
+  for (int x = 0; x < MapWidth; ++x)
+    for (int y = 0; y < MapHeight; ++y) m[FileIndex(x, y)] = IsBorderCell(x, y) ? tcBlock : tcEmpty;
+  m[FileIndex(2, 13)] = tcStart;
+  m[FileIndex(17, 13)] = tcGoal;
+  m[FileIndex(10, 5)] = marker;
+  return m;
+}
+
+void SelectTest::SetUp() {
+  ResetModules();
+  session = std::make_unique<harness::Session>(1000);
+  SetProgramFolder(session->folder.Path());
+  CreateSurfaces();
+  for (const auto& s : kSheetSizes) Surfaces.AssetBitmaps[s[0]] = plat::Bitmap(s[1], s[2]);
+  Surfaces.AssetBitmaps[2] = plat::Bitmap(288, 32, plat::kWhite);
+
+  ComponentLoad = TComponentLoadState{};
+  ComponentLoad.HaltHook = ThrowOnHalt;
+  sound.Name = "Sorvel1";
+  sound.ManualOutput = true;
+  sound.ManualNotify = true;
+  LoadComponent(sound);
+  Music.SoundComponent = &sound;
+  const std::vector<std::uint8_t> wave = TinyWave();
+  for (int n = 1; n <= SoundEffectCount; ++n)
+    Music.SoundEffects[n] =
+        TSorvelGenWave::CreateFromMemory(sound, "effect" + std::to_string(n), wave, false, false);
+
+  Screens.PlayStageMusic = [this] { ++stageMusic; };
+  // The title track counts as loaded: asking for it again leaves
+  // MusicState 2 (another track would need its file).
+  session->folder.PutFile("brimaxogg/brimax.ogg", std::string("x"));
+  Music.CurrentMusicFile = "brimax.ogg";
+  Music.MusicState = 9;
+  SetDefaultProgress(Progress);
+  for (int n = 0; n < BuiltinStageSlots; ++n)
+    SetBuiltinStage(n, static_cast<std::uint8_t>(n % 3), 0);
+
+  MainForm.Form = std::make_unique<plat::Window>();
+  if (MainForm.Form->Create("Tovarinelle ver.Brimax", 640, 480)) {
+    MainForm.Form->Show();
+    MainForm.Form->Activate();
+    windowShown = MainForm.Form->Active();
+  }
+  if (!windowShown) GTEST_SKIP() << "no window here";
+}
+
+void SelectTest::TearDown() {
+  ResetModules();
+  ComponentLoad = TComponentLoadState{};
+  session.reset();
+}
+
+void SelectTest::SetBuiltinStage(int n, std::uint8_t marker, std::uint8_t character) {
+  const TFileMap m = MakeMap(marker);
+  for (int x = 0; x < MapWidth; ++x)
+    for (int y = 0; y < MapHeight; ++y)
+      Stage.BuiltinStages[n][x * MapHeight + y] = m[FileIndex(x, y)];
+  Stage.BuiltinStageAttrs[0][n] = character;
+}
+
+int SelectTest::EffectOn(int channel) {
+  TSorvelChannel* ch = sound.GetChannel(channel);
+  const TSorvelGenWave* wave = ch ? ch->WaveData() : nullptr;
+  for (int n = 1; n <= SoundEffectCount; ++n)
+    if (wave && Music.SoundEffects[n].get() == wave) return n;
+  return 0;
+}
+
+int SelectTest::LastEffect() {
+  return EffectOn(Music.EffectChannel == 1 ? 3 : Music.EffectChannel - 1);
+}
+
+void SelectTest::ForgetEffects() {
+  for (int ch = 1; ch <= 7; ++ch)
+    if (sound.GetChannel(ch)) sound.GetChannel(ch)->setWaveData(nullptr);
+}
+
+std::vector<plat::DrawRecord> SelectTest::Draws(const std::string& primitive, int sheet) {
+  std::vector<plat::DrawRecord> out;
+  for (const auto& r : plat::DrawLog.Records)
+    if (r.primitive == primitive && (sheet < 0 || r.src == &Surfaces.AssetBitmaps[sheet]))
+      out.push_back(r);
+  return out;
+}
+
+std::vector<std::string> SelectTest::Texts() {
+  std::vector<std::string> out;
+  for (const auto& r : plat::DrawLog.Records)
+    if (!r.text.empty() && (out.empty() || out.back() != r.text)) out.push_back(r.text);
+  return out;
+}
+
+}  // namespace selecttest
