@@ -211,6 +211,12 @@ void PlayFrame() {
 
 void RunOneFrame() {
   auto& M = MainUnit;
+  // A seek fast-forwards the stage only. A hand-edited replay can reach its
+  // goal before the seek target: play is then left with the seek still
+  // running, and no later screen would ever draw, sound or wait again.
+  if (ReplayLog.ReplaySeek != 0 && M.GameState != gsPlay && M.GameState != gsStageIntro &&
+      M.GameState != gsPause)
+    ReplayLog.ReplaySeek = 0;
   M.FrameStart = plat::BeginFrame();
   PollInput();
   if (!M.Suspended) {

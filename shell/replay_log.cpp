@@ -136,7 +136,10 @@ void HandleReplaySkipKeys() {
       L.SeekTarget = std::min(L.ReplayLength, L.ReplayFrame + L.SkipStep * 25);
       RestartReplayForSeek();
     }
-  } else if (L.ReplaySeek != 0 && L.ReplayFrame >= L.SeekTarget) {
+  } else if (L.ReplaySeek != 0 && (L.ReplayFrame >= L.SeekTarget || L.ReplayEnded == 1)) {
+    // An end mark inside the log ends the replay before the frames counted in
+    // its length, and the clock stands still from there: the seek stops at
+    // the end instead of fast-forwarding for ever.
     L.ReplaySeek = 0;
     const std::uint32_t spent = plat::TimeMs() - L.SeekStartTime;
     if (spent < 82) WaitMs(static_cast<int>(82 - spent));

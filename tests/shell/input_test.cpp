@@ -410,6 +410,30 @@ TEST_F(SeekTest, HeldArrowBlocksTheNextSkipUntilReleasedAfterTheSeek) {
   EXPECT_EQ(setups, 2);
 }
 
+TEST_F(SeekTest, ForwardSeekPastAnEndMarkInsideTheLogStopsAtTheEnd) {
+  // A valid replay may hold its end mark before further entries: it ends
+  // after 10 frames although its length counts 60.
+  ReplayLog.ReplayKeys = {0, 0, 1};
+  ReplayLog.ReplayRuns = {10, ReplayEndMark, 50};
+  ReplayLog.ReplayLength = 60;
+  ReplayLog.ReplayFrame = 5;
+  Skip({vk::Right});
+  ASSERT_EQ(ReplayLog.ReplaySeek, 1);
+  ASSERT_EQ(ReplayLog.SeekTarget, 30);
+  Press({});
+  ReplayLog.ReplaySeek = 2;  // the intro turned it into a fast-forward
+  MainUnit.GameState = gsPlay;
+  int frames = 0;
+  while (ReplayLog.ReplaySeek != 0 && frames < 100) {
+    PollInput();
+    ++frames;
+  }
+  EXPECT_EQ(ReplayLog.ReplaySeek, 0) << "the fast-forward never ended";
+  EXPECT_EQ(ReplayLog.ReplayEnded, 1);
+  EXPECT_EQ(ReplayLog.ReplayFrame, 10);
+  EXPECT_EQ(frames, 11);
+}
+
 // --- Interrupts -------------------------------------------------------------------
 
 TEST_F(ReplayLogTest, EscOpensTheReplayPauseMenuOncePerPress) {

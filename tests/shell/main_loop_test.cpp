@@ -243,6 +243,24 @@ TEST_F(MainLoopTest, RestartFromStoredSeedTakesTheLowByte) {
   MainUnit.PlayMode = pmNormal;
 }
 
+// A seek never outlives the stage: a screen outside play clears it.
+TEST_F(MainLoopTest, SeekStillRunningWhenPlayIsLeftIsCleared) {
+  struct Case {
+    std::uint8_t state;
+    std::uint8_t seekAfter;
+  };
+  const Case cases[] = {{gsPlay, 2}, {gsStageIntro, 2}, {gsPause, 2},
+                        {gsFileStage, 0}, {gsTitle, 0}, {gsStageMenu, 0}};
+  for (const Case& c : cases) {
+    MainUnit.GameState = c.state;
+    ReplayLog.ReplaySeek = 2;
+    ReplayLog.SeekTarget = 1 << 30;
+    RunOneFrame();
+    EXPECT_EQ(ReplayLog.ReplaySeek, c.seekAfter) << "state " << int(c.state);
+  }
+  ReplayLog.ReplaySeek = 0;
+}
+
 TEST_F(MainLoopTest, StageIntroStepPauseOnlyAfterTheThirdWipeStep) {
   Calls calls;
   RecordAllSteps(calls);
