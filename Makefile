@@ -28,8 +28,12 @@ build-release: deps
 play: build-release
 	cd build/release && ./brimax
 
+# The checked builds compile at -O1 with line tables: half the build time of
+# -O2 with full debug information, and sanitizer reports still name lines.
+CHECKED_FLAGS := -DCMAKE_BUILD_TYPE= -DCMAKE_CXX_FLAGS="-O1 -g1" -DCMAKE_C_FLAGS="-O1 -g1"
+
 build-test: deps
-	cmake -S . -B build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRIMAX_SANITIZE=ON
+	cmake -S . -B build/test $(CHECKED_FLAGS) -DBRIMAX_SANITIZE=ON
 	cmake --build build/test -j $(JOBS)
 
 test: build-test test-tsan
@@ -40,7 +44,7 @@ test: build-test test-tsan
 # run once more under ThreadSanitizer.
 TSAN_TESTS := test_media_sound test_media_music
 test-tsan: deps
-	cmake -S . -B build/tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRIMAX_TSAN=ON
+	cmake -S . -B build/tsan $(CHECKED_FLAGS) -DBRIMAX_TSAN=ON
 	cmake --build build/tsan -j $(JOBS) --target $(TSAN_TESTS)
 	cd build/tsan && for t in $(TSAN_TESTS); do \
 	  SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy BRIMAX_SOURCE_DIR=$(CURDIR) BRIMAX_BINARY_DIR=$(CURDIR)/build/tsan \
