@@ -33,63 +33,15 @@
 #include "shell/wipes.h"
 #include "stage/setup.h"
 #include "stage/stage_model.h"
+#include "support/game_reset.h"
+#include "support/media_fixtures.h"
 
 namespace clear23test {
 
 namespace {
 
-[[noreturn]] void ThrowOnHalt(const std::string& message) {
-  throw std::runtime_error("media halt: " + message);
-}
-
-// A short 16-bit stereo RIFF wave.
-std::vector<std::uint8_t> TinyWave() {
-  std::vector<std::uint8_t> b;
-  auto u16 = [&](std::uint32_t v) {
-    b.push_back(static_cast<std::uint8_t>(v));
-    b.push_back(static_cast<std::uint8_t>(v >> 8));
-  };
-  auto u32 = [&](std::uint32_t v) {
-    u16(v & 0xFFFF);
-    u16(v >> 16);
-  };
-  auto tag = [&](const char* t) { b.insert(b.end(), t, t + 4); };
-  const std::uint32_t frames = 64, data = frames * 4;
-  tag("RIFF"), u32(36 + data), tag("WAVE");
-  tag("fmt "), u32(16), u16(1), u16(2), u32(44100), u32(176400), u16(4), u16(16);
-  tag("data"), u32(data);
-  for (std::uint32_t i = 0; i < frames * 2; ++i) u16(100);
-  return b;
-}
-
 void ResetModules() {
-  MainForm.Form.reset();
-  for (auto& e : Music.SoundEffects) e.reset();
-  Music.MusicWave.reset();
-  Music.OggPlayer.reset();
-  Music.OggData.reset();
-  Music = TMusicState{};
-  MainUnit = TMainUnitState{};
-  Input = TInputState{};
-  ReplayLog = TReplayLogState{};
-  ReplayWriter = TReplayWriterState{};
-  Wipes = TWipesState{};
-  Overlay = TOverlayState{};
-  Screens = TScreenHooks{};
-  Settings = TSettingsState{};
-  SetDefaultSettings(Settings);
-  Results = TResultsState{};
-  Progress = TProgressState{};
-  FileLoading = TFileLoadingState{};
-  PauseMenu = TPauseMenuState{};
-  DemoPlay = TDemoPlayState{};
-  DemoOverlay = TDemoOverlayState{};
-  Clear = TClearState{};
-  static const TStageState kCleanStage{};
-  Stage = kCleanStage;
-  Surfaces = TSurfacesState{};
-  plat::DisableDrawLog();
-  plat::DrawLog.Records.clear();
+  harness::ResetGameModules();
 }
 
 // Walls all round, empty inside, the start in the bottom row and the goal.
@@ -116,13 +68,13 @@ void BannerTest::SetUp() {
     session->folder.PutFile(std::string("brimaxogg/") + track, "x");
 
   ComponentLoad = TComponentLoadState{};
-  ComponentLoad.HaltHook = ThrowOnHalt;
+  ComponentLoad.HaltHook = harness::ThrowOnHalt;
   sound.Name = "Sorvel1";
   sound.ManualOutput = true;
   sound.ManualNotify = true;
   LoadComponent(sound);
   Music.SoundComponent = &sound;
-  const std::vector<std::uint8_t> wave = TinyWave();
+  const std::vector<std::uint8_t> wave = harness::TinyWave();
   for (int n = 1; n <= SoundEffectCount; ++n)
     Music.SoundEffects[n] =
         TSorvelGenWave::CreateFromMemory(sound, "effect" + std::to_string(n), wave, false, false);

@@ -10,6 +10,7 @@
 #include "shell/main_unit.h"
 #include "shell/music.h"
 #include "shell/replay_log.h"
+#include "support/media_fixtures.h"
 #include "support/run_folder.h"
 #include "support/scripted_dialogs.h"
 
@@ -24,25 +25,6 @@ namespace {
 
 using plat::MsgResult;
 
-void ThrowOnHalt(const std::string& message) { throw std::runtime_error(message); }
-
-// A short 16-bit stereo WAV file.
-std::vector<std::uint8_t> TinyWave(std::int16_t value, int frames = 400) {
-  std::vector<std::uint8_t> b;
-  b.reserve(64 + static_cast<std::size_t>(frames) * 4);
-  auto u16 = [&](std::uint32_t v) { b.push_back(std::uint8_t(v)); b.push_back(std::uint8_t(v >> 8)); };
-  auto u32 = [&](std::uint32_t v) { u16(v & 0xFFFF); u16(v >> 16); };
-  auto tag = [&](const char* t) {
-    for (int i = 0; i < 4; ++i) b.push_back(static_cast<std::uint8_t>(t[i]));
-  };
-  const std::uint32_t data = static_cast<std::uint32_t>(frames) * 4;
-  tag("RIFF"); u32(36 + data); tag("WAVE");
-  tag("fmt "); u32(16); u16(1); u16(2); u32(44100); u32(176400); u16(4); u16(16);
-  tag("data"); u32(data);
-  for (int i = 0; i < frames * 2; ++i) u16(static_cast<std::uint16_t>(value));
-  return b;
-}
-
 class MusicOps : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -52,7 +34,7 @@ class MusicOps : public ::testing::Test {
     WaitCalls.clear();
     SorvelUnit = {};
     ComponentLoad = {};
-    ComponentLoad.HaltHook = ThrowOnHalt;
+    ComponentLoad.HaltHook = harness::ThrowOnHalt;
     Sound.Name = "Sorvel1";
     Sound.ManualOutput = true;
     Sound.ManualNotify = !Threaded;
@@ -313,7 +295,7 @@ class SoundEffectsTest : public MusicOps {
   void PackEffects() {
     std::vector<TArcPackEntry> entries;
     for (int n = 1; n <= SoundEffectCount; ++n) {
-      entries.push_back({"dataw" + std::to_string(n) + ".dat", TinyWave(static_cast<std::int16_t>(100 * n))});
+      entries.push_back({"dataw" + std::to_string(n) + ".dat", harness::TinyWave(static_cast<std::int16_t>(100 * n), 400)});
     }
     const auto bytes = PackMVA(entries, false);
     Run.PutFile("brimaxdata/dataw.dat", bytes);
