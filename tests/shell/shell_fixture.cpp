@@ -13,6 +13,7 @@
 #include "platform/draw_log.h"
 #include "platform/keys.h"
 #include "platform/raster.h"
+#include "support/media_fixtures.h"
 #include "shell/file_loading.h"
 #include "shell/files/asset_pictures.h"
 #include "shell/files/folder_memory.h"
@@ -38,13 +39,6 @@ namespace fs = std::filesystem;
 
 namespace shelltest {
 
-namespace {
-
-[[noreturn]] void ThrowOnHalt(const std::string& message) {
-  throw std::runtime_error("media halt: " + message);
-}
-
-}  // namespace
 
 void ResetShellModules() {
   FormDestroy();
@@ -75,7 +69,7 @@ void ResetShellModules() {
   Surfaces = TSurfacesState{};
   PelnixUnit = TPelnixUnitState{};
   ComponentLoad = TComponentLoadState{};
-  ComponentLoad.HaltHook = ThrowOnHalt;
+  ComponentLoad.HaltHook = harness::ThrowOnHalt;
   plat::DisableDrawLog();
   plat::DrawLog.Records.clear();
 }
