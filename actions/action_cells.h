@@ -14,8 +14,6 @@
 inline constexpr TCodeSet MovableCodes{5, 6, 22, 23, 24, 27};
 // A cell above the player that stops a launch rise.
 inline constexpr TCodeSet RiseBlockCodes{1, 3, 5, 6, 8, 9, 11, 14, 15, 17, 19, 22, 23, 24, 25, 27, 28};
-// Ladder and rope ladder.
-constexpr bool IsLadderCode(std::uint8_t c) { return c == tcLadder || c == tcRopeLadder; }
 // A free cell for an object, or a ladder.
 constexpr bool IsFreeOrLadder(std::uint8_t c) { return ObjectOpenCodes.Has(c) || IsLadderCode(c); }
 

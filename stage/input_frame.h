@@ -27,8 +27,6 @@ inline std::uint8_t CellCode(TCell c) { return CellCode(c.x, c.y); }
 // The code of the cell dx, dy whole cells from the player's cell.
 std::uint8_t PlayerCellCode(int dx = 0, int dy = 0);
 void SetCellCode(int x, int y, std::uint8_t code);
-// A ladder or rope-ladder code.
-constexpr bool IsLadderCode(std::uint8_t code) { return code == 2 || code == 20; }
 // Lift steering and leaving lift control act only while no action runs, or
 // while the player stands on a cloud with the eight frames it leaves.
 bool InputWindowOpen();

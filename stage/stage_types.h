@@ -79,6 +79,9 @@ struct TCodeSet {
   constexpr bool Has(std::uint8_t code) const { return In[code]; }
 };
 
+// A ladder or a rope ladder.
+constexpr bool IsLadderCode(std::uint8_t code) { return code == tcLadder || code == tcRopeLadder; }
+
 // A cell that the player can step, slide, be carried or rise into.
 inline constexpr TCodeSet OpenCodes{0, 2, 7, 10, 12, 16, 18, 20, 21, 26, 32, 33};
 // A cell that a carried object (one cell above the player) can move into.

@@ -1,0 +1,43 @@
+// Fills the screen table with every part of the game. Each part reaches the
+// screens and services of the others through that table; the game program,
+// and the tools and tests that run the whole game, fill it before start-up.
+// Only a program that links every part of the game includes this.
+#pragma once
+
+#include "actions/runner.h"
+#include "clear/banners2.h"
+#include "clear/clear_screens.h"
+#include "clear/goal14.h"
+#include "frontend/ending.h"
+#include "frontend/stage_select.h"
+#include "frontend/title_menu.h"
+#include "render/player_sprite.h"
+#include "render/stage_frame.h"
+#include "render/static_layer.h"
+#include "sequences/event_frame.h"
+#include "sequences/intro.h"
+#include "shell/pause_menu.h"
+#include "shell/replay_writer.h"
+#include "stage/input_frame.h"
+#include "stage/setup.h"
+
+inline void InstallGameScreens() {
+  InstallStageRulesScreens();
+  InstallPlayInputScreens();
+  InstallActionScreens();
+  InstallStaticRenderScreens();
+  InstallPlayerSpriteScreens();
+  InstallStageFrameScreens();
+  InstallIntroSequenceScreens();
+  InstallEventSequenceScreens();
+  InstallTitleScreens();
+  InstallEndingScreens();
+  InstallSelectScreens();
+  // The clear sequences: character 0's entry first, then the entries of the
+  // other characters, each passing the rest on to the one before.
+  InstallClearScreens();
+  InstallClear23Screens();
+  InstallClear14Screens();
+  InstallPauseScreens();
+  InstallClearFilesScreens();
+}

@@ -1,0 +1,157 @@
+// The six demonstration plays as the title screen starts them: each one is
+// read and installed by the demo start, played on its recorded input through
+// the intro and the stage to the goal, and hands back to the title screen
+// with the stage that was current before it.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "play_fixture.h"
+#include "shell/demo_play.h"
+#include "shell/files/stage_files.h"
+#include "shell/main_loop.h"
+#include "shell/main_unit.h"
+#include "shell/replay_log.h"
+#include "shell/screens.h"
+#include "stage/stage_model.h"
+
+namespace playtest {
+namespace {
+
+constexpr int kFrameCap = 4000;
+
+bool DemosBuilt() {
+  for (int n = 0; n < kDemoFileCount; ++n)
+    if (!std::filesystem::exists(harness::BinaryPath("brimaxdata/" + DemoFileName(n))))
+      return false;
+  return true;
+}
+
+class DemoTest : public PlayTest {};
+
+TEST_F(DemoTest, EachDemoPlaysToTheGoalAndHandsBackToTheTitle) {
+  REQUIRE_GAME_DATA();
+  if (!DemosBuilt()) GTEST_SKIP() << "the demonstration plays are not built";
+  ASSERT_TRUE(StartGame());
+  for (int n = 0; n < kDemoFileCount; ++n)
+    session->folder.CopyIn(harness::BinaryPath("brimaxdata/" + DemoFileName(n)),
+                           "brimaxdata/" + DemoFileName(n));
+  // How each demo ended: the goal ends it with its log still running; the
+  // log running out ends it from the frozen last frame.
+  int endings = 0;
+  bool logRanOut = false;
+  float endX = -1.0f, endY = -1.0f;
+  auto restoreCursor = Screens.RestoreDemoTitleCursor;
+  Screens.RestoreDemoTitleCursor = [&] {
+    ++endings;
+    logRanOut = ReplayLog.ReplayEnded != 0;
+    endX = Stage.PlayerX;
+    endY = Stage.PlayerY;
+    if (restoreCursor) restoreCursor();
+  };
+  Stage.StageNo = 7;
+  MainUnit.GameState = gsTitle;
+  MainUnit.NextDemoNo = 0;
+
+  for (int n = 0; n < kDemoFileCount; ++n) {
+    SCOPED_TRACE(DemoFileName(n));
+    TReplayFileData file;
+    ASSERT_EQ(ReadReplayFile(session->folder.DataPath(DemoFileName(n)), file), TFileRead::Ok);
+    EXPECT_EQ(CheckReplay(file).Fault, TStageFault::None);
+    int goalX = -1, goalY = -1;
+    for (int x = 0; x < MapWidth; ++x)
+      for (int y = 0; y < MapHeight; ++y)
+        if (file.Map[FileIndex(x, y)] == tcGoal) goalX = x, goalY = y;
+    endings = 0;
+
+    ASSERT_EQ(StartDemoPlay(), 0);
+    EXPECT_EQ(MainUnit.PlayMode, pmDemo);
+    EXPECT_EQ(MainUnit.GameState, gsStartStage);
+    int frames = 0;
+    bool played = false;
+    while (MainUnit.GameState != gsTitle && frames < kFrameCap) {
+      RunOneFrame();
+      ++frames;
+      played = played || MainUnit.GameState == gsPlay;
+    }
+
+    ASSERT_EQ(MainUnit.GameState, gsTitle) << "stuck after " << frames << " frames";
+    EXPECT_TRUE(played);
+    EXPECT_EQ(endings, 1);
+    EXPECT_FALSE(logRanOut) << "the log ran out before the goal";
+    EXPECT_FLOAT_EQ(endX, static_cast<float>(goalX));
+    EXPECT_FLOAT_EQ(endY, static_cast<float>(goalY));
+    EXPECT_EQ(MainUnit.PlayMode, pmNormal);
+    EXPECT_EQ(Stage.StageNo, 7);
+    // The title screen puts the stage back as it was.
+    EXPECT_TRUE(RestoreDemoBackup());
+    EXPECT_EQ(session->dialogs.MessageTexts(), std::vector<std::string>{});
+  }
+  EXPECT_EQ(MainUnit.NextDemoNo, 0);
+}
+
+// A key pressed in the middle of a demo (once every key has been let go
+// since it started) ends it at once: back to the title screen, the stage of
+// before put back, no clear saved.
+TEST_F(DemoTest, AKeyEndsADemoHalfWay) {
+  REQUIRE_GAME_DATA();
+  if (!DemosBuilt()) GTEST_SKIP() << "the demonstration plays are not built";
+  ASSERT_TRUE(StartGame());
+  session->folder.CopyIn(harness::BinaryPath("brimaxdata/" + DemoFileName(0)),
+                         "brimaxdata/" + DemoFileName(0));
+  Stage.StageNo = 7;
+  MainUnit.GameState = gsTitle;
+  MainUnit.NextDemoNo = 0;
+  ASSERT_EQ(StartDemoPlay(), 0);
+  int frames = 0;
+  int playFrames = 0;
+  while (playFrames < 60 && frames < kFrameCap) {
+    RunOneFrame();
+    ++frames;
+    if (MainUnit.GameState == gsPlay) ++playFrames;
+  }
+  ASSERT_EQ(MainUnit.GameState, gsPlay);
+  const float x = Stage.PlayerX;
+  EXPECT_GT(x, 1.0f);  // the recorded walk is under way
+
+  SetDemoKeys(kDemoZ);
+  RunOneFrame();
+  SetDemoKeys(0);
+
+  EXPECT_EQ(MainUnit.GameState, gsTitle);
+  EXPECT_EQ(MainUnit.PlayMode, pmNormal);
+  EXPECT_EQ(Stage.StageNo, 7);
+  EXPECT_TRUE(RestoreDemoBackup());
+  EXPECT_FALSE(session->folder.Exists("savedata/brimax.sav"));
+}
+
+// The recorder is deterministic: recording the scripts again gives the very
+// bytes that were built (which also shows the built demos are current).
+TEST(DemoRecordingTest, RecordingAgainGivesTheSameFiles) {
+  const std::string tool = harness::BinaryPath("demobuild");
+  if (!GameDataBuilt() || !DemosBuilt() || !std::filesystem::exists(tool))
+    GTEST_SKIP() << "the recorder or the demonstration plays are not built";
+  harness::RunFolder out;
+  for (int n = 0; n < kDemoFileCount; ++n) {
+    SCOPED_TRACE(DemoFileName(n));
+    const std::string script =
+        harness::SourcePath("content/demos/demo" + std::to_string(n + 1) + ".txt");
+    const std::string again = out.At(DemoFileName(n));
+    const std::string command = "'" + tool + "' '" + harness::BinaryPath("brimaxdata") + "' '" +
+                                script + "' '" + again + "' 2>/dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    std::ifstream a(harness::BinaryPath("brimaxdata/" + DemoFileName(n)), std::ios::binary);
+    std::ifstream b(again, std::ios::binary);
+    const std::string first((std::istreambuf_iterator<char>(a)), std::istreambuf_iterator<char>());
+    const std::string second((std::istreambuf_iterator<char>(b)), std::istreambuf_iterator<char>());
+    EXPECT_FALSE(first.empty());
+    EXPECT_EQ(first, second);
+  }
+}
+
+}  // namespace
+}  // namespace playtest

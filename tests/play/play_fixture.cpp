@@ -1,0 +1,142 @@
+#include "play_fixture.h"
+#include "shell/game_screens.h"
+
+#include <filesystem>
+#include <stdexcept>
+
+#include "actions/action_cells.h"
+#include "clear/goal_phase.h"
+#include "frontend/ending.h"
+#include "frontend/front_state.h"
+#include "frontend/opening.h"
+#include "frontend/title_menu.h"
+#include "media/component_load.h"
+#include "media/oggdata.h"
+#include "media/oggplayer.h"
+#include "media/pelnix9.h"
+#include "media/sorvel.h"
+#include "platform/clock.h"
+#include "platform/draw_log.h"
+#include "sequences/intro.h"
+#include "shell/demo_play.h"
+#include "shell/file_loading.h"
+#include "shell/files/folder_memory.h"
+#include "shell/files/paths.h"
+#include "shell/files/progress.h"
+#include "shell/files/results.h"
+#include "shell/files/settings.h"
+#include "shell/fullscreen.h"
+#include "shell/input.h"
+#include "shell/main_form.h"
+#include "shell/main_unit.h"
+#include "shell/music.h"
+#include "shell/overlay.h"
+#include "shell/pause_menu.h"
+#include "shell/replay_log.h"
+#include "shell/replay_writer.h"
+#include "shell/screens.h"
+#include "shell/surfaces.h"
+#include "shell/wipes.h"
+#include "stage/stage_model.h"
+
+namespace fs = std::filesystem;
+
+namespace playtest {
+
+namespace {
+
+[[noreturn]] void ThrowOnHalt(const std::string& message) {
+  throw std::runtime_error("media halt: " + message);
+}
+
+}  // namespace
+
+void ResetGameModules() {
+  FormDestroy();
+  MainForm = TMainFormState{};
+  Music.MusicWave.reset();
+  Music.OggPlayer.reset();
+  Music.OggData.reset();
+  for (auto& e : Music.SoundEffects) e.reset();
+  Music = TMusicState{};
+  MainUnit = TMainUnitState{};
+  Input = TInputState{};
+  ReplayLog = TReplayLogState{};
+  ReplayWriter = TReplayWriterState{};
+  Wipes = TWipesState{};
+  Overlay = TOverlayState{};
+  FullScreenState = TFullScreenState{};
+  Screens = TScreenHooks{};
+  Settings = TSettingsState{};
+  SetDefaultSettings(Settings);
+  Results = TResultsState{};
+  Progress = TProgressState{};
+  FolderMemory = TFolderMemoryState{};
+  FileLoading = TFileLoadingState{};
+  PauseMenu = TPauseMenuState{};
+  DemoPlay = TDemoPlayState{};
+  DemoOverlay = TDemoOverlayState{};
+  Intro = TIntroState{};
+  Actions = TActionsState{};
+  Clear = TClearState{};
+  Front = TFrontState{};
+  Opening = TOpeningState{};
+  TitleMenu = TTitleMenuState{};
+  Ending = TEndingState{};
+  static const TStageState kCleanStage{};
+  Stage = kCleanStage;
+  Surfaces = TSurfacesState{};
+  PelnixUnit = TPelnixUnitState{};
+  ComponentLoad = TComponentLoadState{};
+  ComponentLoad.HaltHook = ThrowOnHalt;
+  plat::DisableDrawLog();
+  plat::DrawLog.Records.clear();
+}
+
+bool GameDataBuilt() {
+  const std::string data = harness::BinaryPath("brimaxdata/");
+  return fs::exists(data + "map.dat") && fs::exists(data + "dataw.dat") &&
+         fs::exists(data + "dataan.dat") &&
+         fs::exists(harness::BinaryPath("brimaxogg/zudovizi.so"));
+}
+
+TDemoScript LoadScript(const std::string& relPath) {
+  TDemoScript script;
+  std::string error;
+  EXPECT_TRUE(ReadDemoScript(harness::SourcePath(relPath), script, error)) << error;
+  return script;
+}
+
+void PlayTest::SetUp() {
+  ResetGameModules();
+  session = std::make_unique<harness::Session>(1000);
+  PelnixUnit.LogFolder = session->folder.Path();
+}
+
+void PlayTest::TearDown() {
+  plat::SetFrameHook(nullptr);
+  ResetGameModules();
+  session.reset();
+}
+
+bool PlayTest::StartGame() {
+  const harness::RunFolder& folder = session->folder;
+  for (const auto& e : fs::directory_iterator(harness::BinaryPath("brimaxdata"))) {
+    const std::string name = e.path().filename().string();
+    // The demonstration plays are put in by the tests that want them.
+    if (name.rfind("dmply", 0) != 0) folder.CopyIn(e.path().string(), "brimaxdata/" + name);
+  }
+  folder.CopyIn(harness::BinaryPath("brimaxogg/zudovizi.so"), "brimaxogg/zudovizi.so");
+  // The music is only read: linked, not copied.
+  for (const auto& e : fs::directory_iterator(harness::BinaryPath("brimaxogg")))
+    if (e.path().extension() == ".ogg")
+      fs::create_symlink(fs::absolute(e.path()), folder.OggPath(e.path().filename().string()));
+  MainForm.ProgramFolderOverride = folder.Path();
+  InstallGameScreens();
+  const bool started = FormCreate({}, false);
+  EXPECT_TRUE(started);
+  EXPECT_EQ(session->dialogs.MessageTexts(), std::vector<std::string>{});
+  return started && !::testing::Test::HasFailure();
+}
+
+}  // namespace playtest
