@@ -178,7 +178,16 @@ TStageLoadResult ReadEditorStage(const std::string& path, TStageFileData& out) {
   return lrLoaded;
 }
 
-TStageLoadResult LoadStageFile(const std::string& path) {
+TStageLoadResult LoadStageFile(const std::string& given) {
+  // A relative name (from the command line) is taken from the folder the
+  // editor was started in; the loaded file is remembered by its full path so
+  // that the start-up reload and the next save over it still find it.
+  std::string path = given;
+  if (!path.empty() && path.front() != '/') {
+    std::error_code ec;
+    const std::filesystem::path full = std::filesystem::absolute(path, ec);
+    if (!ec) path = full.lexically_normal().string();
+  }
   Editor.CurrentFile.clear();
   const std::string remembered = Editor.Controls.OpenDialogFileName;
   if (!FileExists(path)) return lrMissing;

@@ -162,6 +162,20 @@ TEST_F(EditorFilesTest, LoadTakesTheStageInAndKeepsOnlyValidMarks) {
   EXPECT_EQ(LoadStageFile(folder.At("stages/none.tvm")), lrMissing);
 }
 
+TEST_F(EditorFilesTest, RelativePathIsRememberedInFull) {
+  // A name given relative to the folder the editor was started in must be
+  // stored in full, or the start-up reload looks for it elsewhere later.
+  const std::string path = PutStage("rel.tvm", ValidStage());
+  const std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(std::filesystem::path(path).parent_path());
+  const TStageLoadResult r = LoadStageFile("rel.tvm");
+  std::filesystem::current_path(before);
+  ASSERT_EQ(r, lrLoaded);
+  EXPECT_EQ(Editor.StartupFile.Text, path);
+  EXPECT_EQ(Editor.LastFile, path);
+  EXPECT_EQ(LoadStageFile(Editor.StartupFile.Text), lrLoaded);
+}
+
 TEST_F(EditorFilesTest, LoadButtonAsksAndReportsInBoxes) {
   ScriptedDialogs dialogs;
   Editor.Modified = 1;
