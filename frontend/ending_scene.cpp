@@ -473,7 +473,8 @@ void TrackD7(int f) {
                 static_cast<float>(RoundL(cy + r)));
   }
 
-  if (In(f, 3370, 3399)) Step(x3, 0.05L);
+  if (In(f, 2620, 2655)) Step(y3, 0.21L);  // falls in from above the screen
+  else if (In(f, 3370, 3399)) Step(x3, 0.05L);
   else if (In(f, 3400, 3424)) Step(y3, 0.182L);
   else if (In(f, 3474, 3514)) Step(y3, -0.347L);
 }

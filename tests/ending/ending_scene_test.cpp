@@ -130,6 +130,26 @@ TEST_F(EndingSceneTest, TheBlocksThreeItemThrowsHaveTheSameShape) {
   EXPECT_EQ(block.back().args[1], 0);
 }
 
+TEST_F(EndingSceneTest, CharacterThreeFallsInFromAboveAndLandsBesideTheMainActor) {
+  RunScene(2656, [](int f) { return f >= 2620 && f <= 2656; });
+  // Dropped in a cell above the top edge, 0.21 cell a frame, then set down
+  // on the ground at 2656.
+  const struct {
+    int f, y;
+  } cases[] = {{2620, -32}, {2621, -25}, {2630, 35}, {2655, 203}, {2656, 205}};
+  for (const auto& c : cases) {
+    const auto c3 = FromSheet(c.f, kSheetChara3);
+    ASSERT_EQ(c3.size(), 1u) << "frame " << c.f;
+    EXPECT_EQ(c3[0].args[6], c.y) << "frame " << c.f;
+  }
+  int last = -1000;
+  for (int f = 2620; f <= 2656; ++f) {
+    const int y = FromSheet(f, kSheetChara3).at(0).args[6];
+    EXPECT_GT(y, last) << "frame " << f;
+    last = y;
+  }
+}
+
 TEST_F(EndingSceneTest, OnlyTheRisingSymbolsDrawRandomNumbersAndEveryRunIsTheSame) {
   std::vector<int> drewRandom;
   std::vector<std::size_t> hashes;
