@@ -59,6 +59,38 @@ TEST_F(RouteTest, FirstFourStagesAreClearedInARowAndEachClearIsSaved) {
   }
 }
 
+// Later stages, each played from its own start: the route reaches the goal
+// exactly as its keys run out, the clear is saved and the next stage is set
+// up. Stages without a proven route are missing from the table.
+class LaterStageRouteTest : public PlayTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(LaterStageRouteTest, RouteClearsAndHandsOver) {
+  REQUIRE_GAME_DATA();
+  ASSERT_TRUE(StartGame());
+  Settings.ReplayAskOption = 2;
+  const int stage = GetParam();
+  char name[32];
+  std::snprintf(name, sizeof name, "tests/play/routes/stage%02d.txt", stage);
+  const TDemoScript route = LoadScript(name);
+  ASSERT_EQ(route.StageNo, stage);
+
+  const TScriptPlay play = PlayScript(route, kFrameCap, [](int) -> std::uint8_t { return 0; });
+
+  ASSERT_TRUE(play.Cleared) << "stuck in state " << int(MainUnit.GameState) << " at ("
+                            << Stage.PlayerX << ", " << Stage.PlayerY << ") after "
+                            << play.PlayFrames << " frames of the route";
+  EXPECT_EQ(play.PlayFrames, static_cast<int>(route.Frames.size()));
+  EXPECT_EQ(Stage.StageNo, stage + 1);
+  EXPECT_EQ(MainUnit.GameState, gsStartStage);
+  EXPECT_EQ(Progress.StageCleared[stage], 1);
+  EXPECT_EQ(session->dialogs.MessageTexts(), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Stages, LaterStageRouteTest, ::testing::Values(4, 5, 6, 7, 8, 9, 10, 11, 12, 13),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                           return "Stage" + std::to_string(info.param);
+                         });
+
 // A play that never reaches the goal stays in play: nothing is saved and
 // the stage stays current however long it runs.
 TEST_F(RouteTest, WalkingIntoTheWallNeverClears) {
