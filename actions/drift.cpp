@@ -32,19 +32,25 @@ bool FindFallingObjectAhead(int d) {
   return false;
 }
 
-THandlerEnd RunRiseToDrift(int d) {
+TRiseEnd RiseThenTurnSideways(int d, std::uint8_t right, std::uint8_t left) {
   auto& S = Stage;
   StepPlayerY(-RiseStep);
-  if (!CountDownFrames()) return THandlerEnd::GoesOn;
+  if (!CountDownFrames()) return TRiseEnd::Rising;
   if (FindFallingObjectAhead(d)) {
     S.PlayerAction = paRise;
     ApplyRisePose();
     S.ActionFrames = 4;
-    return THandlerEnd::ReturnsAtOnce;
+    return TRiseEnd::TurnedToRise;
   }
-  S.PlayerAction = d > 0 ? paDriftRight : paDriftLeft;
+  S.PlayerAction = d > 0 ? right : left;
   S.ActionFrames = 8;
-  S.PlayerPose = FloatsOver(Cell(0, 2)) ? 4 : 0;
+  return TRiseEnd::TurnedSideways;
+}
+
+THandlerEnd RunRiseToDrift(int d) {
+  const TRiseEnd end = RiseThenTurnSideways(d, paDriftRight, paDriftLeft);
+  if (end == TRiseEnd::TurnedToRise) return THandlerEnd::ReturnsAtOnce;
+  if (end == TRiseEnd::TurnedSideways) Stage.PlayerPose = FloatsOver(Cell(0, 2)) ? 4 : 0;
   return THandlerEnd::GoesOn;
 }
 

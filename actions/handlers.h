@@ -38,6 +38,11 @@ THandlerEnd RunSideDescend(int d);
 
 // Drifts and hops.
 bool FindFallingObjectAhead(int d);
+// The straight rise that begins a drift or a hop, one frame of it. When the
+// rise ends it becomes a plain rise if an object falls ahead, or else the
+// sideways action (`right` or `left` by d) for 8 frames.
+enum class TRiseEnd { Rising, TurnedToRise, TurnedSideways };
+TRiseEnd RiseThenTurnSideways(int d, std::uint8_t right, std::uint8_t left);
 THandlerEnd RunRiseToDrift(int d);
 THandlerEnd RunDrift(int d);
 THandlerEnd RunRiseToHop(int d);

@@ -4,7 +4,6 @@
 
 namespace {
 
-constexpr long double RiseStep = 0.175L;
 constexpr long double ArcStep = 0.075L;
 constexpr long double SlowSink = 0.06L;
 constexpr long double SideStep = 0.125L;
@@ -12,18 +11,9 @@ constexpr long double SideStep = 0.125L;
 }  // namespace
 
 THandlerEnd RunRiseToHop(int d) {
-  auto& S = Stage;
-  StepPlayerY(-RiseStep);
-  if (!CountDownFrames()) return THandlerEnd::GoesOn;
-  if (FindFallingObjectAhead(d)) {
-    S.PlayerAction = paRise;
-    ApplyRisePose();
-    S.ActionFrames = 4;
-    return THandlerEnd::ReturnsAtOnce;
-  }
-  S.PlayerAction = d > 0 ? paHopRight : paHopLeft;
-  S.ActionFrames = 8;
-  return THandlerEnd::GoesOn;
+  return RiseThenTurnSideways(d, paHopRight, paHopLeft) == TRiseEnd::TurnedToRise
+             ? THandlerEnd::ReturnsAtOnce
+             : THandlerEnd::GoesOn;
 }
 
 THandlerEnd RunHop(int d) {

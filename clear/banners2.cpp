@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "clear/banner_frame.h"
+#include "clear/banners1.h"
 #include "clear/banners3.h"
 #include "clear/clear_screens.h"
 #include "clear/goal_phase.h"
@@ -147,26 +148,8 @@ void DrawBanner2Layers() {
   DrawCharacterAndMount(f);
 }
 
-void MoveBanner2Actors() {
-  auto& C = Clear;
-  auto& S = Stage;
-  const int n = C.ClearFrame;
-  if (n >= 106 && n <= 127) {
-    Add(C.ClearPropX, -16.0L);
-    Add(C.ClearPropY, -4.0L);
-  } else if (n == 128) {
-    // The mount reaches her: the first step of the fly-off is shorter.
-    Add(C.ClearPropX, -12.0L);
-    Add(C.ClearPropY, -3.0L);
-    Add(S.PlayerX, -0.375L);
-    Add(S.PlayerY, -0.09375L);
-  } else if (n >= 129 && n <= 159) {
-    Add(C.ClearPropX, -16.0L);
-    Add(C.ClearPropY, -4.0L);
-    Add(S.PlayerX, -0.5L);
-    Add(S.PlayerY, -0.125L);
-  }
-}
+// The mount and the character fly off as in the first banner.
+void MoveBanner2Actors() { MoveBanner1(); }
 
 void PrepareClearBanner2() {
   PrepareClearBanner();

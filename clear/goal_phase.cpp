@@ -222,7 +222,6 @@ void AdvanceMovableFalls() {
 }
 
 bool GoalPauseMenuFrame(const TGoalStyle& style) {
-  auto& M = MainUnit;
   auto& in = Input;
   // The picture of the last frame stays; while the stage still shows, the
   // corner, the shade, the character and the ring are laid over it again
@@ -239,10 +238,7 @@ bool GoalPauseMenuFrame(const TGoalStyle& style) {
   DrawPauseMenu();
   if (GoalPauseMenuInput()) return true;
 
-  bool held = in.InputZ || in.InputX || in.InputUp || in.InputDown || in.InputEsc;
-  if (M.PlayMode == pmNormal && ReplayLog.Recording == 1)
-    held = held || plat::KeyIsDown(plat::vk::R);
-  if (in.KeyLatch == 1 && !held) in.KeyLatch = 0;
+  if (in.KeyLatch == 1 && !PauseMenuKeyHeld()) in.KeyLatch = 0;
   FlushKeyStates();
   return false;
 }

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "shell/files/path_names.h"
+
 class Fl_Double_Window;
 
 inline constexpr const char* kMsgManyFiles = "複数のファイルはロードできません。";
@@ -47,10 +49,6 @@ class TForm1 {
   std::unique_ptr<TFormWindow> window_;
   bool timerOn_ = false;
 };
-
-// The paths of a drop: one per line, as plain paths or file:// addresses
-// (percent escapes decoded); empty lines and comments are skipped.
-std::vector<std::string> DroppedPaths(std::string_view text);
 
 // The program: one running copy (the lock is taken in `lockFolder`, or the
 // system's run-time folder when empty), then the window until it is closed.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "shell/files/folder_memory.h"
+#include "shell/files/path_names.h"
 #include "stage/stage_model.h"
 #include "stage/stage_types.h"
 
@@ -74,11 +75,3 @@ extern TConverterState Converter;
 // converter shares; named apart from the game's own WaitMs.
 void ConverterWaitMs(int ms);
 
-// The folder of a path as the system reports a current folder: absolute,
-// without a trailing '/' (except the root).
-std::string FolderOfPath(const std::string& path);
-// The name of a path without its folder.
-std::string NameOfPath(const std::string& path);
-// The name with its extension (from the last dot of the name on) replaced,
-// or `ext` added when it has none.
-std::string ChangeExtension(const std::string& name, const std::string& ext);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "shell/files/folder_memory.h"
+#include "shell/files/path_names.h"
 #include "shell/files/stage_files.h"
 
 enum TStageLoadResult : std::uint8_t { lrLoaded = 0, lrReadFailed = 1, lrCorrupt = 2, lrMissing = 3 };
@@ -28,11 +29,8 @@ inline constexpr const char* kMsgFolderReadFailed = "ディレクトリ記憶用
 
 // The program's folder as a current folder is reported: no trailing '/'.
 std::string ProgramFolderPath();
-std::string FolderOfPath(const std::string& path);
-std::string NameOfPath(const std::string& path);
 // The extension from the last dot of the name on ("" when none).
 std::string ExtensionOf(const std::string& path);
-std::string ChangeExtension(const std::string& name, const std::string& ext);
 
 // Waits ms milliseconds while the window keeps answering. Named apart from
 // the game's WaitMs.

@@ -481,44 +481,6 @@ void TForm1::BringToFront() {
   if (window_->shown()) window_->show();
 }
 
-namespace {
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-}  // namespace
-
-std::vector<std::string> EditorDroppedPaths(std::string_view text) {
-  std::vector<std::string> paths;
-  while (!text.empty()) {
-    const std::size_t nl = text.find('\n');
-    std::string_view line = text.substr(0, nl);
-    text = nl == std::string_view::npos ? std::string_view() : text.substr(nl + 1);
-    while (!line.empty() && (line.back() == '\r' || line.back() == '\0')) line.remove_suffix(1);
-    if (line.empty() || line.front() == '#') continue;
-    if (line.substr(0, 7) == "file://") {
-      std::string_view rest = line.substr(7);
-      const std::size_t slash = rest.find('/');
-      rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash);
-      std::string out;
-      for (std::size_t i = 0; i < rest.size(); ++i) {
-        if (rest[i] == '%' && i + 2 < rest.size() && HexValue(rest[i + 1]) >= 0 && HexValue(rest[i + 2]) >= 0) {
-          out += static_cast<char>(HexValue(rest[i + 1]) * 16 + HexValue(rest[i + 2]));
-          i += 2;
-        } else {
-          out += rest[i];
-        }
-      }
-      if (!out.empty()) paths.push_back(std::move(out));
-    } else {
-      paths.emplace_back(line);
-    }
-  }
-  return paths;
-}
-
 int RunEditorProgram(const std::vector<std::string>& args) {
   plat::SetupFltkFonts();
   const bool display = plat::FltkDisplayAvailable();

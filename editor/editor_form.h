@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "shell/files/path_names.h"
+
 class Fl_Double_Window;
 
 class TForm1 {
@@ -43,7 +45,7 @@ class TForm1 {
 };
 
 // The paths of a drop: one per line, as plain paths or file:// addresses.
-std::vector<std::string> EditorDroppedPaths(std::string_view text);
+inline std::vector<std::string> EditorDroppedPaths(std::string_view text) { return DroppedPaths(text); }
 
 // The program: the window until it is closed. Returns the exit status.
 int RunEditorProgram(const std::vector<std::string>& args);

@@ -28,7 +28,6 @@
 
 namespace {
 
-constexpr plat::Colour kBarOutline = plat::Rgb(68, 68, 0);
 constexpr plat::Colour kCaptionOutline = plat::Rgb(68, 68, 68);
 constexpr const char* kResetQuestion = "このステージを未クリア(クリア可能)の状態に変更しますか？";
 
@@ -36,23 +35,12 @@ constexpr const char* kResetQuestion = "このステージを未クリア(クリ
 constexpr TBarItem kFileStageBar[4] = {
     {344, 81, 65, 33}, {440, 80, 201, 169}, {528, 95, 336, 304}, {120, 112, 486, 454}};
 
-void ClearObjectCounts() {
-  auto& S = Stage;
-  S.BalloonObjects.Count = 0;
-  S.JumpStandObjects.Count = 0;
-  S.OneShotStandObjects.Count = 0;
-  S.SwitchObjects.Count = 0;
-  S.ConveyorReverserObjects.Count = 0;
-  S.MagicBallsTaken = 0;
-  S.MagicBallTotal = 0;
-}
-
 // Leaves for the start-stage step with the file stage; the character is
 // chosen by the caller.
 void PlayFileStage() {
   ResetAchievementIconFrames();
   WipeOut(1);
-  ClearObjectCounts();
+  ClearMovableCounts();
   Stage.KeyCount = 0;
   Stage.StageNo = FileStageNo;
   CallScreen(Screens.PlayStageMusic);
@@ -67,7 +55,7 @@ void LoadItem() {
   MainUnit.LoadResult = 0;
   OpenStageOrReplay();
   CopyMapToWork();
-  ClearObjectCounts();
+  ClearMovableCounts();
   switch (MainUnit.LoadResult) {
     case 0:
       PlayFrontSound(SndPause);
@@ -105,28 +93,7 @@ bool ResetOffered() {
 
 // One frame's picture; the keys follow once it is presented.
 void DrawFileStageFrame() {
-  auto& M = MainUnit;
-  auto& bb = Surfaces.BackBuffer;
-  const int s = PanelSlidePixels();
-  const float slideText = 1.07f * static_cast<float>(s);
-
-  DrawBox(plat::kBlack, bsSolid, pmCopy, 0, 0, 40, 480);
-  DrawPreviewCopy();
-  DrawBarBackground(430);
-  for (int i = 0; i < 4; ++i) {
-    const TBarItem& item = kFileStageBar[i];
-    BlitCopy(Surfaces.AssetBitmaps[kBarLabelSheet], item.sourceX,
-             BarLabelRow(i == M.StageMenuCursor), item.width, 32, bb, item.x - s, kBarY);
-  }
-  if (M.StageMenuCursor >= 0 && M.StageMenuCursor < 4)
-    BlitMaskedX(Surfaces.AssetBitmaps[kMenuCursorSheet], 32 * PauseMenu.MenuSpriteFrame, 96, 0, 32,
-                32, bb, kFileStageBar[M.StageMenuCursor].cursorX - s, kBarY);
-  DrawOutlinedText(12, plat::kWhite, kBarOutline, 653.0f - slideText, 454,
-                   std::string(TwoDigits(Results.AchievementCount)) + "/40");
-  DrawOutlinedText(11, plat::kWhite, kBarOutline, 710.0f - slideText, 439,
-                   std::string("No.") + TwoDigits(Front.AchievementCursor + 1));
-  DrawAchievementText(Front.AchievementCursor, 0);
-  DrawNewLabel(461);
+  DrawFourItemBarScreen(kFileStageBar);
   if (++Front.BadgeCycle > 15) Front.BadgeCycle = 0;
   if (++Front.ClearableCycle > 35) Front.ClearableCycle = 0;
   DrawFileClearCorners(true);

@@ -128,7 +128,7 @@ const char* TwoDigits(int value) {
   return buffer;
 }
 
-void StageMenuFrame() {
+void DrawFourItemBarScreen(const TBarItem (&bar)[4]) {
   auto& M = MainUnit;
   auto& bb = Surfaces.BackBuffer;
   const int s = PanelSlidePixels();
@@ -138,19 +138,23 @@ void StageMenuFrame() {
   DrawPreviewCopy();
   DrawBarBackground(430);
   for (int i = 0; i < 4; ++i) {
-    const TBarItem& item = kStageMenuBar[i];
+    const TBarItem& item = bar[i];
     BlitCopy(Surfaces.AssetBitmaps[kBarLabelSheet], item.sourceX,
              BarLabelRow(i == M.StageMenuCursor), item.width, 32, bb, item.x - s, kBarY);
   }
   if (M.StageMenuCursor >= 0 && M.StageMenuCursor < 4)
     BlitMaskedX(Surfaces.AssetBitmaps[kMenuCursorSheet], 32 * PauseMenu.MenuSpriteFrame, 96, 0, 32,
-                32, bb, kStageMenuBar[M.StageMenuCursor].cursorX - s, kBarY);
+                32, bb, bar[M.StageMenuCursor].cursorX - s, kBarY);
   DrawOutlinedText(12, plat::kWhite, kBarOutline, 653.0f - slideText, 454,
                    std::string(TwoDigits(Results.AchievementCount)) + "/40");
   DrawOutlinedText(11, plat::kWhite, kBarOutline, 710.0f - slideText, 439,
                    std::string("No.") + TwoDigits(Front.AchievementCursor + 1));
   DrawAchievementText(Front.AchievementCursor, 0);
   DrawNewLabel(461);
+}
+
+void StageMenuFrame() {
+  DrawFourItemBarScreen(kStageMenuBar);
   if (Progress.ClearCount == 55) DrawAllClearedCorners();
   DrawStageCaption();
   DrawFrontHint();
@@ -158,6 +162,7 @@ void StageMenuFrame() {
   DrawFrameOverlay();
   PresentBackBuffer();
 
+  auto& M = MainUnit;
   auto& I = Input;
   if (I.InputLeft && I.KeyLatch == 0) {
     PlayFrontSound(SndCursor);

@@ -41,6 +41,10 @@ int BarLabelRow(bool underCursor);
 // area below it.
 void DrawPreviewCopy();
 void DrawBarBackground(int dividerY);
+// The common part of a screen with a four-item bar: the black left edge, the
+// preview, the bar with its labels and cursor, the achievement count and
+// number, the achievement's text and the "New!" label.
+void DrawFourItemBarScreen(const TBarItem (&bar)[4]);
 // The four black corner spots and, in them, the all-cleared corner sprite.
 void DrawAllClearedCorners();
 // "STAGE" and the built-in stage number at the top.

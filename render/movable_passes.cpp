@@ -53,7 +53,23 @@ plat::Colour GateFlash(int counter) { return Grey(255 - 35 * (counter % 4)); }
 
 }  // namespace
 
-void DrawLiftBodies() {
+namespace {
+
+// A band of the lift picture: its rows in the sheet (from the lift's row),
+// its mask row, its height and where it goes from the lift's cell.
+struct TLiftBand {
+  int rowOffset;
+  int maskY;
+  int height;
+  int yOffset;
+};
+constexpr TLiftBand kLiftBody{3, 131, 29, 0};
+constexpr TLiftBand kLiftTop{0, 128, 3, -3};
+constexpr TLiftBand kLiftWhole{0, 128, 32, -3};
+
+// Every lift: `drawn` of it, and `lit` of it in the highlight when it is the
+// one chosen.
+void DrawLiftBands(const TLiftBand& drawn, const TLiftBand& lit) {
   const auto& t = Stage.LiftObjects;
   const plat::Bitmap& sheet = DataSheet(31);
   for (int i = 1; i <= t.Count; ++i) {
@@ -61,39 +77,21 @@ void DrawLiftBodies() {
     if (r < 0) continue;
     const int x = LiftColumn(i);
     const int px = CellPixel(t.X[i]), py = CellPixel(t.Y[i]);
-    BlitMasked(sheet, x, r + 3, 131, 32, 29, Dest(), px, py);
+    BlitMasked(sheet, x, r + drawn.rowOffset, drawn.maskY, 32, drawn.height, Dest(), px,
+               py + drawn.yOffset);
     if (LiftHighlighted(i))
-      BlitSilhouette(sheet, x, r + 3, 131, 32, 29, Dest(), px, py, LiftHighlight());
+      BlitSilhouette(sheet, x, r + lit.rowOffset, lit.maskY, 32, lit.height, Dest(), px,
+                     py + lit.yOffset, LiftHighlight());
   }
 }
 
-void DrawLiftTops() {
-  const auto& t = Stage.LiftObjects;
-  const plat::Bitmap& sheet = DataSheet(31);
-  for (int i = 1; i <= t.Count; ++i) {
-    const int r = LiftRow(t.LiftType[i]);
-    if (r < 0) continue;
-    const int x = LiftColumn(i);
-    const int px = CellPixel(t.X[i]), py = CellPixel(t.Y[i]);
-    BlitMasked(sheet, x, r, 128, 32, 3, Dest(), px, py - 3);
-    if (LiftHighlighted(i))
-      BlitSilhouette(sheet, x, r, 128, 32, 3, Dest(), px, py - 3, LiftHighlight());
-  }
-}
+}  // namespace
 
-void DrawLiftsWhole() {
-  const auto& t = Stage.LiftObjects;
-  const plat::Bitmap& sheet = DataSheet(31);
-  for (int i = 1; i <= t.Count; ++i) {
-    const int r = LiftRow(t.LiftType[i]);
-    if (r < 0) continue;
-    const int x = LiftColumn(i);
-    const int px = CellPixel(t.X[i]), py = CellPixel(t.Y[i]);
-    BlitMasked(sheet, x, r, 128, 32, 32, Dest(), px, py - 3);
-    if (LiftHighlighted(i))
-      BlitSilhouette(sheet, x, r + 3, 131, 32, 29, Dest(), px, py, LiftHighlight());
-  }
-}
+void DrawLiftBodies() { DrawLiftBands(kLiftBody, kLiftBody); }
+
+void DrawLiftTops() { DrawLiftBands(kLiftTop, kLiftTop); }
+
+void DrawLiftsWhole() { DrawLiftBands(kLiftWhole, kLiftBody); }
 
 void DrawBalloons() {
   const auto& t = Stage.BalloonObjects;

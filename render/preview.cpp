@@ -69,35 +69,10 @@ void ClearTables() {
   auto& S = Stage;
   MainUnit.HintShown = 0;
   S.ConveyorFlash = 0;
-  for (auto* t : {&S.JumpStandObjects.StandPhase, &S.OneShotStandObjects.StandPhase,
-                  &S.OneShotStandObjects.StandSpent, &S.OneShotStandObjects.PopFrame,
-                  &S.SwitchObjects.SwitchIsA, &S.ConveyorReverserObjects.ReverserFlash,
-                  &S.KeyObjects.State, &S.KeyDoorObjects.State, &S.MagicBallObjects.State,
-                  &S.GateObjects.State, &S.OnOffBlockObjects.State, &S.RopeLadderObjects.State,
-                  &S.CloudObjects.CloudPressed, &S.LiftObjects.LiftMotion})
-    t->fill(0);
+  ClearObjectSlotBytes();
   S.BarriersGone = 0;
   S.WarpAnimTick = 0;
-  S.BalloonObjects.Count = 0;
-  S.JumpStandObjects.Count = 0;
-  S.OneShotStandObjects.Count = 0;
-  S.SwitchObjects.Count = 0;
-  S.ConveyorReverserObjects.Count = 0;
-  S.LiftObjects.Count = 0;
-  S.KeyObjects.Count = 0;
-  S.KeyDoorObjects.Count = 0;
-  S.MagicBallObjects.Count = 0;
-  S.GateObjects.Count = 0;
-  S.BarrierObjects.Count = 0;
-  S.ConveyorRightObjects.Count = 0;
-  S.ConveyorLeftObjects.Count = 0;
-  S.CloudObjects.Count = 0;
-  S.OnOffBlockObjects.Count = 0;
-  S.RopeLadderObjects.Count = 0;
-  S.WarpObjects.Count = 0;
-  S.UpdraftObjects.Count = 0;
-  S.HandleObjects.Count = 0;
-  S.InertWarpObjects.Count = 0;
+  ClearObjectCounts();
 }
 
 void DrawFloorPreview(int code, int column, int row) {

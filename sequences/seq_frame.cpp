@@ -135,10 +135,7 @@ bool SequencePauseMenuFrame() {
   if (M.GameState != before && LeftTheStage(M.GameState)) return true;
   // Resume and close go back to the sequence, not to play.
   M.GameState = before;
-  bool held = in.InputZ || in.InputX || in.InputUp || in.InputDown || in.InputEsc;
-  if (M.PlayMode == pmNormal && ReplayLog.Recording == 1)
-    held = held || plat::KeyIsDown(plat::vk::R);
-  if (in.KeyLatch == 1 && !held) in.KeyLatch = 0;
+  if (in.KeyLatch == 1 && !PauseMenuKeyHeld()) in.KeyLatch = 0;
   FlushKeyStates();
   return false;
 }

@@ -16,6 +16,7 @@
 #include "shell/replay_log.h"
 #include "shell/screens.h"
 #include "shell/wipes.h"
+#include "stage/stage_model.h"
 
 TDemoPlayState DemoPlay;
 TDemoOverlayState DemoOverlay;
@@ -109,13 +110,7 @@ std::uint8_t StartDemoPlay() {
 
   auto& S = Stage;
   S.CharacterNo = S.Attr.StageCharacter;
-  S.BalloonObjects.Count = 0;
-  S.JumpStandObjects.Count = 0;
-  S.OneShotStandObjects.Count = 0;
-  S.SwitchObjects.Count = 0;
-  S.ConveyorReverserObjects.Count = 0;
-  S.MagicBallsTaken = 0;
-  S.MagicBallTotal = 0;
+  ClearMovableCounts();
   S.KeyCount = 0;
 
   M.PlayMode = pmDemo;

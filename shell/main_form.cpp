@@ -66,21 +66,10 @@ void StartupFailed() {
   if (MainForm.Form) MainForm.Form->Hide();
 }
 
-// A loaded file empties the movable objects and the magic-ball counts, so
-// that the title screens show no objects of an earlier stage.
-void ClearLoadedCounts() {
-  auto& S = Stage;
-  S.BalloonObjects.Count = 0;
-  S.JumpStandObjects.Count = 0;
-  S.OneShotStandObjects.Count = 0;
-  S.SwitchObjects.Count = 0;
-  S.ConveyorReverserObjects.Count = 0;
-  S.MagicBallsTaken = 0;
-  S.MagicBallTotal = 0;
-}
-
 void NoteLoadedAtStartup() {
-  ClearLoadedCounts();
+  // A loaded file empties the movable objects and the magic-ball counts, so
+  // that the title screens show no objects of an earlier stage.
+  ClearMovableCounts();
   MainUnit.StartupFileLoaded = 1;
   Stage.StageNo = 0;
 }
@@ -181,7 +170,7 @@ void FilesDropped(const std::vector<std::string>& paths) {
   }
   if (r != lrLoaded) PlainMessage(LoadFileResultMessage(r));
   CopyMapToWork();
-  ClearLoadedCounts();
+  ClearMovableCounts();
   if (loadResult == 1) {
     PlaySoundEffect(SoundEffect(SndSelect));
     CallScreen(Screens.DrawStagePreview);

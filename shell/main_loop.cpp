@@ -6,6 +6,7 @@
 #include "shell/main_form.h"
 #include "shell/main_unit.h"
 #include "shell/music.h"
+#include "shell/pause_menu.h"
 #include "shell/replay_log.h"
 #include "shell/screens.h"
 #include "shell/surfaces.h"
@@ -78,26 +79,7 @@ void ResetPlayState() {
   S.FrontTimer = 0;
   S.SparkleX = S.SparkleY = S.SparkleFrame = 0;
 
-  S.BalloonObjects.Count = 0;
-  S.JumpStandObjects.Count = 0;
-  S.OneShotStandObjects.Count = 0;
-  S.SwitchObjects.Count = 0;
-  S.ConveyorReverserObjects.Count = 0;
-  S.LiftObjects.Count = 0;
-  S.KeyObjects.Count = 0;
-  S.KeyDoorObjects.Count = 0;
-  S.MagicBallObjects.Count = 0;
-  S.GateObjects.Count = 0;
-  S.BarrierObjects.Count = 0;
-  S.ConveyorRightObjects.Count = 0;
-  S.ConveyorLeftObjects.Count = 0;
-  S.CloudObjects.Count = 0;
-  S.OnOffBlockObjects.Count = 0;
-  S.RopeLadderObjects.Count = 0;
-  S.WarpObjects.Count = 0;
-  S.UpdraftObjects.Count = 0;
-  S.HandleObjects.Count = 0;
-  S.InertWarpObjects.Count = 0;
+  ClearObjectCounts();
   S.MagicBallsTaken = 0;
   S.MagicBallTotal = 0;
   S.KeyCount = 0;
@@ -122,13 +104,7 @@ void ResetPlayState() {
   S.WarpAnimTick = 0;
   S.ConveyorFlash = 0;
 
-  for (auto* t : {&S.JumpStandObjects.StandPhase, &S.OneShotStandObjects.StandPhase,
-                  &S.OneShotStandObjects.StandSpent, &S.OneShotStandObjects.PopFrame,
-                  &S.SwitchObjects.SwitchIsA, &S.ConveyorReverserObjects.ReverserFlash,
-                  &S.KeyObjects.State, &S.KeyDoorObjects.State, &S.MagicBallObjects.State,
-                  &S.GateObjects.State, &S.OnOffBlockObjects.State, &S.RopeLadderObjects.State,
-                  &S.CloudObjects.CloudPressed, &S.LiftObjects.LiftMotion})
-    t->fill(0);
+  ClearObjectSlotBytes();
   for (TMovableTable* t : {static_cast<TMovableTable*>(&S.BalloonObjects),
                            static_cast<TMovableTable*>(&S.JumpStandObjects),
                            static_cast<TMovableTable*>(&S.OneShotStandObjects),
@@ -183,11 +159,7 @@ void StepStageIntro() {
       CallScreen(Screens.DrawPauseMenu);
       CallScreen(Screens.HandlePauseMenuInput);
       if (M.GameState == gsPlay) M.GameState = gsStageIntro;
-      bool held = Input.InputZ || Input.InputX || Input.InputUp || Input.InputDown ||
-                  Input.InputEsc;
-      if (M.PlayMode == pmNormal && ReplayLog.Recording == 1)
-        held = held || plat::KeyIsDown(plat::vk::R);
-      if (!held) Input.KeyLatch = 0;
+      if (!PauseMenuKeyHeld()) Input.KeyLatch = 0;
     }
     return;
   }

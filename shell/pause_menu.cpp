@@ -340,3 +340,11 @@ void InstallPauseScreens() {
   Screens.RestoreDemoTitleCursor = RestoreDemoTitleCursor;
   Screens.StartDemoPlay = [] { StartDemoPlay(); };
 }
+
+bool PauseMenuKeyHeld() {
+  const auto& in = Input;
+  bool held = in.InputZ || in.InputX || in.InputUp || in.InputDown || in.InputEsc;
+  if (MainUnit.PlayMode == pmNormal && ReplayLog.Recording == 1)
+    held = held || plat::KeyIsDown(plat::vk::R);
+  return held;
+}

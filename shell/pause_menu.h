@@ -55,6 +55,9 @@ std::int32_t LastPauseItem();
 void DrawPauseMenu();
 // One frame of input for the in-stage menu (the input bytes and KeyLatch).
 void HandlePauseMenuInput();
+// Whether a key the in-stage menu reads is still down (R too while a normal
+// stage is being recorded): KeyLatch stays set until none is.
+bool PauseMenuKeyHeld();
 // The replay's pause menu as a nested frame loop on the real controls. True
 // when it changed the screen (Retry, Stage select, Title); false on Resume,
 // X or Esc, or when the program quits.

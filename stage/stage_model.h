@@ -315,3 +315,15 @@ void LoadBuiltinStage();
 // Fills WorkMap from StageMap; the attributes stay as they are.
 void CopyMapToWork();
 
+
+// Empties all twenty object tables (counts only; the slots keep their data).
+void ClearObjectCounts();
+
+// Zeroes the per-slot bytes of the object tables: stand phases, spent
+// stands, pop frames, switch kinds, reverser flashes, the states of keys,
+// doors, magic balls, gates, on-off blocks and rope ladders, pressed clouds
+// and lift motions.
+void ClearObjectSlotBytes();
+
+// Empties the five movable-object tables and the magic-ball counts.
+void ClearMovableCounts();
