@@ -3,6 +3,8 @@
 // stand-ins for the play rules (or the real ones), listening to the sounds.
 #pragma once
 
+#include "support/stage_rows.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -16,12 +18,12 @@
 
 namespace actions_test {
 
-using TRows = std::array<std::string, 15>;
+using harness::Put;
+using harness::TokenCode;
+using harness::TRows;
+using harness::Walled;
 
-std::uint8_t TokenCode(const std::string& token);
-// A field walled all round and empty inside.
-TRows Walled();
-void Put(TRows& rows, int x, int y, const char* token);
+
 
 std::uint8_t Work(int x, int y);
 void SetWork(int x, int y, std::uint8_t code);

@@ -43,29 +43,6 @@ void ResetModules() {
 
 }  // namespace
 
-TRows Walled() {
-  TRows rows;
-  rows[0] = std::string(40, '#');
-  rows[14] = std::string(40, '#');
-  for (int y = 1; y < 14; ++y) rows[static_cast<std::size_t>(y)] = "##" + std::string(36, '.') + "##";
-  return rows;
-}
-
-void Put(TRows& rows, int x, int y, const char* token) {
-  rows[static_cast<std::size_t>(y)].replace(static_cast<std::size_t>(2 * x), 2, token);
-}
-
-std::uint8_t TokenCode(const std::string& token) {
-  static const char* const kTokens[34] = {"..", "##", "H=", "KD", "P>", "Bl", "Js", "k.", "Ic",
-                                          "Fb", "o.", "G#", "G.", "Cl", ">>", "<<", "GL", "Br",
-                                          "of", "ON", "H~", "Wp", "Sa", "Sb", "J1", "Sf", "^^",
-                                          "Rv", "L0", "L1", "L2", "L3", "Hd", "Wi"};
-  for (int c = 0; c < 34; ++c)
-    if (token == kTokens[c]) return static_cast<std::uint8_t>(c);
-  ADD_FAILURE() << "unknown token " << token;
-  return 0;
-}
-
 void ClearTest::SetUp() {
   ResetModules();
   session = std::make_unique<harness::Session>(1000);
@@ -114,12 +91,7 @@ void ClearTest::TearDown() {
 }
 
 void ClearTest::Build(const TRows& rows) {
-  for (int y = 0; y < MapHeight; ++y) {
-    const std::string& row = rows[static_cast<std::size_t>(y)];
-    ASSERT_EQ(row.size(), 40u) << "row " << y;
-    for (int x = 0; x < MapWidth; ++x)
-      Stage.StageMap[FileIndex(x, y)] = TokenCode(row.substr(static_cast<std::size_t>(2 * x), 2));
-  }
+  harness::FillStageMap(rows);
   Stage.StageNo = FileStageNo;
   ResetPlayState();
   CopyMapToWork();

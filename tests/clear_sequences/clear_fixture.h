@@ -5,6 +5,8 @@
 // the effects noted by the frame in which they started.
 #pragma once
 
+#include "support/stage_rows.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -20,12 +22,12 @@
 
 namespace cleartest {
 
-using TRows = std::array<std::string, 15>;
+using harness::Put;
+using harness::TokenCode;
+using harness::TRows;
+using harness::Walled;
 
-// A field walled all round and empty inside.
-TRows Walled();
-void Put(TRows& rows, int x, int y, const char* token);
-std::uint8_t TokenCode(const std::string& token);
+
 
 class ClearTest : public ::testing::Test {
  protected:

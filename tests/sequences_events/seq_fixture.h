@@ -6,6 +6,8 @@
 // frame.
 #pragma once
 
+#include "support/stage_rows.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -20,11 +22,12 @@
 
 namespace seqtest {
 
-using TRows = std::array<std::string, 15>;
+using harness::Put;
+using harness::TokenCode;
+using harness::TRows;
+using harness::Walled;
 
-// A field walled all round and empty inside.
-TRows Walled();
-void Put(TRows& rows, int x, int y, const char* token);
+
 std::uint8_t Work(int x, int y);
 std::uint8_t Base(int x, int y);
 

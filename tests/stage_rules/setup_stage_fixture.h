@@ -3,6 +3,8 @@
 // game's state, points its folders at a temporary folder and sets a stage up.
 #pragma once
 
+#include "support/stage_rows.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -14,16 +16,14 @@
 
 namespace rules_a {
 
-using TRows = std::array<std::string, 15>;
+using harness::Put;
+using harness::TokenCode;
+using harness::TRows;
+using harness::Walled;
 
-// The code of a two-character token; fails the test on an unknown token.
-std::uint8_t TokenCode(const std::string& token);
+
 // Fills StageMap (file order) from the rows, then WorkMap from it.
 void LoadRows(const TRows& rows);
-// A field walled all round and empty inside.
-TRows Walled();
-// Puts the token at (x, y) of the rows.
-void Put(TRows& rows, int x, int y, const char* token);
 
 // Code of WorkMap / BaseMap at (x, y).
 std::uint8_t Work(int x, int y);
