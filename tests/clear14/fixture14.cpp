@@ -32,6 +32,7 @@
 #include "stage/stage_model.h"
 #include "support/game_reset.h"
 #include "support/media_fixtures.h"
+#include "support/test_sound.h"
 
 namespace clear14test {
 
@@ -72,17 +73,7 @@ void Clear14Test::SetUp() {
   for (const char* track : {"fun.ogg", "s_select.ogg", "chihei.ogg", "brimax.ogg"})
     session->folder.PutFile(std::string("brimaxogg/") + track, "x");
 
-  ComponentLoad = TComponentLoadState{};
-  ComponentLoad.HaltHook = harness::ThrowOnHalt;
-  sound.Name = "Sorvel1";
-  sound.ManualOutput = true;
-  sound.ManualNotify = true;
-  LoadComponent(sound);
-  Music.SoundComponent = &sound;
-  const std::vector<std::uint8_t> wave = harness::TinyWave();
-  for (int n = 1; n <= SoundEffectCount; ++n)
-    Music.SoundEffects[n] =
-        TSorvelGenWave::CreateFromMemory(sound, "effect" + std::to_string(n), wave, false, false);
+  harness::LoadTestSound(sound);
 
   MainForm.Form = std::make_unique<plat::Window>();
   if (MainForm.Form->Create("Tovarinelle ver.Brimax", 640, 480)) {

@@ -26,6 +26,7 @@
 #include "stage/stage_model.h"
 #include "support/game_reset.h"
 #include "support/media_fixtures.h"
+#include "support/test_sound.h"
 
 namespace selecttest {
 
@@ -70,17 +71,7 @@ void SelectTest::SetUp() {
   for (const auto& s : kSheetSizes) Surfaces.AssetBitmaps[s[0]] = plat::Bitmap(s[1], s[2]);
   Surfaces.AssetBitmaps[2] = plat::Bitmap(288, 32, plat::kWhite);
 
-  ComponentLoad = TComponentLoadState{};
-  ComponentLoad.HaltHook = harness::ThrowOnHalt;
-  sound.Name = "Sorvel1";
-  sound.ManualOutput = true;
-  sound.ManualNotify = true;
-  LoadComponent(sound);
-  Music.SoundComponent = &sound;
-  const std::vector<std::uint8_t> wave = harness::TinyWave();
-  for (int n = 1; n <= SoundEffectCount; ++n)
-    Music.SoundEffects[n] =
-        TSorvelGenWave::CreateFromMemory(sound, "effect" + std::to_string(n), wave, false, false);
+  harness::LoadTestSound(sound);
 
   Screens.PlayStageMusic = [this] { ++stageMusic; };
   // The title track counts as loaded: asking for it again leaves

@@ -29,6 +29,7 @@
 #include "stage/stage_model.h"
 #include "support/game_reset.h"
 #include "support/media_fixtures.h"
+#include "support/test_sound.h"
 
 namespace titletest {
 
@@ -78,17 +79,7 @@ void TitleTest::SetUp() {
   for (const auto& s : sizes) sheets[s.sheet] = plat::Bitmap(s.w, s.h);
   sheets[2] = plat::Bitmap(288, 32, plat::kWhite);
 
-  ComponentLoad = TComponentLoadState{};
-  ComponentLoad.HaltHook = harness::ThrowOnHalt;
-  sound.Name = "Sorvel1";
-  sound.ManualOutput = true;
-  sound.ManualNotify = true;
-  LoadComponent(sound);
-  Music.SoundComponent = &sound;
-  const std::vector<std::uint8_t> wave = harness::TinyWave();
-  for (int n = 1; n <= SoundEffectCount; ++n)
-    Music.SoundEffects[n] =
-        TSorvelGenWave::CreateFromMemory(sound, "effect" + std::to_string(n), wave, false, false);
+  harness::LoadTestSound(sound);
 
   plat::SetFrameHook([this] {
     Collect();

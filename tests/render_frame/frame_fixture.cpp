@@ -23,6 +23,7 @@
 #include "shell/wipes.h"
 #include "stage/stage_model.h"
 #include "support/media_fixtures.h"
+#include "support/test_sound.h"
 #include "support/run_folder.h"
 
 namespace fs = std::filesystem;
@@ -187,17 +188,7 @@ void FrameTest::SetUp() {
   CreateSurfaces();
   SetWalledField();
 
-  ComponentLoad = TComponentLoadState{};
-  ComponentLoad.HaltHook = harness::ThrowOnHalt;
-  sound.Name = "Sorvel1";
-  sound.ManualOutput = true;
-  sound.ManualNotify = true;
-  LoadComponent(sound);
-  Music.SoundComponent = &sound;
-  const std::vector<std::uint8_t> wave = harness::TinyWave();
-  for (int n = 1; n <= SoundEffectCount; ++n)
-    Music.SoundEffects[n] =
-        TSorvelGenWave::CreateFromMemory(sound, "effect" + std::to_string(n), wave, false, false);
+  harness::LoadTestSound(sound);
   plat::EnableDrawLog();
 }
 

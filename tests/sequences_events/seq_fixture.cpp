@@ -33,6 +33,7 @@
 #include "stage/stage_model.h"
 #include "support/game_reset.h"
 #include "support/media_fixtures.h"
+#include "support/test_sound.h"
 
 namespace seqtest {
 
@@ -55,17 +56,7 @@ void SequenceTest::SetUp() {
   // The pause darkening's shade strip; every other sheet stays empty.
   Surfaces.AssetBitmaps[2] = plat::Bitmap(288, 32, plat::kWhite);
 
-  ComponentLoad = TComponentLoadState{};
-  ComponentLoad.HaltHook = harness::ThrowOnHalt;
-  sound.Name = "Sorvel1";
-  sound.ManualOutput = true;
-  sound.ManualNotify = true;
-  LoadComponent(sound);
-  Music.SoundComponent = &sound;
-  const std::vector<std::uint8_t> wave = harness::TinyWave();
-  for (int n = 1; n <= SoundEffectCount; ++n)
-    Music.SoundEffects[n] =
-        TSorvelGenWave::CreateFromMemory(sound, "effect" + std::to_string(n), wave, false, false);
+  harness::LoadTestSound(sound);
 
   MainForm.Form = std::make_unique<plat::Window>();
   if (MainForm.Form->Create("Tovarinelle ver.Brimax", 640, 480)) {
