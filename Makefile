@@ -4,7 +4,7 @@
 # Also: make bench (speed measurements), make sheets (pictures for review).
 
 PACKAGES := build-essential cmake pkg-config libgtest-dev libgmock-dev \
-  libbenchmark-dev libsdl2-dev libfltk1.3-dev libfreetype-dev \
+  libbenchmark-dev libsdl2-dev libfltk1.3-dev fluid libfreetype-dev \
   fonts-ipafont-mincho fonts-ipafont-gothic libvorbis-dev libpng-dev \
   xvfb xauth
 JOBS := $(shell nproc)
