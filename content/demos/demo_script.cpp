@@ -23,6 +23,7 @@ const TKeyName kKeys[] = {
     {'L', kDemoLeft, plat::vk::Left}, {'R', kDemoRight, plat::vk::Right},
     {'U', kDemoUp, plat::vk::Up},     {'D', kDemoDown, plat::vk::Down},
     {'Z', kDemoZ, plat::vk::Z},       {'X', kDemoX, plat::vk::X},
+    {'S', kDemoShift, plat::vk::Shift},
 };
 
 bool ParseKeys(const std::string& word, std::uint8_t& mask) {

@@ -16,6 +16,7 @@ inline constexpr std::uint8_t kDemoUp = 4;
 inline constexpr std::uint8_t kDemoDown = 8;
 inline constexpr std::uint8_t kDemoZ = 16;
 inline constexpr std::uint8_t kDemoX = 32;
+inline constexpr std::uint8_t kDemoShift = 64;
 
 struct TDemoScript {
   int StageNo = -1;                  // built-in stage 0-54
@@ -23,8 +24,9 @@ struct TDemoScript {
 };
 
 // Reads a script. Lines: "# ..." comments, blank lines, "stage N", then
-// "<keys> <frames>" where keys is "." or letters of L R U D Z X. False with
-// a message naming the line when the text is not a valid script.
+// "<keys> <frames>" where keys is "." or letters of L R U D Z X S (S is
+// Shift). False with a message naming the line when the text is not a valid
+// script.
 bool ParseDemoScript(const std::string& text, TDemoScript& out, std::string& error);
 bool ReadDemoScript(const std::string& path, TDemoScript& out, std::string& error);
 
