@@ -131,9 +131,10 @@ bool SceneKeyDown() {
 
 void PlaySound(int n) { PlaySoundEffect(SoundEffect(n)); }
 
-// The frame's housekeeping after its work, and the wait to fill 25 ms.
+// The frame's housekeeping after its work, and the wait to fill 25 ms. The
+// music is left alone: the clear jingle plays once and ends while the
+// question waits.
 void EndDialogFrame() {
-  KeepMusicLooping();
   TrackWindowFocus();
   ProcessMessages();
   WaitForFrameEnd();
@@ -209,13 +210,16 @@ TFrameEnd SavedNoticeFrame() {
   return TFrameEnd::Wait;
 }
 
+enum class TDialogInput { Read, None };
+
 // Runs frames of `work` until it leaves or a quit is asked for. A frame that
-// ends at once skips its housekeeping and its wait.
+// ends at once skips its housekeeping and its wait. The fade-outs read no
+// input, so nothing of theirs can reach the replay log.
 template <typename Work>
-void RunDialogLoop(Work work) {
+void RunDialogLoop(Work work, TDialogInput input = TDialogInput::Read) {
   while (MainUnit.QuitRequested == 0) {
     MainUnit.FrameStart = plat::BeginFrame();
-    PollInput();
+    if (input == TDialogInput::Read) PollInput();
     if (!MainUnit.Suspended) {
       const TFrameEnd end = work();
       if (end == TFrameEnd::Leave) return;
@@ -239,7 +243,7 @@ void RunFadeOut(Texts texts, bool darken) {
     PresentBackBuffer();
     if (W.ClearFrame > 0) W.ClearFrame -= 1;
     return W.ClearFrame == 0 ? TFrameEnd::Leave : TFrameEnd::Wait;
-  });
+  }, TDialogInput::None);
 }
 
 void OverlayAndPresent() {

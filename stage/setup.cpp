@@ -18,10 +18,11 @@ constexpr int LadderSheet = 4;  // datam1: masks 32 pixels below the ladders
 constexpr int Tile = 32;
 
 // Next slot of a table, or 0 when the table is full (a stage of conveyors
-// through its border cells has more cells of one code than slots).
+// through its border cells has more cells of one code than slots). Slots run
+// 1..MaxObjects, as every table's readers expect.
 template <typename Table>
 int NewSlot(Table& t) {
-  if (t.Count >= ObjectSlots - 1) return 0;
+  if (t.Count >= MaxObjects) return 0;
   ++t.Count;
   return t.Count;
 }

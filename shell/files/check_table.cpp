@@ -93,6 +93,7 @@ constexpr bool MarksAreNonZero() {
 }
 
 static_assert(CheckTableIsPermutation());
+static_assert(CheckTable[0] != 0);
 static_assert(MarksAreNonZero());
 static_assert(MarkIndex(mlClearVariant4, 0) == 11 && MarkIndex(mlClearVariant4, 2) == 33);
 

@@ -11,11 +11,12 @@
 #include <array>
 #include <cstdint>
 
-// A permutation of 0..255. Entry 0 holds 0; every entry any mark rule below
-// uses lies in 1..255 (entries 11, 22 and 33 are the banner marks of
-// character 4).
+// A permutation of 0..255. Entry 0 is not 0, so that an all-zero progress
+// file (whose check byte is 0) never passes its check; 0 sits at entry 1,
+// which no mark rule uses. Every entry any mark rule below uses lies in
+// 1..255 (entries 11, 22 and 33 are the banner marks of character 4).
 inline constexpr std::array<std::uint8_t, 256> CheckTable = {
-      0,  18,  35, 236,  93,   8, 204,  91, 216, 152, 195, 118, 179, 148, 169, 133,
+     18,   0,  35, 236,  93,   8, 204,  91, 216, 152, 195, 118, 179, 148, 169, 133,
       2, 223,  60, 182,  77, 113, 126,  75, 184, 180,  68, 172, 218, 159, 173, 136,
     252, 209, 181, 101, 251,  85,  66, 176,  15,  14,  21,  19, 197, 206,  62,   1,
      84,  78, 167,  83, 224, 145,  13,  59, 164, 117, 131,  57, 105,  97, 196, 207,

@@ -76,6 +76,9 @@ bool SettingsValid(const TSettingsState& s) {
 }
 
 void SetDefaultSettings(TSettingsState& s) {
+  // The whole record anew: nothing of a broken file (such as name bytes after
+  // the terminator) survives into the regenerated one.
+  s = TSettingsState{};
   s.JoyButton = {1, 2, 3, 4};
   s.UseJoystick = 1;
   s.ReplayAskOption = 0;
@@ -87,7 +90,6 @@ void SetDefaultSettings(TSettingsState& s) {
   // Changing the display mode is the way to full screen here.
   s.FullScreenByDisplayMode = 1;
   s.UseStoredName = 1;
-  s.PlayerName[0] = 0;
 }
 
 bool WriteSettingsFile(const TSettingsState& s, const std::string& path) {

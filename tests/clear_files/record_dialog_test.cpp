@@ -15,6 +15,7 @@
 #include "shell/files/results.h"
 #include "shell/input.h"
 #include "shell/main_unit.h"
+#include "shell/music.h"
 #include "shell/replay_log.h"
 #include "shell/replay_writer.h"
 #include "shell/surfaces.h"
@@ -420,6 +421,33 @@ TEST_F(RecordSceneTest, StandingCharacterWatchesTheWalkingFigure) {
     EXPECT_EQ(records[0].src, Sheet(5));
     EXPECT_EQ(records[0].args, (std::vector<int>{c.cellX, 448, 480, 32, 32, 303, 367}));
   }
+}
+
+// The question leaves the music alone: the clear jingle plays once and ends
+// while the player thinks, it is not started again.
+TEST_F(RecordDialogTest, TheMusicIsNotKeptGoingWhileTheQuestionWaits) {
+  MainUnit.SoundMode = 1;
+  Music.MusicStartPhase = 0;
+  Music.MusicHoldFrames = 500;  // the keeper would count these down first
+  Keys().Press(vk::Down, 30).Press(vk::Z, 32);
+  AskRecordReplay();
+  EXPECT_EQ(FrameCount(), 33 + 15);
+  EXPECT_EQ(Music.MusicHoldFrames, 500);
+}
+
+// The fade-out frames read no input: keys pressed then are not seen.
+TEST_F(RecordDialogTest, TheFadeOutReadsNoInput) {
+  std::vector<int> xSeen;
+  plat::SetFrameHook([this, &xSeen] {
+    seen.push_back({MainUnit.MenuCursor, ReplayWriter.ClearFrame, Wipes.WipeCount, Input.KeyLatch,
+                    plat::DrawLog.Records.size()});
+    xSeen.push_back(Input.InputX);
+    Keys().Apply(static_cast<int>(seen.size()) - 1);
+  });
+  Keys().Press(vk::Down, 20).Press(vk::Z, 22).Hold(vk::X, 24, 34);
+  AskRecordReplay();
+  ASSERT_EQ(FrameCount(), 23 + 15);
+  for (int f = 23; f < FrameCount(); ++f) EXPECT_EQ(xSeen[f], 0) << "fade-out frame " << f;
 }
 
 }  // namespace

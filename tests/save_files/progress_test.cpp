@@ -102,6 +102,23 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenProgressCase{"ClearCountAbove55", [](TProgressState& p) { p.ClearCount = 56; }, true}),
     [](const auto& info) { return std::string(info.param.Name); });
 
+// A file of zeros, of any length up to the whole record, would open no
+// area beyond the first stage: it is refused and replaced by the defaults.
+TEST_F(SaveFilesTest, AllZeroProgressFilesOfAnyLengthAreRefused) {
+  TProgressState defaults;
+  SetDefaultProgress(defaults);
+  const auto expected = ProgressToBytes(defaults);
+  for (std::size_t length : {0u, 1u, 4u, 58u, 62u, 63u}) {
+    SCOPED_TRACE("length " + std::to_string(length));
+    Recorder.Messages.clear();
+    WriteBytes(Save("brimax.sav"), std::vector<std::uint8_t>(length, 0));
+    EXPECT_EQ(ReadProgressAtStartup(), TProgressLoad::Regenerated);
+    EXPECT_EQ(Recorder.Texts(), std::vector<std::string>{kBroken});
+    EXPECT_EQ(Progress.LastOpenStage, 3);
+    EXPECT_EQ(ReadBytes(Save("brimax.sav")), std::vector<std::uint8_t>(expected.begin(), expected.end()));
+  }
+}
+
 TEST_F(SaveFilesTest, ShortOrUnreadableProgressFiles) {
   // A short file misses part of its check value.
   WriteBytes(Save("brimax.sav"), {3, 0, 0});

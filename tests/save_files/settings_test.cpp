@@ -136,15 +136,19 @@ TEST_F(SaveFilesTest, NameFillingItsFieldIsReadToTheFieldEnd) {
   EXPECT_EQ(PlayerNameText(Settings), "あ" + std::string(29, 'n'));
 }
 
-TEST_F(SaveFilesTest, RegeneratedSettingsKeepTheNameBytesAfterItsTerminator) {
+TEST_F(SaveFilesTest, RegeneratedSettingsAreTheDefaultsToTheLastByte) {
+  // A broken file with a name whose bytes run on after its terminator: none
+  // of them survives into the regenerated file.
   auto b = With(6, 0);
   b[15] = 'C';
   WriteBytes(Save("brimax.cfg"), b);
   ASSERT_EQ(ReadSettingsAtStartup(), TSettingsLoad::Regenerated);
   const auto onDisk = ReadBytes(Save("brimax.cfg"));
-  EXPECT_EQ(onDisk[13], 0);
-  EXPECT_EQ(onDisk[14], 'B');
-  EXPECT_EQ(onDisk[15], 'C');
+  TSettingsState defaults;
+  SetDefaultSettings(defaults);
+  const auto expected = SettingsToBytes(defaults);
+  EXPECT_EQ(onDisk, std::vector<std::uint8_t>(expected.begin(), expected.end()));
+  for (std::size_t i = 13; i < onDisk.size(); ++i) EXPECT_EQ(onDisk[i], 0) << "byte " << i;
 }
 
 TEST_F(SaveFilesTest, SettingsWriteFailureIsReportedAndDefaultsStay) {

@@ -269,12 +269,15 @@ TEST_F(SetupTest, TheStaticLayerIsBuiltAlsoWhileAReplaySeekSkipsDrawing) {
 
 TEST_F(SetupTest, AFieldOfConveyorsDoesNotOverrunItsTable) {
   // Conveyors may fill the border as well as the inside: more cells than
-  // slots. The table stops at its last slot; the cells keep their codes.
+  // slots. The table stops at its last slot, 234, and the slot after it
+  // stays empty; the cells keep their codes.
   for (auto& row : Stage.StageMap) row = tcConveyorRight;
   ResetPlayState();
   CopyMapToWork();
   SetupStage();
-  EXPECT_EQ(Stage.ConveyorRightObjects.Count, ObjectSlots - 1);
+  EXPECT_EQ(Stage.ConveyorRightObjects.Count, 234);
+  EXPECT_EQ(Stage.ConveyorRightObjects.X[235], 0);
+  EXPECT_EQ(Stage.ConveyorRightObjects.Y[235], 0);
   EXPECT_EQ(Work(19, 14), tcConveyorRight);
   EXPECT_EQ(Base(19, 14), tcConveyorRight);
 }
