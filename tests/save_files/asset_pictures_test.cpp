@@ -223,3 +223,55 @@ TEST(ScrambleToolTest, ScramblesAndDecodesFiles) {
 }
 
 }  // namespace
+
+namespace {
+
+// FNV-1a over bytes, to pin a whole picture in one number.
+std::uint64_t Fnv(const std::vector<std::uint8_t>& bytes) {
+  std::uint64_t h = 1469598103934665603ull;
+  for (std::uint8_t b : bytes) h = (h ^ b) * 1099511628211ull;
+  return h;
+}
+
+TIndexedPicture PatternPicture(int w, int h) {
+  TIndexedPicture p;
+  p.width = w;
+  p.height = h;
+  p.pixels.resize(static_cast<std::size_t>(w) * h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) p.pixels[static_cast<std::size_t>(y) * w + x] = static_cast<std::uint8_t>(x * 7 + y * 13);
+  p.palette.resize(256);
+  for (int i = 0; i < 256; ++i)
+    p.palette[i] = {std::uint8_t(i), std::uint8_t(255 - i), std::uint8_t(i * 3), 0};  // blue, green, red
+  return p;
+}
+
+std::vector<std::uint8_t> PaletteBytes(const TIndexedPicture& p) {
+  std::vector<std::uint8_t> out;
+  for (const auto& e : p.palette) out.insert(out.end(), {e.blue, e.green, e.red, e.flags});
+  return out;
+}
+
+}  // namespace
+
+// The shipped pictures were scrambled once with the tables of today: a change
+// to the descrambler that the scrambler follows still passes the round trip,
+// but no longer reads a single data file already made. Fixed pictures in,
+// fixed results out, pinned for the sizes the game's sheets have.
+TEST(AssetPictureTest, DescramblerGivesThePinnedResults) {
+  struct Pin {
+    int W, H;
+    std::uint64_t Pixels, Palette;
+  };
+  const Pin pins[] = {
+      {17, 17, 0x5959ff4dc498875dull, 0xe3086f537873f81eull},
+      {300, 70, 0x8f62725008e9cdedull, 0xb21cb25eaa6cb5ccull},
+      {640, 480, 0x2c6d7781919760b7ull, 0x052ceb09fddc295cull},
+  };
+  for (const Pin& pin : pins) {
+    TIndexedPicture p = PatternPicture(pin.W, pin.H);
+    DecodeAssetBitmap(p);
+    EXPECT_EQ(Fnv(p.pixels), pin.Pixels) << pin.W << " x " << pin.H;
+    EXPECT_EQ(Fnv(PaletteBytes(p)), pin.Palette) << pin.W << " x " << pin.H;
+  }
+}
