@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <functional>
 
-#include "stage/stage_model.h"
-#include "stage/stage_types.h"
+#include "stage/model/stage_model.h"
+#include "stage/model/stage_types.h"
 
 // The codes of the five movable kinds.
 inline constexpr TCodeSet MovableCodes{5, 6, 22, 23, 24, 27};

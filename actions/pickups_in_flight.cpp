@@ -3,7 +3,7 @@
 // all-magic-balls sequence when the last ball is taken there.
 #include "actions/handlers.h"
 #include "platform/clock.h"
-#include "shell/main_loop.h"
+#include "shell/frame.h"
 #include "shell/main_unit.h"
 #include "shell/music.h"
 #include "shell/screens.h"

@@ -4,7 +4,7 @@
 #include "platform/keys.h"
 #include "shell/files/check_table.h"
 #include "shell/files/results.h"
-#include "shell/main_loop.h"
+#include "shell/frame.h"
 #include "shell/main_unit.h"
 
 namespace {

@@ -10,11 +10,11 @@
 #include "render/stage_frame.h"
 #include "shell/draw.h"
 #include "shell/files/results.h"
-#include "shell/main_loop.h"
+#include "shell/frame.h"
 #include "shell/main_unit.h"
 #include "shell/music.h"
 #include "shell/surfaces.h"
-#include "stage/stage_model.h"
+#include "stage/model/stage_model.h"
 
 namespace {
 

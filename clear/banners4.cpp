@@ -11,7 +11,7 @@
 #include "shell/main_unit.h"
 #include "shell/music.h"
 #include "shell/surfaces.h"
-#include "stage/stage_model.h"
+#include "stage/model/stage_model.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include "render/stage_frame.h"
 #include "shell/draw.h"
 #include "shell/input.h"
-#include "shell/main_form.h"
-#include "shell/main_loop.h"
+#include "shell/form.h"
+#include "shell/frame.h"
 #include "shell/main_unit.h"
 #include "shell/music.h"
 #include "shell/overlay.h"
@@ -23,7 +23,7 @@
 #include "shell/wipes.h"
 #include "stage/creature.h"
 #include "stage/settle.h"
-#include "stage/stage_model.h"
+#include "stage/model/stage_model.h"
 
 TClearState Clear;
 

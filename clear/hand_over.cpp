@@ -5,7 +5,7 @@
 #include "shell/files/progress.h"
 #include "shell/files/settings.h"
 #include "shell/input.h"
-#include "shell/main_loop.h"
+#include "shell/frame.h"
 #include "shell/main_unit.h"
 #include "shell/music.h"
 #include "shell/replay_log.h"
@@ -14,7 +14,7 @@
 #include "shell/wipes.h"
 #include "shell/write_back.h"
 #include "stage/setup.h"
-#include "stage/stage_model.h"
+#include "stage/model/stage_model.h"
 
 namespace {
 

@@ -1,2 +1,1 @@
-target_link_libraries(${BRIMAX_TARGET} PUBLIC brimax_shell_files brimax_stage brimax_platform fltk)
-set_property(TARGET ${BRIMAX_TARGET} PROPERTY LINK_INTERFACE_MULTIPLICITY 3)
+target_link_libraries(${BRIMAX_TARGET} PUBLIC brimax_shell_files brimax_stage_model brimax_platform fltk)

@@ -9,7 +9,7 @@
 #include "platform/shapes.h"
 #include "platform/sjis.h"
 #include "platform/text.h"
-#include "shell/draw.h"
+#include "shell/files/round_to_int.h"
 
 TEditorState Editor;
 

@@ -12,8 +12,8 @@
 
 #include "platform/bitmap.h"
 #include "shell/files/folder_memory.h"
-#include "stage/stage_model.h"
-#include "stage/stage_types.h"
+#include "stage/model/stage_model.h"
+#include "stage/model/stage_types.h"
 
 // Caption of every message box of the editor, and the window's title.
 inline constexpr const char* kEditorCaption = "ver.Brimaxステージエディタ";

@@ -11,8 +11,8 @@
 #include "shell/files/progress.h"
 #include "shell/files/results.h"
 #include "shell/input.h"
-#include "shell/main_form.h"
-#include "shell/main_loop.h"
+#include "shell/form.h"
+#include "shell/frame.h"
 #include "shell/main_unit.h"
 #include "shell/music.h"
 #include "shell/overlay.h"
@@ -20,7 +20,7 @@
 #include "shell/screens.h"
 #include "shell/surfaces.h"
 #include "shell/wipes.h"
-#include "stage/stage_model.h"
+#include "stage/model/stage_model.h"
 
 TEndingState Ending;
 

@@ -4,10 +4,10 @@
 
 #include "frontend/ending_scene.h"
 #include "shell/draw.h"
-#include "shell/main_loop.h"
+#include "shell/frame.h"
 #include "shell/main_unit.h"
 #include "shell/surfaces.h"
-#include "stage/stage_model.h"
+#include "stage/model/stage_model.h"
 
 using namespace ending_draw;
 

@@ -13,8 +13,8 @@
 #include "shell/files/results.h"
 #include "shell/files/save_io.h"
 #include "shell/input.h"
-#include "shell/main_form.h"
-#include "shell/main_loop.h"
+#include "shell/form.h"
+#include "shell/frame.h"
 #include "shell/main_unit.h"
 #include "shell/music.h"
 #include "shell/overlay.h"
@@ -24,7 +24,7 @@
 #include "shell/surfaces.h"
 #include "shell/wipes.h"
 #include "shell/write_back.h"
-#include "stage/stage_model.h"
+#include "stage/model/stage_model.h"
 
 namespace {
 

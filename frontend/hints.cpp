@@ -4,7 +4,7 @@
 #include "shell/draw.h"
 #include "shell/main_unit.h"
 #include "shell/overlay.h"
-#include "stage/stage_model.h"
+#include "stage/model/stage_model.h"
 
 const std::array<std::string_view, kStageHintCount> StageHints = {
     "最初にどかしたバルーンを、最後は足場にする　★",

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "shell/music.h"
-#include "stage/stage_model.h"
+#include "stage/model/stage_model.h"
 
 const std::array<std::string_view, kStageMusicCount> StageMusicFiles = {
     "hushigina.mid",     "omoi.mid",         "fanciful.mid",      "matataki.mid",

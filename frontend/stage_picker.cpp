@@ -10,14 +10,14 @@
 #include "shell/draw.h"
 #include "shell/files/progress.h"
 #include "shell/input.h"
-#include "shell/main_form.h"
+#include "shell/form.h"
 #include "shell/main_unit.h"
 #include "shell/music.h"
 #include "shell/overlay.h"
 #include "shell/pause_menu.h"
 #include "shell/surfaces.h"
 #include "shell/wipes.h"
-#include "stage/stage_model.h"
+#include "stage/model/stage_model.h"
 
 const std::array<const char*, 14> AreaNames = {
     "復習エリア",   "スイッチエリア",   "反転エリア",     "ワープエリア",    "tarnovエリア３",

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "shell/main_unit.h"
-#include "stage/stage_model.h"
+#include "stage/model/stage_model.h"
 
 namespace {
 

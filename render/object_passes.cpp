@@ -5,7 +5,7 @@
 #include "shell/draw.h"
 #include "shell/screens.h"
 #include "shell/surfaces.h"
-#include "stage/stage_model.h"
+#include "stage/model/stage_model.h"
 
 namespace {
 

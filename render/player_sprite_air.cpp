@@ -5,7 +5,7 @@
 #include "render/player_sprite.h"
 #include "render/player_sprite_parts.h"
 #include "shell/draw.h"
-#include "stage/stage_model.h"
+#include "stage/model/stage_model.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include "render/player_sprite.h"
 #include "render/player_sprite_parts.h"
 #include "shell/draw.h"
-#include "shell/main_loop.h"
+#include "shell/frame.h"
 #include "shell/surfaces.h"
-#include "stage/stage_model.h"
+#include "stage/model/stage_model.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "shell/draw.h"
 #include "shell/music.h"
 #include "shell/replay_log.h"
-#include "stage/stage_model.h"
+#include "stage/model/stage_model.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include "shell/demo_play.h"
 #include "shell/draw.h"
 #include "shell/files/results.h"
-#include "shell/main_form.h"
-#include "shell/main_loop.h"
+#include "shell/form.h"
+#include "shell/frame.h"
 #include "shell/main_unit.h"
 #include "shell/music.h"
 #include "shell/overlay.h"
@@ -20,7 +20,7 @@
 #include "shell/wipes.h"
 #include "stage/creature.h"
 #include "stage/pickups.h"
-#include "stage/stage_model.h"
+#include "stage/model/stage_model.h"
 
 namespace {
 

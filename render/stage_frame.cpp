@@ -8,7 +8,7 @@
 #include "render/replay_end.h"
 #include "render/warp_player.h"
 #include "shell/draw.h"
-#include "shell/main_form.h"
+#include "shell/form.h"
 #include "shell/main_unit.h"
 #include "shell/overlay.h"
 #include "shell/screens.h"
@@ -16,7 +16,7 @@
 #include "shell/wipes.h"
 #include "stage/creature.h"
 #include "stage/pickups.h"
-#include "stage/stage_model.h"
+#include "stage/model/stage_model.h"
 
 namespace {
 

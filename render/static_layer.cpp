@@ -9,7 +9,7 @@
 #include "render/top_border.h"
 #include "shell/screens.h"
 #include "shell/surfaces.h"
-#include "stage/stage_model.h"
+#include "stage/model/stage_model.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "render/stage_frame.h"
 #include "shell/draw.h"
 #include "shell/surfaces.h"
-#include "stage/stage_model.h"
+#include "stage/model/stage_model.h"
 
 namespace {
 

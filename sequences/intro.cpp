@@ -8,7 +8,7 @@
 #include "shell/main_unit.h"
 #include "shell/replay_log.h"
 #include "shell/screens.h"
-#include "stage/stage_model.h"
+#include "stage/model/stage_model.h"
 
 TIntroState Intro;
 

@@ -7,7 +7,7 @@
 #include "shell/main_unit.h"
 #include "shell/overlay.h"
 #include "shell/surfaces.h"
-#include "stage/stage_model.h"
+#include "stage/model/stage_model.h"
 
 namespace {
 

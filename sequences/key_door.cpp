@@ -5,7 +5,7 @@
 #include "sequences/event_frame.h"
 #include "shell/draw.h"
 #include "stage/pickups.h"
-#include "stage/stage_model.h"
+#include "stage/model/stage_model.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "shell/input.h"
 #include "shell/main_unit.h"
 #include "shell/music.h"
-#include "stage/stage_model.h"
+#include "stage/model/stage_model.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "sequences/event_frame.h"
 #include "shell/draw.h"
-#include "shell/main_loop.h"
+#include "shell/frame.h"
 #include "shell/main_unit.h"
 #include "shell/input.h"
 #include "shell/music.h"
@@ -12,7 +12,7 @@
 #include "stage/contact.h"
 #include "stage/creature.h"
 #include "stage/pickups.h"
-#include "stage/stage_model.h"
+#include "stage/model/stage_model.h"
 
 namespace {
 

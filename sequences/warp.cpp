@@ -8,7 +8,7 @@
 #include "stage/creature.h"
 #include "stage/pickups.h"
 #include "stage/settle.h"
-#include "stage/stage_model.h"
+#include "stage/model/stage_model.h"
 
 namespace {
 

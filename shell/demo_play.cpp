@@ -10,13 +10,13 @@
 #include "shell/draw.h"
 #include "shell/files/paths.h"
 #include "shell/files/stage_files.h"
-#include "shell/main_loop.h"
+#include "shell/frame.h"
 #include "shell/main_unit.h"
 #include "shell/music.h"
 #include "shell/replay_log.h"
 #include "shell/screens.h"
 #include "shell/wipes.h"
-#include "stage/stage_model.h"
+#include "stage/model/stage_model.h"
 
 TDemoPlayState DemoPlay;
 TDemoOverlayState DemoOverlay;

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "stage/stage_model.h"
-#include "stage/stage_types.h"
+#include "stage/model/stage_model.h"
+#include "stage/model/stage_types.h"
 
 // What a demonstration play overwrites, kept while it runs.
 struct TDemoBackup {

@@ -1,4 +1,3 @@
-target_link_libraries(${BRIMAX_TARGET} PUBLIC brimax_platform brimax_shell_files brimax_stage brimax_media)
-# The shell and the game files call each other.
-target_link_libraries(brimax_shell_files PUBLIC ${BRIMAX_TARGET})
-set_property(TARGET ${BRIMAX_TARGET} PROPERTY LINK_INTERFACE_MULTIPLICITY 3)
+# The game's services: drawing, surfaces, text, sound and music, the frame
+# services, input, the replay log, wipes, pause menus, loading and saving.
+target_link_libraries(${BRIMAX_TARGET} PUBLIC brimax_shell_files brimax_stage_model brimax_media brimax_platform)

@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "platform/bitmap.h"
+#include "shell/files/round_to_int.h"
 
 // Brush styles and pen modes of the shape routines (the values the canvas
 // uses: solid 0, clear 1; copy 4, merge 10).
@@ -18,9 +19,6 @@ inline constexpr int bsSolid = 0;
 inline constexpr int bsClear = 1;
 inline constexpr int pmCopy = 4;
 inline constexpr int pmMerge = 10;
-
-// Nearest integer, halves away from zero.
-std::int32_t RoundToInt(float x);
 
 // w x h at (destX, destY): the mask at (srcX, maskY) ANDed, then the picture
 // at (srcX, pictureY) ORed.

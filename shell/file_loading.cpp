@@ -11,7 +11,7 @@
 #include "shell/files/folder_memory.h"
 #include "shell/files/save_io.h"
 #include "shell/files/stage_files.h"
-#include "shell/main_loop.h"
+#include "shell/frame.h"
 #include "shell/main_unit.h"
 #include "shell/music.h"
 #include "shell/replay_log.h"

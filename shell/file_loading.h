@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "stage/stage_model.h"
-#include "stage/stage_types.h"
+#include "stage/model/stage_model.h"
+#include "stage/model/stage_types.h"
 
 // The result of LoadFileByPath; the callers show a message by it.
 enum TLoadFileResult : std::uint8_t {

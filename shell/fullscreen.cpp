@@ -4,8 +4,8 @@
 #include "platform/dialogs.h"
 #include "platform/window.h"
 #include "shell/files/settings.h"
-#include "shell/main_form.h"
-#include "shell/main_loop.h"
+#include "shell/form.h"
+#include "shell/frame.h"
 
 TFullScreenState FullScreenState;
 

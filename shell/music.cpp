@@ -7,7 +7,7 @@
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "shell/files/paths.h"
-#include "shell/main_loop.h"
+#include "shell/frame.h"
 #include "shell/main_unit.h"
 #include "shell/replay_log.h"
 

@@ -15,7 +15,7 @@
 #include "shell/music.h"
 #include "shell/replay_log.h"
 #include "shell/surfaces.h"
-#include "stage/stage_model.h"
+#include "stage/model/stage_model.h"
 
 TOverlayState Overlay;
 

@@ -7,8 +7,8 @@
 #include "shell/draw.h"
 #include "shell/files/settings.h"
 #include "shell/input.h"
-#include "shell/main_form.h"
-#include "shell/main_loop.h"
+#include "shell/form.h"
+#include "shell/frame.h"
 #include "shell/main_unit.h"
 #include "shell/music.h"
 #include "shell/overlay.h"
@@ -16,7 +16,7 @@
 #include "shell/screens.h"
 #include "shell/surfaces.h"
 #include "shell/wipes.h"
-#include "stage/stage_model.h"
+#include "stage/model/stage_model.h"
 
 TPauseMenuState PauseMenu;
 

@@ -5,18 +5,18 @@
 #include "platform/clock.h"
 #include "platform/keys.h"
 #include "platform/raster.h"
-#include "shell/main_form.h"
+#include "shell/form.h"
 #include "shell/draw.h"
 #include "shell/files/results.h"
 #include "shell/input.h"
-#include "shell/main_loop.h"
+#include "shell/frame.h"
 #include "shell/main_unit.h"
 #include "shell/music.h"
 #include "shell/overlay.h"
 #include "shell/screens.h"
 #include "shell/surfaces.h"
 #include "shell/wipes.h"
-#include "stage/stage_model.h"
+#include "stage/model/stage_model.h"
 
 TReplayLogState ReplayLog;
 

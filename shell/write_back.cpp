@@ -14,7 +14,7 @@
 #include "shell/files/stage_files.h"
 #include "shell/main_unit.h"
 #include "shell/replay_writer.h"
-#include "stage/stage_model.h"
+#include "stage/model/stage_model.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "shell/draw.h"
 #include "shell/music.h"
 #include "stage/pickups.h"
-#include "stage/stage_model.h"
+#include "stage/model/stage_model.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 
 #include "shell/draw.h"
 #include "shell/files/results.h"
-#include "shell/main_loop.h"
+#include "shell/frame.h"
 #include "shell/surfaces.h"
-#include "stage/stage_model.h"
+#include "stage/model/stage_model.h"
 
 namespace {
 

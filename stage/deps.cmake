@@ -1,5 +1,3 @@
-# The stage model and the files that fill it depend on each other.
-target_link_libraries(${BRIMAX_TARGET} PUBLIC brimax_shell_files brimax_platform)
-# The play rules call the shell's services (input, sounds, the screen table).
-target_link_libraries(${BRIMAX_TARGET} PUBLIC brimax_shell)
-set_property(TARGET ${BRIMAX_TARGET} PROPERTY LINK_INTERFACE_MULTIPLICITY 3)
+# The play rules work on the stage model and call the game's services
+# (input, sounds, the frame clock, the screen table).
+target_link_libraries(${BRIMAX_TARGET} PUBLIC brimax_shell brimax_shell_files brimax_stage_model brimax_platform)

@@ -6,7 +6,7 @@
 #include "shell/screens.h"
 #include "stage/input_frame.h"
 #include "stage/input_lift.h"
-#include "stage/stage_model.h"
+#include "stage/model/stage_model.h"
 
 namespace {
 

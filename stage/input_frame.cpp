@@ -11,7 +11,7 @@
 #include "stage/input_side.h"
 #include "stage/input_up.h"
 #include "stage/settle.h"
-#include "stage/stage_model.h"
+#include "stage/model/stage_model.h"
 
 TCell PlayerCell() { return {RoundToInt(Stage.PlayerX), RoundToInt(Stage.PlayerY)}; }
 

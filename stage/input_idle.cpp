@@ -6,7 +6,7 @@
 #include "shell/music.h"
 #include "shell/wipes.h"
 #include "stage/input_frame.h"
-#include "stage/stage_model.h"
+#include "stage/model/stage_model.h"
 
 namespace {
 

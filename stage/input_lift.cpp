@@ -4,7 +4,7 @@
 #include "shell/input.h"
 #include "stage/input_frame.h"
 #include "stage/settle.h"
-#include "stage/stage_model.h"
+#include "stage/model/stage_model.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "stage/input_frame.h"
 #include "stage/input_lift.h"
 #include "stage/settle.h"
-#include "stage/stage_model.h"
+#include "stage/model/stage_model.h"
 
 namespace {
 

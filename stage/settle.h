@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "stage/stage_model.h"
+#include "stage/model/stage_model.h"
 
 // The five movable kinds in the order every pass takes them.
 enum TMovableKind : int { mkBalloon = 0, mkJumpStand, mkOneShotStand, mkSwitch, mkReverser };

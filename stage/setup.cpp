@@ -8,7 +8,7 @@
 #include "stage/contact.h"
 #include "stage/creature.h"
 #include "stage/pickups.h"
-#include "stage/stage_model.h"
+#include "stage/model/stage_model.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 
 #include "platform/clock.h"
 #include "platform/keys.h"
-#include "shell/main_loop.h"
+#include "shell/program/main_loop.h"
 #include "shell/main_unit.h"
-#include "stage/stage_model.h"
+#include "stage/model/stage_model.h"
 
 namespace {
 

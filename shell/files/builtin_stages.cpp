@@ -8,7 +8,7 @@
 #include "shell/files/check_table.h"
 #include "shell/files/integrity.h"
 #include "shell/files/paths.h"
-#include "stage/stage_model.h"
+#include "stage/model/stage_model.h"
 
 namespace {
 

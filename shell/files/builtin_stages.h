@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "shell/files/stage_files.h"
-#include "stage/stage_types.h"
+#include "stage/model/stage_types.h"
 
 inline constexpr std::size_t MapDataCellBytes = 300 * BuiltinStageSlots;  // 16800
 inline constexpr std::size_t MapDataSize = MapDataCellBytes + 22 * BuiltinStageSlots;  // 18032

@@ -8,7 +8,7 @@
 #include <array>
 #include <cstdint>
 
-#include "stage/stage_types.h"
+#include "stage/model/stage_types.h"
 
 // Lookup table of the three map digests, indexed by the digest's
 // accumulator (0-255). No entry other than a 0 has a low byte of 0.

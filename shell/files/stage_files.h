@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "stage/stage_model.h"
-#include "stage/stage_types.h"
+#include "stage/model/stage_model.h"
+#include "stage/model/stage_types.h"
 
 // ---------------------------------------------------------------------------
 // File kinds

@@ -7,7 +7,7 @@
 #include "actions/runner.h"
 #include "shell/files/paths.h"
 #include "shell/input.h"
-#include "shell/main_loop.h"
+#include "shell/program/main_loop.h"
 #include "shell/main_unit.h"
 #include "shell/replay_log.h"
 #include "shell/screens.h"
@@ -15,7 +15,7 @@
 #include "stage/contact.h"
 #include "stage/pickups.h"
 #include "stage/setup.h"
-#include "stage/stage_model.h"
+#include "stage/model/stage_model.h"
 
 namespace actions_test {
 

@@ -10,7 +10,7 @@
 #include "shell/input.h"
 #include "shell/music.h"
 #include "shell/screens.h"
-#include "stage/stage_model.h"
+#include "stage/model/stage_model.h"
 
 namespace actions_test {
 namespace {

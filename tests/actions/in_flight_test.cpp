@@ -11,7 +11,7 @@
 #include "shell/screens.h"
 #include "platform/clock.h"
 #include "shell/main_unit.h"
-#include "stage/stage_model.h"
+#include "stage/model/stage_model.h"
 
 namespace actions_test {
 namespace {

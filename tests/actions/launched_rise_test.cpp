@@ -8,7 +8,7 @@
 #include "actions/action_cells.h"
 #include "shell/music.h"
 #include "shell/screens.h"
-#include "stage/stage_model.h"
+#include "stage/model/stage_model.h"
 
 namespace actions_test {
 namespace {

@@ -9,7 +9,7 @@
 #include "shell/main_unit.h"
 #include "shell/music.h"
 #include "shell/screens.h"
-#include "stage/stage_model.h"
+#include "stage/model/stage_model.h"
 
 namespace actions_test {
 namespace {

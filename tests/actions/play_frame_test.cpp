@@ -13,7 +13,7 @@
 #include "stage/contact.h"
 #include "stage/input_frame.h"
 #include "stage/settle.h"
-#include "stage/stage_model.h"
+#include "stage/model/stage_model.h"
 
 namespace actions_test {
 namespace {

@@ -16,7 +16,7 @@
 #include "shell/files/results.h"
 #include "shell/main_unit.h"
 #include "shell/music.h"
-#include "stage/stage_model.h"
+#include "stage/model/stage_model.h"
 
 namespace clear14test {
 namespace {

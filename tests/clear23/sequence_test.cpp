@@ -16,7 +16,7 @@
 #include "shell/files/settings.h"
 #include "shell/main_unit.h"
 #include "shell/screens.h"
-#include "stage/stage_model.h"
+#include "stage/model/stage_model.h"
 
 namespace clear23test {
 namespace {

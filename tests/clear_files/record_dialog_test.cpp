@@ -20,7 +20,7 @@
 #include "shell/replay_writer.h"
 #include "shell/surfaces.h"
 #include "shell/wipes.h"
-#include "stage/stage_model.h"
+#include "stage/model/stage_model.h"
 
 namespace clearfiles {
 namespace {

@@ -22,7 +22,7 @@
 #include "shell/main_unit.h"
 #include "shell/music.h"
 #include "shell/replay_log.h"
-#include "stage/stage_model.h"
+#include "stage/model/stage_model.h"
 
 namespace clearfiles {
 namespace {

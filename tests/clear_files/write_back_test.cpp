@@ -18,7 +18,7 @@
 #include "shell/files/settings.h"
 #include "shell/files/stage_files.h"
 #include "shell/main_unit.h"
-#include "stage/stage_model.h"
+#include "stage/model/stage_model.h"
 
 namespace clearfiles {
 namespace {

@@ -17,7 +17,7 @@
 #include "shell/music.h"
 #include "shell/replay_log.h"
 #include "shell/screens.h"
-#include "stage/stage_model.h"
+#include "stage/model/stage_model.h"
 
 namespace cleartest {
 namespace {

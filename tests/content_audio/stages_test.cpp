@@ -12,7 +12,7 @@
 #include "platform/dialogs.h"
 #include "shell/files/builtin_stages.h"
 #include "shell/files/paths.h"
-#include "stage/stage_model.h"
+#include "stage/model/stage_model.h"
 #include "test_paths.h"
 
 namespace {

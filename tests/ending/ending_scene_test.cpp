@@ -15,7 +15,7 @@
 #include "frontend/ending_scene.h"
 #include "shell/main_unit.h"
 #include "shell/surfaces.h"
-#include "stage/stage_model.h"
+#include "stage/model/stage_model.h"
 
 namespace endingtest {
 namespace {

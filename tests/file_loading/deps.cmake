@@ -2,4 +2,4 @@
 # calls (the play-state reset, the frame wait, the music keeper) is stood in
 # for by shell_stubs.cpp.
 target_sources(${BRIMAX_TEST_TARGET} PRIVATE ${CMAKE_SOURCE_DIR}/shell/file_loading.cpp)
-target_link_libraries(${BRIMAX_TEST_TARGET} PRIVATE brimax_shell_files brimax_stage brimax_platform)
+target_link_libraries(${BRIMAX_TEST_TARGET} PRIVATE brimax_shell_files brimax_stage_model brimax_platform)

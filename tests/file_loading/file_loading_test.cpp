@@ -17,7 +17,7 @@
 #include "shell/main_unit.h"
 #include "shell/replay_log.h"
 #include "shell_stubs.h"
-#include "stage/stage_model.h"
+#include "stage/model/stage_model.h"
 #include "support/run_folder.h"
 #include "support/scripted_dialogs.h"
 

@@ -2,7 +2,7 @@
 // the frame loop and the music in this test program: each call is counted.
 #include "shell_stubs.h"
 
-#include "shell/main_loop.h"
+#include "shell/program/main_loop.h"
 #include "shell/main_unit.h"
 #include "shell/music.h"
 #include "shell/replay_log.h"

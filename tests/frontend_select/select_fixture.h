@@ -15,7 +15,7 @@
 #include "media/sorvel.h"
 #include "platform/bitmap.h"
 #include "platform/draw_log.h"
-#include "stage/stage_types.h"
+#include "stage/model/stage_types.h"
 #include "support/session.h"
 
 namespace selecttest {

@@ -11,7 +11,7 @@
 #include "platform/draw_log.h"
 #include "shell/main_unit.h"
 #include "shell/music.h"
-#include "stage/stage_model.h"
+#include "stage/model/stage_model.h"
 #include "title_fixture.h"
 
 namespace titletest {

@@ -14,7 +14,7 @@
 #include "platform/keys.h"
 #include "shell/files/results.h"
 #include "shell/input.h"
-#include "shell/main_form.h"
+#include "shell/program/main_form.h"
 #include "shell/main_unit.h"
 #include "shell/music.h"
 #include "shell/surfaces.h"

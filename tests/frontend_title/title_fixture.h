@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "media/sorvel.h"
-#include "stage/stage_types.h"
+#include "stage/model/stage_types.h"
 #include "support/session.h"
 
 namespace titletest {

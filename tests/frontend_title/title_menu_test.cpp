@@ -18,15 +18,15 @@
 #include "shell/files/results.h"
 #include "shell/files/stage_files.h"
 #include "shell/input.h"
-#include "shell/main_form.h"
-#include "shell/main_loop.h"
+#include "shell/program/main_form.h"
+#include "shell/program/main_loop.h"
 #include "shell/main_unit.h"
 #include "shell/music.h"
 #include "shell/pause_menu.h"
 #include "shell/screens.h"
 #include "shell/surfaces.h"
 #include "shell/wipes.h"
-#include "stage/stage_model.h"
+#include "stage/model/stage_model.h"
 #include "title_fixture.h"
 
 namespace titletest {

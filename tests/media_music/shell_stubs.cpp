@@ -4,7 +4,7 @@
 #include "music_stubs.h"
 
 #include "platform/clock.h"
-#include "shell/main_loop.h"
+#include "shell/program/main_loop.h"
 #include "shell/main_unit.h"
 #include "shell/replay_log.h"
 

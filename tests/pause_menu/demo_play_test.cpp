@@ -14,14 +14,14 @@
 #include "shell/files/integrity.h"
 #include "shell/files/stage_files.h"
 #include "shell/input.h"
-#include "shell/main_loop.h"
+#include "shell/program/main_loop.h"
 #include "shell/main_unit.h"
 #include "shell/music.h"
 #include "shell/pause_menu.h"
 #include "shell/replay_log.h"
 #include "shell/screens.h"
 #include "shell/wipes.h"
-#include "stage/stage_model.h"
+#include "stage/model/stage_model.h"
 
 namespace pausetest {
 namespace {

@@ -14,7 +14,7 @@
 
 #include "media/sorvel.h"
 #include "platform/bitmap.h"
-#include "stage/stage_types.h"
+#include "stage/model/stage_types.h"
 #include "support/session.h"
 
 namespace pausetest {

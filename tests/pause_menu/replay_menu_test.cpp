@@ -14,7 +14,7 @@
 #include "platform/raster.h"
 #include "shell/files/settings.h"
 #include "shell/input.h"
-#include "shell/main_loop.h"
+#include "shell/program/main_loop.h"
 #include "shell/main_unit.h"
 #include "shell/music.h"
 #include "shell/pause_menu.h"
@@ -22,7 +22,7 @@
 #include "shell/screens.h"
 #include "shell/surfaces.h"
 #include "shell/wipes.h"
-#include "stage/stage_model.h"
+#include "stage/model/stage_model.h"
 
 namespace pausetest {
 namespace {

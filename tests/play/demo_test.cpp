@@ -13,11 +13,11 @@
 #include "play_fixture.h"
 #include "shell/demo_play.h"
 #include "shell/files/stage_files.h"
-#include "shell/main_loop.h"
+#include "shell/program/main_loop.h"
 #include "shell/main_unit.h"
 #include "shell/replay_log.h"
 #include "shell/screens.h"
-#include "stage/stage_model.h"
+#include "stage/model/stage_model.h"
 
 namespace playtest {
 namespace {

@@ -1,4 +1,4 @@
 target_sources(${BRIMAX_TEST_TARGET} PRIVATE ${CMAKE_SOURCE_DIR}/content/demos/demo_script.cpp)
-target_link_libraries(${BRIMAX_TEST_TARGET} PRIVATE brimax_actions brimax_clear brimax_sequences
+target_link_libraries(${BRIMAX_TEST_TARGET} PRIVATE brimax_shell_program brimax_actions brimax_clear brimax_sequences
   brimax_frontend brimax_render brimax_stage brimax_shell brimax_shell_files brimax_media
   brimax_platform)

@@ -1,5 +1,5 @@
 #include "play_fixture.h"
-#include "shell/game_screens.h"
+#include "shell/program/game_screens.h"
 
 #include <filesystem>
 #include <stdexcept>
@@ -27,7 +27,7 @@
 #include "shell/files/settings.h"
 #include "shell/fullscreen.h"
 #include "shell/input.h"
-#include "shell/main_form.h"
+#include "shell/program/main_form.h"
 #include "shell/main_unit.h"
 #include "shell/music.h"
 #include "shell/overlay.h"
@@ -37,7 +37,7 @@
 #include "shell/screens.h"
 #include "shell/surfaces.h"
 #include "shell/wipes.h"
-#include "stage/stage_model.h"
+#include "stage/model/stage_model.h"
 
 namespace fs = std::filesystem;
 

@@ -11,7 +11,7 @@
 #include "shell/files/settings.h"
 #include "shell/main_unit.h"
 #include "shell/replay_log.h"
-#include "stage/stage_model.h"
+#include "stage/model/stage_model.h"
 
 namespace playtest {
 namespace {

@@ -8,12 +8,12 @@
 #include "frame_fixture.h"
 #include "render/anim_counters.h"
 #include "render/stage_frame.h"
-#include "shell/main_loop.h"
+#include "shell/program/main_loop.h"
 #include "shell/main_unit.h"
 #include "shell/replay_log.h"
 #include "shell/screens.h"
 #include "shell/wipes.h"
-#include "stage/stage_model.h"
+#include "stage/model/stage_model.h"
 
 namespace frametest {
 namespace {

@@ -13,13 +13,13 @@
 #include "frame_fixture.h"
 #include "platform/draw_log.h"
 #include "shell/files/results.h"
-#include "shell/main_form.h"
+#include "shell/program/main_form.h"
 #include "shell/main_unit.h"
 #include "shell/replay_log.h"
 #include "shell/screens.h"
 #include "shell/surfaces.h"
 #include "shell/wipes.h"
-#include "stage/stage_model.h"
+#include "stage/model/stage_model.h"
 
 namespace frametest {
 namespace {

@@ -10,7 +10,7 @@
 #include "render/movable_passes.h"
 #include "render/object_passes.h"
 #include "shell/screens.h"
-#include "stage/stage_model.h"
+#include "stage/model/stage_model.h"
 
 namespace frametest {
 namespace {

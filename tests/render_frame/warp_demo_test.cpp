@@ -12,7 +12,7 @@
 #include "shell/demo_play.h"
 #include "shell/files/results.h"
 #include "shell/main_unit.h"
-#include "stage/stage_model.h"
+#include "stage/model/stage_model.h"
 
 namespace frametest {
 namespace {

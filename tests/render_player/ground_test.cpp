@@ -11,7 +11,7 @@
 #include "shell/screens.h"
 #include "sprite_fixture.h"
 #include "stage/settle.h"
-#include "stage/stage_model.h"
+#include "stage/model/stage_model.h"
 
 namespace spritetest {
 namespace {

@@ -9,7 +9,7 @@
 #include "shell/main_unit.h"
 #include "shell/replay_log.h"
 #include "sprite_fixture.h"
-#include "stage/stage_model.h"
+#include "stage/model/stage_model.h"
 
 namespace spritetest {
 namespace {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "shell/main_unit.h"
-#include "stage/stage_model.h"
+#include "stage/model/stage_model.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "shell/main_unit.h"
 #include "shell/replay_log.h"
 #include "shell/surfaces.h"
-#include "stage/stage_model.h"
+#include "stage/model/stage_model.h"
 #include "support/run_folder.h"
 
 namespace fs = std::filesystem;

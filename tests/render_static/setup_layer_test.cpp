@@ -13,11 +13,11 @@
 #include "render/top_border.h"
 #include "render_fixture.h"
 #include "shell/files/builtin_stages.h"
-#include "shell/main_loop.h"
+#include "shell/program/main_loop.h"
 #include "shell/screens.h"
 #include "shell/surfaces.h"
 #include "stage/setup.h"
-#include "stage/stage_model.h"
+#include "stage/model/stage_model.h"
 #include "support/run_folder.h"
 
 namespace rendertest {

@@ -13,7 +13,7 @@
 #include "render_fixture.h"
 #include "shell/main_unit.h"
 #include "shell/surfaces.h"
-#include "stage/stage_model.h"
+#include "stage/model/stage_model.h"
 
 namespace rendertest {
 namespace {

@@ -18,7 +18,7 @@
 #include "shell/replay_log.h"
 #include "shell/screens.h"
 #include "shell/surfaces.h"
-#include "stage/stage_model.h"
+#include "stage/model/stage_model.h"
 
 namespace seqtest {
 namespace {

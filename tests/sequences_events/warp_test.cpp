@@ -7,7 +7,7 @@
 #include "sequences/warp.h"
 #include "shell/main_unit.h"
 #include "shell/music.h"
-#include "stage/stage_model.h"
+#include "stage/model/stage_model.h"
 
 namespace seqtest {
 namespace {

@@ -18,14 +18,14 @@
 #include "sequences/barrier_vanish.h"
 #include "sequences/magic_balls_done.h"
 #include "shell/input.h"
-#include "shell/main_loop.h"
+#include "shell/program/main_loop.h"
 #include "shell/main_unit.h"
 #include "shell/music.h"
 #include "shell/pause_menu.h"
 #include "shell/replay_log.h"
 #include "shell/screens.h"
 #include "shell/surfaces.h"
-#include "stage/stage_model.h"
+#include "stage/model/stage_model.h"
 
 namespace seqtest {
 namespace {

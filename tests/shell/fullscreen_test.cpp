@@ -11,7 +11,7 @@
 #include "platform/keys.h"
 #include "shell/files/settings.h"
 #include "shell/fullscreen.h"
-#include "shell/main_form.h"
+#include "shell/program/main_form.h"
 #include "shell/overlay.h"
 #include "shell_fixture.h"
 

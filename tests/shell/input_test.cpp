@@ -19,7 +19,7 @@
 #include "shell/screens.h"
 #include "shell/wipes.h"
 #include "shell_fixture.h"
-#include "stage/stage_model.h"
+#include "stage/model/stage_model.h"
 
 namespace shelltest {
 namespace {

@@ -10,8 +10,8 @@
 #include "platform/clock.h"
 #include "platform/keys.h"
 #include "shell/input.h"
-#include "shell/main_form.h"
-#include "shell/main_loop.h"
+#include "shell/program/main_form.h"
+#include "shell/program/main_loop.h"
 #include "shell/main_unit.h"
 #include "shell/music.h"
 #include "shell/replay_log.h"
@@ -19,7 +19,7 @@
 #include "shell/surfaces.h"
 #include "shell/wipes.h"
 #include "shell_fixture.h"
-#include "stage/stage_model.h"
+#include "stage/model/stage_model.h"
 
 namespace shelltest {
 namespace {

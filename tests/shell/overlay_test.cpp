@@ -17,7 +17,7 @@
 #include "shell/replay_log.h"
 #include "shell/surfaces.h"
 #include "shell_fixture.h"
-#include "stage/stage_model.h"
+#include "stage/model/stage_model.h"
 
 namespace shelltest {
 namespace {

@@ -25,7 +25,7 @@
 #include "shell/files/stage_files.h"
 #include "shell/fullscreen.h"
 #include "shell/input.h"
-#include "shell/main_form.h"
+#include "shell/program/main_form.h"
 #include "shell/main_unit.h"
 #include "shell/music.h"
 #include "shell/overlay.h"
@@ -33,7 +33,7 @@
 #include "shell/screens.h"
 #include "shell/surfaces.h"
 #include "shell/wipes.h"
-#include "stage/stage_model.h"
+#include "stage/model/stage_model.h"
 
 namespace fs = std::filesystem;
 

@@ -19,13 +19,13 @@
 #include "shell/files/settings.h"
 #include "shell/fullscreen.h"
 #include "shell/input.h"
-#include "shell/main_form.h"
+#include "shell/program/main_form.h"
 #include "shell/main_unit.h"
 #include "shell/music.h"
 #include "shell/replay_log.h"
 #include "shell/screens.h"
 #include "shell_fixture.h"
-#include "stage/stage_model.h"
+#include "stage/model/stage_model.h"
 
 using plat::MsgResult;
 

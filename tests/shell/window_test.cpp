@@ -6,13 +6,13 @@
 #include <vector>
 
 #include "platform/draw_log.h"
-#include "shell/main_form.h"
+#include "shell/program/main_form.h"
 #include "shell/main_unit.h"
 #include "shell/screens.h"
 #include "shell/surfaces.h"
 #include "shell/wipes.h"
 #include "shell_fixture.h"
-#include "stage/stage_model.h"
+#include "stage/model/stage_model.h"
 
 namespace shelltest {
 namespace {

@@ -14,7 +14,7 @@
 #include "platform/clock.h"
 #include "platform/draw_log.h"
 #include "shell/files/results.h"
-#include "shell/main_form.h"
+#include "shell/program/main_form.h"
 #include "shell/main_unit.h"
 #include "shell/music.h"
 #include "shell/surfaces.h"

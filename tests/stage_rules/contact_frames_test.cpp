@@ -4,12 +4,12 @@
 #include <gtest/gtest.h>
 
 #include "setup_stage_fixture.h"
-#include "shell/main_loop.h"
+#include "shell/program/main_loop.h"
 #include "shell/main_unit.h"
 #include "shell/screens.h"
 #include "stage/contact.h"
 #include "stage/setup.h"
-#include "stage/stage_model.h"
+#include "stage/model/stage_model.h"
 #include "support/session.h"
 
 namespace rules_a {

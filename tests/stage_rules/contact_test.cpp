@@ -9,7 +9,7 @@
 
 #include "setup_stage_fixture.h"
 #include "stage/contact.h"
-#include "stage/stage_model.h"
+#include "stage/model/stage_model.h"
 
 namespace rules_a {
 namespace {

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "stage/stage_model.h"
+#include "stage/model/stage_model.h"
 
 namespace rules {
 

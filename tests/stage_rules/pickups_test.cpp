@@ -15,7 +15,7 @@
 #include "shell/surfaces.h"
 #include "stage/contact.h"
 #include "stage/pickups.h"
-#include "stage/stage_model.h"
+#include "stage/model/stage_model.h"
 #include "support/session.h"
 
 namespace rules_a {

@@ -5,14 +5,14 @@
 #include "shell/files/paths.h"
 #include "shell/files/results.h"
 #include "shell/input.h"
-#include "shell/main_loop.h"
+#include "shell/program/main_loop.h"
 #include "shell/main_unit.h"
 #include "shell/replay_log.h"
 #include "shell/screens.h"
 #include "shell/surfaces.h"
 #include "shell/wipes.h"
 #include "stage/setup.h"
-#include "stage/stage_model.h"
+#include "stage/model/stage_model.h"
 
 namespace rules_a {
 

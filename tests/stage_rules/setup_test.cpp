@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "setup_stage_fixture.h"
-#include "shell/main_loop.h"
+#include "shell/program/main_loop.h"
 #include "shell/replay_log.h"
 #include "shell/screens.h"
 #include "shell/surfaces.h"
 #include "stage/setup.h"
-#include "stage/stage_model.h"
+#include "stage/model/stage_model.h"
 
 namespace rules_a {
 namespace {

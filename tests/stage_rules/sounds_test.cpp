@@ -14,7 +14,7 @@
 #include "stage/contact.h"
 #include "stage/pickups.h"
 #include "stage/settle.h"
-#include "stage/stage_model.h"
+#include "stage/model/stage_model.h"
 #include "support/test_sound.h"
 
 namespace rules {

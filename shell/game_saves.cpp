@@ -1,10 +1,10 @@
 // The save operations in the form the game's screens call them: the play
 // mode and the stage number come from the game's own state.
-#include "shell/main_loop.h"
+#include "shell/frame.h"
 #include "shell/main_unit.h"
 #include "shell/files/progress.h"
 #include "shell/files/results.h"
-#include "stage/stage_model.h"
+#include "stage/model/stage_model.h"
 
 void UnlockAchievement(std::uint8_t no) { UnlockAchievement(no, MainUnit.PlayMode); }
 

@@ -1,4 +1,4 @@
-#include "shell/main_form.h"
+#include "shell/program/main_form.h"
 
 #include <sys/stat.h>
 
@@ -23,7 +23,7 @@
 #include "shell/files/settings.h"
 #include "shell/fullscreen.h"
 #include "shell/input.h"
-#include "shell/main_loop.h"
+#include "shell/program/main_loop.h"
 #include "shell/main_unit.h"
 #include "shell/music.h"
 #include "shell/overlay.h"
@@ -31,9 +31,7 @@
 #include "shell/screens.h"
 #include "shell/surfaces.h"
 #include "shell/wipes.h"
-#include "stage/stage_model.h"
-
-TMainFormState MainForm;
+#include "stage/model/stage_model.h"
 
 namespace {
 
@@ -115,22 +113,11 @@ void LoadCommandLine(const std::vector<std::string>& args) {
 
 }  // namespace
 
-bool GameWindowActive() { return MainForm.Form && MainForm.Form->Active(); }
-
-void NoteGameWindow() {}
-
-void PresentBackBuffer() {
-  if (ReplayLog.ReplaySeek != 0 || !MainForm.Form) return;
-  MainForm.Form->Present(Surfaces.BackBuffer);
-}
-
 void FormPaint() {
   if (!MainForm.Form) return;
   MainForm.Form->Present(Surfaces.BackBuffer);
   if (FullScreenState.FullScreen == 1) MainForm.Form->SetTopmost(true);
 }
-
-void ProcessMessages() { plat::PumpMessages(); }
 
 void Timer1Timer() { KeepMusicLooping(); }
 

@@ -1,12 +1,11 @@
-// The game's form: program entry with its single-instance check, start-up
-// in a fixed order (or the fatal path with its message), the window and its
-// handlers (close question, paint, minimise, dropped files, the dialog
-// timer), presenting the back buffer, and the tear-down.
+// The game's window and its two media components, as the frame services of
+// every screen reach them: serving the window's messages, presenting the back
+// buffer and telling whether the window is active. The program's form
+// creates them at start-up and frees them at the end.
 #pragma once
 
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "platform/window.h"
 
@@ -28,24 +27,6 @@ struct TMainFormState {
   std::string ProgramFolderOverride;
 };
 extern TMainFormState MainForm;
-
-// The whole program: single-instance check, start-up, the game, tear-down.
-// Returns the process's exit status (non-zero after a failed start-up).
-int RunGameProgram(const std::vector<std::string>& args);
-
-// Start-up in order; false after the fatal path. Enters the frame loop
-// unless `runLoop` is false (tests step the frames themselves).
-bool FormCreate(const std::vector<std::string>& args, bool runLoop = true);
-// Frees what start-up created.
-void FormDestroy();
-// The close question; true when the window may close.
-bool OnCloseQuery();
-// Repaints the window with the back buffer.
-void FormPaint();
-// Files dropped on the window.
-void FilesDropped(const std::vector<std::string>& paths);
-// The dialog timer's tick.
-void Timer1Timer();
 
 // Serves the window's pending messages (keys, close, drops, paint).
 void ProcessMessages();

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string>
 
-#include "stage/stage_types.h"
+#include "stage/model/stage_types.h"
 
 // Per-slot arrays: slots 1..Count are in use, slot 0 never is.
 inline constexpr int ObjectSlots = MaxObjects + 2;  // 236

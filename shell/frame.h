@@ -1,21 +1,8 @@
-// The frame loop: one 25 ms frame per turn, dispatched on GameState, with
-// the shared frame services every nested loop uses (the frame wait, the
-// focus check, the random generator and the play-state reset).
+// The frame services every screen's loop shares: the frame wait, the focus
+// check, the random generator and the play-state reset.
 #pragma once
 
 #include <cstdint>
-
-// Runs frames until QuitRequested is set.
-void RunMainLoop();
-// One frame of the whole game: input, the current screen's step, then the
-// housekeeping and the wait to fill 25 ms.
-void RunOneFrame();
-// One frame of gsStageIntro.
-void StepStageIntro();
-// The start-stage step: reset, load and set up the stage, restart the log.
-void StartStageStep();
-// One frame of play.
-void PlayFrame();
 
 // Clears the per-stage play state.
 void ResetPlayState();

@@ -1,4 +1,4 @@
-#include "stage/stage_model.h"
+#include "stage/model/stage_model.h"
 
 TStageState Stage;
 

@@ -1,4 +1,4 @@
-#include "stage/stage_types.h"
+#include "stage/model/stage_types.h"
 
 namespace {
 

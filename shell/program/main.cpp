@@ -2,8 +2,8 @@
 #include <string>
 #include <vector>
 
-#include "shell/game_screens.h"
-#include "shell/main_form.h"
+#include "shell/program/game_screens.h"
+#include "shell/program/main_form.h"
 
 int main(int argc, char** argv) {
   InstallGameScreens();

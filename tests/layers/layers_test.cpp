@@ -1,0 +1,129 @@
+// The game's folders depend on each other one way only: each folder's code
+// includes its own headers and those of the folders below it, never those of
+// a folder above, so no two folders can include each other. From the bottom:
+//
+//   platform        the stand-in for the desktop: window, drawing, text, keys
+//   media           sound component, music streams, archive, display modes
+//   stage/model     the stage's data: cell codes, maps, tables, the record
+//   shell/files     the game's files, shared with the editor and converter
+//   shell           the game's services: drawing, surfaces, text, sound and
+//                   music, frame services, input, replay log, wipes, menus
+//   stage           the play rules
+//   render          stage drawing
+//   actions         the player's actions
+//   sequences       the stage intro and in-stage sequences
+//   clear           the clear sequences
+//   frontend        opening, title, stage select, achievements, ending
+//   shell/program   the game program: entry, start-up, frame loop, the
+//                   table of screens it fills
+//
+// The editor and the converter stand beside the game program on the lowest
+// four. Where a rule below calls a screen above it (a pickup that runs a
+// sequence), it goes through the table of screens the program fills.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "support/run_folder.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::vector<std::string> kLayers = {
+    "platform", "media",   "stage/model", "shell/files", "shell",    "stage",
+    "render",   "actions", "sequences",   "clear",       "frontend", "shell/program",
+};
+const std::map<std::string, std::set<std::string>> kBeside = {
+    {"editor", {"platform", "media", "stage/model", "shell/files", "editor"}},
+    {"converter", {"platform", "media", "stage/model", "shell/files", "converter"}},
+};
+
+// The folder of a path below the source tree ("shell/files/x.h" ->
+// "shell/files"), by the longest known folder; empty when it is in none.
+std::string FolderOf(const std::string& rel) {
+  std::string best;
+  auto consider = [&](const std::string& folder) {
+    if (rel.rfind(folder + "/", 0) == 0 && folder.size() > best.size()) best = folder;
+  };
+  for (const auto& f : kLayers) consider(f);
+  for (const auto& [f, _] : kBeside) consider(f);
+  // Only the files directly in a layer's folder belong to it.
+  if (!best.empty() && rel.find('/', best.size() + 1) != std::string::npos) {
+    const std::string sub = rel.substr(0, rel.rfind('/'));
+    if (sub != best) return sub;  // an unknown subfolder: reported below
+  }
+  return best;
+}
+
+int Rank(const std::string& folder) {
+  const auto it = std::find(kLayers.begin(), kLayers.end(), folder);
+  return it == kLayers.end() ? -1 : static_cast<int>(it - kLayers.begin());
+}
+
+struct TInclude {
+  std::string From, To;
+  int Line;
+};
+
+std::vector<TInclude> ProjectIncludes(const fs::path& root) {
+  std::vector<TInclude> out;
+  const std::regex include(R"re(^\s*#\s*include\s*"([^"]+)")re");
+  for (const auto& top : {"platform", "media", "stage", "shell", "render", "actions", "sequences",
+                          "clear", "frontend", "editor", "converter"}) {
+    for (const auto& e : fs::recursive_directory_iterator(root / top)) {
+      const auto ext = e.path().extension();
+      if (!e.is_regular_file() || (ext != ".cpp" && ext != ".h")) continue;
+      const std::string rel = fs::relative(e.path(), root).generic_string();
+      std::ifstream in(e.path());
+      std::string line;
+      int n = 0;
+      std::smatch m;
+      while (std::getline(in, line)) {
+        ++n;
+        if (std::regex_search(line, m, include) && fs::exists(root / m[1].str()))
+          out.push_back({rel, m[1].str(), n});
+      }
+    }
+  }
+  return out;
+}
+
+TEST(Layers, EveryFolderIncludesOnlyItselfAndTheFoldersBelowIt) {
+  const fs::path root = harness::SourcePath();
+  const auto includes = ProjectIncludes(root);
+  ASSERT_GT(includes.size(), 500u);
+  for (const TInclude& inc : includes) {
+    const std::string from = FolderOf(inc.From);
+    const std::string to = FolderOf(inc.To);
+    const std::string where = inc.From + ":" + std::to_string(inc.Line) + " includes " + inc.To;
+    ASSERT_FALSE(from.empty()) << where << ": the file's folder has no place in the layers";
+    ASSERT_FALSE(to.empty()) << where << ": the header's folder has no place in the layers";
+    if (const auto side = kBeside.find(from); side != kBeside.end()) {
+      EXPECT_TRUE(side->second.count(to)) << where;
+      continue;
+    }
+    ASSERT_GE(Rank(from), 0) << where << ": " << from << " is not a known folder";
+    ASSERT_GE(Rank(to), 0) << where << ": the game's code includes " << to;
+    EXPECT_LE(Rank(to), Rank(from)) << where << ": " << from << " sits below " << to;
+  }
+}
+
+// The check itself sees an upward include.
+TEST(Layers, AnUpwardIncludeIsSeen) {
+  EXPECT_GT(Rank(FolderOf("stage/contact.cpp")), Rank(FolderOf("shell/draw.h")));
+  EXPECT_LT(Rank(FolderOf("shell/files/progress.cpp")), Rank(FolderOf("shell/music.h")));
+  EXPECT_EQ(FolderOf("shell/program/main.cpp"), "shell/program");
+  EXPECT_EQ(FolderOf("stage/model/stage_model.h"), "stage/model");
+  EXPECT_EQ(FolderOf("shell/new_folder/x.h"), "shell/new_folder");
+  EXPECT_EQ(Rank("shell/new_folder"), -1);
+}
+
+}  // namespace
