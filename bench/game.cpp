@@ -248,9 +248,9 @@ void RestPhase(headless::GameRun& run, const char* prefix, std::uint8_t state, d
 int RestProbe() {
   headless::GameRun run({.testClock = false, .sound = true});
   if (!run.Start()) return 1;
-  RestPhase(run, "title", gsTitle, 3.0);
   Stage.StageNo = 0;
   RestPhase(run, "stage", gsStartStage, 3.0);
+  RestPhase(run, "title", gsTitle, 3.0);
   return 0;
 }
 
