@@ -1,6 +1,9 @@
 #include "platform/clock.h"
 
+#include <sys/prctl.h>
+
 #include <cerrno>
+#include <cstdint>
 #include <ctime>
 #include <mutex>
 
@@ -44,6 +47,31 @@ void SleepMs(int ms) {
   timespec req{ms / 1000, static_cast<long>(ms % 1000) * 1000000L};
   timespec rem{};
   while (nanosleep(&req, &rem) != 0 && errno == EINTR) req = rem;
+}
+
+void SleepUntilMs(std::uint32_t deadline) {
+  {
+    std::lock_guard<std::mutex> lock(g_testClockLock);
+    if (Clock.TestClock && std::this_thread::get_id() == Clock.TestThread) {
+      if (static_cast<std::int32_t>(deadline - Clock.TestNow) > 0) Clock.TestNow = deadline;
+      return;
+    }
+  }
+  // The default slack of 50 us would make every wake-up late by that much.
+  thread_local const bool slackCut = prctl(PR_SET_TIMERSLACK, 1000UL, 0, 0, 0) == 0;
+  (void)slackCut;
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  const std::uint64_t nowMs = static_cast<std::uint64_t>(now.tv_sec) * 1000u +
+                              static_cast<std::uint64_t>(now.tv_nsec) / 1000000u;
+  const std::int32_t ahead = static_cast<std::int32_t>(deadline - static_cast<std::uint32_t>(nowMs));
+  if (ahead <= 0) return;
+  // TimeMs counts whole milliseconds: it reaches the deadline at the very
+  // start of that millisecond.
+  const std::uint64_t at = nowMs + static_cast<std::uint64_t>(ahead);
+  const timespec when{static_cast<time_t>(at / 1000u), static_cast<long>(at % 1000u) * 1000000L};
+  while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &when, nullptr) == EINTR) {
+  }
 }
 
 void UseTestClock(std::uint32_t start, std::uint32_t stepPerRead) {

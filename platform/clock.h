@@ -18,6 +18,13 @@ std::uint32_t TimeMs();
 // Sleeps about ms milliseconds (nothing for ms <= 0).
 void SleepMs(int ms);
 
+// Sleeps until TimeMs reaches `deadline` (taken as at most 2^31 ms ahead;
+// returns at once when it has passed). The wake-up comes on the millisecond
+// itself: an absolute deadline on the monotonic clock, with the thread's
+// timer slack cut to a microsecond, not a sleep that adds its own delays.
+// On the test clock (of the clock's thread) the time jumps to the deadline.
+void SleepUntilMs(std::uint32_t deadline);
+
 // The test clock. `stepPerRead` is added after every TimeMs read, so a loop
 // that spins on the clock always ends; a test that wants exact readings sets 0.
 // The clock belongs to the thread that switched it on: its sleeps advance the

@@ -117,61 +117,138 @@ void MaskedBlt(Bitmap& dest, int dx, int dy, int w, int h, const Bitmap& src, in
   }
 }
 
+namespace {
+
+// Where a stretch lands: the destination rectangle clipped to the
+// destination, and for every destination column inside it the source
+// column it takes (-1 where that lies outside the source).
+struct TStretchPlan {
+  bool any = false;
+  bool mirrorY = false;
+  bool allColumns = true;  // no column reads outside the source
+  long long dTop = 0, dH = 0, sH = 0, sTopOffset = 0;
+  Range cy{};
+  int destX0 = 0;
+  int n = 0;
+};
+
+// Nearest source pixel of destination offset i: the one under the centre
+// of the destination pixel.
+inline long long Sample(long long i, long long dSize, long long sSize, bool mirror) {
+  const long long t = mirror ? dSize - 1 - i : i;
+  return ((2 * t + 1) * sSize) / (2 * dSize);
+}
+
+// Normalises negative extents (a rectangle of negative width w at x covers
+// x + w + 1 .. x; mirroring follows from the signs of the two widths) and
+// fills Scratch.columns. The source rows are left to the caller: each
+// source rectangle of a masked stretch has its own top.
+TStretchPlan PlanStretch(const Bitmap& dest, int dx, int dy, int dw, int dh, int srcWidth, int sx,
+                         int sw, int sh) {
+  TStretchPlan plan;
+  if (dw == 0 || dh == 0 || sw == 0 || sh == 0) return plan;
+  const bool mirrorX = (dw < 0) != (sw < 0);
+  plan.mirrorY = (dh < 0) != (sh < 0);
+  const long long dLeft = dw < 0 ? 1LL + dx + dw : dx;
+  plan.dTop = dh < 0 ? 1LL + dy + dh : dy;
+  const long long sLeft = sw < 0 ? 1LL + sx + sw : sx;
+  const long long dW = dw < 0 ? -static_cast<long long>(dw) : dw;
+  plan.dH = dh < 0 ? -static_cast<long long>(dh) : dh;
+  const long long sW = sw < 0 ? -static_cast<long long>(sw) : sw;
+  plan.sH = sh < 0 ? -static_cast<long long>(sh) : sh;
+  // The source top relative to the y given: a negative height starts below.
+  plan.sTopOffset = sh < 0 ? 1LL + sh : 0;
+
+  const Range cx = ClipSpan(dLeft, dW, dest.width);
+  plan.cy = ClipSpan(plan.dTop, plan.dH, dest.height);
+  if (cx.first >= cx.end || plan.cy.first >= plan.cy.end) return plan;
+
+  plan.n = static_cast<int>(cx.end - cx.first);
+  Scratch.columns.resize(static_cast<std::size_t>(plan.n));
+  bool anyColumn = false;
+  for (int k = 0; k < plan.n; ++k) {
+    const long long scol = sLeft + Sample(cx.first + k, dW, sW, mirrorX);
+    const bool inside = scol >= 0 && scol < srcWidth;
+    Scratch.columns[k] = inside ? static_cast<int>(scol) : -1;
+    anyColumn = anyColumn || inside;
+    plan.allColumns = plan.allColumns && inside;
+  }
+  plan.any = anyColumn;
+  plan.destX0 = static_cast<int>(dLeft + cx.first);
+  return plan;
+}
+
+// The source row of destination row offset i for a source rectangle whose
+// given top is sy, or null when it lies outside the source.
+inline const Colour* SourceRow(const TStretchPlan& plan, const Bitmap& src, int sy, long long i) {
+  const long long srow = sy + plan.sTopOffset + Sample(i, plan.dH, plan.sH, plan.mirrorY);
+  return srow >= 0 && srow < src.height ? src.Row(static_cast<int>(srow)) : nullptr;
+}
+
+template <Rop rop>
+void StretchRow(Colour* __restrict d, const Colour* __restrict s, const int* __restrict columns, int n,
+                bool allColumns) {
+  if (allColumns) {
+    for (int k = 0; k < n; ++k) d[k] = PixelOp(d[k], s[columns[k]], rop);
+  } else {
+    for (int k = 0; k < n; ++k)
+      if (columns[k] >= 0) d[k] = PixelOp(d[k], s[columns[k]], rop);
+  }
+}
+
+}  // namespace
+
 void StretchBlt(Bitmap& dest, int dx, int dy, int dw, int dh, const Bitmap& src, int sx, int sy,
                 int sw, int sh, Rop rop) {
-  if (dw == 0 || dh == 0 || sw == 0 || sh == 0) return;
-  // Normalise negative extents: a rectangle of negative width w at x covers
-  // x + w + 1 .. x; mirroring follows from the signs of the two widths.
-  const bool mirrorX = (dw < 0) != (sw < 0);
-  const bool mirrorY = (dh < 0) != (sh < 0);
-  const long long dLeft = dw < 0 ? 1LL + dx + dw : dx;
-  const long long dTop = dh < 0 ? 1LL + dy + dh : dy;
-  const long long sLeft = sw < 0 ? 1LL + sx + sw : sx;
-  const long long sTop = sh < 0 ? 1LL + sy + sh : sy;
-  const long long dW = dw < 0 ? -static_cast<long long>(dw) : dw;
-  const long long dH = dh < 0 ? -static_cast<long long>(dh) : dh;
-  const long long sW = sw < 0 ? -static_cast<long long>(sw) : sw;
-  const long long sH = sh < 0 ? -static_cast<long long>(sh) : sh;
-
-  Range cx = ClipSpan(dLeft, dW, dest.width);
-  Range cy = ClipSpan(dTop, dH, dest.height);
-  if (cx.first >= cx.end || cy.first >= cy.end) return;
-
-  // Nearest source pixel of destination offset i: the one under the centre
-  // of the destination pixel.
-  auto sample = [](long long i, long long dSize, long long sSize, bool mirror) {
-    long long t = mirror ? dSize - 1 - i : i;
-    return ((2 * t + 1) * sSize) / (2 * dSize);
-  };
-
   const Bitmap* from = &src;
   Bitmap copy;
   if (&src == &dest) {
     copy = src;  // rare: stretching a surface onto itself
     from = &copy;
   }
-
-  const int n = static_cast<int>(cx.end - cx.first);
-  Scratch.columns.resize(static_cast<std::size_t>(n));
-  bool anyColumn = false;
-  for (int k = 0; k < n; ++k) {
-    long long scol = sLeft + sample(cx.first + k, dW, sW, mirrorX);
-    Scratch.columns[k] = (scol >= 0 && scol < from->width) ? static_cast<int>(scol) : -1;
-    anyColumn = anyColumn || Scratch.columns[k] >= 0;
-  }
-  if (!anyColumn) return;
+  const TStretchPlan plan = PlanStretch(dest, dx, dy, dw, dh, from->width, sx, sw, sh);
+  if (!plan.any) return;
   const int* columns = Scratch.columns.data();
-  const int destX0 = static_cast<int>(dLeft + cx.first);
-
-  for (long long i = cy.first; i < cy.end; ++i) {
-    long long srow = sTop + sample(i, dH, sH, mirrorY);
-    if (srow < 0 || srow >= from->height) continue;
-    const Colour* s = from->Row(static_cast<int>(srow));
-    Colour* d = dest.Row(static_cast<int>(dTop + i)) + destX0;
-    for (int k = 0; k < n; ++k) {
-      int c = columns[k];
-      if (c >= 0) d[k] = PixelOp(d[k], s[c], rop);
+  for (long long i = plan.cy.first; i < plan.cy.end; ++i) {
+    const Colour* s = SourceRow(plan, *from, sy, i);
+    if (s == nullptr) continue;
+    Colour* d = dest.Row(static_cast<int>(plan.dTop + i)) + plan.destX0;
+    switch (rop) {
+      case Rop::SrcCopy: StretchRow<Rop::SrcCopy>(d, s, columns, plan.n, plan.allColumns); break;
+      case Rop::SrcAnd: StretchRow<Rop::SrcAnd>(d, s, columns, plan.n, plan.allColumns); break;
+      case Rop::SrcPaint: StretchRow<Rop::SrcPaint>(d, s, columns, plan.n, plan.allColumns); break;
+      case Rop::NotSrcErase:
+        StretchRow<Rop::NotSrcErase>(d, s, columns, plan.n, plan.allColumns);
+        break;
     }
+  }
+}
+
+void MaskedStretchBlt(Bitmap& dest, int dx, int dy, int dw, int dh, const Bitmap& src, int sx,
+                      int maskY, int pictureY, int sw, int sh) {
+  if (&src == &dest) {
+    StretchBlt(dest, dx, dy, dw, dh, src, sx, maskY, sw, sh, Rop::SrcAnd);
+    StretchBlt(dest, dx, dy, dw, dh, src, sx, pictureY, sw, sh, Rop::SrcPaint);
+    return;
+  }
+  const TStretchPlan plan = PlanStretch(dest, dx, dy, dw, dh, src.width, sx, sw, sh);
+  if (!plan.any) return;
+  const int* __restrict columns = Scratch.columns.data();
+  for (long long i = plan.cy.first; i < plan.cy.end; ++i) {
+    const Colour* m = SourceRow(plan, src, maskY, i);
+    const Colour* p = SourceRow(plan, src, pictureY, i);
+    Colour* __restrict d = dest.Row(static_cast<int>(plan.dTop + i)) + plan.destX0;
+    if (m != nullptr && p != nullptr && plan.allColumns) {
+      for (int k = 0; k < plan.n; ++k) {
+        const int c = columns[k];
+        d[k] = (d[k] & m[c]) | p[c];
+      }
+      continue;
+    }
+    // A row or column of one source rectangle outside the sheet: each
+    // operation where its own source lies inside.
+    if (m != nullptr) StretchRow<Rop::SrcAnd>(d, m, columns, plan.n, plan.allColumns);
+    if (p != nullptr) StretchRow<Rop::SrcPaint>(d, p, columns, plan.n, plan.allColumns);
   }
 }
 

@@ -35,6 +35,12 @@ void MaskedBlt(Bitmap& dest, int dx, int dy, int w, int h, const Bitmap& src, in
 void StretchBlt(Bitmap& dest, int dx, int dy, int dw, int dh, const Bitmap& src, int sx, int sy,
                 int sw, int sh, Rop rop);
 
+// The masked stretch: the mask at (sx, maskY) of src stretched and ANDed
+// onto dest, then the picture at (sx, pictureY) stretched and ORed; the same
+// result as the two StretchBlt calls, done in one pass.
+void MaskedStretchBlt(Bitmap& dest, int dx, int dy, int dw, int dh, const Bitmap& src, int sx,
+                      int maskY, int pictureY, int sw, int sh);
+
 // Fills the rectangle (x1, y1)-(x2, y2), right and bottom edges exclusive,
 // corners in any order, with the colour (a plain brush fill, no pen).
 void FillRect(Bitmap& dest, int x1, int y1, int x2, int y2, Colour colour);

@@ -228,9 +228,20 @@ void Window::ShowMouseCursor(bool show) { SDL_ShowCursor(show ? SDL_ENABLE : SDL
 bool Window::EnsureTexture(int width, int height) {
   if (texture_ && texWidth_ == width && texHeight_ == height) return true;
   if (texture_) SDL_DestroyTexture(texture_);
-  // A colour value keeps red in its lowest byte: XBGR8888 as a packed format.
-  texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_XBGR8888, SDL_TEXTUREACCESS_STREAMING,
-                               width, height);
+  // A colour value keeps red in its lowest byte: XBGR8888 as a packed
+  // format, which a graphics renderer takes as it is. The software renderer
+  // copies the texture onto the window's own surface, converting every pixel
+  // when the two orders differ; there the texture takes the surface's order
+  // (red highest on the usual surfaces), and the upload swaps red and blue
+  // as it copies.
+  texFormat_ = SDL_PIXELFORMAT_XBGR8888;
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0) {
+    const std::uint32_t surface = SDL_GetWindowPixelFormat(window_);
+    if (surface == SDL_PIXELFORMAT_XRGB8888 || surface == SDL_PIXELFORMAT_ARGB8888)
+      texFormat_ = SDL_PIXELFORMAT_XRGB8888;
+  }
+  texture_ = SDL_CreateTexture(renderer_, texFormat_, SDL_TEXTUREACCESS_STREAMING, width, height);
   if (!texture_) {
     texWidth_ = texHeight_ = 0;
     error_ = SDL_GetError();
@@ -242,6 +253,31 @@ bool Window::EnsureTexture(int width, int height) {
   return true;
 }
 
+bool Window::UploadFrame(const Bitmap& frame) {
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) != 0) {
+    error_ = SDL_GetError();
+    return false;
+  }
+  const int w = frame.width;
+  for (int y = 0; y < frame.height; ++y) {
+    const Colour* __restrict from = frame.Row(y);
+    auto* __restrict to =
+        reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(pixels) + static_cast<std::size_t>(y) * pitch);
+    if (texFormat_ == SDL_PIXELFORMAT_XBGR8888) {
+      std::memcpy(to, from, static_cast<std::size_t>(w) * 4);
+    } else {
+      for (int x = 0; x < w; ++x) {
+        const std::uint32_t c = from[x];
+        to[x] = (c & 0x00FF00u) | ((c & 0xFFu) << 16) | ((c >> 16) & 0xFFu);
+      }
+    }
+  }
+  SDL_UnlockTexture(texture_);
+  return true;
+}
+
 void Window::ShowTexture() {
   // Whole-number scales stay sharp; others are smoothed.
   int outW = 0, outH = 0;
@@ -249,7 +285,9 @@ void Window::ShowTexture() {
   const bool whole = texWidth_ > 0 && texHeight_ > 0 && outW % texWidth_ == 0 &&
                      outH % texHeight_ == 0 && outW / texWidth_ == outH / texHeight_;
   SDL_SetTextureScaleMode(texture_, whole ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
-  SDL_RenderClear(renderer_);
+  // A whole-number scale fills the output exactly: the copy covers every
+  // pixel and nothing needs clearing first. Other sizes leave black bars.
+  if (!whole) SDL_RenderClear(renderer_);
   SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
   SDL_RenderPresent(renderer_);
 }
@@ -258,10 +296,7 @@ bool Window::Present(const Bitmap& frame) {
   if (!renderer_ || frame.width <= 0 || frame.height <= 0) return false;
   if (frame.pixels.size() < static_cast<std::size_t>(frame.width) * frame.height) return false;
   if (!EnsureTexture(frame.width, frame.height)) return false;
-  if (SDL_UpdateTexture(texture_, nullptr, frame.pixels.data(), frame.width * 4) != 0) {
-    error_ = SDL_GetError();
-    return false;
-  }
+  if (!UploadFrame(frame)) return false;
   hasFrame_ = true;
   ShowTexture();
   return true;

@@ -125,6 +125,8 @@ class Window {
 
  private:
   bool EnsureTexture(int width, int height);
+  // Copies the frame into the texture in the texture's pixel order.
+  bool UploadFrame(const Bitmap& frame);
   void ShowTexture();
   void RequestClose();
 
@@ -135,6 +137,7 @@ class Window {
   std::uint32_t id_ = 0;
   int width_ = 640, height_ = 480;  // the client size in a window
   int texWidth_ = 0, texHeight_ = 0;
+  std::uint32_t texFormat_ = 0;  // the texture's SDL pixel format
   bool hasFrame_ = false;
   bool active_ = false;
   bool minimised_ = false;

@@ -99,10 +99,8 @@ void StretchMasked(const plat::Bitmap& src, int srcX, int pictureY, int maskY, i
   if (Seeking()) return;
   Record("StretchMasked", &src, &dest,
          {srcX, pictureY, maskY, destW, destH, destX, destY, srcW, srcH});
-  plat::StretchBlt(dest, destX, destY, destW, destH, src, srcX, maskY, srcW, srcH,
-                   plat::Rop::SrcAnd);
-  plat::StretchBlt(dest, destX, destY, destW, destH, src, srcX, pictureY, srcW, srcH,
-                   plat::Rop::SrcPaint);
+  plat::MaskedStretchBlt(dest, destX, destY, destW, destH, src, srcX, maskY, pictureY, srcW,
+                         srcH);
 }
 
 void BlitSilhouette(const plat::Bitmap& src, int srcX, int pictureY, int maskY, int w, int h,

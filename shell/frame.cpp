@@ -28,7 +28,13 @@ void WaitMs(int ms) {
   if (ReplayLog.ReplaySeek != 0 || ms <= 0) return;
   const std::uint32_t t0 = plat::TimeMs();
   if (ms > 2) plat::SleepMs(ms - 2);
-  while (plat::TimeMs() - t0 < static_cast<std::uint32_t>(ms)) ProcessMessages();
+  // The last stretch serves the window's messages and then sleeps to the
+  // end of the wait itself rather than reading the clock over and over:
+  // the wait ends on the same millisecond without keeping a core busy.
+  while (plat::TimeMs() - t0 < static_cast<std::uint32_t>(ms)) {
+    ProcessMessages();
+    plat::SleepUntilMs(t0 + static_cast<std::uint32_t>(ms));
+  }
 }
 
 void WaitForFrameEnd() {

@@ -185,6 +185,8 @@ void DrawOutlinedText(int size, plat::Colour textColour, plat::Colour outlineCol
 
 void DrawOutlinedOval(plat::Colour outlineColour, plat::Colour ringColour, float x1, float y1,
                       float x2, float y2) {
+  // While a seek fast-forwards nothing is shown: the picture is not made.
+  if (ReplayLog.ReplaySeek != 0) return;
   auto& s = Surfaces.ScratchBitmap;
   x1 += 2, y1 += 2, x2 += 2, y2 += 2;
   plat::FillRect(s, 0, 0, 52, 50, plat::kBlack);

@@ -1,5 +1,6 @@
 #include "shell/files/asset_pictures.h"
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -17,12 +18,20 @@ void UnscrambleColumns(TIndexedPicture& b, const std::vector<std::uint8_t>& c, i
   const int s = AssetBlockSize(w);
   const auto table = AssetColumnTable(s);
   const int n = w - w % s;
+  // Each row turns the table by its own amount: the row's permutation is
+  // made once, then every block of the row is moved by it.
+  std::array<int, 256> to{};
   for (int y = 0; y < b.height; ++y) {
-    const int turn = AssetRowOffset(y);
-    const std::size_t row = static_cast<std::size_t>(y) * w;
-    for (int k = 0; k < n; ++k) {
-      const int to = start + (k / s) * s + (table[k % s] + turn) % s;
-      b.pixels[row + to] = c[row + start + k];
+    const int turn = AssetRowOffset(y) % s;
+    for (int j = 0; j < s; ++j) {
+      const int t = table[j] + turn;
+      to[j] = t >= s ? t - s : t;
+    }
+    const std::size_t row = static_cast<std::size_t>(y) * w + start;
+    for (int block = 0; block < n; block += s) {
+      std::uint8_t* __restrict out = b.pixels.data() + row + block;
+      const std::uint8_t* __restrict in = c.data() + row + block;
+      for (int j = 0; j < s; ++j) out[to[j]] = in[j];
     }
   }
 }
@@ -34,11 +43,11 @@ void UnscrambleRows(TIndexedPicture& b, const std::vector<std::uint8_t>& c, int 
   const auto table = AssetRowTable(s);
   const int n = h - h % s;
   for (int i = 0; i < n; ++i) {
-    const std::size_t to = static_cast<std::size_t>(start + i) * w;
-    const std::size_t from = static_cast<std::size_t>(start + (i / s) * s + table[i % s]) * w;
-    for (int x = 0; x < w; ++x) {
-      b.pixels[to + x] = std::uint8_t((c[from + x] - AssetRowByteOffset(w, h, i, x)) & 255);
-    }
+    std::uint8_t* __restrict to = b.pixels.data() + static_cast<std::size_t>(start + i) * w;
+    const std::uint8_t* __restrict from =
+        c.data() + static_cast<std::size_t>(start + (i / s) * s + table[i % s]) * w;
+    for (int x = 0; x < w; ++x)
+      to[x] = std::uint8_t((from[x] - AssetRowByteOffset(w, h, i, x)) & 255);
   }
 }
 
@@ -111,18 +120,21 @@ void DecodeAssetBitmap(TIndexedPicture& b) {
       b.pixels.size() != static_cast<std::size_t>(b.width) * static_cast<std::size_t>(b.height)) {
     return;
   }
-  std::vector<std::uint8_t> c = b.pixels;
+  // One copy buffer for every picture: start-up restores 64 of them, and a
+  // fresh buffer each time would be fresh memory to fault in each time.
+  static std::vector<std::uint8_t> c;
+  c.assign(b.pixels.begin(), b.pixels.end());
   const int cs = AssetBlockSize(b.width);
   if (b.width % cs != 0) {
     UnscrambleColumns(b, c, b.width % cs);
-    c = b.pixels;
+    c.assign(b.pixels.begin(), b.pixels.end());
   }
   UnscrambleColumns(b, c, 0);
-  c = b.pixels;
+  c.assign(b.pixels.begin(), b.pixels.end());
   const int rs = AssetBlockSize(b.height);
   if (b.height % rs != 0) {
     UnscrambleRows(b, c, b.height % rs);
-    c = b.pixels;
+    c.assign(b.pixels.begin(), b.pixels.end());
   }
   UnscrambleRows(b, c, 0);
   RestorePalette(b);

@@ -55,13 +55,6 @@ constinit const TAssetScrambleTables AssetScrambleTables = MakeTables();
 
 int AssetRowOffset(int y) { return (y * 37 + (y >> 3) * 11 + 5) & 255; }
 
-int AssetRowByteOffset(int w, int h, int i, int x) {
-  return static_cast<int>((static_cast<unsigned>(w) * 7u + static_cast<unsigned>(h) * 3u +
-                           static_cast<unsigned>(i) * 29u + static_cast<unsigned>(x) * 13u +
-                           static_cast<unsigned>(i ^ x)) &
-                          255u);
-}
-
 int AssetPaletteSlope(int channel, int w, int h) {
   switch (channel) {
     case 0: return (w * 3 + h + 1) % 7 + 1;

@@ -101,7 +101,12 @@ extern const TAssetScrambleTables AssetScrambleTables;
 // The column tables' turn for row y of a picture (0..255).
 int AssetRowOffset(int y);
 // The amount subtracted (mod 256) from byte x of row i of a row pass, for a
-// picture of w x h pixels.
-int AssetRowByteOffset(int w, int h, int i, int x);
+// picture of w x h pixels. Inline: the row pass runs it for every byte.
+inline int AssetRowByteOffset(int w, int h, int i, int x) {
+  return static_cast<int>((static_cast<unsigned>(w) * 7u + static_cast<unsigned>(h) * 3u +
+                           static_cast<unsigned>(i) * 29u + static_cast<unsigned>(x) * 13u +
+                           static_cast<unsigned>(i ^ x)) &
+                          255u);
+}
 // Slope of the palette correction of channel 0 (red), 1 (green), 2 (blue).
 int AssetPaletteSlope(int channel, int w, int h);

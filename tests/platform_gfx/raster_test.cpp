@@ -190,3 +190,21 @@ TEST(Raster, MaskedBlitEqualsMaskAndThenPicture) {
     ASSERT_EQ(fused.pixels, twice.pixels) << n;
   }
 }
+
+// The one-pass masked stretch gives what the mask stretch ANDed and then the
+// picture stretch ORed give, also mirrored, clipped on either surface and
+// with one of the two source rectangles partly off the sheet.
+TEST(Raster, MaskedStretchEqualsMaskAndThenPicture) {
+  std::mt19937 rng(23);
+  std::uniform_int_distribution<int> pos(-12, 16), size(-14, 14);
+  const Bitmap sheet = gfxtest::Numbered(12, 10, 0x0F0F0F);
+  for (int n = 0; n < 600; ++n) {
+    const int dx = pos(rng), dy = pos(rng), dw = size(rng), dh = size(rng);
+    const int sx = pos(rng), my = pos(rng), py = pos(rng), sw = size(rng), sh = size(rng);
+    Bitmap fused = gfxtest::Numbered(9, 7, 0x302010), twice = fused;
+    plat::MaskedStretchBlt(fused, dx, dy, dw, dh, sheet, sx, my, py, sw, sh);
+    plat::StretchBlt(twice, dx, dy, dw, dh, sheet, sx, my, sw, sh, Rop::SrcAnd);
+    plat::StretchBlt(twice, dx, dy, dw, dh, sheet, sx, py, sw, sh, Rop::SrcPaint);
+    ASSERT_EQ(fused.pixels, twice.pixels) << n;
+  }
+}

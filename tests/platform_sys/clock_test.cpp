@@ -11,11 +11,14 @@
 namespace {
 
 // The game's frame wait, as its frame loops use it: sleep all but 2 ms, then
-// spin on the clock while serving messages.
+// serve messages and sleep to the end of the wait.
 void WaitLikeTheGame(int ms) {
   const std::uint32_t t0 = plat::TimeMs();
   if (ms > 2) plat::SleepMs(ms - 2);
-  while (static_cast<std::int32_t>(plat::TimeMs() - t0) < ms) plat::PumpMessages();
+  while (static_cast<std::int32_t>(plat::TimeMs() - t0) < ms) {
+    plat::PumpMessages();
+    plat::SleepUntilMs(t0 + static_cast<std::uint32_t>(ms));
+  }
 }
 
 TEST(TestClock, ReadsStepAndSleepAdvancesAtOnce) {
@@ -109,3 +112,29 @@ TEST(RealClock, SleepWaitsAndTheClockMovesOn) {
 }
 
 }  // namespace
+
+// Sleeping to a deadline: the test clock jumps to it (and never back); the
+// real clock wakes on the deadline's millisecond, not before, and soon
+// after, also across the wrap of the millisecond count.
+TEST(TestClock, SleepUntilJumpsToTheDeadline) {
+  harness::TestClockScope clock(0xFFFFFFF0u, 0);
+  plat::SleepUntilMs(0xFFFFFFF0u + 7);
+  EXPECT_EQ(plat::TimeMs(), 0xFFFFFFF7u);
+  plat::SleepUntilMs(5);  // across the wrap
+  EXPECT_EQ(plat::TimeMs(), 5u);
+  plat::SleepUntilMs(3);  // passed: nothing happens
+  EXPECT_EQ(plat::TimeMs(), 5u);
+}
+
+TEST(RealClock, SleepUntilWakesOnTheDeadline) {
+  for (int wait : {1, 2, 10}) {
+    const std::uint32_t deadline = plat::TimeMs() + static_cast<std::uint32_t>(wait);
+    plat::SleepUntilMs(deadline);
+    const std::uint32_t now = plat::TimeMs();
+    EXPECT_GE(static_cast<std::int32_t>(now - deadline), 0) << wait;
+    EXPECT_LE(static_cast<std::int32_t>(now - deadline), 5) << wait;  // a loaded machine
+  }
+  const std::uint32_t before = plat::TimeMs();
+  plat::SleepUntilMs(before - 10);
+  EXPECT_LE(plat::TimeMs() - before, 1u);
+}

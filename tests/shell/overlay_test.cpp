@@ -93,6 +93,18 @@ TEST_F(OverlayTest, OutlinedOvalHasItsMaskFiftyRowsBelow) {
   EXPECT_GT(outline, 0);
 }
 
+// A seek shows nothing, so the oval's picture is not made either (the intro
+// draws one every frame, and a seek runs through the intro).
+TEST_F(OverlayTest, OutlinedOvalIsNotMadeWhileSeeking) {
+  auto& s = Surfaces.ScratchBitmap;
+  std::fill(s.pixels.begin(), s.pixels.end(), plat::Rgb(1, 2, 3));
+  const auto before = s.pixels;
+  ReplayLog.ReplaySeek = 2;
+  DrawOutlinedOval(plat::Rgb(200, 0, 0), plat::Rgb(0, 200, 0), 8, 8, 40, 38);
+  ReplayLog.ReplaySeek = 0;
+  EXPECT_EQ(s.pixels, before);
+}
+
 TEST_F(OverlayTest, AchievementPopupFramesByTimer) {
   struct Case {
     int timer;

@@ -1,0 +1,271 @@
+// The real game doing its real work, headless (SDL's dummy drivers), on the
+// built game data:
+//   PlayFrame   the demonstration plays the build made, each started as the
+//               title screen starts it and played to its return to the title
+//               through the real frame loops; microseconds per frame.
+//   Seek        the same plays loaded as replays and fast-forwarded by the
+//               replay seek from the start to their end; frames per second,
+//               and the cost of an intro frame and a play frame while seeking.
+//   StartUp     the whole start-up to the first frame, milliseconds (the
+//               start-up's own 50 ms wait runs on the test clock: not counted).
+//   Memory      peak resident size after start-up and after the first demo,
+//               measured in a fresh process.
+//   CpuAtRest   the game on the real clock, three seconds at the title and
+//               three in a stage without input, in a fresh process: the share
+//               of one core it uses and how far frame starts stray from 25 ms.
+#include <benchmark/benchmark.h>
+
+#include <stdlib.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "bench/support/headless_game.h"
+#include "shell/demo_play.h"
+#include "shell/file_loading.h"
+#include "shell/program/main_loop.h"
+#include "shell/main_unit.h"
+#include "shell/replay_log.h"
+#include "stage/model/stage_model.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Micros(Clock::duration d) { return std::chrono::duration<double, std::micro>(d).count(); }
+
+double Percentile(std::vector<double> v, double p) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  const std::size_t i = static_cast<std::size_t>(std::ceil(p * v.size())) - 1;
+  return v[std::min(i, v.size() - 1)];
+}
+
+void ReportMessages(benchmark::State& state, const headless::GameRun& run) {
+  for (const auto& m : run.Messages()) std::fprintf(stderr, "game message: %s\n", m.c_str());
+  if (!run.Messages().empty()) state.SkipWithError("the game showed a message");
+}
+
+// Frame costs: the time from one frame start to the next.
+struct TFrameTimer {
+  std::vector<double> costs;
+  Clock::time_point last{};
+  bool running = false;
+  void Mark() {
+    const auto now = Clock::now();
+    if (running) costs.push_back(Micros(now - last));
+    last = now;
+    running = true;
+  }
+  void Stop() {
+    Mark();
+    running = false;
+  }
+};
+
+void BM_PlayFrame(benchmark::State& state) {
+  const std::vector<int> demos = headless::BuiltDemos();
+  if (demos.empty()) return state.SkipWithError("no demonstration plays were built");
+  std::vector<double> costs;
+  for (auto _ : state) {
+    headless::GameRun run;
+    if (!run.Start()) return state.SkipWithError("start-up failed");
+    TFrameTimer timer;
+    run.OnFrame = [&] { timer.Mark(); };
+    Stage.StageNo = 7;
+    for (int n : demos) {
+      if (!headless::PlayDemo(n)) return state.SkipWithError("a demo did not play to its end");
+      timer.Stop();
+    }
+    ReportMessages(state, run);
+    double total = 0;
+    for (double c : timer.costs) total += c;
+    state.SetIterationTime(total / 1e6);
+    costs.insert(costs.end(), timer.costs.begin(), timer.costs.end());
+  }
+  state.counters["frames"] = static_cast<double>(costs.size()) / state.iterations();
+  state.counters["median_us"] = Percentile(costs, 0.5);
+  state.counters["p99_us"] = Percentile(costs, 0.99);
+  state.counters["max_us"] = Percentile(costs, 1.0);
+}
+BENCHMARK(BM_PlayFrame)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_Seek(benchmark::State& state) {
+  const std::vector<int> demos = headless::BuiltDemos();
+  if (demos.empty()) return state.SkipWithError("no demonstration plays were built");
+  double seconds = 0, introUs = 0, playUs = 0;
+  long frames = 0, introFrames = 0, playFrames = 0;
+  for (auto _ : state) {
+    headless::GameRun run;
+    if (!run.Start()) return state.SkipWithError("start-up failed");
+    // Each frame's cost goes to the screen it ran in.
+    std::uint8_t screen = 0;
+    TFrameTimer timer;
+    auto account = [&] {
+      if (!timer.costs.empty()) {
+        const double c = timer.costs.back();
+        if (screen == gsStageIntro) introUs += c, ++introFrames;
+        if (screen == gsPlay) playUs += c, ++playFrames;
+      }
+    };
+    run.OnFrame = [&] {
+      const std::size_t before = timer.costs.size();
+      timer.Mark();
+      if (timer.costs.size() > before) account();
+      screen = MainUnit.GameState;
+    };
+    for (int n : demos) {
+      // A demo is a replay file: loaded as one under a replay's name.
+      const std::string replay = run.Folder() + "seek" + std::to_string(n + 1) + ".rpy";
+      std::filesystem::create_symlink(run.Folder() + "brimaxdata/" + DemoFileName(n), replay);
+      if (LoadFileByPath(replay) != lrLoaded)
+        return state.SkipWithError("a demo did not load as a replay");
+      ReplayLog.SeekTarget = std::max(0, ReplayLog.ReplayLength - 1);
+      const auto start = Clock::now();
+      RestartReplayForSeek();
+      for (int f = 0; ReplayLog.ReplaySeek != 0 && f < 100000; ++f) RunOneFrame();
+      seconds += std::chrono::duration<double>(Clock::now() - start).count();
+      timer.Stop();
+      account();
+      if (ReplayLog.ReplaySeek != 0) return state.SkipWithError("a seek did not end");
+      MainUnit.PlayMode = pmNormal;
+    }
+    frames += static_cast<long>(timer.costs.size());
+    ReportMessages(state, run);
+  }
+  state.SetIterationTime(seconds / state.iterations());
+  state.counters["frames"] = static_cast<double>(frames) / state.iterations();
+  state.counters["frames_per_s"] = frames / seconds;
+  state.counters["intro_us"] = introFrames ? introUs / introFrames : 0;
+  state.counters["play_us"] = playFrames ? playUs / playFrames : 0;
+}
+BENCHMARK(BM_Seek)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_StartUp(benchmark::State& state) {
+  for (auto _ : state) {
+    headless::GameRun run;
+    const auto start = Clock::now();
+    const bool started = run.Start();
+    const auto end = Clock::now();
+    if (!started) return state.SkipWithError("start-up failed");
+    ReportMessages(state, run);
+    state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+  }
+}
+BENCHMARK(BM_StartUp)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// Runs this program again as a probe (see main) and reads its "name value"
+// lines.
+std::map<std::string, double> RunProbe(const char* probe) {
+  std::map<std::string, double> values;
+  char self[4096] = {};
+  if (readlink("/proc/self/exe", self, sizeof self - 1) <= 0) return values;
+  const std::string command = std::string("BRIMAX_BENCH_PROBE=") + probe + " '" + self + "'";
+  FILE* p = popen(command.c_str(), "r");
+  if (!p) return values;
+  char name[64];
+  double value = 0;
+  while (std::fscanf(p, "%63s %lf", name, &value) == 2) values[name] = value;
+  if (pclose(p) != 0) values.clear();
+  return values;
+}
+
+void BM_Memory(benchmark::State& state) {
+  for (auto _ : state) {
+    const auto v = RunProbe("memory");
+    if (v.empty()) return state.SkipWithError("the memory probe failed");
+    for (const auto& [k, x] : v) state.counters[k] = x;
+  }
+}
+BENCHMARK(BM_Memory)->Iterations(1);
+
+void BM_CpuAtRest(benchmark::State& state) {
+  for (auto _ : state) {
+    const auto v = RunProbe("rest");
+    if (v.empty()) return state.SkipWithError("the rest probe failed");
+    for (const auto& [k, x] : v) state.counters[k] = x;
+  }
+}
+BENCHMARK(BM_CpuAtRest)->Iterations(1)->Unit(benchmark::kSecond);
+
+// ---- probes, each in a fresh process ----
+
+int MemoryProbe() {
+  headless::GameRun run;
+  if (!run.Start()) return 1;
+  std::printf("startup_MB %.1f\n", headless::PeakResidentKb() / 1024.0);
+  const std::vector<int> demos = headless::BuiltDemos();
+  if (demos.empty() || !headless::PlayDemo(demos.front())) return 1;
+  std::printf("demo_MB %.1f\n", headless::PeakResidentKb() / 1024.0);
+  return run.Messages().empty() ? 0 : 1;
+}
+
+double CpuSeconds() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+// Runs the game's own loop for `seconds` from the screen `state`; prints the
+// share of a core used and the frame-start jitter under `prefix`.
+void RestPhase(headless::GameRun& run, const char* prefix, std::uint8_t state, double seconds) {
+  std::vector<Clock::time_point> starts;
+  const auto begin = Clock::now();
+  run.OnFrame = [&] {
+    starts.push_back(Clock::now());
+    if (starts.back() - begin >= std::chrono::duration<double>(seconds)) MainUnit.QuitRequested = 1;
+  };
+  MainUnit.QuitRequested = 0;
+  MainUnit.GameState = state;
+  const double cpu0 = CpuSeconds();
+  run.RunLoop();
+  const double wall = std::chrono::duration<double>(Clock::now() - begin).count();
+  const double cpu = CpuSeconds() - cpu0;
+  // A nested frame loop begins its first frame right after the frame that
+  // entered it: such back-to-back starts are not counted as stray.
+  std::vector<double> stray;
+  for (std::size_t i = 1; i < starts.size(); ++i) {
+    const double gap = Micros(starts[i] - starts[i - 1]);
+    if (gap >= 12500.0) stray.push_back(std::fabs(gap - 25000.0));
+  }
+  double mean = 0;
+  for (double s : stray) mean += s;
+  mean /= std::max<std::size_t>(1, stray.size());
+  std::printf("%s_cpu_pct %.2f\n", prefix, 100.0 * cpu / wall);
+  std::printf("%s_jitter_mean_us %.1f\n", prefix, mean);
+  std::printf("%s_jitter_p99_us %.1f\n", prefix, Percentile(stray, 0.99));
+  std::printf("%s_jitter_max_us %.1f\n", prefix, Percentile(stray, 1.0));
+}
+
+int RestProbe() {
+  headless::GameRun run({.testClock = false, .sound = true});
+  if (!run.Start()) return 1;
+  Stage.StageNo = 0;
+  RestPhase(run, "stage", gsStartStage, 3.0);
+  RestPhase(run, "title", gsTitle, 3.0);
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (const char* probe = std::getenv("BRIMAX_BENCH_PROBE")) {
+    const std::string p = probe;
+    if (p == "memory") return MemoryProbe();
+    if (p == "rest") return RestProbe();
+    return 2;
+  }
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

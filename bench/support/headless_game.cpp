@@ -1,0 +1,201 @@
+#include "bench/support/headless_game.h"
+
+#include <stdlib.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <system_error>
+
+#include "actions/action_cells.h"
+#include "clear/goal_phase.h"
+#include "frontend/ending.h"
+#include "frontend/front_state.h"
+#include "frontend/opening.h"
+#include "frontend/title_menu.h"
+#include "media/component_load.h"
+#include "media/oggdata.h"
+#include "media/oggplayer.h"
+#include "media/pelnix9.h"
+#include "media/sorvel.h"
+#include "platform/clock.h"
+#include "platform/dialogs.h"
+#include "platform/draw_log.h"
+#include "platform/keys.h"
+#include "platform/program.h"
+#include "sequences/intro.h"
+#include "shell/demo_play.h"
+#include "shell/file_loading.h"
+#include "shell/files/folder_memory.h"
+#include "shell/files/progress.h"
+#include "shell/files/results.h"
+#include "shell/files/settings.h"
+#include "shell/fullscreen.h"
+#include "shell/program/game_screens.h"
+#include "shell/input.h"
+#include "shell/program/main_form.h"
+#include "shell/program/main_loop.h"
+#include "shell/main_unit.h"
+#include "shell/music.h"
+#include "shell/overlay.h"
+#include "shell/pause_menu.h"
+#include "shell/replay_log.h"
+#include "shell/replay_writer.h"
+#include "shell/screens.h"
+#include "shell/surfaces.h"
+#include "shell/wipes.h"
+#include "stage/model/stage_model.h"
+
+namespace fs = std::filesystem;
+
+namespace headless {
+
+namespace {
+
+// Message boxes answered with their first choice and kept; file dialogs
+// cancelled.
+class TAnswerOk final : public plat::DialogBackend {
+ public:
+  plat::MsgResult Message(const std::string& caption, const std::string& text,
+                          plat::MsgButtons buttons, plat::MsgIcon) override {
+    texts.push_back(caption + ": " + text);
+    return buttons == plat::MsgButtons::YesNo ? plat::MsgResult::Yes : plat::MsgResult::Ok;
+  }
+  std::optional<std::string> OpenFile(const plat::FileDialogRequest&) override {
+    return std::nullopt;
+  }
+  std::optional<std::string> SaveFile(const plat::FileDialogRequest&) override {
+    return std::nullopt;
+  }
+  std::vector<std::string> texts;
+};
+
+TAnswerOk Dialogs;
+
+long StatusKb(const char* field) {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  const std::string key = std::string(field) + ":";
+  while (std::getline(status, line))
+    if (line.rfind(key, 0) == 0) return std::strtol(line.c_str() + key.size(), nullptr, 10);
+  return -1;
+}
+
+}  // namespace
+
+void ResetGameModules() {
+  FormDestroy();
+  MainForm = TMainFormState{};
+  Music.MusicWave.reset();
+  Music.OggPlayer.reset();
+  Music.OggData.reset();
+  for (auto& e : Music.SoundEffects) e.reset();
+  Music = TMusicState{};
+  MainUnit = TMainUnitState{};
+  Input = TInputState{};
+  ReplayLog = TReplayLogState{};
+  ReplayWriter = TReplayWriterState{};
+  Wipes = TWipesState{};
+  Overlay = TOverlayState{};
+  FullScreenState = TFullScreenState{};
+  Screens = TScreenHooks{};
+  Settings = TSettingsState{};
+  SetDefaultSettings(Settings);
+  Results = TResultsState{};
+  Progress = TProgressState{};
+  FolderMemory = TFolderMemoryState{};
+  FileLoading = TFileLoadingState{};
+  PauseMenu = TPauseMenuState{};
+  DemoPlay = TDemoPlayState{};
+  DemoOverlay = TDemoOverlayState{};
+  Intro = TIntroState{};
+  Actions = TActionsState{};
+  Clear = TClearState{};
+  Front = TFrontState{};
+  Opening = TOpeningState{};
+  TitleMenu = TTitleMenuState{};
+  Ending = TEndingState{};
+  static const TStageState kCleanStage{};
+  Stage = kCleanStage;
+  Surfaces = TSurfacesState{};
+  PelnixUnit = TPelnixUnitState{};
+  ComponentLoad = TComponentLoadState{};
+  plat::DisableDrawLog();
+  plat::DrawLog.Records.clear();
+}
+
+std::string BuildFolder() { return plat::ProgramFolder(); }
+
+std::vector<int> BuiltDemos() {
+  std::vector<int> demos;
+  for (int n = 0; n < kDemoFileCount; ++n)
+    if (fs::exists(BuildFolder() + "brimaxdata/" + DemoFileName(n))) demos.push_back(n);
+  return demos;
+}
+
+GameRun::GameRun(const TRunOptions& options) : options_(options) {
+  setenv("SDL_VIDEODRIVER", "dummy", 0);
+  setenv("SDL_AUDIODRIVER", "dummy", 0);
+  ResetGameModules();
+  std::string pattern = (fs::temp_directory_path() / "brimax-run-XXXXXX").string();
+  if (mkdtemp(pattern.data())) folder_ = pattern + "/";
+  std::error_code ec;
+  fs::create_directories(folder_ + "brimaxdata", ec);
+  fs::create_directories(folder_ + "brimaxogg", ec);
+  fs::create_directories(folder_ + "savedata", ec);
+  // The game only reads its data and music: links to the built files.
+  for (const char* sub : {"brimaxdata", "brimaxogg"})
+    for (const auto& e : fs::directory_iterator(BuildFolder() + sub, ec))
+      fs::create_symlink(e.path(), folder_ + sub + "/" + e.path().filename().string(), ec);
+  Dialogs.texts.clear();
+  plat::SetDialogBackend(&Dialogs);
+  plat::ResetKeyboard();
+  plat::SetTestJoystick(std::nullopt);
+  if (options_.testClock) plat::UseTestClock(1000, 1);
+  plat::SetFrameHook([this] {
+    if (OnFrame) OnFrame();
+  });
+}
+
+GameRun::~GameRun() {
+  plat::SetFrameHook(nullptr);
+  ResetGameModules();
+  plat::UseRealClock();
+  plat::UseRealJoystick();
+  plat::SetDialogBackend(nullptr);
+  std::error_code ec;
+  if (!folder_.empty()) fs::remove_all(folder_, ec);
+}
+
+bool GameRun::Start() {
+  if (folder_.empty()) return false;
+  MainForm.ProgramFolderOverride = folder_;
+  if (!options_.sound) MainUnit.SoundMode = 2;
+  InstallGameScreens();
+  started_ = FormCreate({}, false);
+  return started_;
+}
+
+void GameRun::RunLoop() {
+  if (started_) RunMainLoop();
+}
+
+const std::vector<std::string>& GameRun::Messages() const { return Dialogs.texts; }
+
+bool PlayDemo(int n, int frameCap) {
+  MainUnit.GameState = gsTitle;
+  MainUnit.NextDemoNo = n;
+  if (StartDemoPlay() != 0) return false;
+  for (int frames = 0; MainUnit.GameState != gsTitle; ++frames) {
+    if (frames >= frameCap) return false;
+    RunOneFrame();
+  }
+  RestoreDemoBackup();
+  return true;
+}
+
+long ResidentKb() { return StatusKb("VmRSS"); }
+long PeakResidentKb() { return StatusKb("VmHWM"); }
+
+}  // namespace headless
