@@ -29,24 +29,12 @@ TClearState Clear;
 
 namespace {
 
-constexpr int kShadeSheet = 2;  // dataan.dat
-constexpr int kPauseShade = 2;  // the pause darkening tile
 constexpr int kBlackFromWipe = 21;
 constexpr long double kPi = 3.1415926535L;
 
 void Sound(int effect) { PlaySoundEffect(SoundEffect(effect)); }
 
 const plat::Bitmap& Sheet(int entry) { return Surfaces.AssetBitmaps[entry]; }
-
-// The 5 x 4 cells under the overlay corner, darkened with the pause shade.
-void DarkenCornerCells() {
-  if (ReplayLog.ReplaySeek != 0) return;
-  const plat::Bitmap& strip = Sheet(kShadeSheet);
-  for (int i = 0; i < 5; ++i)
-    for (int j = 0; j < 4; ++j)
-      plat::BitBlt(Surfaces.BackBuffer, 533 + 32 * i, 358 + 32 * j, 32, 32, strip,
-                   32 * kPauseShade, 0, plat::Rop::SrcAnd);
-}
 
 void StepSpin(const TGoalStyle& style) {
   auto& C = Clear;
@@ -64,6 +52,15 @@ void ResumeGoal() {
   Sound(SndPause);
   MainUnit.PauseMenuOpen = 0;
   MainUnit.MenuCursor = 0;
+}
+
+// The X/Esc close of the styles that clean the back buffer: the static
+// layer over it while the stage still shows, black once it has gone.
+void RestoreAfterClose() {
+  if (Wipes.WipeCount < kBlackFromWipe)
+    BlitCopy(Surfaces.StaticLayer, 0, 0, 646, 505, Surfaces.BackBuffer, 0, 0);
+  else
+    DrawBox(plat::kBlack, bsSolid, pmCopy, 0, 0, kScreenWidth, kScreenHeight);
 }
 
 // Save replay from the goal's menu: the log as it stands, ending where the
@@ -90,7 +87,7 @@ void MoveCursor(int step) {
 
 // The goal's menu keys; true when Retry, Stage select or Title left the
 // stage.
-bool GoalPauseMenuInput() {
+bool GoalPauseMenuInput(const TGoalStyle& style) {
   auto& M = MainUnit;
   auto& in = Input;
   bool left = false;
@@ -138,6 +135,7 @@ bool GoalPauseMenuInput() {
   if (!left && (in.InputX || in.InputEsc) && in.KeyLatch == 0) {
     in.KeyLatch = 1;
     ResumeGoal();
+    if (style.RestoreOnClose) RestoreAfterClose();
   }
   return left;
 }
@@ -151,7 +149,7 @@ TGoalStyle GoalStyleOf(int character) {
       s = {244.0f, DataSheetEntry(32), 384, 416, 4, 2, 2, 4, +1, -1};
       break;
     case 1:  // data34.dat
-      s = {290.0f, DataSheetEntry(34), 576, 608, 4, 0, 0, 3, +1, -1};
+      s = {290.0f, DataSheetEntry(34), 576, 608, 4, 0, 0, 3, +1, -1, true};
       break;
     case 2:  // data8.dat
       s = {290.0f, DataSheetEntry(8), 0, 32, 4, 0, 0, 3, +1, -1};
@@ -160,7 +158,7 @@ TGoalStyle GoalStyleOf(int character) {
       s = {290.0f, DataSheetEntry(14), 576, 608, 8, 2, 0, 2, -1, +1};
       break;
     default:  // data38.dat
-      s = {290.0f, DataSheetEntry(38), 736, 768, 4, 2, 2, 4, -1, +1};
+      s = {290.0f, DataSheetEntry(38), 736, 768, 4, 2, 2, 4, -1, +1, true};
       break;
   }
   return s;
@@ -168,18 +166,14 @@ TGoalStyle GoalStyleOf(int character) {
 
 void DrawGoalStage() {
   TickAnimationCounters();
-  BlitCopy(Surfaces.StaticLayer, 0, 0, kScreenWidth, kScreenHeight, Surfaces.BackBuffer, 0, 0);
-  DrawFixedObjects();
-  DrawMovableObjects();
   // No player sprite: the goal sprite is drawn over the picture instead.
-  DrawGates();
-  DrawLiftsWhole();
-  DrawHiddenCreature();
-  DrawLandingRings();
-  DrawStandPops();
-  DrawStageHud();
-  if (MainUnit.PlayMode == pmReplay) DrawReplayTag();
-  WipeOutStep();
+  TStageFrameOptions o = SequenceFrameOptions();
+  o.Player = ppNone;
+  o.CreatureAfterLifts = true;
+  o.DemoOverlay = false;
+  o.WipeIn = false;
+  o.WipeOut = true;
+  DrawStage(o);
 }
 
 void DrawGoalSprite(const TGoalStyle& style) {
@@ -228,15 +222,15 @@ bool GoalPauseMenuFrame(const TGoalStyle& style) {
   // (an AND with a tile already applied changes nothing).
   if (Wipes.WipeCount < kBlackFromWipe) {
     BlitCopy(Surfaces.StaticLayer, 570, 430, 70, 50, Surfaces.BackBuffer, 570, 430);
-    DarkenCornerCells();
+    DarkenOverlayCorner();
     WipeOutStep();  // the count holds while the menu is open
     DrawGoalSprite(style);
     DrawGoalRing();
-    DarkenBackBuffer(kPauseShade);
+    DarkenForPauseMenu();
   }
   // The panel, the overlay corner, the frame overlay and the present.
   DrawPauseMenu();
-  if (GoalPauseMenuInput()) return true;
+  if (GoalPauseMenuInput(style)) return true;
 
   if (in.KeyLatch == 1 && !PauseMenuKeyHeld()) in.KeyLatch = 0;
   FlushKeyStates();
@@ -298,7 +292,7 @@ bool RunGoalPhase(const TGoalStyle& style) {
           Sound(SndPause);
           M.PauseMenuOpen = 1;
           M.MenuFrame = 0;
-          DarkenBackBuffer(kPauseShade);
+          DarkenForPauseMenu();
         }
         if (in.KeyLatch == 1 && !in.InputZ && !in.InputX && !in.InputEsc) in.KeyLatch = 0;
         FlushKeyStates();

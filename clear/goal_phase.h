@@ -32,6 +32,8 @@ struct TGoalStyle {
   int Period = 4;          // the column steps whenever ClearFrame becomes a multiple of it
   int StepRight = 1;       // +1 or -1 while facing right
   int StepLeft = -1;       // and while facing left
+  // The menu's X/Esc close also cleans the back buffer (characters 1 and 4).
+  bool RestoreOnClose = false;
 };
 
 // The goal styles of characters 0-4.

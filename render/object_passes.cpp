@@ -110,6 +110,24 @@ void DrawMagicBalls(const TFixedPassOptions& options) {
   }
 }
 
+// A bursting ball is hidden from the pass (which draws nothing above state
+// 20) while the lying ones are drawn; its state and its cell then run on as
+// the pass runs them.
+void DrawMagicBallsWithoutBursts(const TFixedPassOptions& options) {
+  constexpr std::uint8_t kBurstHidden = 255;
+  auto& t = Stage.MagicBallObjects;
+  const auto saved = t.State;
+  for (int i = 1; i <= t.Count; ++i)
+    if (saved[i] >= 1 && saved[i] <= 20) t.State[i] = kBurstHidden;
+  DrawMagicBalls(options);
+  for (int i = 1; i <= t.Count; ++i) {
+    const int s = saved[i];
+    if (s < 1 || s > 20) continue;
+    t.State[i] = static_cast<std::uint8_t>(s + 1);
+    if (s + 1 >= 20) ClearVanishedCell(t.X[i], t.Y[i]);
+  }
+}
+
 void DrawClouds(const TFixedPassOptions& options) {
   auto& t = Stage.CloudObjects;
   const int a = Stage.ItemAnimFrame;
@@ -329,13 +347,23 @@ void DrawGoal() {
 void DrawFixedObjects(const TFixedPassOptions& options) {
   DrawKeyDoors(options);
   DrawKeys(options);
-  DrawMagicBalls(options);
+  if (options.MagicBallBursts)
+    DrawMagicBalls(options);
+  else
+    DrawMagicBallsWithoutBursts(options);
   DrawClouds(options);
   DrawConveyors();
-  DrawBarriers(options);
+  if (options.BarrierPass)
+    options.BarrierPass();
+  else
+    DrawBarriers(options);
   DrawOnOffBlocks();
+  if (options.AfterOnOffBlocks) options.AfterOnOffBlocks();
   DrawRopeLadders(options);
-  DrawWarps();
+  if (options.WarpPass)
+    options.WarpPass();
+  else
+    DrawWarps();
   DrawInertWarps();
   DrawUpdrafts();
   DrawHandles();

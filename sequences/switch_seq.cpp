@@ -9,6 +9,7 @@
 #include "shell/input.h"
 #include "shell/music.h"
 #include "shell/screens.h"
+#include "shell/wipes.h"
 #include "stage/contact.h"
 #include "stage/creature.h"
 #include "stage/pickups.h"
@@ -161,11 +162,8 @@ void PlaySwitchSequence() {
   for (int i = 1; i <= blocks.Count && i < ObjectSlots; ++i) blocks.OnOffBlocked[i] = 0;
   TurnSwitchFace();
 
-  TEventSequenceSpec spec;
-  spec.Kind = esSwitch;
-  spec.Counter = &S.SwitchFrame;
-  spec.EscLimit = kLastSwitchFrame;
-  spec.Advance = AdvanceSwitch;
-  spec.PerFrameStep = SwitchFrameStep;
-  RunEventSequenceLoop(spec);
+  TSequenceLoop loop = EventSequenceLoop(esSwitch, &S.SwitchFrame, kLastSwitchFrame);
+  loop.Advance = AdvanceSwitch;
+  loop.PerFrameStep = SwitchFrameStep;
+  RunSequenceLoop(loop);
 }

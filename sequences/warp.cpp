@@ -121,12 +121,9 @@ void PlayWarpSequence() {
   PlaySoundEffect(SoundEffect(SndWarp));
   S.WarpFrame = 0;
   SnapMovableObjects();
-  TEventSequenceSpec spec;
-  spec.Kind = esWarp;
-  spec.Counter = &S.WarpFrame;
-  spec.EscLimit = kWarpLastFrame;
-  spec.Advance = AdvanceWarp;
-  spec.PerFrameStep = WarpFrameStep;
-  spec.EndStep = WarpEndStep;
-  RunEventSequenceLoop(spec);
+  TSequenceLoop loop = EventSequenceLoop(esWarp, &S.WarpFrame, kWarpLastFrame);
+  loop.Advance = AdvanceWarp;
+  loop.PerFrameStep = WarpFrameStep;
+  loop.EndStep = WarpEndStep;
+  RunSequenceLoop(loop);
 }
