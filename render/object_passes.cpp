@@ -11,12 +11,6 @@ namespace {
 
 plat::Bitmap& Dest() { return Surfaces.BackBuffer; }
 
-// The code of cell (x, y) of WorkMap; 0 outside the field.
-std::uint8_t CodeAt(int x, int y) {
-  if (x < 0 || x >= MapWidth || y < 0 || y >= MapHeight) return tcEmpty;
-  return Stage.WorkMap[CellIndex(x, y)];
-}
-
 // Codes that keep their cell when a vanish animation under them ends.
 constexpr TCodeSet MovedInCodes{5, 6, 22, 23, 24, 27, 28, 29, 30, 31};
 
@@ -42,7 +36,7 @@ bool KeyRowsOf(int variant, int& pictureRow, int& maskRow) {
 }
 
 bool ClearVanishedCell(int x, int y) {
-  if (x < 0 || x >= MapWidth || y < 0 || y >= MapHeight) return false;
+  if (!InField(x, y)) return false;
   std::uint8_t& cell = Stage.WorkMap[CellIndex(x, y)];
   if (MovedInCodes.Has(cell)) return false;
   cell = tcEmpty;
@@ -205,7 +199,7 @@ void DrawConveyorTable(const TCellObjectTable& t, bool leftTable) {
   const int a = Stage.ConveyorAnimFrame;
   for (int i = 1; i <= t.Count; ++i) {
     // The reversal swaps 14 and 15 in the map; the tables stay as set up.
-    const std::uint8_t code = CodeAt(t.X[i], t.Y[i]);
+    const std::uint8_t code = CellCode(t.X[i], t.Y[i]);
     int px;
     if (code == tcConveyorRight)
       px = 32 * a;
@@ -285,7 +279,7 @@ void DrawRopeLadders(const TFixedPassOptions& options) {
       if (s + 1 >= 11 && ClearVanishedCell(t.X[i], t.Y[i]) && S.PlayerAction == paLadderBelow) {
         // The player resting on it falls or stands.
         if (S.PlayerFacing == fcBack) {
-          const std::uint8_t own = CodeAt(RoundToInt(S.PlayerX), RoundToInt(S.PlayerY));
+          const std::uint8_t own = CellCode(RoundToInt(S.PlayerX), RoundToInt(S.PlayerY));
           if (options.LadderFacingAlways || (own != tcLadder && own != tcRopeLadder))
             S.PlayerFacing = S.LastSideFacing;
         }

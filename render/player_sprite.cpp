@@ -139,15 +139,7 @@ void DrawFrameWithGlow(const TSpriteFrame& f) {
   DrawGlowOf(f, CurrentSealedColour());
 }
 
-namespace {
-std::uint8_t CodeIn(const TCellMap& map, int x, int y) {
-  if (x < 0 || x >= MapWidth || y < 0 || y >= MapHeight) return tcBlock;
-  return map[CellIndex(x, y)];
-}
-}  // namespace
 
-std::uint8_t SpriteWorkCode(int x, int y) { return CodeIn(Stage.WorkMap, x, y); }
-std::uint8_t SpriteBaseCode(int x, int y) { return CodeIn(Stage.BaseMap, x, y); }
 
 TSpriteFrame JumpFrame4(int column) {
   const int row = 448 + 80 * Stage.PlayerFacing;

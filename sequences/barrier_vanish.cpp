@@ -44,7 +44,7 @@ void Advance() {
     else if (s <= 22)
       g.State[i] = kGateReopening;
     const int x = g.X[i], y = g.Y[i];
-    if (x >= 0 && x < MapWidth && y >= 0 && y < MapHeight) S.WorkMap[CellIndex(x, y)] = tcGateOpen;
+    SetCellCode(x, y, tcGateOpen);
   }
   S.MagicBallsTaken = 0;
   S.MagicBallTotal = 0;

@@ -65,7 +65,7 @@ void HandOverToPlay() {
   auto& in = Input;
 
   const int x = RoundToInt(S.PlayerX), y = RoundToInt(S.PlayerY);
-  if (x >= 0 && x < MapWidth && y >= 0 && y < MapHeight) S.WorkMap[CellIndex(x, y)] = tcEmpty;
+  SetCellCode(x, y, tcEmpty);
 
   if (MainUnit.PlayMode == pmNormal) {
     // Recording starts from an empty entry 0: the first play frame extends

@@ -26,8 +26,6 @@ constexpr std::uint8_t kBlockOn = 7;
 // A movable object resting in the block's own cell.
 constexpr TCodeSet kObjectCodes{5, 6, 22, 23, 24, 27};
 
-bool InField(int x, int y) { return x >= 0 && x < MapWidth && y >= 0 && y < MapHeight; }
-
 int Trunc(long double v) { return static_cast<int>(v); }
 
 // Whether something at float cell position (x, y) reaches into cell

@@ -84,8 +84,8 @@ std::uint8_t WarpArrivalFacing() {
   const int x = RoundToInt(S.PlayerX);
   const int y = RoundToInt(S.PlayerY + 1.0f);
   // A position whose cell below lies outside the field has nothing to stand on.
-  if (x < 0 || x >= MapWidth || y < 0 || y >= MapHeight) return fcFront;
-  const std::uint8_t below = S.WorkMap[CellIndex(x, y)];
+  if (!InField(x, y)) return fcFront;
+  const std::uint8_t below = CellCode(x, y);
   if (kSideFacingBelow.Has(below)) return S.LastSideFacing;
   if (below != tcOneShotStand) return fcFront;
   const auto& t = S.OneShotStandObjects;
