@@ -147,9 +147,11 @@ TSpriteFrame JumpFrame4(int column) {
 }
 
 void DrawJumpFrame4(int column) {
-  // Some pose and frame-count pairs give a column beyond the jump row; such
+  // Some pose and frame-count pairs give a column beyond the jump row, whose
+  // last frame stands at x 360 (the sheet goes on wider than the row); such
   // a frame is not drawn.
-  if (column < 0 || column + 40 > Surfaces.AssetBitmaps[kSheetPlayer4].width) return;
+  constexpr int kLastJumpColumn4 = 360;
+  if (column < 0 || column > kLastJumpColumn4) return;
   DrawFrameWithGlow(JumpFrame4(column));
 }
 
