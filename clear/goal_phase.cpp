@@ -40,10 +40,10 @@ void StepSpin(const TGoalStyle& style) {
   auto& C = Clear;
   if (style.Period <= 0 || C.ClearFrame % style.Period != 0) return;
   const int step = Stage.PlayerFacing == fcRight ? style.StepRight : style.StepLeft;
-  int column = C.ClearSpriteFrame + step;
+  int column = C.SpinFrame + step;
   if (column < 0) column = style.Columns - 1;
   if (column >= style.Columns) column = 0;
-  C.ClearSpriteFrame = static_cast<std::uint8_t>(column);
+  C.SpinFrame = static_cast<std::uint8_t>(column);
 }
 
 // Resume and the X/Esc close: back to the goal phase where it stopped;
@@ -177,7 +177,7 @@ void DrawGoalStage() {
 }
 
 void DrawGoalSprite(const TGoalStyle& style) {
-  BlitMasked(Sheet(style.Sheet), 32 * Clear.ClearSpriteFrame, style.SpriteRow, style.MaskRow, 32,
+  BlitMasked(Sheet(style.Sheet), 32 * Clear.SpinFrame, style.SpriteRow, style.MaskRow, 32,
              32, Surfaces.BackBuffer, RoundToInt(32.0f * Stage.PlayerX),
              RoundToInt(32.0f * Stage.PlayerY));
 }
@@ -186,9 +186,9 @@ void DrawGoalRing() {
   const auto& C = Clear;
   const int r = C.ClearFrame;
   if (r >= 108) return;
-  const int column = r < 92 ? 15 * C.ClearRingPhase : 15 * (4 - C.ClearRingPhase);
-  const long double cx = 32.0L * C.ClearRingCol + 8;
-  const long double cy = 32.0L * C.ClearRingRow + 7;
+  const int column = r < 92 ? 15 * C.RingSparkleFrame : 15 * (4 - C.RingSparkleFrame);
+  const long double cx = 32.0L * C.ClearCellX + 8;
+  const long double cy = 32.0L * C.ClearCellY + 7;
   const plat::Bitmap& sheet = Sheet(DataSheetEntry(9));
   for (int i = 0; i < 15; ++i) {
     const long double a = 24.0L * i * kPi / 180.0L;
@@ -245,14 +245,14 @@ bool RunGoalPhase(const TGoalStyle& style) {
 
   S.CarryFlag = 0;
   S.ForbiddenGlow = 0;
-  C.GoalTravelX = static_cast<float>(static_cast<long double>(style.TargetX) - 32.0L * S.PlayerX);
-  C.GoalTravelY = static_cast<float>(static_cast<long double>(kGoalTargetY) - 32.0L * S.PlayerY);
+  C.FloatOffsetX = static_cast<float>(static_cast<long double>(style.TargetX) - 32.0L * S.PlayerX);
+  C.FloatOffsetY = static_cast<float>(static_cast<long double>(kGoalTargetY) - 32.0L * S.PlayerY);
   C.ClearFrame = 0;
   if (S.PlayerFacing != fcRight && S.PlayerFacing != fcLeft) S.PlayerFacing = S.LastSideFacing;
-  C.ClearSpriteFrame = static_cast<std::uint8_t>(
+  C.SpinFrame = static_cast<std::uint8_t>(
       S.PlayerFacing == fcRight ? style.FirstColumnRight : style.FirstColumnLeft);
-  C.ClearRingCol = static_cast<std::uint8_t>(RoundToInt(S.PlayerX));
-  C.ClearRingRow = static_cast<std::uint8_t>(RoundToInt(S.PlayerY));
+  C.ClearCellX = static_cast<std::uint8_t>(RoundToInt(S.PlayerX));
+  C.ClearCellY = static_cast<std::uint8_t>(RoundToInt(S.PlayerY));
   Wipes.WipeCount = 0;
 
   while (M.QuitRequested == 0) {
@@ -267,9 +267,9 @@ bool RunGoalPhase(const TGoalStyle& style) {
         else
           DrawGoalStage();
         S.PlayerX = static_cast<float>(static_cast<long double>(S.PlayerX) +
-                                       static_cast<long double>(C.GoalTravelX) / kGoalTravelDivisor);
+                                       static_cast<long double>(C.FloatOffsetX) / kGoalTravelDivisor);
         S.PlayerY = static_cast<float>(static_cast<long double>(S.PlayerY) +
-                                       static_cast<long double>(C.GoalTravelY) / kGoalTravelDivisor);
+                                       static_cast<long double>(C.FloatOffsetY) / kGoalTravelDivisor);
         DrawGoalSprite(style);
         DrawGoalRing();
         DrawFrameOverlay();
@@ -278,8 +278,8 @@ bool RunGoalPhase(const TGoalStyle& style) {
         C.ClearFrame += 1;
         StepSpin(style);
         if (C.ClearFrame % 4 == 0) {
-          C.ClearRingPhase += 1;
-          if (C.ClearRingPhase > 1) C.ClearRingPhase = 0;
+          C.RingSparkleFrame += 1;
+          if (C.RingSparkleFrame > 1) C.RingSparkleFrame = 0;
         }
         if (C.ClearFrame >= kGoalFrames) return true;
 

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "clear/clear_screens.h"
 #include "clear/goal14.h"
 #include "clear/goal_phase.h"
 #include "fixture14.h"
@@ -191,7 +192,7 @@ TEST_P(Outcome, GoalBannerAndHandOver) {
   Music.CurrentMusicFile = c.stageNo == FileStageNo ? "s_select.ogg"
                            : c.ending                ? "chihei.ogg"
                                                      : "fun.ogg";
-  InstallClear14Screens();
+  InstallClearScreens();
   Screens.RunStageClear(c.character);
 
   // 123 goal frames, every banner frame, then the hand-over's covering
@@ -234,20 +235,14 @@ INSTANTIATE_TEST_SUITE_P(
                       TOutcomeCase{1, 54, pmNormal, gsTitle, 54, true},
                       TOutcomeCase{4, 255, pmReplay, gsFileStage, 255, false}));
 
-// Characters other than 1 and 4 go to the sequence installed before.
-TEST_F(Clear14Test, InstallKeepsTheOtherCharacters) {
-  std::vector<int> before;
-  Screens.RunStageClear = [&](int character) { before.push_back(character); };
-  InstallClear14Screens();
-  for (int c : {0, 2, 3}) Screens.RunStageClear(c);
-  EXPECT_EQ(before, (std::vector<int>{0, 2, 3}));
-  // A quit already requested: character 4's sequence runs no frame but
-  // still hands over.
+// A quit already requested: character 4's sequence runs no frame but
+// still hands over.
+TEST_F(Clear14Test, AQuitBeforeTheGoalPhaseStillHandsOver) {
+  InstallClearScreens();
   MainUnit.QuitRequested = 1;
   Stage.StageNo = FileStageNo;
   Settings.ReplayAskOption = 2;
   Screens.RunStageClear(4);
-  EXPECT_EQ(before.size(), 3u);
   EXPECT_EQ(MainUnit.GameState, gsFileStage);
   EXPECT_EQ(turns, 0);
 }
