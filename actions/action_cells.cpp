@@ -12,15 +12,10 @@ int RoundCell(long double v) { return static_cast<int>(std::llround(v)); }
 
 int TruncCell(long double v) { return static_cast<int>(std::trunc(v)); }
 
-std::uint8_t MapCell(int x, int y) {
-  if (x < 0 || x >= MapWidth || y < 0 || y >= MapHeight) return tcBlock;
-  return Stage.WorkMap[CellIndex(x, y)];
-}
-
 int PlayerCellX() { return RoundCell(Stage.PlayerX); }
 int PlayerCellY() { return RoundCell(Stage.PlayerY); }
 
-std::uint8_t Cell(int dx, int dy) { return MapCell(PlayerCellX() + dx, PlayerCellY() + dy); }
+std::uint8_t Cell(int dx, int dy) { return CellCode(PlayerCellX() + dx, PlayerCellY() + dy); }
 
 void StepFloat(float& value, long double delta) {
   value = static_cast<float>(static_cast<long double>(value) + delta);

@@ -26,8 +26,6 @@ int RoundCell(long double v);
 // Truncation towards zero.
 int TruncCell(long double v);
 
-// WorkMap at (x, y); a cell outside the field reads as a block.
-std::uint8_t MapCell(int x, int y);
 // The player's rounded cell and the cell dx columns right and dy rows down
 // from it.
 int PlayerCellX();

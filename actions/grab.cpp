@@ -16,11 +16,6 @@ int FacingStep() { return Stage.PlayerFacing == fcLeft ? -1 : +1; }
 int FrontX() { return RoundCell(static_cast<long double>(Stage.PlayerX) + FacingStep()); }
 int FrontY() { return RoundCell(Stage.PlayerY); }
 
-void SetMapCell(int x, int y, std::uint8_t code) {
-  if (x < 0 || x >= MapWidth || y < 0 || y >= MapHeight) return;
-  Stage.WorkMap[CellIndex(x, y)] = code;
-}
-
 // The object at angle a (radians) on the arc around the player.
 void PlaceOnArc(long double a) {
   auto& S = Stage;
@@ -64,7 +59,7 @@ THandlerEnd RunLiftOverhead() {
   const int fy = FrontY();
   if (fx >= 0 && fx < MapWidth && fy >= 0 && fy < MapHeight) {
     const std::uint8_t base = S.BaseMap[CellIndex(fx, fy)];
-    SetMapCell(fx, fy, (base == tcOffBlock || base == tcUpdraft || base == tcHandle) ? base : static_cast<std::uint8_t>(tcEmpty));
+    SetCellCode(fx, fy, (base == tcOffBlock || base == tcUpdraft || base == tcHandle) ? base : static_cast<std::uint8_t>(tcEmpty));
   }
   PlaceOnArc(static_cast<long double>(k * 11) * Pi / 172);
   if (S.ActionFrames == 0) {
@@ -100,7 +95,7 @@ THandlerEnd RunPutDown() {
   auto& S = Stage;
   CountDownFrames();
   const int k = 8 - S.ActionFrames;
-  SetMapCell(FrontX(), FrontY(), CarriedCode());
+  SetCellCode(FrontX(), FrontY(), CarriedCode());
   PlaceOnArc(QuarterTurn - static_cast<long double>(k * 11) * Pi / 172);
   if (S.ActionFrames == 0) {
     if (S.CarryIndex < ObjectSlots) {

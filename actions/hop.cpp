@@ -22,7 +22,7 @@ THandlerEnd RunHop(int d) {
     StepPlayerY(-ArcStep);
   } else {
     // A carrying player sinks slowly toward a warp or a ladder.
-    const std::uint8_t into = MapCell(RoundCell(static_cast<long double>(S.PlayerX) + 0.5L * d), PlayerCellY());
+    const std::uint8_t into = CellCode(RoundCell(static_cast<long double>(S.PlayerX) + 0.5L * d), PlayerCellY());
     const bool slow = S.CarryFlag == 1 && (into == tcWarp || into == tcInertWarp || IsLadderCode(into));
     StepPlayerY(slow ? SlowSink : ArcStep);
   }

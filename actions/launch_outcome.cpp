@@ -35,7 +35,7 @@ bool FindDroppingObjectBeside(int d) {
     const TMovableTable& t = MovableKind(k);
     for (int i = 1; i <= t.Count && i < ObjectSlots; ++i) {
       if (!SameX(t.X[i], sideX) || RoundCell(t.Y[i]) != row) continue;
-      if (ObjectOpenCodes.Has(MapCell(RoundCell(t.X[i]), RoundCell(t.Y[i]) + 1))) return true;
+      if (ObjectOpenCodes.Has(CellCode(RoundCell(t.X[i]), RoundCell(t.Y[i]) + 1))) return true;
     }
   }
   return false;

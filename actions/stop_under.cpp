@@ -21,9 +21,9 @@ void HoldCarriedAbovePlayer() {
 }
 
 // The rows the player's body overlaps during the rise.
-std::uint8_t UpperCell() { return MapCell(PlayerCellX(), TruncCell(Stage.PlayerY)); }
+std::uint8_t UpperCell() { return CellCode(PlayerCellX(), TruncCell(Stage.PlayerY)); }
 std::uint8_t LowerCell() {
-  return MapCell(PlayerCellX(), TruncCell(static_cast<long double>(Stage.PlayerY) + 1));
+  return CellCode(PlayerCellX(), TruncCell(static_cast<long double>(Stage.PlayerY) + 1));
 }
 
 bool ObjectInStopRange() {

@@ -44,7 +44,7 @@ bool FallingObjectLookAhead(int d) {
       if (TruncCell(t.Y[i]) == r && t.FallTimer[i] != 0) ++first;  // reserved already
       bool clear = true;
       for (int row = first; row <= last; ++row)
-        if (!ObjectOpenCodes.Has(MapCell(c, row))) clear = false;
+        if (!ObjectOpenCodes.Has(CellCode(c, row))) clear = false;
       if (clear) return true;
     }
   }
@@ -57,9 +57,9 @@ THandlerEnd Reach(int d) {
   const int fx = RoundCell(static_cast<long double>(S.PlayerX) + d);
   const int py = RoundCell(S.PlayerY);
   const int ay = RoundCell(static_cast<long double>(S.PlayerY) - 1);
-  if (!HeadroomCodes.Has(MapCell(px, ay))) return THandlerEnd::ReturnsAtOnce;
-  if (!HeadroomCodes.Has(MapCell(fx, ay))) return THandlerEnd::ReturnsAtOnce;
-  if (MapCell(px, py) == tcGateOpen) return THandlerEnd::ReturnsAtOnce;
+  if (!HeadroomCodes.Has(CellCode(px, ay))) return THandlerEnd::ReturnsAtOnce;
+  if (!HeadroomCodes.Has(CellCode(fx, ay))) return THandlerEnd::ReturnsAtOnce;
+  if (CellCode(px, py) == tcGateOpen) return THandlerEnd::ReturnsAtOnce;
   if (FallingObjectLookAhead(d)) return THandlerEnd::ReturnsAtOnce;
   for (int kind = 0; kind < 3; ++kind) {
     TMovableTable& t = MovableKind(kind);
@@ -90,7 +90,7 @@ THandlerEnd RunUse() {
   if (!CountDownFrames()) return THandlerEnd::GoesOn;
   const int d = FacingStep();
   const std::uint8_t front =
-      MapCell(RoundCell(static_cast<long double>(S.PlayerX) + d), RoundCell(S.PlayerY));
+      CellCode(RoundCell(static_cast<long double>(S.PlayerX) + d), RoundCell(S.PlayerY));
   S.PlayerAction = paUseEnd;
   S.ActionFrames = 12;
   if (!MovableCodes.Has(front)) return THandlerEnd::GoesOn;

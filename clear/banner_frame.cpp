@@ -16,6 +16,7 @@
 #include "shell/overlay.h"
 #include "shell/surfaces.h"
 #include "shell/wipes.h"
+#include "stage/model/stage_model.h"
 
 namespace {
 
@@ -44,6 +45,9 @@ constexpr std::array<TBannerLetter, 10> kLetters = {{
 
 // STAGE from its last letter back to S, then CLEAR.
 constexpr std::array<int, 10> kLetterOrder = {4, 3, 2, 1, 0, 5, 6, 7, 8, 9};
+
+int R(long double v) { return RoundToInt(static_cast<float>(v)); }
+void Add(float& v, long double d) { v = static_cast<float>(static_cast<long double>(v) + d); }
 
 constexpr int kZoomFrames = 20;
 constexpr int kFadeFrames = 11;
@@ -98,6 +102,71 @@ void DrawFirework(const TFirework& fw) {
     BlitMasked(DataSheet(30), 64 * ((f - F - 9) / 3), fw.BurstRow, 64, 64, 64, back, fw.BurstX,
                fw.BurstY);
   }
+}
+
+void DrawBannerWedge(int glowFirst, int fadeFirst, int fadeLast) {
+  const int f = Clear.ClearFrame;
+  const long double px = Clear.BannerActorX, py = Clear.BannerActorY;
+  constexpr float kTipX = 672.0f, kTipY = 337.0f;
+  if (f >= glowFirst && f < fadeFirst) {
+    const int u = f - glowFirst + 1;
+    const plat::Colour c = plat::Rgb(18 + u, 18 + u, R(3.2L * u + 128.0L));
+    FillTriangle(c, pmMerge, static_cast<float>(px + 32), static_cast<float>(py + 29),
+                 static_cast<float>(px + 36 + u / 6), static_cast<float>(py + 38 + u / 4), kTipX,
+                 kTipY, kTipX, kTipY);
+  } else if (f >= fadeFirst && f <= fadeLast) {
+    const int w = (f - fadeFirst) / 2;
+    const plat::Colour c = plat::Rgb(45 - w, 45 - w, 255 - 4 * (f - fadeFirst));
+    FillTriangle(c, pmMerge, static_cast<float>(px + 12 + w), static_cast<float>(py + 9 + w),
+                 static_cast<float>(px + 54 - w), static_cast<float>(py + 58 - w), kTipX, kTipY,
+                 kTipX, kTipY);
+  }
+}
+
+void DrawBannerSparkles(const std::array<TBannerSparkle, 10>& table) {
+  auto& C = Clear;
+  const int f = C.ClearFrame;
+  for (const TBannerSparkle& s : table) {
+    auto& x = C.BannerSparkX[static_cast<std::size_t>(s.slot)];
+    auto& y = C.BannerSparkY[static_cast<std::size_t>(s.slot)];
+    if (f == s.spawn) {
+      const long double ox = s.nearActor ? static_cast<long double>(C.BannerActorX) / 32.0L
+                                        : static_cast<long double>(Stage.PlayerX);
+      const long double oy = s.nearActor ? static_cast<long double>(C.BannerActorY) / 32.0L
+                                        : static_cast<long double>(Stage.PlayerY);
+      x = static_cast<float>(ox + s.dx);
+      y = static_cast<float>(oy + s.dy);
+    } else if (f >= s.first && f <= s.last) {
+      BlitMasked(DataSheet(9), 15 * ((f - s.base) / 3), 0, 15, 15, 15, Surfaces.BackBuffer, R(32.0L * x),
+                 R(32.0L * y));
+      Add(x, 0.08L);
+      Add(y, 0.04L);
+    }
+  }
+}
+
+void MoveHeroineFlight() {
+  auto& C = Clear;
+  auto& S = Stage;
+  const int g = C.ClearFrame;
+  if (g >= 106 && g <= 127) {
+    Add(C.BannerActorX, -16.0L);
+    Add(C.BannerActorY, -4.0L);
+  } else if (g == 128) {
+    Add(C.BannerActorX, -12.0L);
+    Add(C.BannerActorY, -3.0L);
+    Add(S.PlayerX, -0.375L);
+    Add(S.PlayerY, -0.09375L);
+  } else if (g >= 129 && g <= 159) {
+    Add(C.BannerActorX, -16.0L);
+    Add(C.BannerActorY, -4.0L);
+    Add(S.PlayerX, -0.5L);
+    Add(S.PlayerY, -0.125L);
+  }
+}
+
+void DrawFireworks(const std::array<TFirework, 5>& set) {
+  for (const TFirework& fw : set) DrawFirework(fw);
 }
 
 void PrepareClearBanner() {

@@ -6,6 +6,7 @@
 // and always plays out; only a quit request ends it early.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 inline constexpr int kBannerLetterY = 330;
@@ -34,6 +35,58 @@ struct TFirework {
   int BurstRow = 128;
   bool Silent = false;
 };
+
+// The fireworks of the heroines' banners (characters 1 and 2): each launch
+// plays its sound, the bursts from row 0.
+inline constexpr std::array<TFirework, 5> kFireworksSounding = {{
+    {120, 60, 18, 0, false},
+    {126, 406, 116, 0, false},
+    {132, 512, 14, 0, false},
+    {138, 176, 73, 0, false},
+    {144, 302, 29, 0, false},
+}};
+
+// One sparkle of a banner: slot `slot` of BannerSparkX/Y is placed on its
+// spawn frame (nothing drawn for it then), `dx`, `dy` cells from the
+// actor's corner (BannerActorX/Y in pixels) or from the character's; on
+// frames `first` to `last` it shows the 15 x 15 cell
+// 15 * ((ClearFrame - base) div 3) of data9 and drifts 0.08 cells right and
+// 0.04 down after each drawing.
+struct TBannerSparkle {
+  int slot;
+  int spawn;
+  bool nearActor;
+  long double dx, dy;
+  int first, last, base;
+};
+
+// The heroines' sparkles: five behind the flying actor, then five behind
+// the character, sharing the five slots.
+inline constexpr std::array<TBannerSparkle, 10> kHeroineSparkles = {{
+    {0, 106, true, -0.5L, 0.5L, 107, 122, 107},
+    {1, 111, true, 0.05L, 0.7L, 112, 127, 112},
+    {2, 116, true, 0.5L, 1.3L, 117, 132, 117},
+    {3, 121, true, 0.95L, 0.7L, 122, 137, 122},
+    {4, 126, true, 1.4L, 0.3L, 127, 142, 127},
+    {0, 131, false, 1.4L, 1.0L, 132, 147, 131},
+    {1, 136, false, 1.85L, 1.8L, 137, 149, 136},
+    {2, 141, false, 2.3L, 0.6L, 142, 157, 142},
+    {3, 146, false, 2.75L, 1.6L, 147, 162, 147},
+    {4, 151, false, 3.2L, 1.1L, 152, 167, 152},
+}};
+
+// The glowing wedge from the flying actor to a point right of the picture
+// (672, 337), ORed on: it brightens from `glowFirst` up to the frame before
+// `fadeFirst`, then narrows and darkens up to `fadeLast`.
+void DrawBannerWedge(int glowFirst, int fadeFirst, int fadeLast);
+// A table of sparkles, in order.
+void DrawBannerSparkles(const std::array<TBannerSparkle, 10>& table);
+// The five fireworks of a set, in order.
+void DrawFireworks(const std::array<TFirework, 5>& set);
+// The heroines' flight: the actor flies in from the right until frame 127,
+// slows in frame 128 as she is taken up, and both fly off to the upper left
+// until frame 159 (by the ClearFrame just advanced).
+void MoveHeroineFlight();
 
 // Entry before the music: WipeCount and ClearFrame back to 0 and the static
 // layer black down to row 445.

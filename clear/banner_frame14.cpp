@@ -24,7 +24,7 @@ constexpr TOpeningSheet kVarroPoses{38,  256, 64,  96,  736, 768, 212, 320, 352,
                                     212, 320, 352, 276, 320, 352, 127};
 
 void StepSpriteFrame() {
-  auto& c = Clear.ClearSpriteFrame;
+  auto& c = Clear.SpinFrame;
   c = static_cast<std::uint8_t>(c >= 3 ? 0 : c + 1);
 }
 
@@ -39,13 +39,13 @@ void StartClearBanner(int character) {
   auto& C = Clear;
   PrepareClearBanner();  // WipeCount, ClearFrame and the black static layer
   if (character == 1) {
-    C.ClearPropX = 662.0f;
-    C.ClearPropY = 306.0f;
+    C.BannerActorX = 662.0f;
+    C.BannerActorY = 306.0f;
   } else {
-    C.ClearPropX = 640.0f;
-    C.ClearPropY = 297.0f;
+    C.BannerActorX = 640.0f;
+    C.BannerActorY = 297.0f;
   }
-  C.ClearSpriteFrame = 1;
+  C.SpinFrame = 1;
   StartBannerMusic(kBanner14MusicWaitMs);
 }
 
@@ -55,7 +55,7 @@ int BannerPlayerPy() { return RoundToInt(32.0f * Stage.PlayerY); }
 void DrawOpeningPose(int character) {
   const TOpeningSheet& p = character == 1 ? kHeroinePoses : kVarroPoses;
   const int f = Clear.ClearFrame;
-  const int csf = Clear.ClearSpriteFrame;
+  const int csf = Clear.SpinFrame;
   if (f < 0 || f > p.lastFrame) return;
   if (f <= 83) {
     Pose(p, p.slowX + 32 * csf, p.slowRow, p.slowMask);
@@ -83,10 +83,6 @@ void DrawVarroImpactBurst(int x, int y) {
   const int f = Clear.ClearFrame;
   if (f < 128 || f > 139) return;
   BlitMasked(DataSheet(39), 64 * ((f - 128) / 2), 0, 64, 64, 64, Surfaces.BackBuffer, x, y);
-}
-
-void DrawFireworks(const std::array<TFirework, 5>& set) {
-  for (const TFirework& fw : set) DrawFirework(fw);
 }
 
 void RunBanner14(int character, void (*layers)(), void (*afterPresent)()) {

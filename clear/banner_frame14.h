@@ -19,14 +19,6 @@ inline constexpr int kBanner4FadeBase = 145;
 // The wait after "fun.mid" has been started (sound on only).
 inline constexpr int kBanner14MusicWaitMs = 180;
 
-// The heroine's fireworks: each launch plays its sound.
-inline constexpr std::array<TFirework, 5> kFireworks1 = {{
-    {120, 60, 18, 0, false},
-    {126, 406, 116, 0, false},
-    {132, 512, 14, 0, false},
-    {138, 176, 73, 0, false},
-    {144, 302, 29, 0, false},
-}};
 // Varro's fireworks: silent, the other burst row.
 inline constexpr std::array<TFirework, 5> kFireworks4 = {{
     {109, 64, 14, 128, true},
@@ -37,7 +29,7 @@ inline constexpr std::array<TFirework, 5> kFireworks4 = {{
 }};
 
 // The banner start of character 1 or 4: WipeCount 0, the prop at the
-// character's start place, ClearSpriteFrame 1, ClearFrame 0, the static
+// character's start place, SpinFrame 1, ClearFrame 0, the static
 // layer black down to row 445, then "fun.mid" started after the lead-in.
 void StartClearBanner(int character);
 
@@ -47,7 +39,7 @@ int BannerPlayerPy();
 
 // One frame of the opening poses of character 1 or 4 at (px, py): slow
 // turn, quick turn, then the fixed poses (character 1 up to frame 105,
-// character 4 up to 127). Advances ClearSpriteFrame as the turns go. Draws
+// character 4 up to 127). Advances SpinFrame as the turns go. Draws
 // nothing outside those frames.
 void DrawOpeningPose(int character);
 
@@ -58,9 +50,6 @@ void DrawVarroSpin(int row, int countFrom);
 
 // Varro's impact burst from data39 at (x, y), frames 128 to 139.
 void DrawVarroImpactBurst(int x, int y);
-
-// The five fireworks of a set, in order.
-void DrawFireworks(const std::array<TFirework, 5>& set);
 
 // Runs one banner of character 1 or 4 from its first frame: the frame loop
 // with `layers` over the letters and `afterPresent` after each advance.

@@ -119,19 +119,19 @@ void DrawCompanion(int f, bool rare) {
     x = 256;
   } else if (f <= 129) {
     x = 192 + 32 * (((f - p) % 6) / 3);
-  } else if (C.ClearPropX <= kWalkOffX) {
+  } else if (C.BannerActorX <= kWalkOffX) {
     x = 192 + 32 * (((f - p) % 6) / 3);
     walking = true;
   } else {
     return;
   }
-  BlitMasked(Sheet32(), x, 320, 352, 32, 32, Back(), R(32.0L * C.ClearPropX),
-             R(32.0L * C.ClearPropY));
+  BlitMasked(Sheet32(), x, 320, 352, 32, 32, Back(), R(32.0L * C.BannerActorX),
+             R(32.0L * C.BannerActorY));
   if (f >= 6 && f <= 15) {
-    Add(C.ClearPropX, -0.1L);
-    Add(C.ClearPropY, f <= 9 ? -0.2L : 0.215L);
+    Add(C.BannerActorX, -0.1L);
+    Add(C.BannerActorY, f <= 9 ? -0.2L : 0.215L);
   } else if (walking) {
-    Add(C.ClearPropX, 0.073L);
+    Add(C.BannerActorX, 0.073L);
   }
 }
 
@@ -163,7 +163,7 @@ void DrawItemSilhouette(const TItemLook& look, int x, int y, int grey) {
 void DrawSmallItem(int f) {
   const auto& C = Clear;
   const TItemLook look{12, 256, 268, 267};
-  const long double bx = C.ClearPropX, by = C.ClearPropY;
+  const long double bx = C.BannerActorX, by = C.BannerActorY;
   const int ix = R(32.0L * bx);
   const int y0 = 32 * R(by - 1.0L);
   const int yAbove = R(32.0L * (by - 1.0L));
@@ -205,7 +205,7 @@ void DrawSmallItem(int f) {
 void DrawLargeItem(int f) {
   const auto& C = Clear;
   const TItemLook look{32, 224, 288, 245};
-  const long double bx = C.ClearPropX, by = C.ClearPropY;
+  const long double bx = C.BannerActorX, by = C.BannerActorY;
   const int ix = R(32.0L * bx);
   const int y1 = R(32.0L * (by - 1.0L));
   if (f >= 45 && f <= 56) {
@@ -251,8 +251,8 @@ void DrawOverheadSprite(int f, bool rare) {
   const int j = ((f - s) % 10) / 5;
   const int row = (rare ? 128 : 288) + 80 * j;
   const auto& C = Clear;
-  BlitMasked(Sheet32(), 344, row, row + 40, 40, 40, Back(), R(32.0L * C.ClearPropX) - 12,
-             R(32.0L * (static_cast<long double>(C.ClearPropY) - 1.0L)) + 2);
+  BlitMasked(Sheet32(), 344, row, row + 40, 40, 40, Back(), R(32.0L * C.BannerActorX) - 12,
+             R(32.0L * (static_cast<long double>(C.BannerActorY) - 1.0L)) + 2);
 }
 
 void Banner0Layers() { DrawBanner0Layers(Banner0.Rare); }
@@ -261,8 +261,8 @@ void ShowBanner0(bool rare) {
   auto& C = Clear;
   Banner0.Rare = rare;
   PrepareClearBanner();
-  C.ClearPropX = Stage.PlayerX;
-  C.ClearPropY = static_cast<float>(static_cast<long double>(Stage.PlayerY) - 0.5L);
+  C.BannerActorX = Stage.PlayerX;
+  C.BannerActorY = static_cast<float>(static_cast<long double>(Stage.PlayerY) - 0.5L);
   StartBannerMusic(kBanner0LeadInMs);
   TBannerSpec spec;
   spec.Length = kBanner0Length;
@@ -270,7 +270,7 @@ void ShowBanner0(bool rare) {
   spec.Layers = Banner0Layers;
   RunBannerLoop(spec);
   if (rare && MainUnit.PlayMode == pmNormal) UnlockAchievement(acPekoeBigCake);
-  HandOverAfterClear(kBanner0HoldMs);
+  HandOverAfterClear(0);
 }
 
 bool MarkSet(int k) { return MarkIsSet(mlClearVariant0, k); }

@@ -13,7 +13,6 @@
 inline constexpr int kBanner0Length = 236;
 inline constexpr int kBanner0LeadInMs = 280;
 inline constexpr int kBanner0FadeBase = 163;
-inline constexpr int kBanner0HoldMs = 187;
 
 // The whole sequence of character 0.
 void RunStageClear0();
@@ -21,7 +20,7 @@ void RunStageClear0();
 // digit keys 1 and 2 in normal play, the marks of the results file), then
 // the chosen banner.
 void ChooseClearBanner0();
-// Each runs the whole banner, then HandOverAfterClear(187).
+// Each runs the whole banner, then the hand-over.
 void ShowClearBanner0A();
 void ShowClearBanner0B();
 

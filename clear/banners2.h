@@ -4,15 +4,11 @@
 // streaks in from beyond the right edge behind a blue wedge of light and a
 // trail of sparkles, picks her up and carries her off to the upper left
 // while five fireworks go off.
-//
-// Also here: InstallClear23Screens, which routes the goal of characters 2
-// and 3 to their own sequences.
 #pragma once
 
 inline constexpr int kBanner2Length = 212;
 inline constexpr int kBanner2LeadInMs = 180;
 inline constexpr int kBanner2FadeBase = 156;
-inline constexpr int kBanner2HoldMs = 235;
 
 // Where the mount waits at the banner's entry (pixels, its top-left corner).
 inline constexpr float kBanner2MountStartX = 640.0f;
@@ -35,9 +31,3 @@ void ShowClearBanner2();
 void DrawBanner2Layers();
 // The motion after each present, by the advanced ClearFrame.
 void MoveBanner2Actors();
-
-// Makes Screens.RunStageClear run RunStageClear2 and RunStageClear3 for
-// characters 2 and 3 and hand every other character to the entry that was
-// installed before (call it after InstallClearScreens; with nothing
-// installed before, the other characters go to RunStageClear).
-void InstallClear23Screens();

@@ -49,8 +49,8 @@ void DrawRings(int f) {
   const int k = f - kRingFirst;
   const plat::Colour colour = Grey(255 - 12 * k);
   // Centred under the character's feet as it stood at the banner's entry.
-  const long double cx = static_cast<long double>(C.ClearPropX) * 32.0L + 16.0L;
-  const long double cy = static_cast<long double>(C.ClearPropY) * 32.0L + 44.0L;
+  const long double cx = static_cast<long double>(C.BannerActorX) * 32.0L + 16.0L;
+  const long double cy = static_cast<long double>(C.BannerActorY) * 32.0L + 44.0L;
   for (int i = 0; i < 3; ++i)
     DrawEllipse(colour, bsClear, pmCopy, static_cast<float>(cx - i - 25 * k),
                 static_cast<float>(cy - i - 4 * k), static_cast<float>(cx + i + 25 * k),
@@ -63,8 +63,8 @@ void DrawSparkles(int f) {
   const plat::Bitmap& sheet = DataSheet(9);
   for (std::size_t i = 0; i < kSparkles.size(); ++i) {
     const TSparkle3& s = kSparkles[i];
-    float& x = C.ClearSparkleX[i];
-    float& y = C.ClearSparkleY[i];
+    float& x = C.BannerSparkX[i];
+    float& y = C.BannerSparkY[i];
     if (f == s.start) {
       x = static_cast<float>(static_cast<long double>(S.PlayerX) + s.dx);
       y = static_cast<float>(static_cast<long double>(S.PlayerY) + s.dy);
@@ -98,9 +98,9 @@ bool SpinStepsIn(int f) {
 void DrawCharacter(int f) {
   auto& C = Clear;
   const auto& S = Stage;
-  BlitMasked(DataSheet(14), 32 * C.ClearSpriteFrame, 576, 608, 32, 32, Back(),
+  BlitMasked(DataSheet(14), 32 * C.SpinFrame, 576, 608, 32, 32, Back(),
              R(32.0L * S.PlayerX), R(32.0L * S.PlayerY));
-  if (SpinStepsIn(f)) C.ClearSpriteFrame = static_cast<std::uint8_t>((C.ClearSpriteFrame + 1) % 8);
+  if (SpinStepsIn(f)) C.SpinFrame = static_cast<std::uint8_t>((C.SpinFrame + 1) % 8);
 }
 
 }  // namespace
@@ -121,15 +121,15 @@ void MoveBanner3Actors() {
 void ShowClearBanner3() {
   PrepareClearBanner();
   StartBannerMusic(kBanner3LeadInMs);
-  Clear.ClearPropX = Stage.PlayerX;
-  Clear.ClearPropY = Stage.PlayerY;
+  Clear.BannerActorX = Stage.PlayerX;
+  Clear.BannerActorY = Stage.PlayerY;
   TBannerSpec spec;
   spec.Length = kBanner3Length;
   spec.LetterFadeBase = kBanner3FadeBase;
   spec.Layers = DrawBanner3Layers;
   spec.AfterPresent = MoveBanner3Actors;
   RunBannerLoop(spec);
-  HandOverAfterClear(kBanner3HoldMs);
+  HandOverAfterClear(3);
 }
 
 void RunStageClear3() {

@@ -9,7 +9,6 @@
 inline constexpr int kBanner3Length = 220;
 inline constexpr int kBanner3LeadInMs = 180;
 inline constexpr int kBanner3FadeBase = 156;
-inline constexpr int kBanner3HoldMs = 220;
 // The frame of the hit; the launch starts after it.
 inline constexpr int kBanner3HitFrame = 170;
 

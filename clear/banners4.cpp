@@ -17,8 +17,8 @@ namespace {
 
 void Add(float& v, long double d) { v = static_cast<float>(static_cast<long double>(v) + d); }
 plat::Bitmap& Back() { return Surfaces.BackBuffer; }
-int PropPx() { return RoundToInt(Clear.ClearPropX); }
-int PropPy() { return RoundToInt(Clear.ClearPropY); }
+int PropPx() { return RoundToInt(Clear.BannerActorX); }
+int PropPy() { return RoundToInt(Clear.BannerActorY); }
 
 void HitSound(int f) {
   if (f == 127) PlaySoundEffect(SoundEffect(SndBannerHit));
@@ -109,11 +109,11 @@ void MoveBanner4A() {
   const int g = C.ClearFrame;
   if (g < 109 || g > 162) return;
   if (g == 129) {
-    Add(C.ClearPropX, -12.0L);
-    Add(C.ClearPropY, -3.0L);
+    Add(C.BannerActorX, -12.0L);
+    Add(C.BannerActorY, -3.0L);
   } else {
-    Add(C.ClearPropX, -16.0L);
-    Add(C.ClearPropY, -4.0L);
+    Add(C.BannerActorX, -16.0L);
+    Add(C.BannerActorY, -4.0L);
   }
   if (g >= 128) {
     Add(S.PlayerX, -0.3748L);
@@ -123,8 +123,8 @@ void MoveBanner4A() {
 
 void StartBanner4B() {
   auto& C = Clear;
-  Add(C.ClearPropX, 62.0L);
-  C.ClearPropY = static_cast<float>(32 * RoundToInt(Stage.PlayerY) - 3);
+  Add(C.BannerActorX, 62.0L);
+  C.BannerActorY = static_cast<float>(32 * RoundToInt(Stage.PlayerY) - 3);
 }
 
 void DrawBanner4BLayers() {
@@ -138,7 +138,7 @@ void DrawBanner4BLayers() {
                PropPy());
     // The prop rolls on while it is drawn, so it holds while the window
     // is inactive like the rest of the banner.
-    Add(C.ClearPropX, f == 128 ? -16.5L : -21.5L);
+    Add(C.BannerActorX, f == 128 ? -16.5L : -21.5L);
   }
   if (f <= 127)
     DrawOpeningPose(4);
@@ -158,8 +158,8 @@ void MoveBanner4B() {
 
 void StartBanner4C() {
   auto& C = Clear;
-  C.ClearPropX = static_cast<float>(32.0L * Stage.PlayerX + 248.0L);
-  C.ClearPropY = static_cast<float>(32.0L * Stage.PlayerY - 248.0L);
+  C.BannerActorX = static_cast<float>(32.0L * Stage.PlayerX + 248.0L);
+  C.BannerActorY = static_cast<float>(32.0L * Stage.PlayerY - 248.0L);
 }
 
 void DrawBanner4CLayers() {
@@ -179,8 +179,8 @@ void MoveBanner4C() {
   auto& S = Stage;
   const int g = C.ClearFrame;
   if (g >= 111 && g <= 134) {
-    Add(C.ClearPropX, -14.0L);
-    Add(C.ClearPropY, 14.0L);
+    Add(C.BannerActorX, -14.0L);
+    Add(C.BannerActorY, 14.0L);
   }
   if (g >= 131 && g <= 164) {
     Add(S.PlayerX, -0.3772L);

@@ -1,31 +1,19 @@
 #include "clear/clear_screens.h"
 
 #include "clear/banners0.h"
-#include "clear/goal_phase.h"
-#include "clear/hand_over.h"
+#include "clear/banners2.h"
+#include "clear/banners3.h"
+#include "clear/goal14.h"
 #include "shell/screens.h"
 
-namespace {
-
-// The wait before the next screen, by character.
-int HoldMsOf(int character) {
-  switch (character) {
-    case 0: return kBanner0HoldMs;
-    case 1: return 235;
-    case 2: return 235;
-    case 3: return 220;
-    default: return 200;
-  }
-}
-
-}  // namespace
-
 void RunStageClear(int character) {
-  if (character == 0) {
-    RunStageClear0();
-    return;
+  switch (character) {
+    case 1: RunStageClear1(); break;
+    case 2: RunStageClear2(); break;
+    case 3: RunStageClear3(); break;
+    case 4: RunStageClear4(); break;
+    default: RunStageClear0(); break;
   }
-  if (RunGoalPhase(GoalStyleOf(character))) HandOverAfterClear(HoldMsOf(character));
 }
 
 void InstallClearScreens() { Screens.RunStageClear = [](int character) { RunStageClear(character); }; }

@@ -2,9 +2,8 @@
 // calls Screens.RunStageClear with the character being played.
 #pragma once
 
-// The clear sequence of `character`. Character 0 runs its goal phase, its
-// banner and the hand-over; the others run their goal phase and the
-// hand-over with their own wait until their banners exist.
+// The clear sequence of `character` (0-4): its goal phase, its banner and
+// the hand-over.
 void RunStageClear(int character);
 
 // Sets Screens.RunStageClear.

@@ -10,9 +10,3 @@
 // demonstration play), with GameState already gsStartStage.
 void RunStageClear1();
 void RunStageClear4();
-
-// Makes Screens.RunStageClear run these two for characters 1 and 4 and
-// hands every other character to the entry that was there before (call it
-// after InstallClearScreens; with nothing installed before, the other
-// characters go to RunStageClear).
-void InstallClear14Screens();

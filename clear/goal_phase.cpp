@@ -29,8 +29,6 @@ TClearState Clear;
 
 namespace {
 
-constexpr int kShadeSheet = 2;  // dataan.dat
-constexpr int kPauseShade = 2;  // the pause darkening tile
 constexpr int kBlackFromWipe = 21;
 constexpr long double kPi = 3.1415926535L;
 
@@ -38,24 +36,14 @@ void Sound(int effect) { PlaySoundEffect(SoundEffect(effect)); }
 
 const plat::Bitmap& Sheet(int entry) { return Surfaces.AssetBitmaps[entry]; }
 
-// The 5 x 4 cells under the overlay corner, darkened with the pause shade.
-void DarkenCornerCells() {
-  if (ReplayLog.ReplaySeek != 0) return;
-  const plat::Bitmap& strip = Sheet(kShadeSheet);
-  for (int i = 0; i < 5; ++i)
-    for (int j = 0; j < 4; ++j)
-      plat::BitBlt(Surfaces.BackBuffer, 533 + 32 * i, 358 + 32 * j, 32, 32, strip,
-                   32 * kPauseShade, 0, plat::Rop::SrcAnd);
-}
-
 void StepSpin(const TGoalStyle& style) {
   auto& C = Clear;
   if (style.Period <= 0 || C.ClearFrame % style.Period != 0) return;
   const int step = Stage.PlayerFacing == fcRight ? style.StepRight : style.StepLeft;
-  int column = C.ClearSpriteFrame + step;
+  int column = C.SpinFrame + step;
   if (column < 0) column = style.Columns - 1;
   if (column >= style.Columns) column = 0;
-  C.ClearSpriteFrame = static_cast<std::uint8_t>(column);
+  C.SpinFrame = static_cast<std::uint8_t>(column);
 }
 
 // Resume and the X/Esc close: back to the goal phase where it stopped;
@@ -64,6 +52,15 @@ void ResumeGoal() {
   Sound(SndPause);
   MainUnit.PauseMenuOpen = 0;
   MainUnit.MenuCursor = 0;
+}
+
+// The X/Esc close of the styles that clean the back buffer: the static
+// layer over it while the stage still shows, black once it has gone.
+void RestoreAfterClose() {
+  if (Wipes.WipeCount < kBlackFromWipe)
+    BlitCopy(Surfaces.StaticLayer, 0, 0, 646, 505, Surfaces.BackBuffer, 0, 0);
+  else
+    DrawBox(plat::kBlack, bsSolid, pmCopy, 0, 0, kScreenWidth, kScreenHeight);
 }
 
 // Save replay from the goal's menu: the log as it stands, ending where the
@@ -90,7 +87,7 @@ void MoveCursor(int step) {
 
 // The goal's menu keys; true when Retry, Stage select or Title left the
 // stage.
-bool GoalPauseMenuInput() {
+bool GoalPauseMenuInput(const TGoalStyle& style) {
   auto& M = MainUnit;
   auto& in = Input;
   bool left = false;
@@ -138,6 +135,7 @@ bool GoalPauseMenuInput() {
   if (!left && (in.InputX || in.InputEsc) && in.KeyLatch == 0) {
     in.KeyLatch = 1;
     ResumeGoal();
+    if (style.RestoreOnClose) RestoreAfterClose();
   }
   return left;
 }
@@ -151,7 +149,7 @@ TGoalStyle GoalStyleOf(int character) {
       s = {244.0f, DataSheetEntry(32), 384, 416, 4, 2, 2, 4, +1, -1};
       break;
     case 1:  // data34.dat
-      s = {290.0f, DataSheetEntry(34), 576, 608, 4, 0, 0, 3, +1, -1};
+      s = {290.0f, DataSheetEntry(34), 576, 608, 4, 0, 0, 3, +1, -1, true};
       break;
     case 2:  // data8.dat
       s = {290.0f, DataSheetEntry(8), 0, 32, 4, 0, 0, 3, +1, -1};
@@ -160,7 +158,7 @@ TGoalStyle GoalStyleOf(int character) {
       s = {290.0f, DataSheetEntry(14), 576, 608, 8, 2, 0, 2, -1, +1};
       break;
     default:  // data38.dat
-      s = {290.0f, DataSheetEntry(38), 736, 768, 4, 2, 2, 4, -1, +1};
+      s = {290.0f, DataSheetEntry(38), 736, 768, 4, 2, 2, 4, -1, +1, true};
       break;
   }
   return s;
@@ -168,22 +166,18 @@ TGoalStyle GoalStyleOf(int character) {
 
 void DrawGoalStage() {
   TickAnimationCounters();
-  BlitCopy(Surfaces.StaticLayer, 0, 0, kScreenWidth, kScreenHeight, Surfaces.BackBuffer, 0, 0);
-  DrawFixedObjects();
-  DrawMovableObjects();
   // No player sprite: the goal sprite is drawn over the picture instead.
-  DrawGates();
-  DrawLiftsWhole();
-  DrawHiddenCreature();
-  DrawLandingRings();
-  DrawStandPops();
-  DrawStageHud();
-  if (MainUnit.PlayMode == pmReplay) DrawReplayTag();
-  WipeOutStep();
+  TStageFrameOptions o = SequenceFrameOptions();
+  o.Player = ppNone;
+  o.CreatureAfterLifts = true;
+  o.DemoOverlay = false;
+  o.WipeIn = false;
+  o.WipeOut = true;
+  DrawStage(o);
 }
 
 void DrawGoalSprite(const TGoalStyle& style) {
-  BlitMasked(Sheet(style.Sheet), 32 * Clear.ClearSpriteFrame, style.SpriteRow, style.MaskRow, 32,
+  BlitMasked(Sheet(style.Sheet), 32 * Clear.SpinFrame, style.SpriteRow, style.MaskRow, 32,
              32, Surfaces.BackBuffer, RoundToInt(32.0f * Stage.PlayerX),
              RoundToInt(32.0f * Stage.PlayerY));
 }
@@ -192,9 +186,9 @@ void DrawGoalRing() {
   const auto& C = Clear;
   const int r = C.ClearFrame;
   if (r >= 108) return;
-  const int column = r < 92 ? 15 * C.ClearRingPhase : 15 * (4 - C.ClearRingPhase);
-  const long double cx = 32.0L * C.ClearRingCol + 8;
-  const long double cy = 32.0L * C.ClearRingRow + 7;
+  const int column = r < 92 ? 15 * C.RingSparkleFrame : 15 * (4 - C.RingSparkleFrame);
+  const long double cx = 32.0L * C.ClearCellX + 8;
+  const long double cy = 32.0L * C.ClearCellY + 7;
   const plat::Bitmap& sheet = Sheet(DataSheetEntry(9));
   for (int i = 0; i < 15; ++i) {
     const long double a = 24.0L * i * kPi / 180.0L;
@@ -228,15 +222,15 @@ bool GoalPauseMenuFrame(const TGoalStyle& style) {
   // (an AND with a tile already applied changes nothing).
   if (Wipes.WipeCount < kBlackFromWipe) {
     BlitCopy(Surfaces.StaticLayer, 570, 430, 70, 50, Surfaces.BackBuffer, 570, 430);
-    DarkenCornerCells();
+    DarkenOverlayCorner();
     WipeOutStep();  // the count holds while the menu is open
     DrawGoalSprite(style);
     DrawGoalRing();
-    DarkenBackBuffer(kPauseShade);
+    DarkenForPauseMenu();
   }
   // The panel, the overlay corner, the frame overlay and the present.
   DrawPauseMenu();
-  if (GoalPauseMenuInput()) return true;
+  if (GoalPauseMenuInput(style)) return true;
 
   if (in.KeyLatch == 1 && !PauseMenuKeyHeld()) in.KeyLatch = 0;
   FlushKeyStates();
@@ -251,14 +245,14 @@ bool RunGoalPhase(const TGoalStyle& style) {
 
   S.CarryFlag = 0;
   S.ForbiddenGlow = 0;
-  C.GoalTravelX = static_cast<float>(static_cast<long double>(style.TargetX) - 32.0L * S.PlayerX);
-  C.GoalTravelY = static_cast<float>(static_cast<long double>(kGoalTargetY) - 32.0L * S.PlayerY);
+  C.FloatOffsetX = static_cast<float>(static_cast<long double>(style.TargetX) - 32.0L * S.PlayerX);
+  C.FloatOffsetY = static_cast<float>(static_cast<long double>(kGoalTargetY) - 32.0L * S.PlayerY);
   C.ClearFrame = 0;
   if (S.PlayerFacing != fcRight && S.PlayerFacing != fcLeft) S.PlayerFacing = S.LastSideFacing;
-  C.ClearSpriteFrame = static_cast<std::uint8_t>(
+  C.SpinFrame = static_cast<std::uint8_t>(
       S.PlayerFacing == fcRight ? style.FirstColumnRight : style.FirstColumnLeft);
-  C.ClearRingCol = static_cast<std::uint8_t>(RoundToInt(S.PlayerX));
-  C.ClearRingRow = static_cast<std::uint8_t>(RoundToInt(S.PlayerY));
+  C.ClearCellX = static_cast<std::uint8_t>(RoundToInt(S.PlayerX));
+  C.ClearCellY = static_cast<std::uint8_t>(RoundToInt(S.PlayerY));
   Wipes.WipeCount = 0;
 
   while (M.QuitRequested == 0) {
@@ -273,9 +267,9 @@ bool RunGoalPhase(const TGoalStyle& style) {
         else
           DrawGoalStage();
         S.PlayerX = static_cast<float>(static_cast<long double>(S.PlayerX) +
-                                       static_cast<long double>(C.GoalTravelX) / kGoalTravelDivisor);
+                                       static_cast<long double>(C.FloatOffsetX) / kGoalTravelDivisor);
         S.PlayerY = static_cast<float>(static_cast<long double>(S.PlayerY) +
-                                       static_cast<long double>(C.GoalTravelY) / kGoalTravelDivisor);
+                                       static_cast<long double>(C.FloatOffsetY) / kGoalTravelDivisor);
         DrawGoalSprite(style);
         DrawGoalRing();
         DrawFrameOverlay();
@@ -284,8 +278,8 @@ bool RunGoalPhase(const TGoalStyle& style) {
         C.ClearFrame += 1;
         StepSpin(style);
         if (C.ClearFrame % 4 == 0) {
-          C.ClearRingPhase += 1;
-          if (C.ClearRingPhase > 1) C.ClearRingPhase = 0;
+          C.RingSparkleFrame += 1;
+          if (C.RingSparkleFrame > 1) C.RingSparkleFrame = 0;
         }
         if (C.ClearFrame >= kGoalFrames) return true;
 
@@ -298,7 +292,7 @@ bool RunGoalPhase(const TGoalStyle& style) {
           Sound(SndPause);
           M.PauseMenuOpen = 1;
           M.MenuFrame = 0;
-          DarkenBackBuffer(kPauseShade);
+          DarkenForPauseMenu();
         }
         if (in.KeyLatch == 1 && !in.InputZ && !in.InputX && !in.InputEsc) in.KeyLatch = 0;
         FlushKeyStates();

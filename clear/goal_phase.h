@@ -32,6 +32,8 @@ struct TGoalStyle {
   int Period = 4;          // the column steps whenever ClearFrame becomes a multiple of it
   int StepRight = 1;       // +1 or -1 while facing right
   int StepLeft = -1;       // and while facing left
+  // The menu's X/Esc close also cleans the back buffer (characters 1 and 4).
+  bool RestoreOnClose = false;
 };
 
 // The goal styles of characters 0-4.
@@ -41,22 +43,22 @@ struct TClearState {
   // Frames of the goal phase presented so far; the banners count from 0 again.
   std::int32_t ClearFrame = 0;
   // Column of the character's spin sprite (goal phase and banners).
-  std::uint8_t ClearSpriteFrame = 0;
+  std::uint8_t SpinFrame = 0;
   // Pixels from the character's place at the goal to the float target.
-  float GoalTravelX = 0.0f;
-  float GoalTravelY = 0.0f;
+  float FloatOffsetX = 0.0f;
+  float FloatOffsetY = 0.0f;
   // The goal cell: the centre of the sparkle ring.
-  std::uint8_t ClearRingCol = 0;
-  std::uint8_t ClearRingRow = 0;
+  std::uint8_t ClearCellX = 0;
+  std::uint8_t ClearCellY = 0;
   // Column phase of the ring's sparkles (0 or 1); never reset, so a goal
   // phase starts with what the previous one left.
-  std::uint8_t ClearRingPhase = 0;
+  std::uint8_t RingSparkleFrame = 0;
   // One actor of a banner (its unit is the banner's choice) and the banners'
   // sparkle entries (cell units).
-  float ClearPropX = 0.0f;
-  float ClearPropY = 0.0f;
-  std::array<float, 5> ClearSparkleX{};
-  std::array<float, 5> ClearSparkleY{};
+  float BannerActorX = 0.0f;
+  float BannerActorY = 0.0f;
+  std::array<float, 5> BannerSparkX{};
+  std::array<float, 5> BannerSparkY{};
 };
 
 extern TClearState Clear;

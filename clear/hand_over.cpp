@@ -114,7 +114,8 @@ void ToNextStage(int holdMs) {
 
 }  // namespace
 
-void HandOverAfterClear(int holdMs) {
+void HandOverAfterClear(int character) {
+  const int holdMs = HandOverHoldMs(character);
   auto& S = Stage;
   S.PlayerX = 0.0f;
   S.PlayerY = 0.0f;

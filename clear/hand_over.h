@@ -1,12 +1,18 @@
 // The end of every clear sequence: it records the clear and leads on to the
 // file-stage screen (a stage or replay from a file), to the ending (the last
 // stage of the last area or of the extra area) or to the next built-in
-// stage, with the screen covered for `holdMs` milliseconds.
+// stage, with the screen covered for the character's hold.
 #pragma once
 
-// Character 0's banners pass 187, character 1's 235, character 2's 235,
-// character 3's 220 and character 4's 200.
-void HandOverAfterClear(int holdMs);
+// How long the screen stays covered after the banner of `character`, in
+// milliseconds.
+constexpr int HandOverHoldMs(int character) {
+  constexpr int kHoldMs[5] = {187, 235, 235, 220, 200};
+  return character >= 0 && character < 5 ? kHoldMs[character] : kHoldMs[0];
+}
+
+// The hand-over after the banner of `character` (0-4).
+void HandOverAfterClear(int character);
 
 // The last stage of the main game and of the extra area: clearing them runs
 // the ending.

@@ -1,6 +1,7 @@
 #include "frontend/opening.h"
 
 #include <cmath>
+#include <cstddef>
 #include <string_view>
 
 #include "media/oggplayer.h"
@@ -408,7 +409,9 @@ void ChooseTitlePictureByDigit() {
   else if (plat::KeyIsDown(vk::Digit(5)) && R.TitleVariantCount >= 4) chosen = 4;
   if (chosen < 0) return;
   R.TitleVariant = static_cast<std::uint8_t>(chosen);
-  if (chosen >= 1 && !MarkIsSet(mlTitleVariant, chosen)) {
+  // Only an entry still empty takes the mark: one holding anything else,
+  // even a wrong value, is left as it is.
+  if (chosen >= 1 && R.TitleVariantMarks[static_cast<std::size_t>(chosen)] == 0) {
     SetResultMark(mlTitleVariant, chosen);
     SaveResultsFile();
   }

@@ -11,12 +11,6 @@ namespace {
 
 plat::Bitmap& Dest() { return Surfaces.BackBuffer; }
 
-// The code of cell (x, y) of WorkMap; 0 outside the field.
-std::uint8_t CodeAt(int x, int y) {
-  if (x < 0 || x >= MapWidth || y < 0 || y >= MapHeight) return tcEmpty;
-  return Stage.WorkMap[CellIndex(x, y)];
-}
-
 // Codes that keep their cell when a vanish animation under them ends.
 constexpr TCodeSet MovedInCodes{5, 6, 22, 23, 24, 27, 28, 29, 30, 31};
 
@@ -42,7 +36,7 @@ bool KeyRowsOf(int variant, int& pictureRow, int& maskRow) {
 }
 
 bool ClearVanishedCell(int x, int y) {
-  if (x < 0 || x >= MapWidth || y < 0 || y >= MapHeight) return false;
+  if (!InField(x, y)) return false;
   std::uint8_t& cell = Stage.WorkMap[CellIndex(x, y)];
   if (MovedInCodes.Has(cell)) return false;
   cell = tcEmpty;
@@ -107,6 +101,24 @@ void DrawMagicBalls(const TFixedPassOptions& options) {
         ClearVanishedCell(t.X[i], t.Y[i]);
       }
     }
+  }
+}
+
+// A bursting ball is hidden from the pass (which draws nothing above state
+// 20) while the lying ones are drawn; its state and its cell then run on as
+// the pass runs them.
+void DrawMagicBallsWithoutBursts(const TFixedPassOptions& options) {
+  constexpr std::uint8_t kBurstHidden = 255;
+  auto& t = Stage.MagicBallObjects;
+  const auto saved = t.State;
+  for (int i = 1; i <= t.Count; ++i)
+    if (saved[i] >= 1 && saved[i] <= 20) t.State[i] = kBurstHidden;
+  DrawMagicBalls(options);
+  for (int i = 1; i <= t.Count; ++i) {
+    const int s = saved[i];
+    if (s < 1 || s > 20) continue;
+    t.State[i] = static_cast<std::uint8_t>(s + 1);
+    if (s + 1 >= 20) ClearVanishedCell(t.X[i], t.Y[i]);
   }
 }
 
@@ -187,7 +199,7 @@ void DrawConveyorTable(const TCellObjectTable& t, bool leftTable) {
   const int a = Stage.ConveyorAnimFrame;
   for (int i = 1; i <= t.Count; ++i) {
     // The reversal swaps 14 and 15 in the map; the tables stay as set up.
-    const std::uint8_t code = CodeAt(t.X[i], t.Y[i]);
+    const std::uint8_t code = CellCode(t.X[i], t.Y[i]);
     int px;
     if (code == tcConveyorRight)
       px = 32 * a;
@@ -267,7 +279,7 @@ void DrawRopeLadders(const TFixedPassOptions& options) {
       if (s + 1 >= 11 && ClearVanishedCell(t.X[i], t.Y[i]) && S.PlayerAction == paLadderBelow) {
         // The player resting on it falls or stands.
         if (S.PlayerFacing == fcBack) {
-          const std::uint8_t own = CodeAt(RoundToInt(S.PlayerX), RoundToInt(S.PlayerY));
+          const std::uint8_t own = CellCode(RoundToInt(S.PlayerX), RoundToInt(S.PlayerY));
           if (options.LadderFacingAlways || (own != tcLadder && own != tcRopeLadder))
             S.PlayerFacing = S.LastSideFacing;
         }
@@ -329,13 +341,23 @@ void DrawGoal() {
 void DrawFixedObjects(const TFixedPassOptions& options) {
   DrawKeyDoors(options);
   DrawKeys(options);
-  DrawMagicBalls(options);
+  if (options.MagicBallBursts)
+    DrawMagicBalls(options);
+  else
+    DrawMagicBallsWithoutBursts(options);
   DrawClouds(options);
   DrawConveyors();
-  DrawBarriers(options);
+  if (options.BarrierPass)
+    options.BarrierPass();
+  else
+    DrawBarriers(options);
   DrawOnOffBlocks();
+  if (options.AfterOnOffBlocks) options.AfterOnOffBlocks();
   DrawRopeLadders(options);
-  DrawWarps();
+  if (options.WarpPass)
+    options.WarpPass();
+  else
+    DrawWarps();
   DrawInertWarps();
   DrawUpdrafts();
   DrawHandles();

@@ -21,14 +21,27 @@ struct TFixedPassOptions {
   // turned gives him his side facing back even when his own cell is a
   // ladder (the key-door sequence's frames).
   bool LadderFacingAlways = false;
+  // A magic ball's pick-up burst is drawn; when false a bursting ball is
+  // left out of the picture while its state and its cell still run on (the
+  // magic-ball sequences' frames).
+  bool MagicBallBursts = true;
+  // A sequence's own barrier pass in place of DrawBarriers, its step right
+  // after the ON/OFF block pass, and its own warp pass in place of
+  // DrawWarps (null: none).
+  void (*BarrierPass)() = nullptr;
+  void (*AfterOnOffBlocks)() = nullptr;
+  void (*WarpPass)() = nullptr;
 };
 
-// Step 3 of the stage frame: every pass below, in this order.
+// Step 3 of the stage frame: every pass below, in this order, with the
+// sequences' variants the options name.
 void DrawFixedObjects(const TFixedPassOptions& options = {});
 
 void DrawKeyDoors(const TFixedPassOptions& options = {});
 void DrawKeys(const TFixedPassOptions& options = {});
 void DrawMagicBalls(const TFixedPassOptions& options = {});
+// The magic balls as MagicBallBursts false draws them.
+void DrawMagicBallsWithoutBursts(const TFixedPassOptions& options = {});
 void DrawClouds(const TFixedPassOptions& options = {});
 void DrawConveyors();
 // The barrier blocks while they stand (BarriersGone 0).

@@ -139,15 +139,7 @@ void DrawFrameWithGlow(const TSpriteFrame& f) {
   DrawGlowOf(f, CurrentSealedColour());
 }
 
-namespace {
-std::uint8_t CodeIn(const TCellMap& map, int x, int y) {
-  if (x < 0 || x >= MapWidth || y < 0 || y >= MapHeight) return tcBlock;
-  return map[CellIndex(x, y)];
-}
-}  // namespace
 
-std::uint8_t SpriteWorkCode(int x, int y) { return CodeIn(Stage.WorkMap, x, y); }
-std::uint8_t SpriteBaseCode(int x, int y) { return CodeIn(Stage.BaseMap, x, y); }
 
 TSpriteFrame JumpFrame4(int column) {
   const int row = 448 + 80 * Stage.PlayerFacing;
@@ -155,9 +147,11 @@ TSpriteFrame JumpFrame4(int column) {
 }
 
 void DrawJumpFrame4(int column) {
-  // Some pose and frame-count pairs give a column beyond the jump row; such
+  // Some pose and frame-count pairs give a column beyond the jump row, whose
+  // last frame stands at x 360 (the sheet goes on wider than the row); such
   // a frame is not drawn.
-  if (column < 0 || column + 40 > Surfaces.AssetBitmaps[kSheetPlayer4].width) return;
+  constexpr int kLastJumpColumn4 = 360;
+  if (column < 0 || column > kLastJumpColumn4) return;
   DrawFrameWithGlow(JumpFrame4(column));
 }
 

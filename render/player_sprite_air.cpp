@@ -19,20 +19,20 @@ bool IsMovableCode(std::uint8_t c) {
 bool FallEndsAfterOneCell() {
   const auto& S = Stage;
   const int x = RoundToInt(S.PlayerX);
-  const std::uint8_t b1 = SpriteWorkCode(x, RoundToInt(S.PlayerY + 1.0f));
+  const std::uint8_t b1 = CellCode(x, RoundToInt(S.PlayerY + 1.0f));
   const int y2 = RoundToInt(S.PlayerY + 2.0f);
-  const std::uint8_t b2 = SpriteWorkCode(x, y2);
+  const std::uint8_t b2 = CellCode(x, y2);
   if (FallThroughCodes.Has(b2) || (b2 == tcUpdraft && S.CarryFlag != 0))
     return b1 == tcGoal || (S.CarryFlag != 0 && (b1 == tcWarp || b1 == tcInertWarp));
   if (IsMovableCode(b2)) {
-    if (SpriteBaseCode(x, y2) == tcUpdraft && S.CarryFlag == 0) return true;
+    if (BaseCode(x, y2) == tcUpdraft && S.CarryFlag == 0) return true;
     // Look under the stack of objects: if it stands on an open cell it
     // falls too. Cells outside the map read as blocks, so the scan ends.
     int k = 3;
-    std::uint8_t c = SpriteWorkCode(x, RoundToInt(S.PlayerY + static_cast<float>(k)));
+    std::uint8_t c = CellCode(x, RoundToInt(S.PlayerY + static_cast<float>(k)));
     while (IsMovableCode(c)) {
       ++k;
-      c = SpriteWorkCode(x, RoundToInt(S.PlayerY + static_cast<float>(k)));
+      c = CellCode(x, RoundToInt(S.PlayerY + static_cast<float>(k)));
     }
     return !ObjectOpenCodes.Has(c);
   }

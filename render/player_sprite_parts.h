@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "platform/bitmap.h"
+#include "stage/model/stage_model.h"
 
 // One frame of a sheet: picture at (x, y), mask at (x, maskY), w x h, drawn
 // at (destX, destY).
@@ -43,9 +44,9 @@ plat::Colour CurrentSealedColour();
 // FrameCounter mod 4.
 int SpriteGlowPhase();
 
-// The cell code of WorkMap / BaseMap at (x, y); a block outside the map.
-std::uint8_t SpriteWorkCode(int x, int y);
-std::uint8_t SpriteBaseCode(int x, int y);
+// The cell code of BaseMap at (x, y); a block outside the map (WorkMap's
+// is CellCode of the stage model).
+inline std::uint8_t BaseCode(int x, int y) { return MapCode(Stage.BaseMap, x, y); }
 
 // The character-4 jump frame of column `column` (40 x 40 in row 448 + 80F,
 // mask 40 rows lower, at (x0 - 4, y0 - 2)).

@@ -72,7 +72,7 @@ bool ReverserTarget() {
 bool FlatFaceInFront() {
   const auto& S = Stage;
   const int F = S.PlayerFacing;
-  const std::uint8_t c = SpriteWorkCode(RoundToInt(S.PlayerX) + 1 - 2 * F, RoundToInt(S.PlayerY));
+  const std::uint8_t c = CellCode(RoundToInt(S.PlayerX) + 1 - 2 * F, RoundToInt(S.PlayerY));
   switch (c) {
     case 1:
     case 3:
@@ -207,7 +207,7 @@ void PutDownLanding() {
   auto& S = Stage;
   const int F = S.PlayerFacing;
   const std::uint8_t below =
-      SpriteWorkCode(RoundToInt(S.PlayerX + 1.0f) - 2 * F, RoundToInt(S.PlayerY + 1.0f));
+      CellCode(RoundToInt(S.PlayerX + 1.0f) - 2 * F, RoundToInt(S.PlayerY + 1.0f));
   switch (below) {
     case 0:
     case 7:

@@ -4,6 +4,7 @@
 #include "render/static_layer.h"
 #include "shell/draw.h"
 #include "shell/main_unit.h"
+#include "shell/replay_log.h"
 #include "shell/surfaces.h"
 #include "stage/model/stage_model.h"
 
@@ -289,6 +290,9 @@ void DrawBlockTilePreview(int column, int row) {
       break;
     case 15:
       DrawBackTilePreview(column, row);
+      // The wall's AND and paint go straight onto the layer; like every
+      // other preview tile they are left out while a replay seeks.
+      if (ReplayLog.ReplaySeek != 0) break;
       LayerAnd(Sheet(kTileSheet), 336, 392, kCell, kCell, CellX(column), CellY(row));
       LayerPaint(Sheet(kWall15Sheet), kCell * v, 0, kCell, kCell, CellX(column), CellY(row));
       break;

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "platform/shapes.h"
+#include "platform/raster.h"
 #include "render/movable_passes.h"
 #include "render/object_passes.h"
 #include "render/stage_frame.h"
@@ -45,49 +45,36 @@ void EndDemo() {
   for (int k = 0; k < kDemoFileCount; ++k) all = all && MarkIsSet(mlDemoWatched, k);
   if (all) UnlockAchievement(acAllDemosWatched);
   PlayMusic(TitleTrack);
-  // The static layer is blacked out (the canvas keeps its pen).
-  plat::Bitmap& layer = Surfaces.StaticLayer;
-  layer.brushColour = plat::kBlack;
-  plat::Rectangle(layer, 0, 0, 646, 446);
+  // The static layer is blacked out, whatever pen and brush it was left with.
+  plat::FillRect(Surfaces.StaticLayer, 0, 0, 646, 446, plat::kBlack);
   Stage.StageNo = M.SavedStageNo;
   ResetPlayState();
   RestoreDemoTitleCursor();
   M.PlayMode = pmNormal;
 }
 
+// The layers of the events a replay can run out in.
+void DrawFrozenEventRings() {
+  DrawMagicBallsDoneRings();
+  DrawKeyDoorRings();
+}
+
 // The stage frozen as the last recorded frame left it.
 void DrawFrozenReplayFrame() {
   const auto& S = Stage;
-  SnapMovableObjects();
-  BlitCopy(Surfaces.StaticLayer, 0, 0, kScreenWidth, kScreenHeight, Dest(), 0, 0);
-  TFixedPassOptions fixed;
-  fixed.AdvanceVanish = false;
-  fixed.EventLayers = true;
-  DrawFixedObjects(fixed);
-  DrawLiftBodies();
-  TMovablePassOptions movable;
-  movable.SealSound = false;
-  movable.CountReverserFlash = false;
-  DrawMovableObjects(movable);
-  DrawHiddenCreature();
-  if (S.WarpFrame != 0)
-    DrawPlayerWarp();
-  else
-    CallScreen(Screens.DrawPlayer);
-  if (S.SequencePhase == 2)
-    DrawGateVanishEffect();
-  else
-    DrawGates(false);
-  DrawLiftTops();
-  DrawLandingRings();
-  DrawStandPops(false);
-  DrawMagicBallsDoneRings();
-  DrawKeyDoorRings();
-  DrawStageHud();
-  DrawReplayEndTag();
-  if (Wipes.WipeInPending == 1) WipeInStep();
-  DrawFrameOverlay();
-  PresentBackBuffer();
+  TStageFrameOptions o;
+  o.Fixed.AdvanceVanish = false;
+  o.Fixed.EventLayers = true;
+  o.Movable.SealSound = false;
+  o.Movable.CountReverserFlash = false;
+  o.Player = S.WarpFrame != 0 ? ppWarp : ppPlayer;
+  if (S.SequencePhase == 2) o.GatePass = DrawGateVanishEffect;
+  o.AdvanceGatesAndPops = false;
+  o.Layer = DrawFrozenEventRings;
+  o.ReplayEndTag = true;
+  o.DemoOverlay = false;
+  o.AdvanceSparkle = false;
+  DrawStage(o);
 }
 
 }  // namespace

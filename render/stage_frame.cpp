@@ -73,26 +73,58 @@ void AdvanceSparkle() {
   }
 }
 
-void DrawStageFrame() {
-  SnapMovableObjects();
+void DrawStage(const TStageFrameOptions& o) {
+  const bool split = o.Lifts == lpSplit;
+  if (o.Snap) SnapMovableObjects();
   BlitCopy(Surfaces.StaticLayer, 0, 0, kScreenWidth, kScreenHeight, Surfaces.BackBuffer, 0, 0);
-  DrawFixedObjects();
-  DrawLiftBodies();
-  DrawMovableObjects();
-  DrawHiddenCreature();
-  CallScreen(Screens.DrawPlayer);
-  DrawGates();
-  DrawLiftTops();
+  DrawFixedObjects(o.Fixed);
+  if (split) DrawLiftBodies();
+  DrawMovableObjects(o.Movable);
+  if (o.AfterMovables) o.AfterMovables();
+  if (!o.CreatureAfterLifts) DrawHiddenCreature();
+  if (o.Player == ppPlayer)
+    CallScreen(Screens.DrawPlayer);
+  else if (o.Player == ppWarp)
+    CallScreen(Screens.DrawPlayerWarp);
+  if (o.GatePass)
+    o.GatePass();
+  else
+    DrawGates(o.AdvanceGatesAndPops);
+  if (split)
+    DrawLiftTops();
+  else
+    DrawLiftsWhole();
+  if (o.CreatureAfterLifts) DrawHiddenCreature();
   DrawLandingRings();
-  DrawStandPops();
+  DrawStandPops(o.AdvanceGatesAndPops);
+  if (o.Layer) o.Layer();
+
   DrawStageHud();
-  if (MainUnit.PlayMode == pmReplay) DrawReplayTag();
-  DrawDemoOverlay();
-  if (Wipes.WipeInPending == 1) WipeInStep();
+  if (o.HudLayer) o.HudLayer();
+  if (o.ReplayEndTag)
+    DrawReplayEndTag();
+  else if (MainUnit.PlayMode == pmReplay)
+    DrawReplayTag();
+  if (o.DemoOverlay) DrawDemoOverlay();
+  if (o.WipeIn && Wipes.WipeInPending == 1) WipeInStep();
+  if (o.WipeOut) {
+    WipeOutStep();
+    return;
+  }
   DrawFrameOverlay();
   PresentBackBuffer();
-  AdvanceSparkle();
+  if (o.AdvanceSparkle) AdvanceSparkle();
 }
+
+TStageFrameOptions SequenceFrameOptions() {
+  TStageFrameOptions o;
+  o.Snap = false;
+  o.Lifts = lpWholeAfterGates;
+  o.AdvanceSparkle = false;
+  return o;
+}
+
+void DrawStageFrame() { DrawStage({}); }
 
 void InstallStageFrameScreens() {
   Screens.DrawStageFrame = DrawStageFrame;

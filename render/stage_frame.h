@@ -15,6 +15,8 @@
 #include <cstdint>
 
 #include "platform/bitmap.h"
+#include "render/movable_passes.h"
+#include "render/object_passes.h"
 
 // The sprite sheets of the stage by their file names: "datam1" and
 // "dataN" (N 0-18 and 20-60) in the loading order of AssetBitmaps.
@@ -31,7 +33,64 @@ constexpr plat::Colour Grey(int g) { return plat::Rgb(g & 255, g & 255, g & 255)
 // A fixed object's or a float position's pixel: 32 * cell, rounded.
 int CellPixel(float cell);
 
-// The whole frame, steps 1 to 18.
+// A step a sequence adds to the stage drawing.
+using TStageStep = void (*)();
+
+// How the lifts are drawn: the body before the movable objects and the top
+// rows after the gates (the play frame), or each lift once and whole after
+// the gates, the handle highlight over its top 29 rows (the sequences).
+enum TLiftPasses : std::uint8_t { lpSplit = 0, lpWholeAfterGates = 1 };
+// Who stands in the player's step: the player sprite (Screens.DrawPlayer),
+// the player inside a warp (Screens.DrawPlayerWarp) or nobody (the goal).
+enum TPlayerPass : std::uint8_t { ppPlayer = 0, ppWarp = 1, ppNone = 2 };
+
+// The one stage renderer of the play frame, the replay-end frame and the
+// sequences. The defaults draw the play frame, steps 1 to 18; each field
+// names one way in which a frame of another screen differs.
+struct TStageFrameOptions {
+  // Step 1, SnapMovableObjects (the sequences snap once, before their loop).
+  bool Snap = true;
+  // Step 3 and the sequences' variants of its passes.
+  TFixedPassOptions Fixed{};
+  TLiftPasses Lifts = lpSplit;
+  TMovablePassOptions Movable{};
+  // A step right after the movable objects (the warp's stand-launch cut).
+  TStageStep AfterMovables = nullptr;
+  // The hidden creature after the lifts instead of before the player (the
+  // goal phase).
+  bool CreatureAfterLifts = false;
+  TPlayerPass Player = ppPlayer;
+  // In place of the gate pass (null: DrawGates).
+  TStageStep GatePass = nullptr;
+  // Closing and reopening gates and the stand pops count on; false holds
+  // them (the frozen replay-end frame).
+  bool AdvanceGatesAndPops = true;
+  // Layers after the stand pops, under the head-up display, and inside the
+  // head-up display, before the replay tag.
+  TStageStep Layer = nullptr;
+  TStageStep HudLayer = nullptr;
+  // The "replay end" tag in place of the replay tag (drawn in every mode).
+  bool ReplayEndTag = false;
+  // Step 14, the demonstration overlay.
+  bool DemoOverlay = true;
+  // Step 15, the opening wipe while one is pending.
+  bool WipeIn = true;
+  // The goal phase's closing step (WipeOutStep) after the replay tag, and
+  // no frame overlay, no present and no sparkle step after it.
+  bool WipeOut = false;
+  // Step 18, the landing sparkle.
+  bool AdvanceSparkle = true;
+};
+
+// Draws the stage as `options` say: copied from the static layer, the
+// passes in the play frame's order, the head-up display and the tail.
+void DrawStage(const TStageFrameOptions& options);
+
+// The options of the sequences' frames: no snap, each lift whole after the
+// gates, the sparkle held; the rest as in the play frame.
+TStageFrameOptions SequenceFrameOptions();
+
+// The whole frame, steps 1 to 18: DrawStage with the defaults.
 void DrawStageFrame();
 
 // Step 12: the key icon, the key count and the stage caption.

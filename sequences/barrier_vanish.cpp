@@ -44,7 +44,7 @@ void Advance() {
     else if (s <= 22)
       g.State[i] = kGateReopening;
     const int x = g.X[i], y = g.Y[i];
-    if (x >= 0 && x < MapWidth && y >= 0 && y < MapHeight) S.WorkMap[CellIndex(x, y)] = tcGateOpen;
+    SetCellCode(x, y, tcGateOpen);
   }
   S.MagicBallsTaken = 0;
   S.MagicBallTotal = 0;
@@ -88,9 +88,14 @@ void GatePass() {
   }
 }
 
-bool MenuAllowed() { return F() < kVanishFrame; }
-
-bool Done() { return F() >= kLastFrame; }
+// After the last frame the counters are reset; a loop left any other way,
+// or never entered because the program is quitting, leaves them standing.
+bool Done() {
+  if (F() < kLastFrame) return false;
+  F() = 0;
+  Stage.SequencePhase = 0;
+  return true;
+}
 
 }  // namespace
 
@@ -102,16 +107,17 @@ void PlayBarrierVanishSequence() {
 
   if (MainUnit.QuitRequested == 0) {
     TSequenceLoop loop;
-    loop.Script = Advance;
-    loop.BarrierPass = BarrierPass;
-    loop.GatePass = GatePass;
-    loop.MenuAllowed = MenuAllowed;
-    loop.LimitPassed = Done;
+    loop.Frame.WipeIn = false;
+    loop.Frame.Fixed.MagicBallBursts = false;
+    loop.Frame.Fixed.BarrierPass = BarrierPass;
+    loop.Frame.GatePass = GatePass;
+    loop.Counter = &F();
+    loop.EscLimit = kVanishFrame;
+    loop.Advance = Advance;
+    loop.EndStep = Done;
     if (!SequenceGoesOn(RunSequenceLoop(loop))) return;
   }
 
-  F() = 0;
-  S.SequencePhase = 0;
   // A drift of character 3 ends at once when play resumes.
   if (S.CharacterNo == 3 && (S.PlayerAction == paDriftRight || S.PlayerAction == paDriftLeft))
     S.ActionFrames = 0;

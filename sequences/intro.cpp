@@ -19,8 +19,6 @@ constexpr std::uint8_t kMaskZ = 1u << 4;
 constexpr std::uint8_t kMaskX = 1u << 5;
 constexpr std::uint8_t kMaskEsc = 1u << 7;
 
-bool IntroMenuAllowed() { return Intro.IntroStep < IntroLetterSteps; }
-
 void BannerLayer() { DrawIntroBanner(Intro.IntroStep, Intro.IntroFrame); }
 
 bool BannerCounters() {
@@ -42,12 +40,20 @@ bool CaptionCounters() {
   return I.IntroFrame > IntroCaptionLastFrame;
 }
 
+// The intro's loops: no seek exit, the counters and end test right after
+// the present, Esc opens the menu while the letters are still coming (in a
+// replay too, never in a demonstration), the interrupt check only in a
+// demonstration and no replay-end exit; the magic-ball bursts are drawn.
 TSequenceLoop IntroLoop(void (*layer)(), bool (*counters)()) {
   TSequenceLoop loop;
-  loop.Intro = true;
-  loop.HudLayer = layer;
+  loop.Frame.WipeIn = false;
+  loop.Frame.HudLayer = layer;
   loop.AfterPresent = counters;
-  loop.MenuAllowed = IntroMenuAllowed;
+  loop.Counter = &Intro.IntroStep;
+  loop.EscLimit = IntroLetterSteps;
+  loop.MenuInReplay = true;
+  loop.SeekExit = false;
+  loop.Interrupts = siDemoOnly;
   return loop;
 }
 
@@ -59,7 +65,7 @@ void HandOverToPlay() {
   auto& in = Input;
 
   const int x = RoundToInt(S.PlayerX), y = RoundToInt(S.PlayerY);
-  if (x >= 0 && x < MapWidth && y >= 0 && y < MapHeight) S.WorkMap[CellIndex(x, y)] = tcEmpty;
+  SetCellCode(x, y, tcEmpty);
 
   if (MainUnit.PlayMode == pmNormal) {
     // Recording starts from an empty entry 0: the first play frame extends

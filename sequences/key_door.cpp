@@ -47,11 +47,8 @@ void PlayKeyDoorSequence() {
   }
   SnapMovableObjects();
 
-  TEventSequenceSpec spec;
-  spec.Kind = esKeyDoor;
-  spec.Counter = &S.DoorFrame;
-  spec.EscLimit = kLastDoorFrame;
-  spec.Advance = AdvanceDoor;
-  spec.EndStep = DoorEndStep;
-  RunEventSequenceLoop(spec);
+  TSequenceLoop loop = EventSequenceLoop(esKeyDoor, &S.DoorFrame, kLastDoorFrame);
+  loop.Advance = AdvanceDoor;
+  loop.EndStep = DoorEndStep;
+  RunSequenceLoop(loop);
 }

@@ -2,10 +2,12 @@
 
 #include "render/replay_end.h"
 #include "sequences/barrier_vanish.h"
+#include "sequences/event_frame.h"
 #include "sequences/seq_frame.h"
 #include "shell/input.h"
 #include "shell/main_unit.h"
 #include "shell/music.h"
+#include "shell/wipes.h"
 #include "stage/model/stage_model.h"
 
 namespace {
@@ -28,18 +30,22 @@ void RingLayer() {
   if (F() == kFirstChime || F() == kSecondChime) PlaySoundEffect(SoundEffect(SndConfirm));
 }
 
-bool SparkleMenu() { return F() < kSparkleLimit; }
 bool SparkleDone() { return F() > kSparkleLimit; }
-bool RingMenu() { return F() < kRingLimit; }
 bool RingsDone() { return F() > kRingLimit; }
 
-// A sideways-facing player's walk cycle stands on its next standing frame:
-// 1-3 become 4, 5-7 become 0.
-void StandWalkFrame() {
-  auto& S = Stage;
-  if (S.PlayerFacing != fcRight && S.PlayerFacing != fcLeft) return;
-  if (S.WalkFrame % 4 == 0) return;
-  S.WalkFrame = static_cast<std::uint8_t>((S.WalkFrame / 4 + 1) * 4 % 8);
+// The loops of this sequence and of the barrier vanish: a bursting magic
+// ball is left out of the picture, and Esc opens the menu while the counter
+// is below `escLimit`.
+TSequenceLoop MagicBallLoop(void (*layer)(), int escLimit, bool (*done)()) {
+  TSequenceLoop loop;
+  loop.Frame.WipeIn = false;
+  loop.Frame.Fixed.MagicBallBursts = false;
+  loop.Frame.Layer = layer;
+  loop.Counter = &F();
+  loop.EscLimit = escLimit;
+  loop.Advance = Advance;
+  loop.EndStep = done;
+  return loop;
 }
 
 }  // namespace
@@ -50,17 +56,13 @@ void PlayMagicBallsDoneSequence() {
 
   // Esc taken earlier in the same play frame opened the menu (and set
   // gsPause): the frame just drawn is darkened under it.
-  if (M.PauseMenuOpen == 1) DarkenForSequencePause();
-  StandWalkFrame();
+  if (M.PauseMenuOpen == 1) DarkenForPauseMenu();
+  RoundWalkFrameToStand();
   F() = 1;
   S.SequencePhase = 0;
 
   if (M.QuitRequested == 0) {
-    TSequenceLoop sparkles;
-    sparkles.Script = Advance;
-    sparkles.Layer = SparkleLayer;
-    sparkles.MenuAllowed = SparkleMenu;
-    sparkles.LimitPassed = SparkleDone;
+    const TSequenceLoop sparkles = MagicBallLoop(SparkleLayer, kSparkleLimit, SparkleDone);
     if (!SequenceGoesOn(RunSequenceLoop(sparkles))) return;
   }
 
@@ -68,11 +70,7 @@ void PlayMagicBallsDoneSequence() {
   S.SequencePhase = 1;
 
   if (M.QuitRequested == 0) {
-    TSequenceLoop rings;
-    rings.Script = Advance;
-    rings.Layer = RingLayer;
-    rings.MenuAllowed = RingMenu;
-    rings.LimitPassed = RingsDone;
+    const TSequenceLoop rings = MagicBallLoop(RingLayer, kRingLimit, RingsDone);
     const TSequenceExit end = RunSequenceLoop(rings);
     if (!SequenceGoesOn(end)) return;
     if (end == sxNormal && M.GameState == gsPause) {

@@ -1,20 +1,21 @@
-// The frame shared by the stage intro and the two sequences that follow the
+// The frame of every scripted loop inside a stage: the warp, switch and
+// key-door sequences, the stage intro and the two sequences that follow the
 // last magic ball (the magic-balls-done rings and the barrier vanish). Each
-// of their loops is a blocking run of 25 ms frames over the live stage: it
-// polls input, draws the stage with the renderer's passes and lays its own
-// layers over it, presents, keeps the in-stage pause menu available, keeps
-// the music and the window alive and waits out the frame. Nothing settles,
-// no player action runs and the hidden creature stands still; only the
-// animation counters and the states the passes advance move on.
+// loop is a blocking run of 25 ms frames over the live stage: it polls
+// input, runs its script, draws the stage with the stage renderer and its
+// own layers, presents, keeps the in-stage pause menu available, keeps the
+// music and the window alive and waits out the frame. The caller learns the
+// outcome from the exit and from the shared state (GameState, QuitRequested,
+// ReplaySeek, ReplayEnded, the maps, the object tables, the player).
 //
-// The stage drawing differs from the play frame's: the movable objects are
-// not snapped first, each lift is drawn once and whole after the gates, there
-// is no opening-wipe step and the landing sparkle holds its frame. In the
-// magic-ball loops a magic ball's pick-up burst is not drawn (its state and
-// its cell still run on).
+// The loops differ only in the fields of TSequenceLoop. A turn that returns
+// does not wait: the caller's frame ends with its own wait from the same
+// FrameStart.
 #pragma once
 
 #include <cstdint>
+
+#include "render/stage_frame.h"
 
 // How a loop ended.
 enum TSequenceExit : std::uint8_t {
@@ -29,46 +30,47 @@ enum TSequenceExit : std::uint8_t {
 // The routine that ran the loop goes on after these only.
 inline bool SequenceGoesOn(TSequenceExit e) { return e == sxNormal || e == sxQuit; }
 
-struct TSequenceLoop {
-  // The intro's variant of the frame: no seek exit, the counters and end
-  // test right after the present (AfterPresent), Esc opens the menu in a
-  // replay too but never in a demonstration, the interrupt check only in a
-  // demonstration and no replay-end exit; the magic-ball bursts are drawn.
-  bool Intro = false;
-
-  // The frame script before drawing (advances the loop's counter).
-  void (*Script)() = nullptr;
-  // In place of the barrier pass / the gate pass (null: the play frame's).
-  void (*BarrierPass)() = nullptr;
-  void (*GatePass)() = nullptr;
-  // The loop's own layer after the last object pass, under the HUD.
-  void (*Layer)() = nullptr;
-  // The intro's own layer inside the HUD: after its texts, before the
-  // replay tag.
-  void (*HudLayer)() = nullptr;
-  // The intro's counters and end test after the present; true ends the
-  // loop there (the rest of that frame, its wait included, is skipped).
-  bool (*AfterPresent)() = nullptr;
-  // Esc may open the pause menu while this holds.
-  bool (*MenuAllowed)() = nullptr;
-  // The event loops' end test after the message processing; true ends the
-  // loop without waiting out that frame.
-  bool (*LimitPassed)() = nullptr;
+// Where the replay checks stand in a drawn frame.
+enum TSequenceInterrupts : std::uint8_t {
+  // In a replay or a demonstration, after the key latch release: the
+  // interrupt check, then the replay-end exit.
+  siReplayAndDemo = 0,
+  // In a demonstration only, before the key latch release; no replay-end
+  // exit (the stage intro).
+  siDemoOnly = 1,
 };
 
-// Runs the loop until one of its ways out.
-TSequenceExit RunSequenceLoop(const TSequenceLoop& loop);
+struct TSequenceLoop {
+  // The stage drawing of each drawn frame (no wipe-in step unless asked).
+  TStageFrameOptions Frame = SequenceFrameOptions();
+  // The loop's counter: Esc opens the pause menu while it is below EscLimit.
+  const std::int32_t* Counter = nullptr;
+  std::int32_t EscLimit = 0;
+  // Esc opens the menu in a replay as well (but never in a demonstration);
+  // otherwise in a replay or a demonstration Esc only sets the key latch.
+  bool MenuInReplay = false;
+  // A replay seek (ReplaySeek 1) leaves the loop at the start of a frame.
+  bool SeekExit = true;
+  TSequenceInterrupts Interrupts = siReplayAndDemo;
 
-// One drawn frame: the stage as the loop shows it, its layers, the HUD, the
-// demonstration overlay and the frame overlay, then the present.
-void DrawSequenceFrame(const TSequenceLoop& loop);
+  // The frame script before drawing (advances the loop's counter).
+  void (*Advance)() = nullptr;
+  // Right after the present; true ends the loop there (the rest of that
+  // frame, its wait included, is skipped).
+  bool (*AfterPresent)() = nullptr;
+  // After the animation counters of a drawn frame; true ends the loop there.
+  bool (*PerFrameStep)() = nullptr;
+  // After the message processing of every frame, drawn, paused or idle;
+  // true ends the loop without waiting out that frame.
+  bool (*EndStep)() = nullptr;
+};
+
+// Runs the loop until one of its ways out. Returns sxQuit at once, without
+// a frame, when QuitRequested is already set.
+TSequenceExit RunSequenceLoop(const TSequenceLoop& loop);
 
 // The in-stage pause menu as these loops run it, one frame: the panel, then
 // the keys. Resume and the X/Esc close go back to the sequence (GameState is
 // left as it was); the key latch is released here. True when Retry, Stage
 // select or Title left the stage.
 bool SequencePauseMenuFrame();
-
-// Darkens the whole back buffer for the pause menu (every cell ANDed with
-// the pause shade tile).
-void DarkenForSequencePause();

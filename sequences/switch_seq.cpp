@@ -9,6 +9,7 @@
 #include "shell/input.h"
 #include "shell/music.h"
 #include "shell/screens.h"
+#include "shell/wipes.h"
 #include "stage/contact.h"
 #include "stage/creature.h"
 #include "stage/pickups.h"
@@ -24,8 +25,6 @@ constexpr std::uint8_t kBlockOn = 7;
 
 // A movable object resting in the block's own cell.
 constexpr TCodeSet kObjectCodes{5, 6, 22, 23, 24, 27};
-
-bool InField(int x, int y) { return x >= 0 && x < MapWidth && y >= 0 && y < MapHeight; }
 
 int Trunc(long double v) { return static_cast<int>(v); }
 
@@ -161,11 +160,8 @@ void PlaySwitchSequence() {
   for (int i = 1; i <= blocks.Count && i < ObjectSlots; ++i) blocks.OnOffBlocked[i] = 0;
   TurnSwitchFace();
 
-  TEventSequenceSpec spec;
-  spec.Kind = esSwitch;
-  spec.Counter = &S.SwitchFrame;
-  spec.EscLimit = kLastSwitchFrame;
-  spec.Advance = AdvanceSwitch;
-  spec.PerFrameStep = SwitchFrameStep;
-  RunEventSequenceLoop(spec);
+  TSequenceLoop loop = EventSequenceLoop(esSwitch, &S.SwitchFrame, kLastSwitchFrame);
+  loop.Advance = AdvanceSwitch;
+  loop.PerFrameStep = SwitchFrameStep;
+  RunSequenceLoop(loop);
 }

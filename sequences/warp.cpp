@@ -84,8 +84,8 @@ std::uint8_t WarpArrivalFacing() {
   const int x = RoundToInt(S.PlayerX);
   const int y = RoundToInt(S.PlayerY + 1.0f);
   // A position whose cell below lies outside the field has nothing to stand on.
-  if (x < 0 || x >= MapWidth || y < 0 || y >= MapHeight) return fcFront;
-  const std::uint8_t below = S.WorkMap[CellIndex(x, y)];
+  if (!InField(x, y)) return fcFront;
+  const std::uint8_t below = CellCode(x, y);
   if (kSideFacingBelow.Has(below)) return S.LastSideFacing;
   if (below != tcOneShotStand) return fcFront;
   const auto& t = S.OneShotStandObjects;
@@ -121,12 +121,9 @@ void PlayWarpSequence() {
   PlaySoundEffect(SoundEffect(SndWarp));
   S.WarpFrame = 0;
   SnapMovableObjects();
-  TEventSequenceSpec spec;
-  spec.Kind = esWarp;
-  spec.Counter = &S.WarpFrame;
-  spec.EscLimit = kWarpLastFrame;
-  spec.Advance = AdvanceWarp;
-  spec.PerFrameStep = WarpFrameStep;
-  spec.EndStep = WarpEndStep;
-  RunEventSequenceLoop(spec);
+  TSequenceLoop loop = EventSequenceLoop(esWarp, &S.WarpFrame, kWarpLastFrame);
+  loop.Advance = AdvanceWarp;
+  loop.PerFrameStep = WarpFrameStep;
+  loop.EndStep = WarpEndStep;
+  RunSequenceLoop(loop);
 }

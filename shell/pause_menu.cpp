@@ -23,7 +23,6 @@ TPauseMenuState PauseMenu;
 namespace {
 
 constexpr int kStripSheet = 2;  // dataan.dat: the shade tiles
-constexpr int kDimTile = 2;     // the pause darkening
 
 bool Seeking() { return ReplayLog.ReplaySeek != 0; }
 
@@ -35,17 +34,6 @@ void BlackenStaticLayer() {
   plat::FillRect(Surfaces.StaticLayer, 0, 0, 646, 446, plat::kBlack);
 }
 
-// The overlay corner was darkened with the rest of the frame when the menu
-// opened; its clean copy is put back every frame, so it is darkened again
-// here with the 5 x 4 shade cells from (533, 358) that cover it.
-void DarkenOverlayCorner() {
-  if (Seeking()) return;
-  const plat::Bitmap& strip = Surfaces.AssetBitmaps[kStripSheet];
-  for (int i = 0; i < 5; ++i)
-    for (int j = 0; j < 4; ++j)
-      plat::BitBlt(Surfaces.BackBuffer, 533 + 32 * i, 358 + 32 * j, 32, 32, strip, 32 * kDimTile, 0,
-                   plat::Rop::SrcAnd);
-}
 
 // Runs the replay writer, cutting the log at the current entry; true when a
 // file was written.
@@ -154,6 +142,15 @@ void MoveCursor(int step, std::int32_t last) {
 }
 
 }  // namespace
+
+void DarkenOverlayCorner() {
+  if (Seeking()) return;
+  const plat::Bitmap& strip = Surfaces.AssetBitmaps[kStripSheet];
+  for (int i = 0; i < 5; ++i)
+    for (int j = 0; j < 4; ++j)
+      plat::BitBlt(Surfaces.BackBuffer, 533 + 32 * i, 358 + 32 * j, 32, 32, strip,
+                   32 * kPauseShadeTile, 0, plat::Rop::SrcAnd);
+}
 
 std::int32_t LastPauseItem() {
   return MainUnit.PlayMode == pmNormal && ReplayLog.Recording == 1 ? piSaveReplay : piTitle;
@@ -274,7 +271,7 @@ bool RunReplayPauseMenu() {
   auto& M = MainUnit;
   auto& L = ReplayLog;
   WaitForFrameEnd();
-  DarkenBackBuffer(kDimTile);
+  DarkenForPauseMenu();
   const std::int32_t last = piTitle;  // no Save replay while a replay is shown
 
   while (M.QuitRequested == 0) {

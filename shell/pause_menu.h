@@ -53,6 +53,10 @@ std::int32_t LastPauseItem();
 // Draws the panel over the (already darkened) back buffer and presents the
 // frame.
 void DrawPauseMenu();
+// The overlay corner was darkened with the rest of the frame when the menu
+// opened; its clean copy is put back every frame, so it is darkened again
+// with the 5 x 4 pause-shade cells from (533, 358) that cover it.
+void DarkenOverlayCorner();
 // One frame of input for the in-stage menu (the input bytes and KeyLatch).
 void HandlePauseMenuInput();
 // Whether a key the in-stage menu reads is still down (R too while a normal

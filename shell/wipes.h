@@ -29,5 +29,9 @@ void WipeOutStepDialog();
 // ANDs every 32 x 32 cell of the back buffer with shade tile `tile`
 // (0 keeps the most, 7 is the darkest).
 void DarkenBackBuffer(int tile);
+// The shade under the pause menu, and the whole back buffer darkened with it
+// as Esc opens the menu.
+inline constexpr int kPauseShadeTile = 2;
+inline void DarkenForPauseMenu() { DarkenBackBuffer(kPauseShadeTile); }
 // ANDs the cells of columns c0..c1 and rows r0..r1 with shade tile `tile`.
 void DarkenCells(int c0, int r0, int c1, int r1, int tile);

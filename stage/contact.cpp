@@ -19,12 +19,7 @@ struct TContact {
   int x = 0;
   int y = 0;
   // The code of the cell (x + dx, y + dy); outside the field counts as wall.
-  std::uint8_t C(int dx, int dy) const {
-    const int cx = x + dx;
-    const int cy = y + dy;
-    if (cx < 0 || cx >= MapWidth || cy < 0 || cy >= MapHeight) return tcBlock;
-    return Stage.WorkMap[CellIndex(cx, cy)];
-  }
+  std::uint8_t C(int dx, int dy) const { return CellCode(x + dx, y + dy); }
 };
 
 bool IsLadder(std::uint8_t c) { return c == tcLadder || c == tcRopeLadder; }

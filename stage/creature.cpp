@@ -13,13 +13,6 @@ namespace {
 constexpr int CreatureSheet = 21;  // data16
 constexpr int FlameSheet = 39;     // data35
 
-std::uint8_t Code(int x, int y) {
-  if (x < 0 || x >= MapWidth || y < 0 || y >= MapHeight) return tcBlock;
-  return Stage.WorkMap[CellIndex(x, y)];
-}
-
-bool InField(int x, int y) { return x >= 0 && x < MapWidth && y >= 0 && y < MapHeight; }
-
 std::int32_t& Mark(int x, int y) { return Stage.RegionMap[CellIndex(x, y)]; }
 
 // Trunc(NextRandom * n).
@@ -29,7 +22,7 @@ int RandomBelow(int n) {
 
 // The code of the cell holding pixel (px, py); outside the field is wall.
 int FloorDiv32(int p) { return p >= 0 ? p / 32 : -((-p + 31) / 32); }
-std::uint8_t PixelCell(int px, int py) { return Code(FloorDiv32(px), FloorDiv32(py)); }
+std::uint8_t PixelCell(int px, int py) { return CellCode(FloorDiv32(px), FloorDiv32(py)); }
 bool PixelEmpty(int px, int py) { return PixelCell(px, py) == tcEmpty; }
 bool PixelWall(int px, int py) { return PixelCell(px, py) == tcBlock; }
 
@@ -54,11 +47,11 @@ void LabelNeighbours(int x, int y, std::int32_t size) {
 }
 
 bool EmptySquareAt(int x, int y) {
-  return Code(x, y) == tcEmpty && Code(x + 1, y) == tcEmpty && Code(x, y + 1) == tcEmpty &&
-         Code(x + 1, y + 1) == tcEmpty;
+  return CellCode(x, y) == tcEmpty && CellCode(x + 1, y) == tcEmpty && CellCode(x, y + 1) == tcEmpty &&
+         CellCode(x + 1, y + 1) == tcEmpty;
 }
 
-bool WallBelow(int x, int y) { return y + 1 < MapHeight && Code(x, y + 1) == tcBlock; }
+bool WallBelow(int x, int y) { return y + 1 < MapHeight && CellCode(x, y + 1) == tcBlock; }
 
 // Steps of a new flight. The first rule flies freely, the second heads down
 // after a failed search for ground.
@@ -121,12 +114,12 @@ bool GroundBelow() {
   const int row0 = FloorDiv32(cy);
   for (int k = 0; k < 4; ++k) {
     const int row = row0 + k;
-    const bool under = Code(FloorDiv32(cx + 11), row) == tcBlock || Code(FloorDiv32(cx + 19), row) == tcBlock;
+    const bool under = CellCode(FloorDiv32(cx + 11), row) == tcBlock || CellCode(FloorDiv32(cx + 19), row) == tcBlock;
     if (under) {
       const int within = ((cy + 23) % 32 + 32) % 32;
       return !(k == 1 && within > 24);
     }
-    if (Code(FloorDiv32(cx), row) == tcBlock || Code(FloorDiv32(cx + 32), row) == tcBlock) return false;
+    if (CellCode(FloorDiv32(cx), row) == tcBlock || CellCode(FloorDiv32(cx + 32), row) == tcBlock) return false;
   }
   return false;
 }
@@ -235,14 +228,14 @@ bool WayAheadClear() {
 
 void FillReachable(int x, int y) {
   if (!InField(x, y)) return;
-  if (Code(x, y) == tcBlock || Mark(x, y) != RegionUnvisited) return;
+  if (CellCode(x, y) == tcBlock || Mark(x, y) != RegionUnvisited) return;
   Mark(x, y) = RegionReached;
   Neighbours(x, y, RegionUnvisited, FillReachable);
 }
 
 void FillCountRegion(int x, int y) {
   if (!InField(x, y)) return;
-  if (Code(x, y) == tcBlock) {
+  if (CellCode(x, y) == tcBlock) {
     Mark(x, y) = RegionWallMet;
     return;
   }
@@ -254,7 +247,7 @@ void FillCountRegion(int x, int y) {
 
 void FillLabelRegion(int x, int y, std::int32_t size) {
   if (!InField(x, y)) return;
-  if (Code(x, y) == tcBlock || Mark(x, y) != RegionCounting) return;
+  if (CellCode(x, y) == tcBlock || Mark(x, y) != RegionCounting) return;
   Mark(x, y) = RegionLabel + size;
   LabelNeighbours(x, y, size);
 }
@@ -273,7 +266,7 @@ void PlaceHiddenCreature() {
   // Everything connected to an object is reachable in the same sense.
   for (int x = 0; x < MapWidth; ++x)
     for (int y = 0; y < MapHeight; ++y)
-      if (Mark(x, y) == RegionUnvisited && Code(x, y) != tcEmpty && Code(x, y) != tcBlock)
+      if (Mark(x, y) == RegionUnvisited && CellCode(x, y) != tcEmpty && CellCode(x, y) != tcBlock)
         FillReachable(x, y);
 
   // Count each closed pocket once, from its first empty 2 x 2 square.
@@ -291,7 +284,7 @@ void PlaceHiddenCreature() {
   const std::int32_t largest = RegionLabel + S.LargestRegion;
   for (int x = 0; x < MapWidth; ++x)
     for (int y = 0; y < MapHeight; ++y)
-      if (Code(x, y) != tcEmpty || !WallBelow(x, y) || Mark(x, y) != largest) Mark(x, y) = 0;
+      if (CellCode(x, y) != tcEmpty || !WallBelow(x, y) || Mark(x, y) != largest) Mark(x, y) = 0;
   for (int x = 0; x < MapWidth; ++x) {
     for (int y = 0; y < MapHeight; ++y) {
       if (S.LargestRegion > 0 && Mark(x, y) == largest && WallBelow(x, y)) {

@@ -15,19 +15,9 @@
 
 TCell PlayerCell() { return {RoundToInt(Stage.PlayerX), RoundToInt(Stage.PlayerY)}; }
 
-std::uint8_t CellCode(int x, int y) {
-  if (x < 0 || y < 0 || x >= MapWidth || y >= MapHeight) return tcBlock;
-  return Stage.WorkMap[CellIndex(x, y)];
-}
-
 std::uint8_t PlayerCellCode(int dx, int dy) {
   const TCell p = PlayerCell();
   return CellCode(p.x + dx, p.y + dy);
-}
-
-void SetCellCode(int x, int y, std::uint8_t code) {
-  if (x < 0 || y < 0 || x >= MapWidth || y >= MapHeight) return;
-  Stage.WorkMap[CellIndex(x, y)] = code;
 }
 
 bool InputWindowOpen() {

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "stage/model/stage_model.h"
+
 // One frame of input, in its fixed order of sections; two cases end it
 // early: a carried object that cannot follow a sideways key, and a warp.
 void HandlePlayerInput();
@@ -21,12 +23,10 @@ struct TCell {
   bool operator==(const TCell&) const = default;
 };
 TCell PlayerCell();
-// WorkMap's code of a cell; a cell outside the map counts as a block.
-std::uint8_t CellCode(int x, int y);
+// WorkMap's code of a cell (CellCode of the stage model).
 inline std::uint8_t CellCode(TCell c) { return CellCode(c.x, c.y); }
 // The code of the cell dx, dy whole cells from the player's cell.
 std::uint8_t PlayerCellCode(int dx = 0, int dy = 0);
-void SetCellCode(int x, int y, std::uint8_t code);
 // Lift steering and leaving lift control act only while no action runs, or
 // while the player stands on a cloud with the eight frames it leaves.
 bool InputWindowOpen();

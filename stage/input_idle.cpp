@@ -26,7 +26,6 @@ enum : std::uint8_t {
 };
 
 // The shade tile of the pause darkening (x 64 of the shade strip).
-constexpr int kPauseShadeTile = 2;
 
 bool IdleBreaksOn(std::uint8_t action) {
   return action == paFall || action == paStandLaunch || (action >= paLand && action <= paCloudPress3) ||
@@ -142,5 +141,5 @@ void HandlePauseKey() {
   M.GameState = gsPause;
   M.PauseMenuOpen = 1;
   M.MenuFrame = 0;
-  DarkenBackBuffer(kPauseShadeTile);
+  DarkenForPauseMenu();
 }

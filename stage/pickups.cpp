@@ -22,11 +22,6 @@ constexpr std::uint8_t KeyCountMax = 99;
 
 void PlaySound(int n) { PlaySoundEffect(SoundEffect(n)); }
 
-void SetCell(int x, int y, std::uint8_t code) {
-  if (x < 0 || x >= MapWidth || y < 0 || y >= MapHeight) return;
-  Stage.WorkMap[CellIndex(x, y)] = code;
-}
-
 // The magic-ball sound, once per frame however many checks run.
 void PlayMagicBallSoundOnce() {
   if (Stage.FrameEventFlags[6] == 0) {
@@ -88,7 +83,7 @@ void CheckPickupsAndGoal() {
     if (!under && clouds.CloudPressed[i] == 1) {
       PlaySound(SndVanish);
       clouds.CloudPressed[i] = 2;
-      SetCell(clouds.X[i], clouds.Y[i], tcEmpty);
+      SetCellCode(clouds.X[i], clouds.Y[i], tcEmpty);
     }
   }
 
@@ -101,7 +96,7 @@ void CheckPickupsAndGoal() {
     } else if (!inside && gates.State[i] == 1) {
       PlaySound(SndGateClose);
       gates.State[i] = 2;
-      SetCell(gates.X[i], gates.Y[i], tcGateClosed);
+      SetCellCode(gates.X[i], gates.Y[i], tcGateClosed);
     }
   }
 

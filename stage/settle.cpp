@@ -12,16 +12,6 @@ constexpr int kLandFrames = 12;
 // Trunc of a sum formed in extended precision.
 int TruncL(long double v) { return static_cast<int>(v); }
 
-void SetCell(int x, int y, std::uint8_t code) {
-  if (x < 0 || y < 0 || x >= MapWidth || y >= MapHeight) return;
-  Stage.WorkMap[CellIndex(x, y)] = code;
-}
-
-std::uint8_t CodeAt(int x, int y) {
-  if (x < 0 || y < 0 || x >= MapWidth || y >= MapHeight) return tcBlock;
-  return Stage.WorkMap[CellIndex(x, y)];
-}
-
 bool InCodes(std::uint8_t code, std::initializer_list<std::uint8_t> codes) {
   for (std::uint8_t c : codes)
     if (c == code) return true;
@@ -115,7 +105,7 @@ void SettleSlot(int kind, int slot) {
   const int y = RoundToInt(T.Y[slot]);
   T.X[slot] = static_cast<float>(x);
   T.Y[slot] = static_cast<float>(y);
-  const std::uint8_t below = CodeAt(x, y + 1);
+  const std::uint8_t below = CellCode(x, y + 1);
   const std::uint8_t own = MovableOwnCode(kind, slot);
 
   if (ObjectOpenCodes.Has(below) && !IsCarriedObject(kind, slot)) {
@@ -125,14 +115,14 @@ void SettleSlot(int kind, int slot) {
     T.State[slot] = 1;
     T.FallTimer[slot] = kFallFrames;
     GiveBackCell(x, y);
-    SetCell(x, y + 1, own);
+    SetCellCode(x, y + 1, own);
     if (T.State[slot] == 1 && T.FallTimer[slot] == kFallFrames) {
       for (int j = 1; j <= S.LiftObjects.Count; ++j) {
         if (!LiftTakesCellBelow(j, T.X[slot], T.Y[slot])) continue;
         T.State[slot] = 0;
         T.FallTimer[slot] = 0;
         GiveBackCell(x, y + 1);
-        SetCell(x, y, own);
+        SetCellCode(x, y, own);
       }
     }
     return;
@@ -176,7 +166,7 @@ bool IsCarriedObject(int kind, int slot) {
 }
 
 void GiveBackCell(int x, int y) {
-  if (x < 0 || y < 0 || x >= MapWidth || y >= MapHeight) return;
+  if (!InField(x, y)) return;
   const std::uint8_t base = Stage.BaseMap[CellIndex(x, y)];
   Stage.WorkMap[CellIndex(x, y)] =
       (base == tcOffBlock || base == tcUpdraft || base == tcHandle) ? base : std::uint8_t{tcEmpty};

@@ -5,9 +5,7 @@
 #pragma once
 
 #include "actions/runner.h"
-#include "clear/banners2.h"
 #include "clear/clear_screens.h"
-#include "clear/goal14.h"
 #include "frontend/ending.h"
 #include "frontend/stage_select.h"
 #include "frontend/title_menu.h"
@@ -36,8 +34,6 @@ inline void InstallGameScreens() {
   // The clear sequences: character 0's entry first, then the entries of the
   // other characters, each passing the rest on to the one before.
   InstallClearScreens();
-  InstallClear23Screens();
-  InstallClear14Screens();
   InstallPauseScreens();
   InstallClearFilesScreens();
 }

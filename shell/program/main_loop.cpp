@@ -42,7 +42,7 @@ void StepStageIntro() {
         PlaySoundEffect(SoundEffect(SndPause));
         Input.KeyLatch = 1;
         M.PauseMenuOpen = 1;
-        DarkenBackBuffer(2);
+        DarkenForPauseMenu();
         WipeInStep();
       }
       if (Input.KeyLatch == 1 && !Input.InputZ && !Input.InputX && !Input.InputEsc)

@@ -307,6 +307,17 @@ struct TStageState {
 
 extern TStageState Stage;
 
+// The checked cell accessors: the code of cell (x, y) of `map`, a cell
+// outside the field reading as a block; WorkMap's cell read the same way;
+// and a write to WorkMap, which does nothing outside the field.
+inline std::uint8_t MapCode(const TCellMap& map, int x, int y) {
+  return InField(x, y) ? map[CellIndex(x, y)] : std::uint8_t{tcBlock};
+}
+inline std::uint8_t CellCode(int x, int y) { return MapCode(Stage.WorkMap, x, y); }
+inline void SetCellCode(int x, int y, std::uint8_t code) {
+  if (InField(x, y)) Stage.WorkMap[CellIndex(x, y)] = code;
+}
+
 // Fills WorkMap, StageMap and the 22 attributes from built-in stage StageNo
 // (a slot number above 55 loads nothing); sets CharacterNo from the stage
 // unless CharacterOverride is set; empties StageMaker and ReplayPlayer.

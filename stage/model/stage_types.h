@@ -28,6 +28,7 @@ using TFileMap = std::array<std::uint8_t, MapCells>;
 
 constexpr int CellIndex(int x, int y) { return x * MapHeight + y; }      // TCellMap
 constexpr int FileIndex(int x, int y) { return y * MapWidth + x; }       // TFileMap
+constexpr bool InField(int x, int y) { return x >= 0 && x < MapWidth && y >= 0 && y < MapHeight; }
 constexpr bool IsBorderCell(int x, int y) {
   return x == 0 || y == 0 || x == MapWidth - 1 || y == MapHeight - 1;
 }

@@ -155,8 +155,8 @@ TEST_F(Banners14, HeroineBanner) {
 
   // Where they end: the prop off the screen, the heroine 508 and 127
   // pixels from where she stood.
-  EXPECT_EQ(RoundToInt(Clear.ClearPropX), -198);
-  EXPECT_EQ(RoundToInt(Clear.ClearPropY), 91);
+  EXPECT_EQ(RoundToInt(Clear.BannerActorX), -198);
+  EXPECT_EQ(RoundToInt(Clear.BannerActorY), 91);
   EXPECT_EQ(32.0f * Stage.PlayerX, 290.0f - 508.0f);
   EXPECT_EQ(32.0f * Stage.PlayerY, 220.0f - 127.0f);
 }
@@ -210,8 +210,8 @@ TEST_F(Banners14, Banner4A) {
   // The hit sounds once, on frame 127; the fireworks are silent.
   EXPECT_EQ(AllEffects(), (std::vector<int>{SndBannerHit}));
   EXPECT_EQ(EffectsIn(127), (std::vector<int>{SndBannerHit}));
-  EXPECT_EQ(RoundToInt(Clear.ClearPropX), -220);
-  EXPECT_EQ(RoundToInt(Clear.ClearPropY), 82);
+  EXPECT_EQ(RoundToInt(Clear.BannerActorX), -220);
+  EXPECT_EQ(RoundToInt(Clear.BannerActorY), 82);
 }
 
 TEST_F(Banners14, Banner4B) {
@@ -306,15 +306,15 @@ TEST_F(Banners14, AnInactiveWindowHoldsTheBanner) {
 TEST_F(Banners14, StartAndAQuitDuringTheLeadIn) {
   BuildGoalStage(1, 9, 7, fcRight, fcRight);
   Clear.ClearFrame = 123;
-  Clear.ClearSpriteFrame = 3;
+  Clear.SpinFrame = 3;
   StartClearBanner(1);
-  EXPECT_EQ(Clear.ClearPropX, 662.0f);
-  EXPECT_EQ(Clear.ClearPropY, 306.0f);
-  EXPECT_EQ(Clear.ClearSpriteFrame, 1);
+  EXPECT_EQ(Clear.BannerActorX, 662.0f);
+  EXPECT_EQ(Clear.BannerActorY, 306.0f);
+  EXPECT_EQ(Clear.SpinFrame, 1);
   EXPECT_EQ(Clear.ClearFrame, 0);
   StartClearBanner(4);
-  EXPECT_EQ(Clear.ClearPropX, 640.0f);
-  EXPECT_EQ(Clear.ClearPropY, 297.0f);
+  EXPECT_EQ(Clear.BannerActorX, 640.0f);
+  EXPECT_EQ(Clear.BannerActorY, 297.0f);
   MainUnit.QuitRequested = 1;
   ShowClearBanner4C();
   ShowClearBanner1();

@@ -5,10 +5,12 @@
 
 #include <vector>
 
+#include "clear/clear_screens.h"
 #include "clear/goal14.h"
 #include "clear/goal_phase.h"
 #include "fixture14.h"
 #include "platform/keys.h"
+#include "platform/raster.h"
 #include "render/stage_frame.h"
 #include "shell/files/progress.h"
 #include "shell/files/results.h"
@@ -17,6 +19,7 @@
 #include "shell/main_unit.h"
 #include "shell/music.h"
 #include "shell/screens.h"
+#include "shell/surfaces.h"
 #include "shell/wipes.h"
 #include "stage/model/stage_model.h"
 
@@ -101,6 +104,59 @@ TEST_F(Clear14Test, RetryFromTheGoalMenuEndsTheSequenceAtOnce) {
   EXPECT_FALSE(session->folder.Exists("savedata/brimax.rlt"));
 }
 
+struct TCloseCase {
+  int character;
+  int escTurn;     // Esc opens the menu in this turn's frame
+  bool black;      // the stage has turned black by then
+  bool restored;   // X cleans the back buffer
+};
+
+class MenuClose : public Clear14Test, public ::testing::WithParamInterface<TCloseCase> {};
+
+// X closes the goal's menu. Characters 1 and 4 put the static layer back
+// over the menu picture while the stage still shows, and black once it has
+// gone; the other characters leave the picture as it is until the next
+// frame redraws it.
+TEST_P(MenuClose, XRestoresTheBackBufferForCharacters1And4) {
+  REQUIRE_WINDOW();
+  const TCloseCase& c = GetParam();
+  BuildGoalStage(c.character, 17, 13, fcRight, fcRight);
+  session->input.Press(vk::Escape, c.escTurn).Press(vk::X, c.escTurn + 4);
+  bool checked = false;
+  onTurn = [&](int turn) {
+    // A white mark on the menu picture, in the frame that closes the menu.
+    if (turn == c.escTurn + 4) plat::FillRect(Surfaces.BackBuffer, 100, 60, 140, 100, plat::kWhite);
+    if (turn != c.escTurn + 5) return;
+    checked = true;
+    ASSERT_EQ(MainUnit.PauseMenuOpen, 0);
+    const auto& back = Surfaces.BackBuffer;
+    int layer = 0, black = 0;
+    for (int y = 0; y < 480; y += 7)
+      for (int x = 0; x < 640; x += 7) {
+        layer += back.At(x, y) == Surfaces.StaticLayer.At(x, y);
+        black += back.At(x, y) == plat::kBlack;
+      }
+    const int all = ((640 + 6) / 7) * ((480 + 6) / 7);
+    if (!c.restored) {
+      EXPECT_LT(c.black ? black : layer, all);
+    } else if (c.black) {
+      EXPECT_EQ(black, all);
+    } else {
+      EXPECT_EQ(layer, all);
+    }
+  };
+  EXPECT_TRUE(RunGoalPhase(GoalStyleOf(c.character)));
+  EXPECT_TRUE(checked);
+}
+
+INSTANTIATE_TEST_SUITE_P(Characters, MenuClose,
+                         ::testing::Values(TCloseCase{1, 5, false, true},
+                                           TCloseCase{4, 5, false, true},
+                                           TCloseCase{1, 40, true, true},
+                                           TCloseCase{4, 40, true, true},
+                                           TCloseCase{0, 5, false, false},
+                                           TCloseCase{3, 40, true, false}));
+
 struct TOutcomeCase {
   int character;
   int stageNo;  // 255: a file stage
@@ -136,7 +192,7 @@ TEST_P(Outcome, GoalBannerAndHandOver) {
   Music.CurrentMusicFile = c.stageNo == FileStageNo ? "s_select.ogg"
                            : c.ending                ? "chihei.ogg"
                                                      : "fun.ogg";
-  InstallClear14Screens();
+  InstallClearScreens();
   Screens.RunStageClear(c.character);
 
   // 123 goal frames, every banner frame, then the hand-over's covering
@@ -179,20 +235,14 @@ INSTANTIATE_TEST_SUITE_P(
                       TOutcomeCase{1, 54, pmNormal, gsTitle, 54, true},
                       TOutcomeCase{4, 255, pmReplay, gsFileStage, 255, false}));
 
-// Characters other than 1 and 4 go to the sequence installed before.
-TEST_F(Clear14Test, InstallKeepsTheOtherCharacters) {
-  std::vector<int> before;
-  Screens.RunStageClear = [&](int character) { before.push_back(character); };
-  InstallClear14Screens();
-  for (int c : {0, 2, 3}) Screens.RunStageClear(c);
-  EXPECT_EQ(before, (std::vector<int>{0, 2, 3}));
-  // A quit already requested: character 4's sequence runs no frame but
-  // still hands over.
+// A quit already requested: character 4's sequence runs no frame but
+// still hands over.
+TEST_F(Clear14Test, AQuitBeforeTheGoalPhaseStillHandsOver) {
+  InstallClearScreens();
   MainUnit.QuitRequested = 1;
   Stage.StageNo = FileStageNo;
   Settings.ReplayAskOption = 2;
   Screens.RunStageClear(4);
-  EXPECT_EQ(before.size(), 3u);
   EXPECT_EQ(MainUnit.GameState, gsFileStage);
   EXPECT_EQ(turns, 0);
 }

@@ -34,7 +34,7 @@ class Banner2Test : public BannerTest {
       if (turn == kGoalTurns) {
         x0 = 32.0 * Stage.PlayerX;
         y0 = 32.0 * Stage.PlayerY;
-        spinAtStart = Clear.ClearSpriteFrame;
+        spinAtStart = Clear.SpinFrame;
       }
     };
     Record([] { RunStageClear2(); });
@@ -264,8 +264,8 @@ TEST_F(Banner2Test, AFileStageClearLeadsToTheFileStageScreen) {
   EXPECT_EQ(Stage.PlayerY, 0.0f);
   EXPECT_EQ(stageMusicRequests, 0);
   // The mount ended at (-220, 95).
-  EXPECT_EQ(Clear.ClearPropX, -220.0f);
-  EXPECT_EQ(Clear.ClearPropY, 95.0f);
+  EXPECT_EQ(Clear.BannerActorX, -220.0f);
+  EXPECT_EQ(Clear.BannerActorY, 95.0f);
 }
 
 }  // namespace

@@ -34,7 +34,7 @@ class Banner3Test : public BannerTest {
       if (turn == kGoalTurns) {
         x0 = 32.0 * Stage.PlayerX;
         y0 = 32.0 * Stage.PlayerY;
-        spinAtStart = Clear.ClearSpriteFrame;
+        spinAtStart = Clear.SpinFrame;
       }
     };
     Record([] { RunStageClear3(); });
@@ -71,7 +71,7 @@ TEST_F(Banner3Test, SpinsFasterThenShootsUpOutOfTheScreen) {
   for (const auto& [f, step] : steps)
     EXPECT_EQ(Column(f + 1), (Column(f) + step) % 8) << f;
   // 143 steps in all: it ends one column before where it started.
-  EXPECT_EQ(Clear.ClearSpriteFrame, (spinAtStart + 7) % 8);
+  EXPECT_EQ(Clear.SpinFrame, (spinAtStart + 7) % 8);
 
   // Sprite rows, and the launch from the end of frame 170: 20.8 px a frame.
   const auto first = Character(0);

@@ -30,38 +30,36 @@ void RunSequenceOf(int character) {
     RunStageClear3();
 }
 
-TEST_F(BannerTest, TheScreenTableSendsCharacters2And3ToTheirOwnSequences) {
+// The screen table sends every character to its own sequence. With a quit
+// already requested a sequence runs no frame: only its banner start, which
+// places the banner's actor where that character's banner wants it, and
+// its hand-over, which moves on to the next stage.
+TEST_F(BannerTest, TheScreenTableSendsEachCharacterToItsOwnSequence) {
   REQUIRE_WINDOW();
   BuildGoalStage(2, 9, 13, 4);
   Settings.ReplayAskOption = 1;
-  std::vector<int> toEarlier;
-  Screens.RunStageClear = [&](int character) { toEarlier.push_back(character); };
-  InstallClear23Screens();
-  // With a quit already requested a sequence runs no frame, only its
-  // hand-over, which moves on to the next stage.
-  MainUnit.QuitRequested = 1;
-  for (int character : {0, 1, 2, 3, 4}) Screens.RunStageClear(character);
-  EXPECT_EQ(toEarlier, (std::vector<int>{0, 1, 4}));
-  EXPECT_EQ(Stage.StageNo, 6);  // two hand-overs: 4 -> 5 -> 6
-  EXPECT_EQ(turns, 0);
-
-  // Installed on an empty table, the others go to the common entry, whose
-  // goal phase and hand-over run as well.
-  Screens = TScreenHooks{};
-  InstallClear23Screens();
-  Screens.RunStageClear(1);
-  EXPECT_EQ(Stage.StageNo, 7);
-}
-
-TEST_F(BannerTest, AfterTheCommonEntryIsInstalledItCoversTheOtherCharacters) {
-  REQUIRE_WINDOW();
-  BuildGoalStage(1, 9, 13, 4);
-  Settings.ReplayAskOption = 1;
   InstallClearScreens();
-  InstallClear23Screens();
-  Screens.RunStageClear(1);  // goal phase, no banner of ours, hand-over
-  EXPECT_EQ(Clear.ClearFrame, kGoalTurns);
-  EXPECT_EQ(Stage.StageNo, 5);
+  MainUnit.QuitRequested = 1;
+  struct TCase {
+    int character;
+    float actorX, actorY;  // NaN: the character's own place
+  };
+  const float here = -1.0f;
+  for (const TCase& c : {TCase{2, 640.0f, 310.0f}, TCase{1, 662.0f, 306.0f},
+                         TCase{4, 640.0f, 297.0f}, TCase{3, here, here}, TCase{0, here, here}}) {
+    SCOPED_TRACE(c.character);
+    Clear.BannerActorX = Clear.BannerActorY = -100.0f;
+    const int stage = Stage.StageNo;
+    Screens.RunStageClear(c.character);
+    EXPECT_EQ(Stage.StageNo, stage + 1);
+    if (c.actorX == here) {
+      EXPECT_EQ(Clear.BannerActorX, Stage.PlayerX);
+    } else {
+      EXPECT_EQ(Clear.BannerActorX, c.actorX);
+      EXPECT_EQ(Clear.BannerActorY, c.actorY);
+    }
+  }
+  EXPECT_EQ(turns, 0);
 }
 
 struct TQuitCase {

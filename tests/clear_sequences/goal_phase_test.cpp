@@ -94,7 +94,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ClearTest, RingGrowsFromTheGoalCellAndChangesColumns) {
   REQUIRE_WINDOW();
   BuildGoalStage(1, 13, fcRight, fcRight);
-  Clear.ClearRingPhase = 1;  // left by an earlier goal phase
+  Clear.RingSparkleFrame = 1;  // left by an earlier goal phase
   std::map<int, std::vector<plat::DrawRecord>> rings;  // by ClearFrame
   const plat::Bitmap* sheet = &Surfaces.AssetBitmaps[DataSheetEntry(9)];
   std::size_t seen = 0;

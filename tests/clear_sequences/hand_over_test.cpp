@@ -69,7 +69,7 @@ TEST_P(HandOverBuiltin, SavesProgressAndLeadsOn) {
   Stage.StageNo = static_cast<std::uint8_t>(c.cleared);
   Settings.ReplayAskOption = 1;  // no question after a built-in stage
   Stage.PlayerX = 7.6f;
-  HandOverAfterClear(187);
+  HandOverAfterClear(0);
 
   EXPECT_EQ(Progress.StageCleared[static_cast<std::size_t>(c.cleared)], 1);
   EXPECT_TRUE(session->folder.Exists("savedata/brimax.sav"));
@@ -109,7 +109,7 @@ TEST_F(HandOverTest, AStageClearedBeforeIsNotWrittenAgainButStillLeadsOn) {
   Stage.StageNo = 7;
   Progress.StageCleared[7] = 1;
   Settings.ReplayAskOption = 2;
-  HandOverAfterClear(187);
+  HandOverAfterClear(0);
   EXPECT_FALSE(session->folder.Exists("savedata/brimax.sav"));
   EXPECT_EQ(Stage.StageNo, 8);
   EXPECT_EQ(MainUnit.GameState, gsStartStage);
@@ -132,7 +132,7 @@ TEST_P(HandOverAsk, OffersTheRecordOnlyWhenTheSettingsSaySo) {
   Stage.StageNo = c.fileStage ? FileStageNo : 2;
   MainUnit.PlayMode = c.playMode;
   Settings.ReplayAskOption = c.option;
-  HandOverAfterClear(187);
+  HandOverAfterClear(0);
   EXPECT_EQ(QuestionAsked(), c.asked);
   EXPECT_EQ(MainUnit.GameState, c.fileStage ? gsFileStage : gsStartStage);
 }
@@ -165,7 +165,7 @@ TEST_F(HandOverTest, AFileStageIsWrittenBackAndTheFileStageScreenFollows) {
   MainUnit.MenuCursor = 2;
   Music.CurrentMusicFile = "s_select.ogg";  // a request for it answers "kept"
 
-  HandOverAfterClear(187);
+  HandOverAfterClear(0);
   EXPECT_EQ(ReadFileBytes(path, 1000)->size(), StageFileSize);
   TStageFileData back;
   ASSERT_EQ(ReadStageFile(path, back), TFileRead::Ok);
@@ -192,7 +192,7 @@ TEST_F(HandOverTest, AReplayReachingTheGoalWritesNothing) {
   const std::string path = session->folder.At("seen.rpy");
   session->folder.PutFile("seen.rpy", "replay bytes");
   MainUnit.LoadedFileName = path;
-  HandOverAfterClear(187);
+  HandOverAfterClear(0);
   EXPECT_EQ(*session->folder.ReadFile("seen.rpy"), "replay bytes");
   EXPECT_FALSE(QuestionAsked());
   EXPECT_EQ(MainUnit.GameState, gsFileStage);

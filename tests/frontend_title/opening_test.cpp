@@ -360,6 +360,16 @@ TEST_F(TitlePictureChoiceTest, HeldDigitPicksAnUnlockedPictureAndMarksItOnce) {
   ChooseTitlePictureByDigit();
   EXPECT_EQ(Results.TitleVariant, 2);
   EXPECT_FALSE(session->folder.Exists("savedata/brimax.rlt"));
+  // An entry that holds something other than its marker is not 0 either:
+  // it is neither overwritten nor saved.
+  plat::ResetKeyboard();
+  Results.TitleVariantMarks[3] = 0x5A;
+  ASSERT_FALSE(MarkIsSet(mlTitleVariant, 3));
+  plat::InjectKey(vk::Digit(4), true);
+  ChooseTitlePictureByDigit();
+  EXPECT_EQ(Results.TitleVariant, 3);
+  EXPECT_EQ(Results.TitleVariantMarks[3], 0x5A);
+  EXPECT_FALSE(session->folder.Exists("savedata/brimax.rlt"));
 }
 
 }  // namespace

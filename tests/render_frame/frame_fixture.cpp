@@ -128,7 +128,6 @@ int Place(std::uint8_t code, int x, int y) {
   }
 }
 
-std::uint8_t CellCode(int x, int y) { return Stage.WorkMap[CellIndex(x, y)]; }
 
 std::vector<plat::DrawRecord> BackRecords(const std::string& primitive) {
   std::vector<plat::DrawRecord> out;

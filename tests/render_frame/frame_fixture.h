@@ -31,7 +31,6 @@ void SetWalledField();
 // new slot of the kind's table (float cells for the movable kinds and the
 // lifts). Returns the slot. Warps fill slots 1 and 2; the goal sets GoalX/Y.
 int Place(std::uint8_t code, int x, int y);
-std::uint8_t CellCode(int x, int y);
 
 // Records on the back buffer (of one primitive when given), and those of
 // them whose source is `src`.

@@ -7,11 +7,13 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "frame_fixture.h"
 #include "platform/draw_log.h"
 #include "render/object_passes.h"
+#include "render/warp_player.h"
 #include "shell/demo_play.h"
 #include "shell/files/results.h"
 #include "shell/main_unit.h"
@@ -47,6 +49,8 @@ class ReplayEndTest : public FrameTest {
     FrameTest::SetUp();
     MainUnit.PlayMode = pmReplay;
     Screens.DrawPlayer = MarkPlayer;
+    // The renderer draws the player in a warp through the screen table too.
+    Screens.DrawPlayerWarp = DrawPlayerWarp;
     Place(tcGoal, 1, 13);
   }
 };
@@ -310,6 +314,19 @@ TEST_F(DemoEndTest, EndsTheDemoAndMarksItWatched) {
   // Nothing of the stage was drawn.
   for (const auto& r : plat::DrawLog.Records) EXPECT_NE(r.src, &Surfaces.StaticLayer);
   EXPECT_TRUE(RecordsFrom(Sheet(5)).empty());
+}
+
+// The black-out fills the layer whatever pen and brush the layer was left
+// with by the last drawing on it.
+TEST_F(DemoEndTest, BlackOutDoesNotHangOnTheLayersPenAndBrush) {
+  REQUIRE_SHEETS();
+  auto& layer = Surfaces.StaticLayer;
+  layer.penColour = plat::kWhite;
+  layer.penMode = plat::PenMode::Merge;
+  layer.brushStyle = plat::BrushStyle::Clear;
+  DrawReplayEndFrame();
+  for (auto [x, y] : {std::pair{0, 0}, {320, 200}, {639, 445}, {0, 445}, {639, 0}})
+    EXPECT_EQ(layer.At(x, y), plat::kBlack) << x << "," << y;
 }
 
 TEST_F(DemoEndTest, SixthMarkUnlocksAllDemosWatched) {

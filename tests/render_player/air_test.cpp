@@ -479,6 +479,16 @@ TEST_F(AirTest, RiseSequences) {
        18},
       // Columns beyond the jump row are not drawn; the counter still runs.
       {"character 4 carrying rise off the row", 4, fcRight, paRiseCarrying, 18, {5}, {Call{}}, 18},
+      // Column 400 still lies inside the sheet, but past the row's last
+      // frame at 360.
+      {"character 4 carrying rise, pose 1 at 9",
+       4,
+       fcRight,
+       paRiseCarrying,
+       1,
+       {9, 8},
+       {Call{}, Jump4(360, 0)},
+       1},
       {"character 4 carrying rise, pose 0", 4, fcRight, paRiseCarrying, 0, {8}, {Call{}}, 1},
   };
   for (const auto& c : cases) {

@@ -13,6 +13,7 @@
 #include "render/static_layer.h"
 #include "render_fixture.h"
 #include "shell/main_unit.h"
+#include "shell/replay_log.h"
 #include "shell/surfaces.h"
 #include "stage/model/stage_model.h"
 
@@ -122,6 +123,15 @@ TEST_F(PreviewTest, TilesAreStretchedOrPreparedByStyle) {
       DrawBackTilePreview(1, 2);
     }
     EXPECT_EQ(LayerCalls(), c.calls);
+    // While a replay seeks no tile is drawn, whatever its style.
+    plat::DrawLog.Records.clear();
+    ReplayLog.ReplaySeek = 2;
+    if (c.block)
+      DrawBlockTilePreview(1, 2);
+    else
+      DrawBackTilePreview(1, 2);
+    ReplayLog.ReplaySeek = 0;
+    EXPECT_TRUE(LayerCalls().empty());
   }
 }
 

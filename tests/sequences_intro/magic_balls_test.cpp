@@ -335,9 +335,11 @@ TEST_F(MagicBallsTest, SeekQuitAndMenuChoicesLeaveEarly) {
       if (n == 5) MainUnit.QuitRequested = 1;
     });
     // Phase 1 ends with its frame; the rings are skipped and the barrier
-    // vanish returns at once, with its closing step only.
+    // vanish returns at once, with its set-up and closing step only: its
+    // counters are reset by its end test, which never ran, so the phase
+    // stays that of the barrier vanish.
     EXPECT_EQ(Frames.size(), 6u);
-    EXPECT_EQ(Stage.SequencePhase, 0);
+    EXPECT_EQ(Stage.SequencePhase, 2);
     EXPECT_EQ(Stage.MagicBallsDoneFrame, 0);
     EXPECT_EQ(Stage.BarriersGone, 0);
     EXPECT_EQ(Stage.MagicBallTotal, 1);
