@@ -1,0 +1,291 @@
+#include "content/stagelab/lab_engine.h"
+
+#include <png.h>
+#include <stdlib.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <system_error>
+
+#include "platform/clock.h"
+#include "platform/dialogs.h"
+#include "shell/files/settings.h"
+#include "shell/game_screens.h"
+#include "shell/input.h"
+#include "shell/main_form.h"
+#include "shell/main_loop.h"
+#include "shell/main_unit.h"
+#include "shell/replay_log.h"
+#include "shell/screens.h"
+#include "shell/surfaces.h"
+#include "shell/wipes.h"
+#include "shell/files/stage_files.h"
+#include "stage/stage_model.h"
+
+namespace fs = std::filesystem;
+
+namespace lab {
+namespace {
+
+// Messages are counted and answered OK; nothing is saved through a dialog.
+class TLabDialogs final : public plat::DialogBackend {
+ public:
+  plat::MsgResult Message(const std::string& caption, const std::string& text, plat::MsgButtons,
+                          plat::MsgIcon) override {
+    if (Verbose) std::fprintf(stderr, "game message \"%s\": %s\n", caption.c_str(), text.c_str());
+    ++Messages;
+    return plat::MsgResult::Ok;
+  }
+  std::optional<std::string> OpenFile(const plat::FileDialogRequest&) override { return std::nullopt; }
+  std::optional<std::string> SaveFile(const plat::FileDialogRequest&) override { return std::nullopt; }
+  int Messages = 0;
+  bool Verbose = false;
+};
+
+struct TLab {
+  std::string Folder;  // the game's own program folder, removed at the end
+  TLabDialogs Dialogs;
+  std::function<void(int)> RealStageClear;
+  TKeyPlan* Plan = nullptr;
+  bool Goal = false;
+  bool Started = false;
+};
+TLab L;
+
+// The bytes of the game's state: each module's state struct, less the text
+// members (they do not change in play, and their bytes hold pointers).
+struct TSegment {
+  std::uint8_t* Ptr;
+  std::size_t Len;
+};
+std::vector<TSegment> Segments;
+
+template <typename T>
+void AddStruct(T& object, std::initializer_list<const std::string*> texts) {
+  auto* base = reinterpret_cast<std::uint8_t*>(static_cast<void*>(&object));
+  std::vector<std::pair<std::size_t, std::size_t>> holes;
+  for (const std::string* t : texts) {
+    const auto* p = reinterpret_cast<const std::uint8_t*>(static_cast<const void*>(t));
+    holes.emplace_back(static_cast<std::size_t>(p - base), sizeof(std::string));
+  }
+  std::sort(holes.begin(), holes.end());
+  std::size_t at = 0;
+  for (const auto& [off, len] : holes) {
+    if (off > at) Segments.push_back({base + at, off - at});
+    at = off + len;
+  }
+  if (sizeof(T) > at) Segments.push_back({base + at, sizeof(T) - at});
+}
+
+void BuildSegments() {
+  Segments.clear();
+  AddStruct(Stage, {&Stage.StageMaker, &Stage.ReplayPlayer});
+  AddStruct(MainUnit, {&MainUnit.LoadedFileName, &MainUnit.HintText, &MainUnit.OpenDialog1FileName,
+                       &MainUnit.SaveDialog1FileName});
+  AddStruct(Input, {});
+  AddStruct(Wipes, {});
+}
+
+void FeedKeys() {
+  std::uint8_t k = 0;
+  if (TKeyPlan* p = L.Plan) {
+    k = static_cast<int>(p->Fed.size()) < p->FirstFrames ? p->First : p->Tail;
+    p->Fed.push_back(k);
+  }
+  SetDemoKeys(k);
+}
+
+}  // namespace
+
+bool LoadStageSource(const std::string& path, TStageSource& out, std::string& error) {
+  std::ifstream f(path, std::ios::binary);
+  if (!f) {
+    error = "cannot read " + path;
+    return false;
+  }
+  std::stringstream text;
+  text << f.rdbuf();
+  TSourceError e;
+  const std::optional<TStageSource> src = ParseStageSource(text.str(), path, e);
+  if (!src) {
+    error = e.Text();
+    return false;
+  }
+  if (src->Slot < 0 || src->Slot >= BuiltinStagesChecked) {
+    error = path + ": slot " + std::to_string(src->Slot) + " is not a stage slot 0-54";
+    return false;
+  }
+  const TStageCheck check = CheckStage(src->Map, src->Attr, ReplayCharacterMax);
+  if (!check.Valid()) {
+    error = path + ": " + DescribeStageFault(check);
+    return false;
+  }
+  out = *src;
+  return true;
+}
+
+bool StartGame(const std::string& dataFolder, std::string& error) {
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  std::string pattern = (fs::temp_directory_path() / "stagelab-XXXXXX").string();
+  if (!mkdtemp(pattern.data())) {
+    error = "cannot make a temporary folder";
+    return false;
+  }
+  L.Folder = pattern + "/";
+  std::error_code ec;
+  fs::create_directories(L.Folder + "brimaxdata");
+  fs::create_directories(L.Folder + "savedata");
+  if (!fs::exists(fs::path(dataFolder) / "map.dat")) {
+    error = "no game data (map.dat) in " + dataFolder;
+    return false;
+  }
+  for (const auto& e : fs::directory_iterator(dataFolder)) {
+    const std::string name = e.path().filename().string();
+    if (e.is_regular_file() && name.rfind("dmply", 0) != 0)
+      fs::copy_file(e.path(), L.Folder + "brimaxdata/" + name, ec);
+  }
+  plat::SetDialogBackend(&L.Dialogs);
+  plat::UseTestClock(1000, 1);
+  MainForm.ProgramFolderOverride = L.Folder;
+  MainUnit.SoundMode = 2;  // no sound
+  InstallGameScreens();
+  if (!FormCreate({}, false)) {
+    error = "the game did not start on the data in " + dataFolder;
+    return false;
+  }
+  Settings.ReplayAskOption = 2;  // never ask to record a replay
+  L.RealStageClear = Screens.RunStageClear;
+  plat::SetFrameHook(FeedKeys);
+  BuildSegments();
+  L.Started = true;
+  return true;
+}
+
+void StopGame() {
+  plat::SetFrameHook(nullptr);
+  SetDemoKeys(0);
+  if (L.Started) FormDestroy();
+  plat::SetDialogBackend(nullptr);
+  plat::UseRealClock();
+  std::error_code ec;
+  if (!L.Folder.empty()) fs::remove_all(L.Folder, ec);
+  L.Folder.clear();
+  L.Started = false;
+}
+
+void InstallStage(const TStageSource& source) {
+  const auto slot = static_cast<std::size_t>(source.Slot);
+  Stage.BuiltinStages[slot] = FileMapToCellMap(source.Map);
+  for (int k = 0; k < TStageAttr::Count; ++k)
+    Stage.BuiltinStageAttrs[static_cast<std::size_t>(k)][slot] = source.Attr[k];
+}
+
+bool EnterPlay(int slot, bool fast) {
+  auto& M = MainUnit;
+  ReplayLog.ReplaySeek = 0;
+  L.Plan = nullptr;
+  L.Goal = false;
+  // The goal stops the search: no clear sequence, no hand-over.
+  Screens.RunStageClear = [](int) { L.Goal = true; };
+  Stage.StageNo = static_cast<std::uint8_t>(slot);
+  M.GameState = gsStartStage;
+  for (int n = 0; n < 2000 && M.GameState != gsPlay; ++n) {
+    RunOneFrame();
+    if (M.GameState != gsStartStage && M.GameState != gsStageIntro && M.GameState != gsPlay) return false;
+  }
+  if (M.GameState != gsPlay) return false;
+  ReplayLog.Recording = 0;  // the search keeps no log
+  if (fast) ReplayLog.ReplaySeek = 2;
+  return true;
+}
+
+void SetKeyPlan(TKeyPlan* plan) { L.Plan = plan; }
+
+void PlayOneFrame() { RunOneFrame(); }
+
+bool GoalReached() { return L.Goal; }
+
+bool InPlay() { return !L.Goal && MainUnit.GameState == gsPlay && MainUnit.QuitRequested == 0; }
+
+void SaveImage(TImage& image) {
+  std::size_t total = 0;
+  for (const TSegment& s : Segments) total += s.Len;
+  image.resize(total + 1);
+  std::size_t at = 0;
+  for (const TSegment& s : Segments) {
+    std::memcpy(image.data() + at, s.Ptr, s.Len);
+    at += s.Len;
+  }
+  image[at] = L.Goal ? 1 : 0;
+}
+
+void RestoreImage(const TImage& image) {
+  std::size_t at = 0;
+  for (const TSegment& s : Segments) {
+    std::memcpy(s.Ptr, image.data() + at, s.Len);
+    at += s.Len;
+  }
+  L.Goal = image[at] != 0;
+}
+
+bool VerifyScript(const TDemoScript& script, int& framesFed, bool& cleared) {
+  ReplayLog.ReplaySeek = 0;
+  ReplayLog.Recording = 1;
+  Screens.RunStageClear = L.RealStageClear;
+  plat::SetFrameHook(nullptr);
+  const TScriptPlay play = PlayScript(script, static_cast<int>(script.Frames.size()) + 3000, [](int) -> std::uint8_t { return 0; });
+  plat::SetFrameHook(FeedKeys);
+  framesFed = play.PlayFrames;
+  cleared = play.Cleared;
+  return play.Cleared && play.PlayFrames == static_cast<int>(script.Frames.size());
+}
+
+const plat::Bitmap& BackBuffer() { return Surfaces.BackBuffer; }
+
+void DrawPlayFrame() {
+  const auto seek = ReplayLog.ReplaySeek;
+  const auto wipe = Wipes.WipeInPending;
+  ReplayLog.ReplaySeek = 0;
+  Wipes.WipeInPending = 0;
+  CallScreen(Screens.DrawStageFrame);
+  Wipes.WipeInPending = wipe;
+  ReplayLog.ReplaySeek = seek;
+}
+
+bool WritePng(const std::string& path, const plat::Bitmap& picture) {
+  std::unique_ptr<FILE, int (*)(FILE*)> f(std::fopen(path.c_str(), "wb"), &std::fclose);
+  if (!f) return false;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  if (!png) return false;
+  png_infop info = png_create_info_struct(png);
+  if (!info || setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, info ? &info : nullptr);
+    return false;
+  }
+  png_init_io(png, f.get());
+  png_set_IHDR(png, info, png_uint_32(picture.width), png_uint_32(picture.height), 8, PNG_COLOR_TYPE_RGB,
+               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  std::vector<png_byte> row(static_cast<std::size_t>(picture.width) * 3);
+  for (int y = 0; y < picture.height; ++y) {
+    for (int x = 0; x < picture.width; ++x) {
+      const plat::Colour c = picture.pixels[static_cast<std::size_t>(y) * picture.width + x];
+      row[static_cast<std::size_t>(x) * 3] = png_byte(c & 255);
+      row[static_cast<std::size_t>(x) * 3 + 1] = png_byte((c >> 8) & 255);
+      row[static_cast<std::size_t>(x) * 3 + 2] = png_byte((c >> 16) & 255);
+    }
+    png_write_row(png, row.data());
+  }
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  return true;
+}
+
+}  // namespace lab

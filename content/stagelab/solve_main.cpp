@@ -1,0 +1,496 @@
+// stagesolve: finds the shortest way through a stage, in whole moves, on
+// the game's own rules, and writes it as a route (key script).
+//
+//   stagesolve <stage source> [options]
+//     -o FILE          write the route there (default: print it)
+//     --nodes N        stop after N states (default 3000000)
+//     --time S         stop after S seconds (default 900)
+//     --depth N        at most N moves
+//     --forbid X,Y     never move or use the object (or lift) that starts at
+//                      column X, row Y (repeatable)
+//     --avoid X,Y      the player never enters cell X,Y (repeatable)
+//     --data DIR       the game data (default: data/ or brimaxdata/ beside
+//                      this program)
+//     -q               no progress lines
+//
+// A move is a key combination held from a moment the player stands idle
+// (no action running, every object at rest, no lift moving) until the next
+// such moment: walk or step (an arrow held, which also steers a stand
+// launch), a tap of an arrow (an unsteered launch), an arrow then the other
+// one held (a turn during the fall or launch), Up, Down, Z (straight jump),
+// Z then an arrow (hop or drift), X, Shift with an arrow (turn in place);
+// at a lift or handle: Shift with an arrow (drive), an arrow (select), Z or
+// X (leave). Each frame runs the whole play frame of the game; the states
+// met at the idle moments are compared by their rule state (map, player,
+// objects, counters), and the first way to each is kept.
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "content/stagelab/lab_engine.h"
+#include "content/stagelab/lab_common.h"
+#include "shell/draw.h"
+#include "stage/input_frame.h"
+#include "stage/settle.h"
+#include "stage/stage_model.h"
+
+namespace {
+
+constexpr int kMoveFrameCap = 800;
+
+struct TMove {
+  const char* Name;
+  std::uint8_t First;   // keys of the first frames
+  int FirstFrames;
+  std::uint8_t Tail;    // keys held after them until idle
+  bool AtLift;          // a move of lift or handle control
+};
+
+constexpr std::uint8_t L_ = kDemoLeft, R_ = kDemoRight, U_ = kDemoUp, D_ = kDemoDown, Z_ = kDemoZ,
+                       X_ = kDemoX, S_ = kDemoShift;
+
+const TMove kMoves[] = {
+    {"R", R_, 1, R_, false},
+    {"L", L_, 1, L_, false},
+    {"R-tap", R_, 1, 0, false},
+    {"L-tap", L_, 1, 0, false},
+    {"R,then-L", R_, 1, L_, false},
+    {"L,then-R", L_, 1, R_, false},
+    {"U", U_, 1, U_, false},
+    {"D", D_, 1, D_, false},
+    {"Z", Z_, 2, 0, false},
+    {"Z+R", Z_, 2, R_, false},
+    {"Z+L", Z_, 2, L_, false},
+    {"X", X_, 2, 0, false},
+    {"Shift+R", S_ | R_, 1, 0, false},
+    {"Shift+L", S_ | L_, 1, 0, false},
+    // At a lift or handle.
+    {"drive-R", S_ | R_, 1, 0, true},
+    {"drive-L", S_ | L_, 1, 0, true},
+    {"drive-U", S_ | U_, 1, 0, true},
+    {"drive-D", S_ | D_, 1, 0, true},
+    {"select-R", R_, 1, 0, true},
+    {"select-L", L_, 1, 0, true},
+    {"select-U", U_, 1, 0, true},
+    {"select-D", D_, 1, 0, true},
+    {"Z(leave)", Z_, 2, 0, true},
+    {"X(leave)", X_, 2, 0, true},
+};
+constexpr int kMoveCount = static_cast<int>(sizeof kMoves / sizeof kMoves[0]);
+
+bool AtLiftControl() {
+  return Stage.PlayerAction == paLiftControl || Stage.PlayerAction == paHandleTurn;
+}
+
+// Objects at rest, no lift moving, no action running, no selection delay.
+bool Idle() {
+  const auto& S = Stage;
+  if (S.DirectionDelay != 0) return false;
+  // On a cloud the player stands with the cloud's eight frames set.
+  const bool onCloud = S.PlayerAction == paNone && S.ActionFrames == 8 &&
+                       CellCode(RoundToInt(S.PlayerX), RoundToInt(S.PlayerY) + 1) == tcCloud;
+  if (S.ActionFrames != 0 && !onCloud) return false;
+  for (int k = 0; k < MovableKindCount; ++k) {
+    const TMovableTable& t = MovableTable(k);
+    for (int i = 1; i <= t.Count && i < ObjectSlots; ++i)
+      if (t.State[i] == 1 || t.FallTimer[i] != 0) return false;
+  }
+  const auto& lifts = S.LiftObjects;
+  for (int i = 1; i <= lifts.Count && i < ObjectSlots; ++i)
+    if (lifts.LiftMotion[i] != lmStopped) return false;
+  return true;
+}
+
+// An object that must not be moved or used, as it stood at the start.
+struct TForbidden {
+  int Kind = -1;  // movable kind, or 5 for a lift
+  int Slot = 0;
+  std::vector<std::uint8_t> Start;
+};
+
+std::vector<std::uint8_t> ObjectBytes(int kind, int slot) {
+  std::vector<std::uint8_t> b;
+  auto add = [&](const auto& v) {
+    const auto* p = reinterpret_cast<const std::uint8_t*>(&v);
+    b.insert(b.end(), p, p + sizeof v);
+  };
+  const auto& S = Stage;
+  const auto i = static_cast<std::size_t>(slot);
+  if (kind == 5) {
+    add(S.LiftObjects.X[i]), add(S.LiftObjects.Y[i]), add(S.LiftObjects.LiftType[i]);
+    return b;
+  }
+  const TMovableTable& t = MovableTable(kind);
+  add(t.X[i]), add(t.Y[i]), add(t.State[i]);
+  if (kind == mkJumpStand) add(S.JumpStandObjects.StandPhase[i]);
+  if (kind == mkOneShotStand) add(S.OneShotStandObjects.StandPhase[i]), add(S.OneShotStandObjects.StandSpent[i]);
+  if (kind == mkSwitch) add(S.SwitchObjects.SwitchIsA[i]);
+  if (kind == mkReverser) add(S.ConveyorReverserObjects.ReverserFlash[i]);
+  return b;
+}
+
+bool FindObjectAt(int x, int y, TForbidden& f) {
+  for (int k = 0; k < MovableKindCount; ++k) {
+    const TMovableTable& t = MovableTable(k);
+    for (int i = 1; i <= t.Count && i < ObjectSlots; ++i)
+      if (RoundToInt(t.X[i]) == x && RoundToInt(t.Y[i]) == y) {
+        f.Kind = k, f.Slot = i;
+        return true;
+      }
+  }
+  const auto& lifts = Stage.LiftObjects;
+  for (int i = 1; i <= lifts.Count && i < ObjectSlots; ++i)
+    if (RoundToInt(lifts.X[i]) == x && RoundToInt(lifts.Y[i]) == y) {
+      f.Kind = 5, f.Slot = i;
+      return true;
+    }
+  return false;
+}
+
+struct TOptions {
+  std::string Source, Out, Data;
+  long long Nodes = 3000000;
+  double Seconds = 900;
+  int Depth = 1000;
+  bool Quiet = false;
+  std::string Trace;  // a route to play in the search's way, frame by frame
+  std::vector<std::pair<int, int>> Forbid, Avoid;
+};
+
+bool ParseCell(const char* text, std::pair<int, int>& cell) {
+  int x = 0, y = 0;
+  char c = 0;
+  if (std::sscanf(text, "%d%c%d", &x, &c, &y) != 3 || x < 0 || y < 0 || x >= MapWidth || y >= MapHeight)
+    return false;
+  cell = {x, y};
+  return true;
+}
+
+int Usage() {
+  std::fprintf(stderr,
+               "usage: stagesolve <stage source> [-o route.txt] [--nodes N] [--time S] [--depth N]\n"
+               "                  [--forbid X,Y]... [--avoid X,Y]... [--data DIR] [-q]\n");
+  return 2;
+}
+
+// The nodes of the search: the way there and the state as its difference
+// from the start state.
+struct TNode {
+  std::uint32_t Parent;
+  std::uint8_t Move;
+  std::uint16_t Frames;  // frames of the move
+  std::uint64_t DiffAt;
+  std::uint32_t DiffLen;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  TOptions o;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    auto next = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
+    std::pair<int, int> cell;
+    if (a == "-o") {
+      const char* v = next();
+      if (!v) return Usage();
+      o.Out = v;
+    } else if (a == "--nodes") {
+      const char* v = next();
+      if (!v) return Usage();
+      o.Nodes = std::atoll(v);
+    } else if (a == "--time") {
+      const char* v = next();
+      if (!v) return Usage();
+      o.Seconds = std::atof(v);
+    } else if (a == "--depth") {
+      const char* v = next();
+      if (!v) return Usage();
+      o.Depth = std::atoi(v);
+    } else if (a == "--forbid" || a == "--avoid") {
+      const char* v = next();
+      if (!v || !ParseCell(v, cell)) return Usage();
+      (a == "--forbid" ? o.Forbid : o.Avoid).push_back(cell);
+    } else if (a == "--data") {
+      const char* v = next();
+      if (!v) return Usage();
+      o.Data = v;
+    } else if (a == "--trace") {
+      const char* v = next();
+      if (!v) return Usage();
+      o.Trace = v;
+    } else if (a == "-q") {
+      o.Quiet = true;
+    } else if (!a.empty() && a[0] != '-' && o.Source.empty()) {
+      o.Source = a;
+    } else {
+      return Usage();
+    }
+  }
+  if (o.Source.empty()) return Usage();
+
+  TStageSource source;
+  std::string error;
+  if (!lab::LoadStageSource(o.Source, source, error)) {
+    std::fprintf(stderr, "stagesolve: %s\n", error.c_str());
+    return 2;
+  }
+  if (o.Data.empty()) o.Data = lab::DefaultDataFolder(argv[0]);
+  if (!lab::StartGame(o.Data, error)) {
+    std::fprintf(stderr, "stagesolve: %s\n", error.c_str());
+    lab::StopGame();
+    return 2;
+  }
+  lab::InstallStage(source);
+  if (!lab::EnterPlay(source.Slot, true)) {
+    std::fprintf(stderr, "stagesolve: the stage did not start\n");
+    lab::StopGame();
+    return 2;
+  }
+
+  if (!o.Trace.empty()) {
+    TDemoScript script;
+    if (!ReadDemoScript(o.Trace, script, error)) {
+      std::fprintf(stderr, "stagesolve: %s\n", error.c_str());
+      lab::StopGame();
+      return 2;
+    }
+    lab::TKeyPlan plan;
+    lab::SetKeyPlan(&plan);
+    for (std::size_t f = 0; f < script.Frames.size() && lab::InPlay();) {
+      plan.First = script.Frames[f], plan.FirstFrames = 1 << 30;
+      const std::size_t before = plan.Fed.size();
+      lab::PlayOneFrame();
+      f += plan.Fed.size() - before;
+      std::printf("%5zu x %.3f y %.3f action %d frames %d%s%s\n", f, Stage.PlayerX, Stage.PlayerY,
+                  Stage.PlayerAction, Stage.ActionFrames, Idle() ? " idle" : "",
+                  lab::GoalReached() ? " GOAL" : "");
+    }
+    lab::StopGame();
+    return 0;
+  }
+
+  std::vector<TForbidden> forbidden;
+  for (const auto& [x, y] : o.Forbid) {
+    TForbidden f;
+    if (!FindObjectAt(x, y, f)) {
+      std::fprintf(stderr, "stagesolve: no movable object or lift at %d,%d\n", x, y);
+      lab::StopGame();
+      return 2;
+    }
+    f.Start = ObjectBytes(f.Kind, f.Slot);
+    forbidden.push_back(f);
+  }
+  auto breaksRule = [&]() {
+    for (const TForbidden& f : forbidden)
+      if (ObjectBytes(f.Kind, f.Slot) != f.Start) return true;
+    if (!o.Avoid.empty()) {
+      const std::pair<int, int> p{RoundToInt(Stage.PlayerX), RoundToInt(Stage.PlayerY)};
+      for (const auto& a : o.Avoid)
+        if (a == p) return true;
+    }
+    return false;
+  };
+
+  const auto t0 = std::chrono::steady_clock::now();
+  auto elapsed = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count(); };
+
+  lab::TImage root, image, work;
+  lab::SaveImage(root);
+  const std::size_t words = root.size() / 8;
+
+  std::vector<std::uint8_t> arena;
+  std::vector<TNode> nodes;
+  std::unordered_set<std::uint64_t> seen;
+  seen.reserve(1 << 20);
+  seen.insert(lab::StateKey());
+  nodes.push_back({0, 0, 0, 0, 0});
+
+  // The difference from the start state: runs of changed 8-byte words.
+  auto encode = [&](const lab::TImage& img, TNode& n) {
+    n.DiffAt = arena.size();
+    const auto* a = reinterpret_cast<const std::uint64_t*>(root.data());
+    const auto* b = reinterpret_cast<const std::uint64_t*>(img.data());
+    std::size_t w = 0;
+    while (w < words) {
+      if (a[w] == b[w]) {
+        ++w;
+        continue;
+      }
+      std::size_t e = w;
+      while (e < words && e - w < 65535 && a[e] != b[e]) ++e;
+      const std::uint32_t at = static_cast<std::uint32_t>(w);
+      const std::uint16_t len = static_cast<std::uint16_t>(e - w);
+      arena.insert(arena.end(), reinterpret_cast<const std::uint8_t*>(&at),
+                   reinterpret_cast<const std::uint8_t*>(&at) + 4);
+      arena.insert(arena.end(), reinterpret_cast<const std::uint8_t*>(&len),
+                   reinterpret_cast<const std::uint8_t*>(&len) + 2);
+      arena.insert(arena.end(), reinterpret_cast<const std::uint8_t*>(b + w),
+                   reinterpret_cast<const std::uint8_t*>(b + e));
+      w = e;
+    }
+    const std::size_t tail = words * 8;
+    arena.insert(arena.end(), img.begin() + static_cast<std::ptrdiff_t>(tail), img.end());
+    n.DiffLen = static_cast<std::uint32_t>(arena.size() - n.DiffAt);
+  };
+  auto decode = [&](const TNode& n, lab::TImage& img) {
+    img = root;
+    const std::uint8_t* p = arena.data() + n.DiffAt;
+    const std::uint8_t* end = p + n.DiffLen - (root.size() - words * 8);
+    auto* b = reinterpret_cast<std::uint64_t*>(img.data());
+    while (p < end) {
+      std::uint32_t at;
+      std::uint16_t len;
+      std::memcpy(&at, p, 4);
+      std::memcpy(&len, p + 4, 2);
+      std::memcpy(b + at, p + 6, std::size_t(len) * 8);
+      p += 6 + std::size_t(len) * 8;
+    }
+    std::memcpy(img.data() + words * 8, end, root.size() - words * 8);
+  };
+
+  encode(root, nodes[0]);
+  long long framesRun = 0;
+  std::int64_t goalNode = -1;
+  std::vector<std::uint8_t> goalTail;  // keys of the final move up to the goal frame
+  int goalMove = -1;
+  std::size_t layerStart = 0, layerEnd = 1;
+  int depth = 0;
+  const char* stopped = nullptr;
+  lab::TKeyPlan plan;
+  plan.Fed.reserve(kMoveFrameCap + 64);
+  lab::SetKeyPlan(&plan);
+
+  while (goalNode < 0 && layerStart < layerEnd && !stopped) {
+    if (depth >= o.Depth) {
+      stopped = "depth limit";
+      break;
+    }
+    for (std::size_t ni = layerStart; ni < layerEnd && goalNode < 0; ++ni) {
+      if (static_cast<long long>(nodes.size()) >= o.Nodes) {
+        stopped = "state limit";
+        break;
+      }
+      if ((ni & 255) == 0 && elapsed() > o.Seconds) {
+        stopped = "time limit";
+        break;
+      }
+      decode(nodes[ni], image);
+      lab::RestoreImage(image);
+      const bool atLift = AtLiftControl();
+      for (int m = 0; m < kMoveCount && goalNode < 0; ++m) {
+        const TMove& mv = kMoves[m];
+        if (mv.AtLift != atLift) continue;
+        lab::RestoreImage(image);
+        plan.First = mv.First, plan.FirstFrames = mv.FirstFrames, plan.Tail = mv.Tail;
+        plan.Fed.clear();
+        bool dead = false, idle = false;
+        while (static_cast<int>(plan.Fed.size()) < kMoveFrameCap) {
+          lab::PlayOneFrame();
+          if (lab::GoalReached()) break;
+          if (!lab::InPlay() || breaksRule()) {
+            dead = true;
+            break;
+          }
+          if (static_cast<int>(plan.Fed.size()) >= mv.FirstFrames && Idle()) {
+            idle = true;
+            break;
+          }
+        }
+        framesRun += static_cast<long long>(plan.Fed.size());
+        const std::vector<std::uint8_t>& keys = plan.Fed;
+        if (lab::GoalReached()) {
+          if (breaksRule()) continue;
+          goalNode = static_cast<std::int64_t>(ni);
+          goalTail = keys;
+          goalMove = m;
+          break;
+        }
+        if (dead || !idle) continue;
+        if (!seen.insert(lab::StateKey()).second) continue;
+        TNode n{static_cast<std::uint32_t>(ni), static_cast<std::uint8_t>(m),
+                static_cast<std::uint16_t>(keys.size()), 0, 0};
+        lab::SaveImage(work);
+        encode(work, n);
+        nodes.push_back(n);
+      }
+    }
+    ++depth;
+    if (!o.Quiet && goalNode < 0)
+      std::fprintf(stderr, "moves %d: %zu new states, %zu in all, %.1f s, %lld frames run\n", depth,
+                   nodes.size() - layerEnd, nodes.size(), elapsed(), framesRun);
+    layerStart = layerEnd;
+    layerEnd = nodes.size();
+  }
+
+  if (goalNode < 0) {
+    std::printf("NO SOLUTION FOUND (%s) after %zu states, %d moves deep, %.1f s\n",
+                stopped ? stopped : "every reachable state searched", nodes.size(), depth, elapsed());
+    lab::StopGame();
+    return 1;
+  }
+
+  // The way back from the goal: replay each move's keys from its parent.
+  std::vector<int> moveList{goalMove};
+  std::vector<std::uint32_t> chain;
+  for (std::uint32_t n = static_cast<std::uint32_t>(goalNode); n != 0; n = nodes[n].Parent) chain.push_back(n);
+  lab::SetKeyPlan(nullptr);
+  std::vector<std::uint8_t> frames;
+  std::vector<std::string> moveNames;
+  std::vector<std::string> where;
+  decode(nodes[0], image);
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+    const TNode& n = nodes[*it];
+    const TMove& mv = kMoves[n.Move];
+    for (int f = 0; f < n.Frames; ++f) frames.push_back(f < mv.FirstFrames ? mv.First : mv.Tail);
+    moveNames.push_back(mv.Name);
+    decode(n, image);
+    lab::RestoreImage(image);
+    where.push_back(std::to_string(RoundToInt(Stage.PlayerX)) + "," + std::to_string(RoundToInt(Stage.PlayerY)));
+  }
+  frames.insert(frames.end(), goalTail.begin(), goalTail.end());
+  moveNames.push_back(kMoves[goalMove].Name);
+  where.push_back("goal");
+
+  std::string text = "# stagesolve " + std::filesystem::path(o.Source).filename().string() + ": " +
+                     std::to_string(moveNames.size()) + " moves, " + std::to_string(frames.size()) +
+                     " frames, " + std::to_string(nodes.size()) + " states searched\n";
+  std::string line = "# moves:";
+  for (std::size_t i = 0; i < moveNames.size(); ++i) {
+    const std::string w = " " + moveNames[i] + "(" + where[i] + ")";
+    if (line.size() + w.size() > 100) {
+      text += line + "\n";
+      line = "#";
+    }
+    line += w;
+  }
+  text += line + "\n";
+  text += lab::FormatRoute(source.Slot, frames);
+
+  TDemoScript script;
+  std::string parseError;
+  ParseDemoScript(text, script, parseError);
+  int fed = 0;
+  bool cleared = false;
+  const bool verified = lab::VerifyScript(script, fed, cleared);
+
+  if (o.Out.empty())
+    std::fputs(text.c_str(), stdout);
+  else if (!lab::WriteText(o.Out, text))
+    std::fprintf(stderr, "stagesolve: cannot write %s\n", o.Out.c_str());
+  std::printf("SOLVED: %zu moves, %zu frames, %zu states searched, %.1f s%s%s\n", moveNames.size(),
+              frames.size(), nodes.size(), elapsed(), o.Out.empty() ? "" : ", route in ",
+              o.Out.c_str());
+  if (verified)
+    std::printf("VERIFIED: the route clears the stage through the real game, goal on its last frame\n");
+  else
+    std::printf("NOT VERIFIED: played through the game the route %s (%d frames fed)\n",
+                cleared ? "clears, but not on its last frame" : "does not clear", fed);
+  lab::StopGame();
+  return verified ? 0 : 3;
+}
