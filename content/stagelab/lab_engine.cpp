@@ -235,16 +235,22 @@ void RestoreImage(const TImage& image) {
   L.Goal = image[at] != 0;
 }
 
-bool VerifyScript(const TDemoScript& script, int& framesFed, bool& cleared) {
+bool VerifyScript(const TDemoScript& script, int& framesFed, bool& cleared, int& goalFrame) {
   ReplayLog.ReplaySeek = 0;
   ReplayLog.Recording = 1;
   Screens.RunStageClear = L.RealStageClear;
+  // After the last stage of a set the clear hands over to the ending: the
+  // play has counted by then, and the ending is not run.
+  const auto ending = Screens.RunEnding;
+  Screens.RunEnding = [] {};
   plat::SetFrameHook(nullptr);
   const TScriptPlay play = PlayScript(script, static_cast<int>(script.Frames.size()) + 3000, [](int) -> std::uint8_t { return 0; });
+  Screens.RunEnding = ending;
   plat::SetFrameHook(FeedKeys);
   framesFed = play.PlayFrames;
   cleared = play.Cleared;
-  return play.Cleared && play.PlayFrames == static_cast<int>(script.Frames.size());
+  goalFrame = play.GoalFrame;
+  return play.Cleared && play.GoalFrame == static_cast<int>(script.Frames.size());
 }
 
 const plat::Bitmap& BackBuffer() { return Surfaces.BackBuffer; }

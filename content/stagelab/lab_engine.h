@@ -64,8 +64,9 @@ void RestoreImage(const TImage& image);
 // Plays a script through the game exactly as tryroute's player does (the
 // start-stage step, the intro, the script's keys, the clear sequence and the
 // hand-over); true when the stage was cleared with the goal reached on the
-// script's last frame. `framesFed` gets the frames of the script fed.
-bool VerifyScript(const TDemoScript& script, int& framesFed, bool& cleared);
+// script's last frame. `framesFed` gets the frames of the script fed,
+// `goalFrame` the frame (counted from 1) in which the goal was reached, or -1.
+bool VerifyScript(const TDemoScript& script, int& framesFed, bool& cleared, int& goalFrame);
 
 // The back buffer as it stands (after a drawn frame).
 const plat::Bitmap& BackBuffer();

@@ -159,6 +159,7 @@ struct TOptions {
   int Depth = 1000;
   bool Quiet = false;
   std::string Trace;  // a route to play in the search's way, frame by frame
+  std::string Check;  // a route to play through the game as the play test does
   std::vector<std::pair<int, int>> Forbid, Avoid;
 };
 
@@ -174,7 +175,8 @@ bool ParseCell(const char* text, std::pair<int, int>& cell) {
 int Usage() {
   std::fprintf(stderr,
                "usage: stagesolve <stage source> [-o route.txt] [--nodes N] [--time S] [--depth N]\n"
-               "                  [--forbid X,Y]... [--avoid X,Y]... [--data DIR] [-q]\n");
+               "                  [--forbid X,Y]... [--avoid X,Y]... [--data DIR] [-q]\n"
+               "       stagesolve <stage source> --check ROUTE | --trace ROUTE\n");
   return 2;
 }
 
@@ -224,6 +226,10 @@ int main(int argc, char** argv) {
       const char* v = next();
       if (!v) return Usage();
       o.Trace = v;
+    } else if (a == "--check") {
+      const char* v = next();
+      if (!v) return Usage();
+      o.Check = v;
     } else if (a == "-q") {
       o.Quiet = true;
     } else if (!a.empty() && a[0] != '-' && o.Source.empty()) {
@@ -251,6 +257,29 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "stagesolve: the stage did not start\n");
     lab::StopGame();
     return 2;
+  }
+
+  if (!o.Check.empty()) {
+    TDemoScript script;
+    if (!ReadDemoScript(o.Check, script, error) || script.StageNo != source.Slot) {
+      std::fprintf(stderr, "stagesolve: %s\n", error.empty() ? "the route is for another slot" : error.c_str());
+      lab::StopGame();
+      return 2;
+    }
+    int fed = 0, goal = -1;
+    bool cleared = false;
+    const bool ok = lab::VerifyScript(script, fed, cleared, goal);
+    if (ok)
+      std::printf("CLEARED on the route's last frame (%zu frames)\n", script.Frames.size());
+    else if (cleared && goal >= 0)
+      std::printf("CLEARED, but the goal came on frame %d of the route's %zu: trim the route to %d frames\n",
+                  goal, script.Frames.size(), goal);
+    else if (cleared)
+      std::printf("CLEARED, but the stage was handed over without the goal being seen\n");
+    else
+      std::printf("NOT CLEARED\n");
+    lab::StopGame();
+    return ok ? 0 : 1;
   }
 
   if (!o.Trace.empty()) {
@@ -475,9 +504,9 @@ int main(int argc, char** argv) {
   TDemoScript script;
   std::string parseError;
   ParseDemoScript(text, script, parseError);
-  int fed = 0;
+  int fed = 0, goalAt = -1;
   bool cleared = false;
-  const bool verified = lab::VerifyScript(script, fed, cleared);
+  const bool verified = lab::VerifyScript(script, fed, cleared, goalAt);
 
   if (o.Out.empty())
     std::fputs(text.c_str(), stdout);
