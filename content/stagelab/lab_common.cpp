@@ -50,7 +50,7 @@ std::uint64_t StateKey() {
     const TMovableTable& t = MovableTable(k);
     const int n = Used(t.Count);
     h.Add(t.Count);
-    h.Slots(t.X, n), h.Slots(t.Y, n), h.Slots(t.State, n);
+    h.Slots(t.X, n), h.Slots(t.Y, n), h.Slots(t.State, n), h.Slots(t.FallTimer, n);
   }
   h.Slots(S.JumpStandObjects.StandPhase, Used(S.JumpStandObjects.Count));
   h.Slots(S.OneShotStandObjects.StandPhase, Used(S.OneShotStandObjects.Count));

@@ -14,13 +14,13 @@
 //     -q               no progress lines
 //
 // A move is a key combination held from a moment the player stands idle
-// (no action running, every object at rest, no lift moving) until the next
-// such moment: walk or step (an arrow held, which also steers a stand
+// (no action running, no lift moving; objects may still be falling) until
+// the next such moment: walk or step (an arrow held, which also steers a stand
 // launch), a tap of an arrow (an unsteered launch), an arrow then the other
 // one held (a turn during the fall or launch), Up, Down, Z (straight jump),
 // Z then an arrow (hop or drift), X, Shift with an arrow (turn in place);
 // at a lift or handle: Shift with an arrow (drive), an arrow (select), Z or
-// X (leave). Each frame runs the whole play frame of the game; the states
+// X (leave); waiting until every object is at rest, or two frames. Each frame runs the whole play frame of the game; the states
 // met at the idle moments are compared by their rule state (map, player,
 // objects, counters), and the first way to each is kept.
 #include <chrono>
@@ -49,6 +49,7 @@ struct TMove {
   int FirstFrames;
   std::uint8_t Tail;    // keys held after them until idle
   bool AtLift;          // a move of lift or handle control
+  bool Settle = false;  // ends only once every object is at rest too
 };
 
 constexpr std::uint8_t L_ = kDemoLeft, R_ = kDemoRight, U_ = kDemoUp, D_ = kDemoDown, Z_ = kDemoZ,
@@ -69,6 +70,10 @@ const TMove kMoves[] = {
     {"X", X_, 2, 0, false},
     {"Shift+R", S_ | R_, 1, 0, false},
     {"Shift+L", S_ | L_, 1, 0, false},
+    // Waiting: until every falling object has come to rest, or two frames
+    // (for timing against falling objects).
+    {"wait", 0, 1, 0, false, true},
+    {"wait-2", 0, 2, 0, false},
     // At a lift or handle.
     {"drive-R", S_ | R_, 1, 0, true},
     {"drive-L", S_ | L_, 1, 0, true},
@@ -80,6 +85,7 @@ const TMove kMoves[] = {
     {"select-D", D_, 1, 0, true},
     {"Z(leave)", Z_, 2, 0, true},
     {"X(leave)", X_, 2, 0, true},
+    {"wait", 0, 1, 0, true, true},
 };
 constexpr int kMoveCount = static_cast<int>(sizeof kMoves / sizeof kMoves[0]);
 
@@ -87,7 +93,18 @@ bool AtLiftControl() {
   return Stage.PlayerAction == paLiftControl || Stage.PlayerAction == paHandleTurn;
 }
 
-// Objects at rest, no lift moving, no action running, no selection delay.
+// Every movable object at rest.
+bool Settled() {
+  for (int k = 0; k < MovableKindCount; ++k) {
+    const TMovableTable& t = MovableTable(k);
+    for (int i = 1; i <= t.Count && i < ObjectSlots; ++i)
+      if (t.State[i] == 1 || t.FallTimer[i] != 0) return false;
+  }
+  return true;
+}
+
+// The player can act: no action running, no lift moving, no selection
+// delay (objects may still be falling).
 bool Idle() {
   const auto& S = Stage;
   if (S.DirectionDelay != 0) return false;
@@ -95,11 +112,6 @@ bool Idle() {
   const bool onCloud = S.PlayerAction == paNone && S.ActionFrames == 8 &&
                        CellCode(RoundToInt(S.PlayerX), RoundToInt(S.PlayerY) + 1) == tcCloud;
   if (S.ActionFrames != 0 && !onCloud) return false;
-  for (int k = 0; k < MovableKindCount; ++k) {
-    const TMovableTable& t = MovableTable(k);
-    for (int i = 1; i <= t.Count && i < ObjectSlots; ++i)
-      if (t.State[i] == 1 || t.FallTimer[i] != 0) return false;
-  }
   const auto& lifts = S.LiftObjects;
   for (int i = 1; i <= lifts.Count && i < ObjectSlots; ++i)
     if (lifts.LiftMotion[i] != lmStopped) return false;
@@ -426,7 +438,7 @@ int main(int argc, char** argv) {
             dead = true;
             break;
           }
-          if (static_cast<int>(plan.Fed.size()) >= mv.FirstFrames && Idle()) {
+          if (static_cast<int>(plan.Fed.size()) >= mv.FirstFrames && Idle() && (!mv.Settle || Settled())) {
             idle = true;
             break;
           }
