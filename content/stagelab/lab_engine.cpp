@@ -3,6 +3,7 @@
 #include <png.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -53,6 +54,7 @@ struct TLab {
   TLabDialogs Dialogs;
   std::function<void(int)> RealStageClear;
   TKeyPlan* Plan = nullptr;
+  std::uint8_t UseJoystick = 0;
   bool Goal = false;
   bool Started = false;
 };
@@ -66,13 +68,19 @@ struct TSegment {
 };
 std::vector<TSegment> Segments;
 
+// A part of a struct left out of the image: its offset and size.
+struct THole {
+  const void* Ptr;
+  std::size_t Len;
+};
+
 template <typename T>
-void AddStruct(T& object, std::initializer_list<const std::string*> texts) {
+void AddStruct(T& object, std::initializer_list<THole> holesIn) {
   auto* base = reinterpret_cast<std::uint8_t*>(static_cast<void*>(&object));
   std::vector<std::pair<std::size_t, std::size_t>> holes;
-  for (const std::string* t : texts) {
-    const auto* p = reinterpret_cast<const std::uint8_t*>(static_cast<const void*>(t));
-    holes.emplace_back(static_cast<std::size_t>(p - base), sizeof(std::string));
+  for (const THole& h : holesIn) {
+    const auto* p = static_cast<const std::uint8_t*>(h.Ptr);
+    holes.emplace_back(static_cast<std::size_t>(p - base), h.Len);
   }
   std::sort(holes.begin(), holes.end());
   std::size_t at = 0;
@@ -83,11 +91,19 @@ void AddStruct(T& object, std::initializer_list<const std::string*> texts) {
   if (sizeof(T) > at) Segments.push_back({base + at, sizeof(T) - at});
 }
 
+template <typename T>
+THole Hole(const T& member) {
+  return {&member, sizeof(T)};
+}
+
 void BuildSegments() {
   Segments.clear();
-  AddStruct(Stage, {&Stage.StageMaker, &Stage.ReplayPlayer});
-  AddStruct(MainUnit, {&MainUnit.LoadedFileName, &MainUnit.HintText, &MainUnit.OpenDialog1FileName,
-                       &MainUnit.SaveDialog1FileName});
+  // Texts hold pointers; the built-in stages and the creature's scratch
+  // do not change in play.
+  AddStruct(Stage, {Hole(Stage.StageMaker), Hole(Stage.ReplayPlayer), Hole(Stage.BuiltinStages),
+                    Hole(Stage.BuiltinStageAttrs), Hole(Stage.RegionMap)});
+  AddStruct(MainUnit, {Hole(MainUnit.LoadedFileName), Hole(MainUnit.HintText),
+                       Hole(MainUnit.OpenDialog1FileName), Hole(MainUnit.SaveDialog1FileName)});
   AddStruct(Input, {});
   AddStruct(Wipes, {});
 }
@@ -202,13 +218,33 @@ bool EnterPlay(int slot, bool fast) {
   }
   if (M.GameState != gsPlay) return false;
   ReplayLog.Recording = 0;  // the search keeps no log
-  if (fast) ReplayLog.ReplaySeek = 2;
+  if (fast) {
+    ReplayLog.ReplaySeek = 2;
+    // No joystick is there to read; asking for it costs a system call a frame.
+    L.UseJoystick = Settings.UseJoystick;
+    Settings.UseJoystick = 0;
+  }
   return true;
 }
 
 void SetKeyPlan(TKeyPlan* plan) { L.Plan = plan; }
 
-void PlayOneFrame() { RunOneFrame(); }
+void PlayOneFrame() {
+  auto& M = MainUnit;
+  if (M.GameState != gsPlay || ReplayLog.ReplaySeek == 0) {
+    RunOneFrame();
+    return;
+  }
+  // The main loop's turn in play, less the window's services (messages,
+  // music, focus), which a headless fast play does not need: the window
+  // stays active and silent.
+  M.FrameStart = plat::BeginFrame();
+  PollInput();
+  if (!M.Suspended) PlayFrame();
+  UpdateKeyReleaseLatch();
+  FlushKeyStates();
+  WaitForFrameEnd();
+}
 
 bool GoalReached() { return L.Goal; }
 
@@ -238,6 +274,7 @@ void RestoreImage(const TImage& image) {
 bool VerifyScript(const TDemoScript& script, int& framesFed, bool& cleared, int& goalFrame) {
   ReplayLog.ReplaySeek = 0;
   ReplayLog.Recording = 1;
+  if (Settings.UseJoystick == 0) Settings.UseJoystick = L.UseJoystick;
   Screens.RunStageClear = L.RealStageClear;
   // After the last stage of a set the clear hands over to the ending: the
   // play has counted by then, and the ending is not run.
