@@ -11,6 +11,7 @@
 //     --avoid X,Y      the player never enters cell X,Y (repeatable)
 //     --data DIR       the game data (default: data/ or brimaxdata/ beside
 //                      this program)
+//     -j N             expand each layer of the search in N processes
 //     -q               no progress lines
 //
 // A move is a key combination held from a moment the player stands idle
@@ -23,11 +24,16 @@
 // X (leave); waiting until every object is at rest, or two frames. Each frame runs the whole play frame of the game; the states
 // met at the idle moments are compared by their rule state (map, player,
 // objects, counters), and the first way to each is kept.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -170,6 +176,7 @@ struct TOptions {
   double Seconds = 900;
   int Depth = 1000;
   bool Quiet = false;
+  int Jobs = 1;  // worker processes
   std::string Trace;  // a route to play in the search's way, frame by frame
   std::string Check;  // a route to play through the game as the play test does
   std::vector<std::pair<int, int>> Forbid, Avoid;
@@ -187,7 +194,7 @@ bool ParseCell(const char* text, std::pair<int, int>& cell) {
 int Usage() {
   std::fprintf(stderr,
                "usage: stagesolve <stage source> [-o route.txt] [--nodes N] [--time S] [--depth N]\n"
-               "                  [--forbid X,Y]... [--avoid X,Y]... [--data DIR] [-q]\n"
+               "                  [--forbid X,Y]... [--avoid X,Y]... [-j N] [--data DIR] [-q]\n"
                "       stagesolve <stage source> --check ROUTE | --trace ROUTE\n");
   return 2;
 }
@@ -242,6 +249,10 @@ int main(int argc, char** argv) {
       const char* v = next();
       if (!v) return Usage();
       o.Check = v;
+    } else if (a == "-j") {
+      const char* v = next();
+      if (!v) return Usage();
+      o.Jobs = std::max(1, std::atoi(v));
     } else if (a == "-q") {
       o.Quiet = true;
     } else if (!a.empty() && a[0] != '-' && o.Source.empty()) {
@@ -352,9 +363,9 @@ int main(int argc, char** argv) {
   seen.insert(lab::StateKey());
   nodes.push_back({0, 0, 0, 0, 0});
 
-  // The difference from the start state: runs of changed 8-byte words.
-  auto encode = [&](const lab::TImage& img, TNode& n) {
-    n.DiffAt = arena.size();
+  // The difference from the start state: runs of changed 8-byte words,
+  // then the bytes after the last whole word.
+  auto encodeTo = [&](const lab::TImage& img, std::vector<std::uint8_t>& out) {
     const auto* a = reinterpret_cast<const std::uint64_t*>(root.data());
     const auto* b = reinterpret_cast<const std::uint64_t*>(img.data());
     std::size_t w = 0;
@@ -367,17 +378,18 @@ int main(int argc, char** argv) {
       while (e < words && e - w < 65535 && a[e] != b[e]) ++e;
       const std::uint32_t at = static_cast<std::uint32_t>(w);
       const std::uint16_t len = static_cast<std::uint16_t>(e - w);
-      arena.insert(arena.end(), reinterpret_cast<const std::uint8_t*>(&at),
-                   reinterpret_cast<const std::uint8_t*>(&at) + 4);
-      arena.insert(arena.end(), reinterpret_cast<const std::uint8_t*>(&len),
-                   reinterpret_cast<const std::uint8_t*>(&len) + 2);
-      arena.insert(arena.end(), reinterpret_cast<const std::uint8_t*>(b + w),
-                   reinterpret_cast<const std::uint8_t*>(b + e));
+      out.insert(out.end(), reinterpret_cast<const std::uint8_t*>(&at), reinterpret_cast<const std::uint8_t*>(&at) + 4);
+      out.insert(out.end(), reinterpret_cast<const std::uint8_t*>(&len),
+                 reinterpret_cast<const std::uint8_t*>(&len) + 2);
+      out.insert(out.end(), reinterpret_cast<const std::uint8_t*>(b + w), reinterpret_cast<const std::uint8_t*>(b + e));
       w = e;
     }
-    const std::size_t tail = words * 8;
-    arena.insert(arena.end(), img.begin() + static_cast<std::ptrdiff_t>(tail), img.end());
-    n.DiffLen = static_cast<std::uint32_t>(arena.size() - n.DiffAt);
+    out.insert(out.end(), img.begin() + static_cast<std::ptrdiff_t>(words * 8), img.end());
+  };
+  auto store = [&](const std::uint8_t* diff, std::size_t len, TNode& n) {
+    n.DiffAt = arena.size();
+    arena.insert(arena.end(), diff, diff + len);
+    n.DiffLen = static_cast<std::uint32_t>(len);
   };
   auto decode = [&](const TNode& n, lab::TImage& img) {
     img = root;
@@ -394,8 +406,12 @@ int main(int argc, char** argv) {
     }
     std::memcpy(img.data() + words * 8, end, root.size() - words * 8);
   };
+  {
+    std::vector<std::uint8_t> d;
+    encodeTo(root, d);
+    store(d.data(), d.size(), nodes[0]);
+  }
 
-  encode(root, nodes[0]);
   long long framesRun = 0;
   std::int64_t goalNode = -1;
   std::vector<std::uint8_t> goalTail;  // keys of the final move up to the goal frame
@@ -407,64 +423,202 @@ int main(int argc, char** argv) {
   plan.Fed.reserve(kMoveFrameCap + 64);
   lab::SetKeyPlan(&plan);
 
+  // What a move from a node came to: a new state (its difference from the
+  // start) or the goal (the keys of the move up to it).
+  struct TResult {
+    std::uint32_t Parent = 0;
+    std::uint8_t Move = 0;
+    std::uint16_t Frames = 0;
+    std::uint64_t Key = 0;
+    bool Goal = false;
+    std::vector<std::uint8_t> Bytes;
+  };
+  // Plays every move from node ni; `emit` gets each result in move order and
+  // returns false to stop (the goal). Results known to `seenHere` are left out.
+  auto expand = [&](std::size_t ni, std::unordered_set<std::uint64_t>& seenHere, long long& frames,
+                    const std::function<bool(TResult&)>& emit) {
+    decode(nodes[ni], image);
+    lab::RestoreImage(image);
+    const bool atLift = AtLiftControl();
+    TResult r;
+    for (int m = 0; m < kMoveCount; ++m) {
+      const TMove& mv = kMoves[m];
+      if (mv.AtLift != atLift) continue;
+      lab::RestoreImage(image);
+      plan.First = mv.First, plan.FirstFrames = mv.FirstFrames, plan.Tail = mv.Tail;
+      plan.Fed.clear();
+      bool dead = false, idle = false;
+      while (static_cast<int>(plan.Fed.size()) < kMoveFrameCap) {
+        lab::PlayOneFrame();
+        if (lab::GoalReached()) break;
+        if (!lab::InPlay() || breaksRule()) {
+          dead = true;
+          break;
+        }
+        if (static_cast<int>(plan.Fed.size()) >= mv.FirstFrames && Idle() && (!mv.Settle || Settled())) {
+          idle = true;
+          break;
+        }
+      }
+      frames += static_cast<long long>(plan.Fed.size());
+      r.Parent = static_cast<std::uint32_t>(ni);
+      r.Move = static_cast<std::uint8_t>(m);
+      r.Frames = static_cast<std::uint16_t>(plan.Fed.size());
+      r.Bytes.clear();
+      if (lab::GoalReached()) {
+        if (breaksRule()) continue;
+        r.Goal = true;
+        r.Key = 0;
+        r.Bytes = plan.Fed;
+        if (!emit(r)) return false;
+        continue;
+      }
+      if (dead || !idle) continue;
+      r.Goal = false;
+      r.Key = lab::StateKey();
+      if (!seenHere.insert(r.Key).second) continue;
+      lab::SaveImage(work);
+      encodeTo(work, r.Bytes);
+      if (!emit(r)) return false;
+    }
+    return true;
+  };
+  // A result taken into the search: the goal ends it.
+  auto take = [&](TResult& r) {
+    if (r.Goal) {
+      goalNode = r.Parent;
+      goalTail = r.Bytes;
+      goalMove = r.Move;
+      return false;
+    }
+    if (!seen.insert(r.Key).second) return true;
+    TNode n{r.Parent, r.Move, r.Frames, 0, 0};
+    store(r.Bytes.data(), r.Bytes.size(), n);
+    nodes.push_back(n);
+    return true;
+  };
+
   while (goalNode < 0 && layerStart < layerEnd && !stopped) {
     if (depth >= o.Depth) {
       stopped = "depth limit";
       break;
     }
-    for (std::size_t ni = layerStart; ni < layerEnd && goalNode < 0; ++ni) {
-      if (static_cast<long long>(nodes.size()) >= o.Nodes) {
-        stopped = "state limit";
-        break;
-      }
-      if ((ni & 255) == 0 && elapsed() > o.Seconds) {
-        stopped = "time limit";
-        break;
-      }
-      decode(nodes[ni], image);
-      lab::RestoreImage(image);
-      const bool atLift = AtLiftControl();
-      for (int m = 0; m < kMoveCount && goalNode < 0; ++m) {
-        const TMove& mv = kMoves[m];
-        if (mv.AtLift != atLift) continue;
-        lab::RestoreImage(image);
-        plan.First = mv.First, plan.FirstFrames = mv.FirstFrames, plan.Tail = mv.Tail;
-        plan.Fed.clear();
-        bool dead = false, idle = false;
-        while (static_cast<int>(plan.Fed.size()) < kMoveFrameCap) {
-          lab::PlayOneFrame();
-          if (lab::GoalReached()) break;
-          if (!lab::InPlay() || breaksRule()) {
-            dead = true;
-            break;
-          }
-          if (static_cast<int>(plan.Fed.size()) >= mv.FirstFrames && Idle() && (!mv.Settle || Settled())) {
-            idle = true;
-            break;
-          }
-        }
-        framesRun += static_cast<long long>(plan.Fed.size());
-        const std::vector<std::uint8_t>& keys = plan.Fed;
-        if (lab::GoalReached()) {
-          if (breaksRule()) continue;
-          goalNode = static_cast<std::int64_t>(ni);
-          goalTail = keys;
-          goalMove = m;
+    const std::size_t layer = layerEnd - layerStart;
+    const int workers = o.Jobs > 1 && layer >= 16 ? static_cast<int>(std::min<std::size_t>(o.Jobs, layer / 8)) : 1;
+    if (workers <= 1) {
+      for (std::size_t ni = layerStart; ni < layerEnd && goalNode < 0; ++ni) {
+        if (static_cast<long long>(nodes.size()) >= o.Nodes) {
+          stopped = "state limit";
           break;
         }
-        if (dead || !idle) continue;
-        if (!seen.insert(lab::StateKey()).second) continue;
-        TNode n{static_cast<std::uint32_t>(ni), static_cast<std::uint8_t>(m),
-                static_cast<std::uint16_t>(keys.size()), 0, 0};
-        lab::SaveImage(work);
-        encode(work, n);
-        nodes.push_back(n);
+        if ((ni & 63) == 0 && elapsed() > o.Seconds) {
+          stopped = "time limit";
+          break;
+        }
+        expand(ni, seen, framesRun, [&](TResult& r) {
+          // Only new states reach here: `seen` has taken their keys.
+          if (!r.Goal) seen.erase(r.Key);
+          return take(r);
+        });
       }
+    } else {
+      // The layer in contiguous slices, one worker process each (the game
+      // as it stands is copied with the process); each writes its results
+      // in order to a file of its own, and the slices are taken in order,
+      // so the search goes exactly as with one process.
+      std::vector<std::FILE*> files(static_cast<std::size_t>(workers), nullptr);
+      std::vector<pid_t> pids(static_cast<std::size_t>(workers), -1);
+      std::fflush(stdout);
+      std::fflush(stderr);
+      for (int w = 0; w < workers; ++w) {
+        const std::size_t from = layerStart + layer * static_cast<std::size_t>(w) / static_cast<std::size_t>(workers);
+        const std::size_t to = layerStart + layer * static_cast<std::size_t>(w + 1) / static_cast<std::size_t>(workers);
+        files[static_cast<std::size_t>(w)] = std::tmpfile();
+        const pid_t pid = files[static_cast<std::size_t>(w)] ? fork() : -1;
+        if (pid == 0) {
+          std::FILE* f = files[static_cast<std::size_t>(w)];
+          long long frames = 0;
+          std::uint8_t timeUp = 0;
+          for (std::size_t ni = from; ni < to; ++ni) {
+            if ((ni & 63) == 0 && elapsed() > o.Seconds) {
+              timeUp = 1;
+              break;
+            }
+            const bool goOn = expand(ni, seen, frames, [&](TResult& r) {
+              const std::uint32_t len = static_cast<std::uint32_t>(r.Bytes.size());
+              const std::uint8_t goal = r.Goal ? 1 : 0;
+              std::fwrite(&r.Parent, 4, 1, f), std::fwrite(&r.Move, 1, 1, f), std::fwrite(&r.Frames, 2, 1, f);
+              std::fwrite(&r.Key, 8, 1, f), std::fwrite(&goal, 1, 1, f), std::fwrite(&len, 4, 1, f);
+              if (len) std::fwrite(r.Bytes.data(), 1, len, f);
+              return !r.Goal;
+            });
+            if (!goOn) break;
+          }
+          const std::uint32_t end = 0xFFFFFFFFu;
+          std::fwrite(&end, 4, 1, f), std::fwrite(&timeUp, 1, 1, f), std::fwrite(&frames, 8, 1, f);
+          std::fflush(f);
+          _exit(0);
+        }
+        pids[static_cast<std::size_t>(w)] = pid;
+      }
+      bool failed = false;
+      for (int w = 0; w < workers; ++w) {
+        int status = 0;
+        if (pids[static_cast<std::size_t>(w)] < 0 || waitpid(pids[static_cast<std::size_t>(w)], &status, 0) < 0 ||
+            !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+          failed = true;
+      }
+      TResult r;
+      for (int w = 0; w < workers && !failed; ++w) {
+        std::FILE* f = files[static_cast<std::size_t>(w)];
+        std::rewind(f);
+        bool ended = false;
+        while (!ended && goalNode < 0) {
+          std::uint32_t parent = 0;
+          if (std::fread(&parent, 4, 1, f) != 1) {
+            failed = true;
+            break;
+          }
+          if (parent == 0xFFFFFFFFu) {
+            std::uint8_t timeUp = 0;
+            long long frames = 0;
+            if (std::fread(&timeUp, 1, 1, f) != 1 || std::fread(&frames, 8, 1, f) != 1) failed = true;
+            framesRun += frames;
+            if (timeUp) stopped = "time limit";
+            ended = true;
+            break;
+          }
+          std::uint8_t goal = 0;
+          std::uint32_t len = 0;
+          r.Parent = parent;
+          bool ok = std::fread(&r.Move, 1, 1, f) == 1 && std::fread(&r.Frames, 2, 1, f) == 1 &&
+                    std::fread(&r.Key, 8, 1, f) == 1 && std::fread(&goal, 1, 1, f) == 1 &&
+                    std::fread(&len, 4, 1, f) == 1;
+          r.Bytes.resize(len);
+          ok = ok && (len == 0 || std::fread(r.Bytes.data(), 1, len, f) == len);
+          if (!ok) {
+            failed = true;
+            break;
+          }
+          r.Goal = goal != 0;
+          take(r);
+        }
+        if (stopped) break;
+      }
+      for (std::FILE* f : files)
+        if (f) std::fclose(f);
+      if (failed) {
+        std::fprintf(stderr, "stagesolve: a worker process failed\n");
+        lab::StopGame();
+        return 2;
+      }
+      if (static_cast<long long>(nodes.size()) >= o.Nodes) stopped = "state limit";
     }
     ++depth;
     if (!o.Quiet && goalNode < 0)
-      std::fprintf(stderr, "moves %d: %zu new states, %zu in all, %.1f s, %lld frames run\n", depth,
-                   nodes.size() - layerEnd, nodes.size(), elapsed(), framesRun);
+      std::fprintf(stderr, "moves %d: %zu new states, %zu in all, %.1f s, %lld frames run%s\n", depth,
+                   nodes.size() - layerEnd, nodes.size(), elapsed(), framesRun,
+                   workers > 1 ? (" (" + std::to_string(workers) + " processes)").c_str() : "");
     layerStart = layerEnd;
     layerEnd = nodes.size();
   }
