@@ -1,9 +1,10 @@
 // stageshow: a stage source at a glance.
 //
-//   stageshow <stage source> [-o picture.png] [--data DIR]
+//   stageshow <stage source> [-o picture.png [--grid]] [--data DIR]
 //     prints the map with its column and row numbers and the cells of each
-//     kind; with -o also writes the first frame of play, drawn by the game.
-//   stageshow --review <stages folder> <output folder> [--data DIR]
+//     kind; with -o also writes the first frame of play, drawn by the game
+//     (--grid: with the column and row numbers in the border cells).
+//   stageshow --review <stages folder> <output folder> [--grid] [--data DIR]
 //     writes stageNN.png for every slot 0-54: the first frame of play with
 //     the stage number, its hint and the source's comment lines below it.
 #include <cstdio>
@@ -113,17 +114,39 @@ std::vector<std::string> Wrap(const std::string& text, int cells) {
 
 int Usage() {
   std::fprintf(stderr,
-               "usage: stageshow <stage source> [-o picture.png] [--data DIR]\n"
-               "       stageshow --review <stages folder> <output folder> [--data DIR]\n");
+               "usage: stageshow <stage source> [-o picture.png [--grid]] [--data DIR]\n"
+               "       stageshow --review <stages folder> <output folder> [--grid] [--data DIR]\n");
   return 2;
 }
+
+bool Grid = false;  // the column and row numbers on the pictures
+
+void DrawCoordinates(plat::Bitmap& picture);
 
 bool FirstFramePicture(const TStageSource& source, plat::Bitmap& picture) {
   lab::InstallStage(source);
   if (!lab::EnterPlay(source.Slot, false)) return false;
   lab::DrawPlayFrame();
   picture = lab::BackBuffer();
+  if (Grid) DrawCoordinates(picture);
   return true;
+}
+
+// Column numbers along the top row and row numbers down the left column,
+// each in the corner of its cell, over a dark patch.
+void DrawCoordinates(plat::Bitmap& picture) {
+  auto label = [&](int cx, int cy, int n) {
+    const std::string text = std::to_string(n);
+    const int w = 7 * static_cast<int>(text.size()) + 2;
+    for (int y = 0; y < 14; ++y)
+      for (int x = 0; x < w; ++x) {
+        const int px = cx * 32 + x, py = cy * 32 + y;
+        if (picture.Contains(px, py)) picture.pixels[static_cast<std::size_t>(py) * picture.width + px] = plat::kBlack;
+      }
+    plat::DrawTextWith(picture, cx * 32 + 1, cy * 32 + 1, text, plat::FontFace::Gothic, 12, plat::Rgb(255, 255, 0));
+  };
+  for (int x = 0; x < MapWidth; ++x) label(x, 0, x);
+  for (int y = 1; y < MapHeight; ++y) label(0, y, y);
 }
 
 constexpr int kTextHeight = 16;
@@ -165,6 +188,8 @@ int main(int argc, char** argv) {
     const std::string a = argv[i];
     if (a == "-o" && i + 1 < argc) {
       out = argv[++i];
+    } else if (a == "--grid") {
+      Grid = true;
     } else if (a == "--data" && i + 1 < argc) {
       data = argv[++i];
     } else if (a == "--review" && i + 2 < argc) {
