@@ -36,6 +36,9 @@ const std::vector<int> kOnOff{tcOffBlock, tcOnBlock};
 const std::vector<int> kLifts{tcLift, tcLift1, tcLift2, tcLift3};
 const std::vector<int> kStands{tcJumpStand, tcOneShotStand};
 const std::vector<int> kObjects{tcBalloon, tcJumpStand, tcOneShotStand, tcSwitchA, tcSwitchB, tcConveyorReverser};
+const std::vector<int> kCarried{tcBalloon, tcJumpStand, tcOneShotStand};
+const std::vector<int> kStoppers{tcBalloon, tcJumpStand, tcOneShotStand, tcSwitchA, tcSwitchB,
+                                 tcConveyorReverser, tcLift, tcLift1, tcLift2, tcLift3};
 
 const std::vector<TWordRule>& WordRules() {
   static const std::vector<TWordRule> rules = {
@@ -48,7 +51,7 @@ const std::vector<TWordRule>& WordRules() {
       {"梯子", {{tcLadder}}},
       {"バルーン", {{tcBalloon}}},
       {"オブジェ止め", {{tcInertWarp}}},
-      {"持上オブジェ", {{tcBalloon, tcJumpStand, tcOneShotStand}}},
+      {"持上オブジェ", {kCarried}},
       {"オブジェ", {kObjects}},
       {"切替封じ", {kSwitch, kOnOff}},
       {"切替", {kSwitch}},
@@ -74,6 +77,13 @@ const std::vector<TWordRule>& WordRules() {
       {"空中歩行", {{tcUpdraft}}},
       {"上昇止め", {{tcUpdraft, tcJumpStand, tcOneShotStand}}},
       {"頭上アイテム", {{tcKey, tcMagicBall}}},
+      // Objects by what is done with them.
+      {"ストッパー", {kStoppers}},
+      {"落下物", {kObjects}},
+      {"階段", {kCarried}},
+      {"運搬", {kCarried}},
+      // Carried off by a conveyor or a slide on ice.
+      {"流され", {{tcConveyorRight, tcConveyorLeft, tcIceBlock}}},
   };
   return rules;
 }
