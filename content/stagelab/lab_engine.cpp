@@ -55,6 +55,7 @@ struct TLab {
   std::function<void(int)> RealStageClear;
   TKeyPlan* Plan = nullptr;
   std::uint8_t UseJoystick = 0;
+  int SaveUnderSize = 0;
   bool Goal = false;
   bool Started = false;
 };
@@ -106,6 +107,11 @@ void BuildSegments() {
                        Hole(MainUnit.OpenDialog1FileName), Hole(MainUnit.SaveDialog1FileName)});
   AddStruct(Input, {});
   AddStruct(Wipes, {});
+}
+
+void RestoreSaveUnder() {
+  if (Surfaces.OverlaySaveUnder.width == 0 && L.SaveUnderSize > 0)
+    Surfaces.OverlaySaveUnder.Resize(L.SaveUnderSize, L.SaveUnderSize);
 }
 
 void FeedKeys() {
@@ -223,6 +229,10 @@ bool EnterPlay(int slot, bool fast) {
     // No joystick is there to read; asking for it costs a system call a frame.
     L.UseJoystick = Settings.UseJoystick;
     Settings.UseJoystick = 0;
+    // The overlay corner is saved from the back buffer in every frame, drawn
+    // or not; nothing is drawn here, so there is nothing to save.
+    if (Surfaces.OverlaySaveUnder.width > 0) L.SaveUnderSize = Surfaces.OverlaySaveUnder.width;
+    Surfaces.OverlaySaveUnder.Resize(0, 0);
   }
   return true;
 }
@@ -275,6 +285,7 @@ bool VerifyScript(const TDemoScript& script, int& framesFed, bool& cleared, int&
   ReplayLog.ReplaySeek = 0;
   ReplayLog.Recording = 1;
   if (Settings.UseJoystick == 0) Settings.UseJoystick = L.UseJoystick;
+  RestoreSaveUnder();
   Screens.RunStageClear = L.RealStageClear;
   // After the last stage of a set the clear hands over to the ending: the
   // play has counted by then, and the ending is not run.
@@ -297,6 +308,7 @@ void DrawPlayFrame() {
   const auto wipe = Wipes.WipeInPending;
   ReplayLog.ReplaySeek = 0;
   Wipes.WipeInPending = 0;
+  RestoreSaveUnder();
   CallScreen(Screens.DrawStageFrame);
   Wipes.WipeInPending = wipe;
   ReplayLog.ReplaySeek = seek;
