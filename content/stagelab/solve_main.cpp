@@ -11,6 +11,7 @@
 //     --avoid X,Y      the player never enters cell X,Y (repeatable)
 //     --data DIR       the game data (default: data/ or brimaxdata/ beside
 //                      this program)
+//     --frames         the route of fewest frames instead of fewest moves
 //     -j N             expand each layer of the search in N processes
 //     -q               no progress lines
 //
@@ -35,6 +36,8 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <queue>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -177,6 +180,7 @@ struct TOptions {
   int Depth = 1000;
   bool Quiet = false;
   int Jobs = 1;  // worker processes
+  bool FewestFrames = false;  // the route of fewest frames, not moves
   std::string Trace;  // a route to play in the search's way, frame by frame
   std::string Check;  // a route to play through the game as the play test does
   std::vector<std::pair<int, int>> Forbid, Avoid;
@@ -194,7 +198,7 @@ bool ParseCell(const char* text, std::pair<int, int>& cell) {
 int Usage() {
   std::fprintf(stderr,
                "usage: stagesolve <stage source> [-o route.txt] [--nodes N] [--time S] [--depth N]\n"
-               "                  [--forbid X,Y]... [--avoid X,Y]... [-j N] [--data DIR] [-q]\n"
+               "                  [--forbid X,Y]... [--avoid X,Y]... [--frames] [-j N] [--data DIR] [-q]\n"
                "       stagesolve <stage source> --check ROUTE | --trace ROUTE\n");
   return 2;
 }
@@ -253,6 +257,8 @@ int main(int argc, char** argv) {
       const char* v = next();
       if (!v) return Usage();
       o.Jobs = std::max(1, std::atoi(v));
+    } else if (a == "--frames") {
+      o.FewestFrames = true;
     } else if (a == "-q") {
       o.Quiet = true;
     } else if (!a.empty() && a[0] != '-' && o.Source.empty()) {
@@ -497,6 +503,70 @@ int main(int argc, char** argv) {
     nodes.push_back(n);
     return true;
   };
+
+  if (o.FewestFrames) {
+    // Uniform cost over frames: the cheapest way to each state, the goal
+    // taken when it is the cheapest thing left.
+    struct TEntry {
+      std::uint64_t Cost;
+      std::uint32_t Node;  // a node, or kGoalMark + a goal candidate
+      bool operator>(const TEntry& e) const { return Cost != e.Cost ? Cost > e.Cost : Node > e.Node; }
+    };
+    constexpr std::uint32_t kGoalMark = 0x80000000u;
+    struct TGoal {
+      std::uint32_t Parent;
+      std::uint8_t Move;
+      std::vector<std::uint8_t> Keys;
+    };
+    std::vector<TGoal> goals;
+    std::vector<std::uint64_t> cost{0}, keyOf{lab::StateKey()};
+    std::unordered_map<std::uint64_t, std::uint64_t> best{{keyOf[0], 0}};
+    std::priority_queue<TEntry, std::vector<TEntry>, std::greater<TEntry>> queue;
+    queue.push({0, 0});
+    std::unordered_set<std::uint64_t> none;
+    long long popped = 0;
+    while (!queue.empty() && goalNode < 0) {
+      const TEntry e = queue.top();
+      queue.pop();
+      if (e.Node & kGoalMark) {
+        const TGoal& g = goals[e.Node & ~kGoalMark];
+        goalNode = g.Parent, goalMove = g.Move, goalTail = g.Keys;
+        break;
+      }
+      if (cost[e.Node] != e.Cost || best[keyOf[e.Node]] != e.Cost) continue;  // a dearer way
+      if (static_cast<long long>(nodes.size()) >= o.Nodes) {
+        stopped = "state limit";
+        break;
+      }
+      if ((++popped & 63) == 0 && elapsed() > o.Seconds) {
+        stopped = "time limit";
+        break;
+      }
+      if (!o.Quiet && (popped & 4095) == 0)
+        std::fprintf(stderr, "%lld states expanded, %zu found, %llu frames deep, %.1f s\n", popped, nodes.size(),
+                     static_cast<unsigned long long>(e.Cost), elapsed());
+      none.clear();
+      expand(e.Node, none, framesRun, [&](TResult& r) {
+        const std::uint64_t c = e.Cost + r.Frames;
+        if (r.Goal) {
+          goals.push_back({r.Parent, r.Move, r.Bytes});
+          queue.push({c, kGoalMark | static_cast<std::uint32_t>(goals.size() - 1)});
+          return true;
+        }
+        const auto it = best.find(r.Key);
+        if (it != best.end() && it->second <= c) return true;
+        best[r.Key] = c;
+        TNode n{r.Parent, r.Move, r.Frames, 0, 0};
+        store(r.Bytes.data(), r.Bytes.size(), n);
+        nodes.push_back(n);
+        cost.push_back(c);
+        keyOf.push_back(r.Key);
+        queue.push({c, static_cast<std::uint32_t>(nodes.size() - 1)});
+        return true;
+      });
+    }
+    layerStart = layerEnd = 0;
+  }
 
   while (goalNode < 0 && layerStart < layerEnd && !stopped) {
     if (depth >= o.Depth) {
