@@ -44,6 +44,7 @@ std::uint64_t StateKey() {
   h.Add(S.PlayerAction), h.Add(S.CarryFlag), h.Add(S.CarryKind), h.Add(S.CarryIndex);
   h.Add(S.StandKind), h.Add(S.StandIndex), h.Add(S.StandLaunched), h.Add(S.WarpHooked);
   h.Add(S.JustWarped), h.Add(S.PoseCode), h.Add(S.ForbiddenGlow), h.Add(S.SealedGlow);
+  h.Add(S.ActionAnim);
   h.Add(S.PendingTurn), h.Add(S.KeyCount), h.Add(S.MagicBallsTaken), h.Add(S.MagicBallTotal);
   h.Add(S.BarriersGone), h.Add(S.ActiveLift), h.Add(Input.KeyLatch);
   for (int k = 0; k < MovableKindCount; ++k) {
