@@ -9,6 +9,8 @@
 //     --forbid X,Y     never move or use the object (or lift) that starts at
 //                      column X, row Y (repeatable)
 //     --avoid X,Y      the player never enters cell X,Y (repeatable)
+//     --avoid-code N   the player never is in a cell of tile code N (e.g. 21,
+//                      no warp at all) (repeatable)
 //     --data DIR       the game data (default: data/ or brimaxdata/ beside
 //                      this program)
 //     --frames         the route of fewest frames instead of fewest moves
@@ -184,6 +186,7 @@ struct TOptions {
   std::string Trace;  // a route to play in the search's way, frame by frame
   std::string Check;  // a route to play through the game as the play test does
   std::vector<std::pair<int, int>> Forbid, Avoid;
+  std::vector<int> AvoidCodes;  // the player never in a cell of these codes
 };
 
 bool ParseCell(const char* text, std::pair<int, int>& cell) {
@@ -198,7 +201,7 @@ bool ParseCell(const char* text, std::pair<int, int>& cell) {
 int Usage() {
   std::fprintf(stderr,
                "usage: stagesolve <stage source> [-o route.txt] [--nodes N] [--time S] [--depth N]\n"
-               "                  [--forbid X,Y]... [--avoid X,Y]... [--frames] [-j N] [--data DIR] [-q]\n"
+               "                  [--forbid X,Y]... [--avoid X,Y]... [--avoid-code N]... [--frames] [-j N] [--data DIR] [-q]\n"
                "       stagesolve <stage source> --check ROUTE | --trace ROUTE\n");
   return 2;
 }
@@ -241,6 +244,10 @@ int main(int argc, char** argv) {
       const char* v = next();
       if (!v || !ParseCell(v, cell)) return Usage();
       (a == "--forbid" ? o.Forbid : o.Avoid).push_back(cell);
+    } else if (a == "--avoid-code") {
+      const char* v = next();
+      if (!v || std::atoi(v) < 0 || std::atoi(v) > MaxTileCode) return Usage();
+      o.AvoidCodes.push_back(std::atoi(v));
     } else if (a == "--data") {
       const char* v = next();
       if (!v) return Usage();
@@ -347,6 +354,11 @@ int main(int argc, char** argv) {
   auto breaksRule = [&]() {
     for (const TForbidden& f : forbidden)
       if (ObjectBytes(f.Kind, f.Slot) != f.Start) return true;
+    if (!o.AvoidCodes.empty()) {
+      const int here = CellCode(RoundToInt(Stage.PlayerX), RoundToInt(Stage.PlayerY));
+      for (int c : o.AvoidCodes)
+        if (c == here) return true;
+    }
     if (!o.Avoid.empty()) {
       const std::pair<int, int> p{RoundToInt(Stage.PlayerX), RoundToInt(Stage.PlayerY)};
       for (const auto& a : o.Avoid)
