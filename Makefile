@@ -1,7 +1,8 @@
 # Two commands do all set-up on a fresh Debian 12 machine:
 #   make play   install what is missing, build, make the game data, start the game
 #   make test   the same set-up, then every test
-# Also: make bench (speed measurements), make sheets (pictures for review).
+# Also: make bench (speed measurements), make sheets (pictures for review),
+# make stage-review (a picture of every built-in stage with its hint and notes).
 
 PACKAGES := build-essential cmake pkg-config libgtest-dev libgmock-dev \
   libbenchmark-dev libsdl2-dev libfltk1.3-dev fluid libfreetype-dev \
@@ -10,7 +11,7 @@ PACKAGES := build-essential cmake pkg-config libgtest-dev libgmock-dev \
 JOBS := $(shell nproc)
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: deps play test bench sheets build-release build-test test-tsan clean
+.PHONY: deps play test bench sheets stage-review build-release build-test test-tsan clean
 
 deps:
 	@missing=$$(for p in $(PACKAGES); do \
@@ -59,6 +60,11 @@ sheets: deps
 	cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DBRIMAX_TESTS=OFF
 	cmake --build build/release -j $(JOBS) --target sheets
 	@echo "Review pictures of every sheet: build/release/sheets/"
+
+stage-review: deps
+	cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DBRIMAX_TESTS=OFF
+	cmake --build build/release -j $(JOBS) --target stage-review
+	@echo "Review pictures of every stage: build/release/stage-review/"
 
 clean:
 	rm -rf build

@@ -113,10 +113,10 @@ constexpr TStaffEntry kStaff[] = {
 // Role 9's names: four handles of the puzzle-quality team.
 constexpr int kHandleRole = 16;  // index of that role in kStaff
 constexpr TStaffEntry kHandles[4] = {
-    {"Program", 31, 87, 382, 3982, 7.1L, 77, 310, 17, 77, 49},
-    {"Graphics", 31, 362, 382, 3982, 5.5L, 362, 600, 362, 362, 49},
-    {"Music", 31, 87, 427, 3982, 3.7L, 87, 310, 27, 87, 49},
-    {"Stages", 31, 362, 427, 3982, 6.6L, 352, 600, 292, 352, 49},
+    {"Mirelda K", 31, 87, 382, 3982, 7.1L, 77, 310, 17, 77, 49},
+    {"pollux86", 31, 362, 382, 3982, 5.5L, 362, 600, 362, 362, 49},
+    {"Yuzuh", 31, 87, 427, 3982, 3.7L, 87, 310, 27, 87, 49},
+    {"Odo Banner", 31, 362, 427, 3982, 6.6L, 352, 600, 292, 352, 49},
 };
 
 void DrawHandles(int f) {

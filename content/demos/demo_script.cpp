@@ -8,6 +8,7 @@
 #include "platform/keys.h"
 #include "shell/program/main_loop.h"
 #include "shell/main_unit.h"
+#include "shell/screens.h"
 #include "stage/model/stage_model.h"
 
 namespace {
@@ -127,6 +128,14 @@ TScriptPlay PlayScript(const TDemoScript& script, int maxFrames,
   Stage.StageNo = stageNo;
   M.GameState = gsStartStage;
   TScriptPlay result;
+  // The goal starts the character's clear sequence: note how far the
+  // script had got.
+  const std::function<void(int)> clear = Screens.RunStageClear;
+  if (clear)
+    Screens.RunStageClear = [&clear, &result, &feeder](int character) {
+      if (result.GoalFrame < 0) result.GoalFrame = feeder.Fed();
+      clear(character);
+    };
   while (feeder.FramesSeen() < maxFrames && M.QuitRequested == 0) {
     RunOneFrame();
     if (trace) trace(feeder);
@@ -137,6 +146,7 @@ TScriptPlay PlayScript(const TDemoScript& script, int maxFrames,
     if (M.GameState != gsStartStage && M.GameState != gsStageIntro && M.GameState != gsPlay) break;
   }
   plat::SetFrameHook(nullptr);
+  if (clear) Screens.RunStageClear = clear;
   SetDemoKeys(0);
   result.Frames = feeder.FramesSeen();
   result.PlayFrames = feeder.Fed();

@@ -63,6 +63,11 @@ struct TScriptPlay {
   bool Cleared = false;  // the stage was cleared and handed over
   int Frames = 0;        // frames begun, nested loops included
   int PlayFrames = 0;    // frames of the script fed
+  // Frames of the script fed when the goal was reached (the frame that
+  // reached it included), -1 when it was not. The clear sequence that
+  // follows goes on taking the script's frames, so PlayFrames alone does
+  // not tell whether the goal came on the script's last frame.
+  int GoalFrame = -1;
 };
 
 // Plays built-in stage script.StageNo from its start on the game as start-up

@@ -120,7 +120,15 @@ TEST_F(StaffRollTest, HandleSlotsKeepTheirOwnMasksAndFadeOutInTheOrder4231) {
   };
   DrawAt(4100);
   const std::vector<std::string> inOrder = order();
-  ASSERT_EQ(inOrder.size(), 4u);
+  // The team's four handles, slots 1-4, each at its own place.
+  ASSERT_EQ(inOrder, (std::vector<std::string>{"Mirelda K", "pollux86", "Yuzuh", "Odo Banner"}));
+  const std::vector<int> places[4] = {{87, 382}, {362, 382}, {87, 427}, {362, 427}};
+  for (int i = 0; i < 4; ++i) {
+    const auto r = TextRecord(inOrder[static_cast<std::size_t>(i)]);
+    ASSERT_TRUE(r.has_value());
+    EXPECT_EQ(r->args, places[i]) << inOrder[static_cast<std::size_t>(i)];
+    EXPECT_EQ(r->colour, plat::kWhite);
+  }
   DrawAt(3982 + 220);
   const std::vector<std::string> outOrder = order();
   EXPECT_EQ(outOrder, (std::vector<std::string>{inOrder[3], inOrder[1], inOrder[2], inOrder[0]}));

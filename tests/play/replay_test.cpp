@@ -41,7 +41,9 @@ TEST_F(ReplayRoundTripTest, ASavedPlayIsWatchedBackToTheGoal) {
 
   TReplayFileData file;
   ASSERT_EQ(ReadReplayFile(saved, file), TFileRead::Ok);
-  EXPECT_EQ(file.Attr.StageCharacter, 0);
+  // The replay keeps the stage's own attributes: its character is the one
+  // the built-in stages file gives slot 2.
+  EXPECT_EQ(file.Attr.StageCharacter, Stage.BuiltinStageAttrs[0][2]);
   EXPECT_EQ(file.RandomSeed, MainUnit.RandomSeed);
 
   ASSERT_EQ(LoadFileByPath(saved), lrLoaded);
