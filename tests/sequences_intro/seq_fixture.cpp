@@ -115,13 +115,8 @@ void SequenceTest::SetUp() {
   MainUnit.GameState = TMainUnitState{}.GameState;
   // No music folder is needed: track requests load nothing.
   MainUnit.SoundMode = 2;
-  auto& sheets = Surfaces.AssetBitmaps;
-  // The shade strip: tile k keeps every bit but bit k.
-  for (int k = 0; k < 9; ++k)
-    plat::FillRect(sheets[2], 32 * k, 0, 32 * k + 32, 32, 0xFFFFFFu & ~(1u << k));
-  sheets[kCursorSheet] = plat::Bitmap(128, 32);
-  sheets[kLabelSheet] = plat::Bitmap(1086, 96);
-  sheets[kPanelSheet] = plat::Bitmap(251, 464);
+  harness::MarkShadeStrip();
+  harness::MakePauseMenuSheets();
   // The player is drawn in every frame that draws the stage: a stand-in
   // notes the counters that frame drew with.
   Screens.DrawPlayer = [this] {

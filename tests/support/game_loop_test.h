@@ -18,13 +18,12 @@
 #include <memory>
 #include <vector>
 
-#include "media/sorvel.h"
-#include "support/session.h"
+#include "support/headless_game.h"
 #include "support/stage_rows.h"
 
 namespace harness {
 
-class GameLoopTest : public ::testing::Test {
+class GameLoopTest : public ::testing::Test, public HeadlessGame {
  protected:
   void SetUp() override;
   void TearDown() override;
@@ -40,16 +39,10 @@ class GameLoopTest : public ::testing::Test {
   static void FillBuiltinSlot(int slot, const TRows& rows);
   // Sets the random state so that the next NextRandom gives `value`/255.
   static void NextRandomGives(int value);
-  // Effects (1..31) started on channels 1-7 since the last call, in channel
-  // order; the channels are emptied.
-  std::vector<int> TakeEffects();
 
   // Runs at the start of every loop turn with the turn's number (from 0).
   std::function<void(int turn)> onTurn;
 
-  std::unique_ptr<Session> session;
-  TSorvel sound;
-  bool windowShown = false;
   int turns = 0;
 };
 
