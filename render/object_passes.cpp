@@ -47,7 +47,7 @@ void DrawKeyDoors(const TFixedPassOptions& options) {
   for (int i = 1; i <= t.Count; ++i) {
     if (t.State[i] == 0)
       BlitMasked(DataM1Sheet(), 64, 0, 32, 32, 32, Back(), 32 * t.X[i], 32 * t.Y[i]);
-    else if (t.State[i] == 1 && options.EventLayers)
+    else if (t.State[i] == 1 && options.DoorFlash)
       DrawKeyDoorFlash(t.X[i], t.Y[i]);
   }
 }
@@ -226,7 +226,7 @@ void DrawBarrierPicture(int x, int y) {
 
 void DrawBarriers(const TFixedPassOptions& options) {
   if (Stage.BarriersGone != 0) return;
-  if (options.EventLayers && Stage.SequencePhase == 2) {
+  if (options.BarrierVanish && Stage.SequencePhase == 2) {
     DrawBarrierVanishEffect();
     return;
   }

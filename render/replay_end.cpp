@@ -63,7 +63,8 @@ void DrawFrozenReplayFrame() {
   const auto& S = Stage;
   TStageFrameOptions o;
   o.Fixed.AdvanceVanish = false;
-  o.Fixed.EventLayers = true;
+  o.Fixed.DoorFlash = true;
+  o.Fixed.BarrierVanish = true;
   o.Movable.SealSound = false;
   o.Movable.CountReverserFlash = false;
   o.Player = S.WarpFrame != 0 ? ppWarp : ppPlayer;
