@@ -11,6 +11,7 @@
 #include "shell/screens.h"
 #include "shell/surfaces.h"
 #include "stage/stage_model.h"
+#include "support/real_sheets.h"
 #include "support/run_folder.h"
 
 namespace fs = std::filesystem;
@@ -18,7 +19,6 @@ namespace fs = std::filesystem;
 namespace spritetest {
 namespace {
 
-bool g_tried = false;
 bool g_loaded = false;
 
 const std::map<std::string, std::uint8_t>& Tokens() {
@@ -97,21 +97,7 @@ void SetMap(const std::array<std::string, 15>& rows) {
   }
 }
 
-void SpriteTest::SetUpTestSuite() {
-  if (g_tried) return;
-  g_tried = true;
-  const std::string data = harness::BinaryPath("brimaxdata/");
-  for (int i = 1; i <= kAssetBitmapCount; ++i)
-    if (!fs::exists(data + kAssetFileNames[i])) return;
-  // The sheets are read once, from a copy in a temporary program folder.
-  harness::RunFolder folder;
-  for (int i = 1; i <= kAssetBitmapCount; ++i)
-    folder.CopyIn(data + kAssetFileNames[i], "brimaxdata/" + kAssetFileNames[i]);
-  SetProgramFolder(folder.Path());
-  CreateSurfaces();
-  g_loaded = LoadAssetBitmaps();
-  Paths = {};
-}
+void SpriteTest::SetUpTestSuite() { g_loaded = harness::LoadRealSheetsOnce(); }
 
 void SpriteTest::SetUp() {
   static const TStageState kCleanStage{};

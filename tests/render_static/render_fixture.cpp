@@ -10,6 +10,7 @@
 #include "shell/replay_log.h"
 #include "shell/surfaces.h"
 #include "stage/stage_model.h"
+#include "support/real_sheets.h"
 #include "support/run_folder.h"
 
 namespace fs = std::filesystem;
@@ -17,7 +18,6 @@ namespace fs = std::filesystem;
 namespace rendertest {
 namespace {
 
-bool g_tried = false;
 bool g_loaded = false;
 
 const std::map<std::string, std::uint8_t>& Tokens() {
@@ -60,21 +60,7 @@ std::vector<plat::DrawRecord> RecordsOn(const plat::Bitmap& dest, const std::str
   return out;
 }
 
-void RenderTest::SetUpTestSuite() {
-  if (g_tried) return;
-  g_tried = true;
-  const std::string data = harness::BinaryPath("brimaxdata/");
-  for (int i = 1; i <= kAssetBitmapCount; ++i)
-    if (!fs::exists(data + kAssetFileNames[i])) return;
-  // The sheets are read once, from a copy in a temporary program folder.
-  harness::RunFolder folder;
-  for (int i = 1; i <= kAssetBitmapCount; ++i)
-    folder.CopyIn(data + kAssetFileNames[i], "brimaxdata/" + kAssetFileNames[i]);
-  SetProgramFolder(folder.Path());
-  CreateSurfaces();
-  g_loaded = LoadAssetBitmaps();
-  Paths = {};
-}
+void RenderTest::SetUpTestSuite() { g_loaded = harness::LoadRealSheetsOnce(); }
 
 void RenderTest::SetUp() {
   Stage = {};

@@ -5,6 +5,7 @@
 #include "platform/raster.h"
 #include "platform/window.h"
 #include "shell/files/paths.h"
+#include "shell/files/save_io.h"
 #include "shell/main_form.h"
 #include "shell/music.h"
 #include "shell/pause_menu.h"
@@ -32,13 +33,6 @@ void HeadlessGame::StopGame() {
   session.reset();
 }
 
-bool HeadlessGame::MakeShownWindow() {
-  MainForm.Form = std::make_unique<plat::Window>();
-  if (!MainForm.Form->Create("Tovarinelle ver.Brimax", 640, 480)) return false;
-  MainForm.Form->Show();
-  MainForm.Form->Activate();
-  return MainForm.Form->Active();
-}
 
 std::vector<int> HeadlessGame::TakeEffects() {
   std::vector<int> out;

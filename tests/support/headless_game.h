@@ -16,14 +16,14 @@
 
 namespace harness {
 
+bool MakeShownWindow();
+
 class HeadlessGame {
  protected:
   void StartGame();
   // Takes the frame hook off, resets the modules again and ends the session.
   void StopGame();
-  // The game window created, shown and active; false when none can be made
-  // here.
-  static bool MakeShownWindow();
+  static bool MakeShownWindow() { return harness::MakeShownWindow(); }
   // Effects (1..31) started on channels 1-7 since the last call, in channel
   // order; the channels are emptied.
   std::vector<int> TakeEffects();
@@ -37,6 +37,10 @@ class HeadlessGame {
   TSorvel sound;
   bool windowShown = false;
 };
+
+// The game window created, shown and active, as start-up leaves it, so that
+// frame loops are not suspended; false when none can be made here.
+bool MakeShownWindow();
 
 // The shade strip with tile k keeping every bit but bit k, so that a test
 // can tell which tile darkened a pixel.
