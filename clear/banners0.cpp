@@ -38,7 +38,6 @@ constexpr std::array<TFirework, 5> kFireworks = {{
 int R(long double v) { return RoundToInt(static_cast<float>(v)); }
 void Add(float& v, long double d) { v = static_cast<float>(static_cast<long double>(v) + d); }
 void Sound(int effect) { PlaySoundEffect(SoundEffect(effect)); }
-plat::Bitmap& Back() { return Surfaces.BackBuffer; }
 const plat::Bitmap& Sheet32() { return DataSheet(32); }
 // The silhouette helpers show the complement of their colour argument.
 plat::Colour ShowGrey(int g) { return Grey(255 - g); }

@@ -11,7 +11,6 @@
 
 namespace {
 
-plat::Bitmap& Back() { return Surfaces.BackBuffer; }
 
 void DrawPropAndHeroine(int f) {
   if (f <= 105) {

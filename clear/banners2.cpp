@@ -14,7 +14,6 @@
 namespace {
 
 int R(long double v) { return RoundToInt(static_cast<float>(v)); }
-plat::Bitmap& Back() { return Surfaces.BackBuffer; }
 
 void StepTurn() { Clear.SpinFrame = static_cast<std::uint8_t>((Clear.SpinFrame + 1) % 4); }
 

@@ -15,7 +15,6 @@ namespace {
 
 int R(long double v) { return RoundToInt(static_cast<float>(v)); }
 void Add(float& v, long double d) { v = static_cast<float>(static_cast<long double>(v) + d); }
-plat::Bitmap& Back() { return Surfaces.BackBuffer; }
 
 // The launch: cells a frame upward, from the end of the hit frame on.
 constexpr long double kLaunchStep = 0.65L;

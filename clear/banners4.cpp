@@ -16,7 +16,6 @@
 namespace {
 
 void Add(float& v, long double d) { v = static_cast<float>(static_cast<long double>(v) + d); }
-plat::Bitmap& Back() { return Surfaces.BackBuffer; }
 int PropPx() { return RoundToInt(Clear.BannerActorX); }
 int PropPy() { return RoundToInt(Clear.BannerActorY); }
 

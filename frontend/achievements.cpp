@@ -148,7 +148,6 @@ struct TIconPen {
   }
 };
 
-bool In(int c, int lo, int hi) { return c >= lo && c <= hi; }
 
 void DrawIconPicture(int a, int c, const TIconPen& p) {
   switch (a) {

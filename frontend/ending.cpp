@@ -25,24 +25,15 @@
 TEndingState Ending;
 
 using ending_draw::RoundL;
+using ending_draw::Text;
+using ending_draw::Triangle;
 
 namespace {
 
 namespace vk = plat::vk;
 
-plat::Colour Grey(int g) { return plat::Rgb(g, g, g); }
 
 constexpr std::string_view kLetters = "CONGRATULATIONS";
-
-void Text(int size, plat::Colour colour, std::string_view text, long double x, long double y) {
-  DrawText(size, colour, text, static_cast<float>(RoundL(x)), static_cast<float>(RoundL(y)));
-}
-
-void Triangle(long double x1, long double y1, long double x2, long double y2, long double x3,
-              long double y3) {
-  auto r = [](long double v) { return static_cast<float>(RoundL(v)); };
-  FillTriangle(plat::kBlack, pmCopy, r(x1), r(y1), r(x2), r(y2), r(x3), r(y3), r(x3), r(y3));
-}
 
 // A caption uncovered from left to right by a slanted edge, shown, then
 // covered from left to right.

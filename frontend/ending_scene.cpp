@@ -8,6 +8,7 @@
 #include "shell/draw.h"
 #include "shell/frame.h"
 #include "shell/main_unit.h"
+#include "shell/overlay.h"
 #include "shell/surfaces.h"
 #include "stage/model/stage_model.h"
 
@@ -21,6 +22,16 @@ void Sprite(int sheet, int sx, int sy, int maskY, int w, int h, int x, int y) {
 
 void Copy(int sheet, int sx, int sy, int w, int h, int x, int y) {
   BlitCopy(Surfaces.AssetBitmaps[sheet], sx, sy, w, h, Surfaces.BackBuffer, x, y);
+}
+
+void Text(int size, plat::Colour colour, std::string_view text, long double x, long double y) {
+  DrawText(size, colour, text, static_cast<float>(RoundL(x)), static_cast<float>(RoundL(y)));
+}
+
+void Triangle(long double x1, long double y1, long double x2, long double y2, long double x3,
+              long double y3) {
+  auto r = [](long double v) { return static_cast<float>(RoundL(v)); };
+  FillTriangle(plat::kBlack, pmCopy, r(x1), r(y1), r(x2), r(y2), r(x3), r(y3), r(x3), r(y3));
 }
 
 void BlackBox(long double x1, long double y1, long double x2, long double y2) {
@@ -62,9 +73,7 @@ int EndingGroundOffset(int f) {
 
 namespace {
 
-bool In(int f, int a, int b) { return f >= a && f <= b; }
 
-plat::Colour Grey(int g) { return plat::Rgb(g, g, g); }
 // Silhouettes OR the complement of their colour argument into the shape;
 // this gives the argument that makes the shape show `shown`.
 plat::Colour ShowAs(plat::Colour shown) { return shown ^ 0xFFFFFFu; }

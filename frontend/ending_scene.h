@@ -14,6 +14,9 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
+
+#include "platform/bitmap.h"
 
 // Sheets of the scene, by their index in Surfaces.AssetBitmaps.
 inline constexpr int kSheetGround = 3;     // datam0.dat: background and wall tiles
@@ -62,4 +65,9 @@ void Sprite(int sheet, int sx, int sy, int maskY, int w, int h, int x, int y);
 void Copy(int sheet, int sx, int sy, int w, int h, int x, int y);
 // A solid black box in pen mode copy.
 void BlackBox(long double x1, long double y1, long double x2, long double y2);
+// Text at the rounded position.
+void Text(int size, plat::Colour colour, std::string_view text, long double x, long double y);
+// A solid black triangle in pen mode copy, its corners rounded.
+void Triangle(long double x1, long double y1, long double x2, long double y2, long double x3,
+              long double y3);
 }  // namespace ending_draw

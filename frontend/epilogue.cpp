@@ -13,7 +13,6 @@ using namespace ending_draw;
 
 namespace {
 
-bool In(int f, int a, int b) { return f >= a && f <= b; }
 
 int AX(int n, int dx = 0) { return Px(EndingActorX(n)) + dx; }
 int AY(int n, int dy = 0) { return Px(EndingActorY(n)) + dy; }

@@ -27,7 +27,6 @@ namespace vk = plat::vk;
 // Halves away from zero, on the extended-precision value.
 std::int32_t RoundL(long double v) { return static_cast<std::int32_t>(std::lround(v)); }
 
-plat::Colour Grey(int v) { return plat::Rgb(v, v, v); }
 
 bool Quitting() { return MainUnit.QuitRequested != 0; }
 

@@ -13,24 +13,15 @@
 #include "shell/overlay.h"
 
 using ending_draw::RoundL;
+using ending_draw::Text;
+using ending_draw::Triangle;
 
 namespace {
 
-plat::Colour Grey(int g) { return plat::Rgb(g, g, g); }
-
-void Text(int size, plat::Colour colour, std::string_view text, long double x, long double y) {
-  DrawText(size, colour, text, static_cast<float>(RoundL(x)), static_cast<float>(RoundL(y)));
-}
 
 void Box(long double x1, long double y1, long double x2, long double y2) {
   if (x2 < x1) std::swap(x1, x2);
   ending_draw::BlackBox(x1, y1, x2, y2);
-}
-
-void Triangle(long double x1, long double y1, long double x2, long double y2, long double x3,
-              long double y3) {
-  auto r = [](long double v) { return static_cast<float>(RoundL(v)); };
-  FillTriangle(plat::kBlack, pmCopy, r(x1), r(y1), r(x2), r(y2), r(x3), r(y3), r(x3), r(y3));
 }
 
 // One staff text with its masked fade.

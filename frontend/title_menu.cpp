@@ -33,7 +33,6 @@ namespace vk = plat::vk;
 
 constexpr long double kPi = 3.1415926535L;
 
-plat::Colour Grey(int v) { return plat::Rgb(v, v, v); }
 
 // The ring of each visible item: its centre line and its radii when wide
 // open (A + B across, C + D down) and when closed round the item (A, C).

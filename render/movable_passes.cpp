@@ -13,7 +13,6 @@
 
 namespace {
 
-plat::Bitmap& Dest() { return Surfaces.BackBuffer; }
 
 // The lifts' picture row on data31 by LiftType (0-3); -1 for any other.
 int LiftRow(int type) {
@@ -77,10 +76,10 @@ void DrawLiftBands(const TLiftBand& drawn, const TLiftBand& lit) {
     if (r < 0) continue;
     const int x = LiftColumn(i);
     const int px = CellPixel(t.X[i]), py = CellPixel(t.Y[i]);
-    BlitMasked(sheet, x, r + drawn.rowOffset, drawn.maskY, 32, drawn.height, Dest(), px,
+    BlitMasked(sheet, x, r + drawn.rowOffset, drawn.maskY, 32, drawn.height, Back(), px,
                py + drawn.yOffset);
     if (LiftHighlighted(i))
-      BlitSilhouette(sheet, x, r + lit.rowOffset, lit.maskY, 32, lit.height, Dest(), px,
+      BlitSilhouette(sheet, x, r + lit.rowOffset, lit.maskY, 32, lit.height, Back(), px,
                      py + lit.yOffset, LiftHighlight());
   }
 }
@@ -99,9 +98,9 @@ void DrawBalloons() {
   const int col = 32 * Stage.WarpAnimFrame;  // balloons share the warps' cycle
   for (int i = 1; i <= t.Count; ++i) {
     const int px = CellPixel(t.X[i]), py = CellPixel(t.Y[i]);
-    BlitMaskedX(DataSheet(1), col, 128, row, 32, 32, Dest(), px, py);
+    BlitMaskedX(DataSheet(1), col, 128, row, 32, 32, Back(), px, py);
     if (Carried(1, i))
-      BlitSilhouetteAt(DataSheet(1), col, 128, row, 32, 32, Dest(), px, py, CarriedHighlight());
+      BlitSilhouetteAt(DataSheet(1), col, 128, row, 32, 32, Back(), px, py, CarriedHighlight());
   }
 }
 
@@ -110,9 +109,9 @@ void DrawJumpStands() {
   for (int i = 1; i <= t.Count; ++i) {
     const int px = CellPixel(t.X[i]), py = CellPixel(t.Y[i]);
     const int col = 32 * t.StandPhase[i];
-    BlitMasked(DataSheet(2), col, 0, 40, 32, 40, Dest(), px, py - 8);
+    BlitMasked(DataSheet(2), col, 0, 40, 32, 40, Back(), px, py - 8);
     if (Carried(2, i))
-      BlitSilhouette(DataSheet(2), col, 0, 40, 32, 40, Dest(), px, py - 8, CarriedHighlight());
+      BlitSilhouette(DataSheet(2), col, 0, 40, 32, 40, Back(), px, py - 8, CarriedHighlight());
   }
 }
 
@@ -121,9 +120,9 @@ void DrawOneShotStands(const TMovablePassOptions& options) {
   for (int i = 1; i <= t.Count; ++i) {
     const int px = CellPixel(t.X[i]), py = CellPixel(t.Y[i]);
     const int col = 32 * t.StandPhase[i];
-    BlitMasked(DataSheet(21), col, 0, 45, 32, 45, Dest(), px, py - 13);
+    BlitMasked(DataSheet(21), col, 0, 45, 32, 45, Back(), px, py - 13);
     if (Carried(3, i))
-      BlitSilhouette(DataSheet(21), col, 0, 45, 32, 45, Dest(), px, py - 13, CarriedHighlight());
+      BlitSilhouette(DataSheet(21), col, 0, 45, 32, 45, Back(), px, py - 13, CarriedHighlight());
     // A stand that has launched the player is spent: one draw decides
     // whether it also gets the seal tag. Phases 6 and 7 no longer meet the
     // test, so each stand decides once. The phase goes to the slot that met
@@ -156,7 +155,7 @@ void DrawSwitches() {
       case 3: col = isA ? 32 * a + 352 : 416; break;
       default: continue;
     }
-    BlitMasked(DataSheet(sheet), col, 0, 32, 32, 32, Dest(), CellPixel(t.X[i]), CellPixel(t.Y[i]));
+    BlitMasked(DataSheet(sheet), col, 0, 32, 32, 32, Back(), CellPixel(t.X[i]), CellPixel(t.Y[i]));
   }
 }
 
@@ -165,10 +164,10 @@ void DrawConveyorReversers(const TMovablePassOptions& options) {
   const int col = 32 * Stage.Attr.ConveyorReverserVariant + 96;
   for (int i = 1; i <= t.Count; ++i) {
     const int px = CellPixel(t.X[i]), py = CellPixel(t.Y[i]);
-    BlitMasked(DataSheet(26), col, 0, 32, 32, 32, Dest(), px, py);
+    BlitMasked(DataSheet(26), col, 0, 32, 32, 32, Back(), px, py);
     const int f = t.ReverserFlash[i];
     if (f > 0) {
-      BlitSilhouette(DataSheet(26), col, 0, 32, 32, 32, Dest(), px, py, Grey(255 - 18 * f));
+      BlitSilhouette(DataSheet(26), col, 0, 32, 32, 32, Back(), px, py, Grey(255 - 18 * f));
       if (options.CountReverserFlash) {
         t.ReverserFlash[i] = static_cast<std::uint8_t>(f - 1);
         Stage.ConveyorFlash = static_cast<std::uint8_t>(f - 1);
@@ -190,10 +189,10 @@ void DrawMovableObjects(const TMovablePassOptions& options) {
 void DrawGate(int x, int y, int s, int flashCounter) {
   const plat::Bitmap& sheet = DataM1Sheet();
   if (s <= 1) {
-    BlitMasked(sheet, 128, 0, 32, 32, 32, Dest(), x, y);
+    BlitMasked(sheet, 128, 0, 32, 32, 32, Back(), x, y);
   } else if (s <= 21) {
     // Closing: flat rings at the gate's foot widen and deepen.
-    BlitMasked(sheet, 96, 0, 32, 32, 32, Dest(), x, y);
+    BlitMasked(sheet, 96, 0, 32, 32, 32, Back(), x, y);
     const int k = s - 1;
     const plat::Colour g = Grey(200 - 10 * k);
     DrawEllipse(g, bsClear, pmMerge, x + 13 - 2 * k, y + 32 - k / 2, x + 19 + 2 * k,
@@ -201,11 +200,11 @@ void DrawGate(int x, int y, int s, int flashCounter) {
     DrawEllipse(g, bsClear, pmMerge, x + 12 - 2 * k, y + 32 - k / 2, x + 20 + 2 * k,
                 y + 32 + k / 2);
   } else if (s == 22) {
-    BlitMasked(sheet, 96, 0, 32, 32, 32, Dest(), x, y);
+    BlitMasked(sheet, 96, 0, 32, 32, 32, Back(), x, y);
   } else if (s <= 43) {
     // Reopening: the open gate flashes; round rings grow about its foot.
-    BlitMasked(sheet, 128, 0, 32, 32, 32, Dest(), x, y);
-    BlitSilhouette(sheet, 128, 0, 32, 32, 32, Dest(), x, y, GateFlash(flashCounter));
+    BlitMasked(sheet, 128, 0, 32, 32, 32, Back(), x, y);
+    BlitSilhouette(sheet, 128, 0, 32, 32, 32, Back(), x, y, GateFlash(flashCounter));
     if (s <= 42) {
       const int k = s - 22;
       const plat::Colour g = Grey(200 - 10 * k);
@@ -252,7 +251,7 @@ void DrawStandPops(bool advance) {
     const int q = p / 3;
     const int side = 4 * q + 34;
     const int px = CellPixel(t.X[i]), py = CellPixel(t.Y[i]);
-    StretchMasked(DataSheet(4), 32 * q, 0, 32, side, side, Dest(), px - 2 * q - 1, py - 2 * q + 1,
+    StretchMasked(DataSheet(4), 32 * q, 0, 32, side, side, Back(), px - 2 * q - 1, py - 2 * q + 1,
                   32, 32);
     if (advance) t.PopFrame[i] = static_cast<std::uint8_t>(p + 1);
   }

@@ -9,7 +9,6 @@
 
 namespace {
 
-plat::Bitmap& Dest() { return Surfaces.BackBuffer; }
 
 // Codes that keep their cell when a vanish animation under them ends.
 constexpr TCodeSet MovedInCodes{5, 6, 22, 23, 24, 27, 28, 29, 30, 31};
@@ -47,8 +46,8 @@ void DrawKeyDoors(const TFixedPassOptions& options) {
   const auto& t = Stage.KeyDoorObjects;
   for (int i = 1; i <= t.Count; ++i) {
     if (t.State[i] == 0)
-      BlitMasked(DataM1Sheet(), 64, 0, 32, 32, 32, Dest(), 32 * t.X[i], 32 * t.Y[i]);
-    else if (t.State[i] == 1 && options.EventLayers)
+      BlitMasked(DataM1Sheet(), 64, 0, 32, 32, 32, Back(), 32 * t.X[i], 32 * t.Y[i]);
+    else if (t.State[i] == 1 && options.DoorFlash)
       DrawKeyDoorFlash(t.X[i], t.Y[i]);
   }
 }
@@ -61,7 +60,7 @@ void DrawKeys(const TFixedPassOptions& options) {
     if (s == 0) {
       int pic, mask;
       if (KeyRowsOf(Stage.Attr.KeyVariant, pic, mask))
-        BlitMasked(DataSheet(3), 32 * Stage.KeyAnimFrame, pic, mask, 32, 32, Dest(), x, y);
+        BlitMasked(DataSheet(3), 32 * Stage.KeyAnimFrame, pic, mask, 32, 32, Back(), x, y);
     } else if (s <= 20) {
       // The burst: a widening ring round a shrinking-then-growing disc.
       const plat::Colour g = Grey(200 - 10 * s);
@@ -86,7 +85,7 @@ void DrawMagicBalls(const TFixedPassOptions& options) {
       const int v = Stage.Attr.MagicBallVariant;
       if (v <= 5)
         BlitMasked(DataSheet(3), 32 * Stage.ItemAnimFrame, kMagicBallRows[v].picture,
-                   kMagicBallRows[v].mask, 32, 32, Dest(), x, y);
+                   kMagicBallRows[v].mask, 32, 32, Back(), x, y);
     } else if (s <= 20) {
       // Four small discs fly apart along the diagonals.
       const plat::Colour g = Grey(200 - 10 * s);
@@ -136,24 +135,24 @@ void DrawClouds(const TFixedPassOptions& options) {
       if (c <= 1) {
         // Resting (0) or pressed one pixel down (1).
         if (v == 0)
-          BlitMasked(sheet, 0, 0, 32, 32, 32, Dest(), x, y + c + b);
+          BlitMasked(sheet, 0, 0, 32, 32, 32, Back(), x, y + c + b);
         else if (v <= 4)
-          BlitMasked(sheet, 32 * a, 32 * v + 32, 192, 32, 32, Dest(), x, y + c);
+          BlitMasked(sheet, 32 * a, 32 * v + 32, 192, 32, 32, Back(), x, y + c);
         else
-          BlitMasked(sheet, 32 * a, 32 * v + 224, 512, 32, 32, Dest(), x, y + c);
+          BlitMasked(sheet, 32 * a, 32 * v + 224, 512, 32, 32, Back(), x, y + c);
       } else if (v == 0) {
-        BlitMasked(sheet, 32 * (c / 3), 0, 32, 32, 32, Dest(), x, y);
+        BlitMasked(sheet, 32 * (c / 3), 0, 32, 32, 32, Back(), x, y);
       } else if (c == 2) {
         if (v <= 4)
-          BlitMasked(sheet, 0, 32 * v + 32, 192, 32, 32, Dest(), x, y + b);
+          BlitMasked(sheet, 0, 32 * v + 32, 192, 32, 32, Back(), x, y + b);
         else
-          BlitMasked(sheet, 0, 32 * v + 224, 512, 32, 32, Dest(), x, y + b);
+          BlitMasked(sheet, 0, 32 * v + 224, 512, 32, 32, Back(), x, y + b);
       } else {
         const int f = 32 * ((c - 3) / 2);
         if (v <= 4)
-          BlitMasked(sheet, f, 32 * v + 192, 352, 32, 32, Dest(), x, y);
+          BlitMasked(sheet, f, 32 * v + 192, 352, 32, 32, Back(), x, y);
         else
-          BlitMasked(sheet, f, 544, 576, 32, 32, Dest(), x, y);
+          BlitMasked(sheet, f, 544, 576, 32, 32, Back(), x, y);
       }
     }
     if (c >= 2) {
@@ -176,12 +175,12 @@ void DrawConveyor(int x, int y, int px, bool leftTable) {
   const int f = Stage.ConveyorFlash;
   const plat::Bitmap& sheet = DataSheet(6);
   auto sideBySide = [&](int row, int k) {
-    BlitMaskedX(sheet, px, 256, row, 32, 32, Dest(), x, y);
-    if (f > 0) BlitSilhouetteAt(sheet, px, 256, row, 32, 32, Dest(), x, y, Grey(255 - k * f));
+    BlitMaskedX(sheet, px, 256, row, 32, 32, Back(), x, y);
+    if (f > 0) BlitSilhouetteAt(sheet, px, 256, row, 32, 32, Back(), x, y, Grey(255 - k * f));
   };
   auto stacked = [&](int row, int maskRow, int k) {
-    BlitMasked(sheet, px, row, maskRow, 32, 32, Dest(), x, y);
-    if (f > 0) BlitSilhouette(sheet, px, row, maskRow, 32, 32, Dest(), x, y, Grey(255 - k * f));
+    BlitMasked(sheet, px, row, maskRow, 32, 32, Back(), x, y);
+    if (f > 0) BlitSilhouette(sheet, px, row, maskRow, 32, 32, Back(), x, y, Grey(255 - k * f));
   };
   if (v <= 2)
     sideBySide(32 * v, v == 0 ? 8 : v == 1 ? 9 : 7);
@@ -221,13 +220,13 @@ void DrawConveyors() {
 void DrawBarrierPicture(int x, int y) {
   const int fl = Stage.BarrierFlicker;
   const int col = fl >= 80 && fl <= 83 ? 32 : fl >= 84 && fl <= 87 ? 64 : fl >= 88 && fl <= 91 ? 96 : 0;
-  BlitMasked(DataSheet(10), col, 32 * Stage.Attr.BarrierVariant, 96, 32, 32, Dest(), 32 * x,
+  BlitMasked(DataSheet(10), col, 32 * Stage.Attr.BarrierVariant, 96, 32, 32, Back(), 32 * x,
              32 * y);
 }
 
 void DrawBarriers(const TFixedPassOptions& options) {
   if (Stage.BarriersGone != 0) return;
-  if (options.EventLayers && Stage.SequencePhase == 2) {
+  if (options.BarrierVanish && Stage.SequencePhase == 2) {
     DrawBarrierVanishEffect();
     return;
   }
@@ -251,7 +250,7 @@ void DrawOnOffBlocks() {
       pic = 96;
     else
       continue;  // 14 and above
-    BlitMaskedX(DataSheet(24), pic, pic + 128, row, 32, 32, Dest(), 32 * t.X[i], 32 * t.Y[i]);
+    BlitMaskedX(DataSheet(24), pic, pic + 128, row, 32, 32, Back(), 32 * t.X[i], 32 * t.Y[i]);
   }
 }
 
@@ -265,16 +264,16 @@ void DrawRopeLadders(const TFixedPassOptions& options) {
     const int s = t.State[i];
     if (s == 0) {
       if (v == 5 || v == 6)
-        BlitMasked(sheet, 32 * v + 32, 0, 32, 32, 32, Dest(), x, y);
+        BlitMasked(sheet, 32 * v + 32, 0, 32, 32, 32, Back(), x, y);
       else if (v <= 4)
-        BlitMaskedX(sheet, 128 - 32 * v, 160, 0, 32, 32, Dest(), x, y);
+        BlitMaskedX(sheet, 128 - 32 * v, 160, 0, 32, 32, Back(), x, y);
     } else if (s <= 10) {
       // The ladder's shape fades from white to dark, then it is gone.
       const plat::Colour g = Grey(25 * s - 25);
       if (v == 5 || v == 6)
-        BlitSilhouette(sheet, 32 * v + 32, 0, 32, 32, 32, Dest(), x, y, g);
+        BlitSilhouette(sheet, 32 * v + 32, 0, 32, 32, 32, Back(), x, y, g);
       else if (v <= 4)
-        BlitSilhouetteAt(sheet, 128 - 32 * v, 160, 0, 32, 32, Dest(), x, y, g);
+        BlitSilhouetteAt(sheet, 128 - 32 * v, 160, 0, 32, 32, Back(), x, y, g);
       t.State[i] = static_cast<std::uint8_t>(s + 1);
       if (s + 1 >= 11 && ClearVanishedCell(t.X[i], t.Y[i]) && S.PlayerAction == paLadderBelow) {
         // The player resting on it falls or stands.
@@ -306,14 +305,14 @@ void DrawWarps() {
     return;  // 16 and above: both warp cells hidden
   const int n = t.Count < 2 ? t.Count : 2;
   for (int i = 1; i <= n; ++i)
-    BlitMaskedX(DataSheet(28), 32 * Stage.WarpAnimFrame, 128, row, 32, 32, Dest(), 32 * t.X[i],
+    BlitMaskedX(DataSheet(28), 32 * Stage.WarpAnimFrame, 128, row, 32, 32, Back(), 32 * t.X[i],
                 32 * t.Y[i]);
 }
 
 void DrawInertWarps() {
   const auto& t = Stage.InertWarpObjects;
   for (int i = 1; i <= t.Count; ++i)
-    BlitMaskedX(DataSheet(17), 32 * Stage.InertWarpAnimFrame, 192, 0, 32, 32, Dest(), 32 * t.X[i],
+    BlitMaskedX(DataSheet(17), 32 * Stage.InertWarpAnimFrame, 192, 0, 32, 32, Back(), 32 * t.X[i],
                 32 * t.Y[i]);
 }
 
@@ -322,20 +321,20 @@ void DrawUpdrafts() {
   const int v = Stage.Attr.UpdraftVariant;
   const int f = Stage.UpdraftAnimFrame;
   for (int i = 1; i <= t.Count; ++i)
-    BlitMasked(DataSheet(23), 32 * v, 32 * f, 32 * f + 128, 32, 32, Dest(), 32 * t.X[i],
+    BlitMasked(DataSheet(23), 32 * v, 32 * f, 32 * f + 128, 32, 32, Back(), 32 * t.X[i],
                32 * t.Y[i]);
 }
 
 void DrawHandles() {
   const auto& t = Stage.HandleObjects;
   for (int i = 1; i <= t.Count; ++i)
-    BlitMasked(DataSheet(26), 224, 0, 32, 32, 32, Dest(), 32 * t.X[i], 32 * t.Y[i]);
+    BlitMasked(DataSheet(26), 224, 0, 32, 32, 32, Back(), 32 * t.X[i], 32 * t.Y[i]);
 }
 
 void DrawGoal() {
   const bool heroine = Stage.CharacterNo == 0;
   BlitMasked(DataSheet(5), 32 * Stage.GoalAnimFrame, heroine ? 64 : 0, heroine ? 96 : 32, 32, 32,
-             Dest(), 32 * Stage.GoalX, 32 * Stage.GoalY);
+             Back(), 32 * Stage.GoalX, 32 * Stage.GoalY);
 }
 
 void DrawFixedObjects(const TFixedPassOptions& options) {

@@ -15,8 +15,11 @@ struct TFixedPassOptions {
   // cell is still cleared when that value is the last one.
   bool AdvanceVanish = true;
   // The event layers: a key door in state 1 gets the door flash (by
-  // DoorFrame), and while SequencePhase is 2 the barriers whiten and fade.
-  bool EventLayers = false;
+  // DoorFrame; the switch and key-door frames and the frozen replay-end
+  // frame), and while SequencePhase is 2 the barriers whiten and fade (the
+  // frozen replay-end frame).
+  bool DoorFlash = false;
+  bool BarrierVanish = false;
   // A rope ladder that vanishes under a player resting on it with his back
   // turned gives him his side facing back even when his own cell is a
   // ladder (the key-door sequence's frames).

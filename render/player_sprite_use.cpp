@@ -46,11 +46,6 @@ void DrawUseRing(int d, float r, plat::Colour colour) {
   DrawEllipse(colour, bsClear, pmMerge, cx - r, cy - r, cx + r, cy + r);
 }
 
-plat::Colour Grey(int v) {
-  const int b = v & 255;  // computed in a byte
-  return plat::Rgb(b, b, b);
-}
-
 // A slot of `table` at rest exactly in front of the player.
 template <typename Table>
 bool RestingInFront(const Table& table) {

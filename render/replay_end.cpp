@@ -24,7 +24,6 @@
 
 namespace {
 
-plat::Bitmap& Dest() { return Surfaces.BackBuffer; }
 
 constexpr double kPi = 3.1415926535;
 
@@ -64,7 +63,8 @@ void DrawFrozenReplayFrame() {
   const auto& S = Stage;
   TStageFrameOptions o;
   o.Fixed.AdvanceVanish = false;
-  o.Fixed.EventLayers = true;
+  o.Fixed.DoorFlash = true;
+  o.Fixed.BarrierVanish = true;
   o.Movable.SealSound = false;
   o.Movable.CountReverserFlash = false;
   o.Player = S.WarpFrame != 0 ? ppWarp : ppPlayer;
@@ -88,9 +88,9 @@ void DrawReplayEndFrame() {
 
 void DrawKeyDoorFlash(int x, int y) {
   const int n = Stage.DoorFrame;
-  BlitMasked(DataM1Sheet(), 64, 0, 32, 32, 32, Dest(), 32 * x, 32 * y);
+  BlitMasked(DataM1Sheet(), 64, 0, 32, 32, 32, Back(), 32 * x, 32 * y);
   if (n == 1) PlaySoundEffect(SoundEffect(SndDoorOpen));
-  if (n < 32) BlitSilhouette(DataM1Sheet(), 64, 0, 32, 32, 32, Dest(), 32 * x, 32 * y, Grey(230 - 3 * n));
+  if (n < 32) BlitSilhouette(DataM1Sheet(), 64, 0, 32, 32, 32, Back(), 32 * x, 32 * y, Grey(230 - 3 * n));
 }
 
 void DrawKeyDoorRings() {
@@ -126,11 +126,11 @@ void DrawGateVanishEffect() {
     const int x = 32 * t.X[i], y = 32 * t.Y[i];
     const int s = t.State[i];
     if (s <= 1) {
-      BlitMasked(DataM1Sheet(), 128, 0, 32, 32, 32, Dest(), x, y);
-      BlitSilhouette(DataM1Sheet(), 128, 0, 32, 32, 32, Dest(), x, y, flash);
+      BlitMasked(DataM1Sheet(), 128, 0, 32, 32, 32, Back(), x, y);
+      BlitSilhouette(DataM1Sheet(), 128, 0, 32, 32, 32, Back(), x, y, flash);
     } else if (s == 22) {
-      BlitMasked(DataM1Sheet(), 96, 0, 32, 32, 32, Dest(), x, y);
-      BlitSilhouette(DataM1Sheet(), 96, 0, 32, 32, 32, Dest(), x, y, flash);
+      BlitMasked(DataM1Sheet(), 96, 0, 32, 32, 32, Back(), x, y);
+      BlitSilhouette(DataM1Sheet(), 96, 0, 32, 32, 32, Back(), x, y, flash);
     } else if (s <= 43) {
       if (s == 23) PlaySoundEffect(SoundEffect(SndGateClose));
       DrawGate(x, y, s, MainUnit.FrameCounter);
@@ -170,9 +170,9 @@ void DrawMagicBallsDoneRings() {
 
 void DrawReplayEndTag() {
   const plat::Bitmap& sheet = DataSheet(37);
-  BlitMasked(sheet, 0, 72, 36, 80, 18, Dest(), 7, 8);
-  BlitMasked(sheet, 0, 72, 36, 80, 18, Dest(), 9, 8);
-  BlitMasked(sheet, 0, 72, 36, 80, 18, Dest(), 8, 7);
-  BlitMasked(sheet, 0, 72, 36, 80, 18, Dest(), 8, 9);
-  BlitMasked(sheet, 0, 0, 36, 80, 18, Dest(), 8, 8);
+  BlitMasked(sheet, 0, 72, 36, 80, 18, Back(), 7, 8);
+  BlitMasked(sheet, 0, 72, 36, 80, 18, Back(), 9, 8);
+  BlitMasked(sheet, 0, 72, 36, 80, 18, Back(), 8, 7);
+  BlitMasked(sheet, 0, 72, 36, 80, 18, Back(), 8, 9);
+  BlitMasked(sheet, 0, 0, 36, 80, 18, Back(), 8, 8);
 }

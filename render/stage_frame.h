@@ -15,6 +15,7 @@
 #include <cstdint>
 
 #include "platform/bitmap.h"
+#include "shell/draw.h"
 #include "render/movable_passes.h"
 #include "render/object_passes.h"
 
@@ -26,9 +27,6 @@ constexpr int DataSheetEntry(int n) { return n <= 18 ? n + 5 : n + 4; }
 // AssetBitmaps entry of "dataN" / "datam1".
 const plat::Bitmap& DataSheet(int n);
 const plat::Bitmap& DataM1Sheet();
-
-// Grey g: RGB(g, g, g), each channel taken as a byte.
-constexpr plat::Colour Grey(int g) { return plat::Rgb(g & 255, g & 255, g & 255); }
 
 // A fixed object's or a float position's pixel: 32 * cell, rounded.
 int CellPixel(float cell);

@@ -10,7 +10,7 @@
 
 TStageFrameOptions EventSequenceFrameOptions(TEventSequence kind) {
   TStageFrameOptions o = SequenceFrameOptions();
-  o.Fixed.EventLayers = kind != esWarp;  // the opening door's flash
+  o.Fixed.DoorFlash = kind != esWarp;  // the opening door's flash
   o.Fixed.LadderFacingAlways = kind == esKeyDoor;
   switch (kind) {
     case esWarp:

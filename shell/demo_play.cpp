@@ -9,6 +9,7 @@
 #include "platform/dialogs.h"
 #include "shell/draw.h"
 #include "shell/files/paths.h"
+#include "shell/files/save_io.h"
 #include "shell/files/stage_files.h"
 #include "shell/frame.h"
 #include "shell/main_unit.h"
@@ -23,7 +24,6 @@ TDemoOverlayState DemoOverlay;
 
 namespace {
 
-constexpr const char* kCaption = "Tovarinelle ver.Brimax";
 constexpr const char* kDemoMissing = "デモプレイファイルが存在しません。";
 constexpr const char* kDemoBroken = "デモプレイデータが壊れています。";
 constexpr const char* kDemoReadFailed = "デモプレイファイルの読込に失敗しました。";
@@ -35,7 +35,7 @@ bool AnythingAt(const std::string& path) {
 
 // Reports a demo that cannot be played; the music keeps going afterwards.
 std::uint8_t RefuseDemo(const char* text) {
-  plat::MessageBox(kCaption, text, plat::MsgButtons::Ok, plat::MsgIcon::Error);
+  plat::MessageBox(kGameCaption, text, plat::MsgButtons::Ok, plat::MsgIcon::Error);
   KeepMusicLooping();
   return 1;
 }

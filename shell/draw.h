@@ -12,6 +12,7 @@
 
 #include "platform/bitmap.h"
 #include "shell/files/round_to_int.h"
+#include "shell/surfaces.h"
 
 // Brush styles and pen modes of the shape routines (the values the canvas
 // uses: solid 0, clear 1; copy 4, merge 10).
@@ -19,6 +20,13 @@ inline constexpr int bsSolid = 0;
 inline constexpr int bsClear = 1;
 inline constexpr int pmCopy = 4;
 inline constexpr int pmMerge = 10;
+
+// Grey g: RGB(g, g, g), each channel taken as a byte.
+constexpr plat::Colour Grey(int g) { return plat::Rgb(g, g, g); }
+// The back buffer, where every frame is drawn.
+inline plat::Bitmap& Back() { return Surfaces.BackBuffer; }
+// lo <= v <= hi: a frame window, a code range.
+constexpr bool In(int v, int lo, int hi) { return v >= lo && v <= hi; }
 
 // w x h at (destX, destY): the mask at (srcX, maskY) ANDed, then the picture
 // at (srcX, pictureY) ORed.

@@ -32,20 +32,6 @@ bool IsStageKind(TStageFileKind kind) {
   return kind == TStageFileKind::Tvm || kind == TStageFileKind::Vdm;
 }
 
-// Something other than a folder is at the path.
-bool FileExistsAt(const std::string& path) {
-  if (path.empty()) return false;
-  std::error_code ec;
-  const std::filesystem::file_status st = std::filesystem::status(path, ec);
-  return !ec && std::filesystem::exists(st) && !std::filesystem::is_directory(st);
-}
-
-std::string FullPath(const std::string& path) {
-  std::error_code ec;
-  const std::filesystem::path full = std::filesystem::absolute(path, ec);
-  return ec ? path : full.lexically_normal().string();
-}
-
 std::string FolderOf(const std::string& fullPath) {
   return std::filesystem::path(fullPath).parent_path().string();
 }

@@ -12,9 +12,6 @@ namespace {
 using plat::QueryKey;
 namespace vk = plat::vk;
 
-constexpr std::uint32_t kAxisLow = 13107;
-constexpr std::uint32_t kAxisHigh = 52428;
-
 struct TDeviceKeys {
   bool z, x, shift, esc, up, down, left, right;
 };

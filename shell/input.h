@@ -8,6 +8,11 @@
 #include <array>
 #include <cstdint>
 
+// A joystick axis below kAxisLow is pushed left (up), above kAxisHigh right
+// (down).
+inline constexpr std::uint32_t kAxisLow = 13107;
+inline constexpr std::uint32_t kAxisHigh = 52428;
+
 // Order of RawInput.
 enum TRawKey { rawEsc = 0, rawZ, rawX, rawShift, rawUp, rawDown, rawLeft, rawRight };
 

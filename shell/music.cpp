@@ -7,6 +7,7 @@
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "shell/files/paths.h"
+#include "shell/files/save_io.h"
 #include "shell/frame.h"
 #include "shell/main_unit.h"
 #include "shell/replay_log.h"
@@ -23,10 +24,9 @@ TMusicState Music;
 
 namespace {
 
-const char* const kCaption = "Tovarinelle ver.Brimax";
 
 void ErrorBox(const std::string& text) {
-  plat::MessageBox(kCaption, text, plat::MsgButtons::Ok, plat::MsgIcon::Error);
+  plat::MessageBox(kGameCaption, text, plat::MsgButtons::Ok, plat::MsgIcon::Error);
 }
 
 bool SameIgnoringCase(const std::string& a, const std::string& b) {

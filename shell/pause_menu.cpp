@@ -119,8 +119,8 @@ TMenuKeys ReadMenuKeys() {
   if (Settings.UseJoystick == 1) {
     plat::JoyInfo joy;
     if (plat::ReadJoystick(joy) == plat::kJoyOk) {
-      ju = joy.y < 13107;
-      jd = joy.y > 52428;
+      ju = joy.y < kAxisLow;
+      jd = joy.y > kAxisHigh;
       buttons = joy.buttons & 0xFF;
     }
   }

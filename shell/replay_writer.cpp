@@ -42,12 +42,6 @@ constexpr const char* kReplayExtension = "rpy";
 // While this track plays the music is left alone during the save dialog.
 constexpr const char* kNoKeeperTrack = "fun.ogg";
 
-std::string FullPath(const std::string& path) {
-  std::error_code ec;
-  const std::filesystem::path full = std::filesystem::absolute(path, ec);
-  return ec ? path : full.lexically_normal().string();
-}
-
 // The replay of the play so far: log entries 0..lastEntry (the run of the
 // last one replaced by the end mark when the log is cut there), the stage,
 // the character played, the hint line shown and the player's name.
@@ -80,7 +74,6 @@ TReplayFileData CurrentReplay(std::int32_t lastEntry, bool cut) {
 constexpr int kTextSize = 24;
 constexpr int kFadeTop = 15;
 
-plat::Colour Grey(int g) { return plat::Rgb(g, g, g); }
 
 void BrightText(const char* text, float x, float y) {
   const int f = ReplayWriter.ClearFrame;

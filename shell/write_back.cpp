@@ -18,13 +18,6 @@
 
 namespace {
 
-// Something other than a folder is at the path.
-bool StageFileExists(const std::string& path) {
-  std::error_code ec;
-  const std::filesystem::file_status st = std::filesystem::status(path, ec);
-  return !ec && std::filesystem::exists(st) && !std::filesystem::is_directory(st);
-}
-
 // The loaded stage as a stage file holds it.
 TStageFileData StageInMemory() {
   TStageFileData d;
@@ -66,7 +59,7 @@ void ShowWriteFailed() {
 // be read is treated as changed, so the player decides.
 template <typename Differs>
 bool MayRewrite(const std::string& path, std::size_t layoutSize, Differs differs) {
-  if (!StageFileExists(path)) {
+  if (!FileExistsAt(path)) {
     ShowMissing();
     return true;
   }

@@ -7,13 +7,6 @@
 
 namespace {
 
-// Codes two cells above a player who carries nothing (three above one who
-// carries) that keep a stand launch from rising freely.
-constexpr TCodeSet LaunchBlockedCodes{1, 3, 5, 6, 8, 9, 11, 14, 15, 17, 19, 22, 23, 24, 25,
-                                      27, 28, 29, 30, 31};
-constexpr TCodeSet LaunchBlockedCarryingCodes{1, 3, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16,
-                                              17, 19, 21, 22, 23, 24, 25, 27, 28, 29, 30, 31, 33};
-
 // The player's cell after the snap.
 struct TContact {
   int x = 0;
@@ -89,14 +82,7 @@ void LaunchFromStand(const TContact& p, std::uint8_t standKind) {
   auto& S = Stage;
   S.PlayerAction = paStandLaunch;
   if (S.PlayerFacing == fcHandle) S.PlayerFacing = S.LastSideFacing;
-  bool blocked;
-  if (S.CarryFlag == 0) {
-    const std::uint8_t above = p.C(0, -1);
-    blocked = LaunchBlockedCodes.Has(p.C(0, -2)) || above == tcGateOpen || above == tcCloud;
-  } else {
-    blocked = LaunchBlockedCarryingCodes.Has(p.C(0, -3));
-  }
-  if (!blocked) {
+  if (!StandLaunchBlocked(p.x, p.y, S.CarryFlag != 0)) {
     S.PlayerPose = 6;
   } else {
     const std::uint8_t above = p.C(0, -1);

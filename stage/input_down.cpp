@@ -10,26 +10,11 @@
 
 namespace {
 
-bool InList(std::uint8_t code, std::initializer_list<std::uint8_t> codes) {
-  for (std::uint8_t c : codes)
-    if (c == code) return true;
-  return false;
-}
-
 // The pose of a launch from a stand at the foot of a ladder: 22 when the
 // cells above leave no room for the full rise, else 6.
 std::uint8_t LaunchPose() {
-  if (Stage.CarryFlag == 0) {
-    if (InList(PlayerCellCode(0, -2), {1, 3, 5, 6, 8, 9, 11, 14, 15, 17, 19, 22, 23, 24, 25, 27, 28,
-                                       29, 30, 31}) ||
-        PlayerCellCode(0, -1) == tcGateOpen || PlayerCellCode(0, -1) == tcCloud)
-      return 22;
-    return 6;
-  }
-  const std::uint8_t c = PlayerCellCode(0, -3);
-  const bool tight = c == 1 || c == 3 || (c >= 5 && c <= 17) || c == 19 || (c >= 21 && c <= 25) ||
-                     (c >= 27 && c <= 31) || c == 33;
-  return tight ? 22 : 6;
+  const TCell p = PlayerCell();
+  return StandLaunchBlocked(p.x, p.y, Stage.CarryFlag != 0) ? 22 : 6;
 }
 
 void StartStandLaunch(std::uint8_t standKind) {

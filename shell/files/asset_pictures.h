@@ -11,6 +11,7 @@
 
 #include "platform/bitmap.h"
 #include "platform/bmp.h"
+#include "shell/files/save_io.h"
 
 // The pictures are plat::IndexedBitmap (platform/bmp.h): palette indices,
 // rows from the top, the palette as the file holds it.
@@ -25,7 +26,7 @@ extern const std::array<std::string, 65> kAssetFileNames;
 // BMP name + "ファイルが8bitBMP以外のファイルです。" (error icon, the given
 // caption); both set failed := 1. Success leaves failed unchanged.
 void LoadBitmapAsset(TIndexedPicture& picture, const std::string& name, std::uint8_t& failed,
-                     const std::string& caption = "Tovarinelle ver.Brimax");
+                     const std::string& caption = kGameCaption);
 
 // Restores a loaded picture in place: column passes, row passes, palette.
 void DecodeAssetBitmap(TIndexedPicture& picture);

@@ -8,11 +8,11 @@
 #include "shell/files/check_table.h"
 #include "shell/files/integrity.h"
 #include "shell/files/paths.h"
+#include "shell/files/save_io.h"
 #include "stage/model/stage_model.h"
 
 namespace {
 
-constexpr const char* Caption = "Tovarinelle ver.Brimax";
 
 std::size_t CellPosition(int s, int r, int c) {
   return static_cast<std::size_t>(300 * s + MapWidth * r + c);
@@ -100,18 +100,18 @@ TMapDataLoad LoadBuiltinStagesFile() {
   const std::string path = Paths.DataFolder + MapDataFileName;
   std::error_code ec;
   if (!std::filesystem::exists(path, ec)) {
-    plat::MessageBox(Caption, "マップデータがbrimaxdataフォルダ内に存在しません。", plat::MsgButtons::Ok,
+    plat::MessageBox(kGameCaption, "マップデータがbrimaxdataフォルダ内に存在しません。", plat::MsgButtons::Ok,
                      plat::MsgIcon::Error);
     return TMapDataLoad::Missing;
   }
   const auto bytes = ReadFileBytes(path, MapDataSize);
   if (!bytes) {
-    plat::MessageBox(Caption, "マップデータの読込に失敗しました。", plat::MsgButtons::Ok, plat::MsgIcon::Error);
+    plat::MessageBox(kGameCaption, "マップデータの読込に失敗しました。", plat::MsgButtons::Ok, plat::MsgIcon::Error);
     return TMapDataLoad::ReadFailed;
   }
   auto data = std::make_unique<TBuiltinStageData>();
   if (!DecodeMapData(*bytes, *data)) {
-    plat::MessageBox(Caption, "マップデータが壊れています。", plat::MsgButtons::Ok, plat::MsgIcon::Error);
+    plat::MessageBox(kGameCaption, "マップデータが壊れています。", plat::MsgButtons::Ok, plat::MsgIcon::Error);
     return TMapDataLoad::Broken;
   }
   Stage.BuiltinStages = data->Stages;

@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 
 
 #include "platform/dialogs.h"
@@ -49,6 +51,19 @@ TSaveReadResult ReadSaveFile(const std::string& path, std::size_t maxBytes,
 bool SaveFileExists(const std::string& path) {
   struct stat st {};
   return ::stat(path.c_str(), &st) == 0;
+}
+
+bool FileExistsAt(const std::string& path) {
+  if (path.empty()) return false;
+  std::error_code ec;
+  const std::filesystem::file_status st = std::filesystem::status(path, ec);
+  return !ec && std::filesystem::exists(st) && !std::filesystem::is_directory(st);
+}
+
+std::string FullPath(const std::string& path) {
+  std::error_code ec;
+  const std::filesystem::path full = std::filesystem::absolute(path, ec);
+  return ec ? path : full.lexically_normal().string();
 }
 
 void ShowFileError(const std::string& caption, const std::string& text) {

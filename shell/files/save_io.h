@@ -21,6 +21,11 @@ TSaveReadResult ReadSaveFile(const std::string& path, std::size_t maxBytes,
 
 // True when something exists at the path.
 bool SaveFileExists(const std::string& path);
+// True when something other than a folder exists at the path (false for an
+// empty path).
+bool FileExistsAt(const std::string& path);
+// The path made absolute and normal; the path as it is when that fails.
+std::string FullPath(const std::string& path);
 
 // An error box with the given caption and text.
 void ShowFileError(const std::string& caption, const std::string& text);

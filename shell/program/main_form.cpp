@@ -35,14 +35,13 @@
 
 namespace {
 
-constexpr const char* kCaption = "Tovarinelle ver.Brimax";
 
 void ErrorMessage(const char* text) {
-  plat::MessageBox(kCaption, text, plat::MsgButtons::Ok, plat::MsgIcon::Error);
+  plat::MessageBox(kGameCaption, text, plat::MsgButtons::Ok, plat::MsgIcon::Error);
 }
 
 void PlainMessage(const char* text) {
-  plat::MessageBox(kCaption, text, plat::MsgButtons::Ok, plat::MsgIcon::None);
+  plat::MessageBox(kGameCaption, text, plat::MsgButtons::Ok, plat::MsgIcon::None);
 }
 
 bool IsFolder(const std::string& path) {
@@ -122,7 +121,7 @@ void FormPaint() {
 void Timer1Timer() { KeepMusicLooping(); }
 
 bool OnCloseQuery() {
-  const auto answer = plat::MessageBox(kCaption, "終了しますか？", plat::MsgButtons::YesNo,
+  const auto answer = plat::MessageBox(kGameCaption, "終了しますか？", plat::MsgButtons::YesNo,
                                        plat::MsgIcon::Question);
   if (answer == plat::MsgResult::Yes) {
     MainUnit.QuitRequested = 1;
@@ -176,7 +175,7 @@ bool FormCreate(const std::vector<std::string>& args, bool runLoop) {
   // The window exists from the start, hidden, so that the display component
   // has its owner; it shows once start-up is done.
   MainForm.Form = std::make_unique<plat::Window>();
-  if (!MainForm.Form->Create(kCaption, 640, 480)) {
+  if (!MainForm.Form->Create(kGameCaption, 640, 480)) {
     std::fprintf(stderr, "%s\n", MainForm.Form->Error().c_str());
     ErrorMessage("ウィンドウを作成できませんでした。");
     StartupFailed();

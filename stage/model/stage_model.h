@@ -318,6 +318,22 @@ inline void SetCellCode(int x, int y, std::uint8_t code) {
   if (InField(x, y)) Stage.WorkMap[CellIndex(x, y)] = code;
 }
 
+// Codes two cells above a player who carries nothing (three above one who
+// carries) that keep a stand launch from rising freely.
+inline constexpr TCodeSet LaunchBlockedCodes{1,  3,  5,  6,  8,  9,  11, 14, 15, 17,
+                                             19, 22, 23, 24, 25, 27, 28, 29, 30, 31};
+inline constexpr TCodeSet LaunchBlockedCarryingCodes{1,  3,  5,  6,  7,  8,  9,  10, 11, 12,
+                                                     13, 14, 15, 16, 17, 19, 21, 22, 23, 24,
+                                                     25, 27, 28, 29, 30, 31, 33};
+// Whether a stand launch of a player in cell (x, y) cannot rise freely: the
+// cell two above holds a blocking code or the cell above is an open gate or
+// a cloud; carrying, the cell three above holds a blocking code.
+inline bool StandLaunchBlocked(int x, int y, bool carrying) {
+  if (carrying) return LaunchBlockedCarryingCodes.Has(CellCode(x, y - 3));
+  const std::uint8_t above = CellCode(x, y - 1);
+  return LaunchBlockedCodes.Has(CellCode(x, y - 2)) || above == tcGateOpen || above == tcCloud;
+}
+
 // Fills WorkMap, StageMap and the 22 attributes from built-in stage StageNo
 // (a slot number above 55 loads nothing); sets CharacterNo from the stage
 // unless CharacterOverride is set; empties StageMaker and ReplayPlayer.

@@ -272,6 +272,7 @@ TEST_F(Banners14, Banner4CAndItsAchievement) {
   EXPECT_EQ(Count(128, 20, 184), 6);  // the head is gone, the trail stays
   EXPECT_EQ(Count(134, 20, 184), 0);
   EXPECT_EQ(Count(142, 38, 1048), 0);
+  EXPECT_EQ(EffectsIn(127), (std::vector<int>{SndBannerHit}));
   EXPECT_EQ(AllEffects(), (std::vector<int>{SndBannerHit}));
   EXPECT_TRUE(MarkIsSet(mlAchievement, acVarroShootingStar));
   EXPECT_TRUE(session->folder.Exists("savedata/brimax.rlt"));

@@ -1,8 +1,7 @@
 // Shared set-up of the tests of the heroine's and Varro's clear sequences:
-// a headless session (test clock, scripted keys, a shown window so that the
-// loops are not suspended), a walled stage with the character on the goal,
-// a sound component whose effects can be told apart, and the draw records
-// and effects of each banner frame kept by the frame's ClearFrame.
+// the game-loop fixture of the harness, a walled stage with the character
+// on the goal, and the draw records and effects of each banner frame kept
+// by the frame's ClearFrame.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -14,24 +13,18 @@
 #include <string>
 #include <vector>
 
-#include "media/sorvel.h"
 #include "platform/draw_log.h"
-#include "support/session.h"
+#include "support/game_loop_test.h"
 
 namespace clear14test {
 
-class Clear14Test : public ::testing::Test {
+class Clear14Test : public harness::GameLoopTest {
  protected:
-  void SetUp() override;
-  void TearDown() override;
-
   // A walled file stage with its goal at (gx, gy), set up, and the
   // character standing on it facing `facing` (its side facing `side`).
   void BuildGoalStage(int character, int gx, int gy, std::uint8_t facing, std::uint8_t side);
   // Built-in stage slot `slot`: a walled field with a start and a goal.
   void FillBuiltinStage(int slot);
-  // The next NextRandom gives value / 255.
-  static void NextRandomGives(int value);
 
   // Starts keeping draw records and effects by frame; Flush files what the
   // last frame of a loop drew (call it after the loop has returned).
@@ -46,25 +39,13 @@ class Clear14Test : public ::testing::Test {
   // Every effect started since the start, in order.
   std::vector<int> AllEffects();
 
-  std::vector<int> TakeEffects();
-
-  // Runs at the start of every loop turn with the turn's number (from 0).
-  std::function<void(int turn)> onTurn;
-
-  std::unique_ptr<harness::Session> session;
-  TSorvel sound;
-  bool windowShown = false;
-  int turns = 0;
-
  private:
+  void NoteTurn(int /*turn*/) override { NoteFrame(); }
   void NoteFrame();
   bool recording_ = false;
   std::size_t seen_ = 0;
   std::map<int, std::vector<plat::DrawRecord>> drawn_;
   std::vector<std::pair<int, int>> effects_;
 };
-
-#define REQUIRE_WINDOW() \
-  if (!windowShown) GTEST_SKIP() << "no window here"
 
 }  // namespace clear14test

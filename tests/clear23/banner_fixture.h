@@ -1,9 +1,8 @@
-// Shared set-up of the banner tests of characters 2 and 3: a walled stage
-// with the goal under the character, a headless session (test clock,
-// scripted keys, a shown window so the loops are not suspended), a sound
-// component whose effects can be told apart, and a recorder that files the
-// draw calls and effects of a run by loop turn, so that a banner frame's
-// pictures and sounds can be looked up by its number.
+// Shared set-up of the banner tests of characters 2 and 3: the game-loop
+// fixture of the harness, a walled stage with the goal under the character,
+// and a recorder that files the draw calls and effects of a run by loop
+// turn, so that a banner frame's pictures and sounds can be looked up by
+// its number.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -13,19 +12,17 @@
 #include <memory>
 #include <vector>
 
-#include "media/sorvel.h"
 #include "platform/draw_log.h"
-#include "support/session.h"
+#include "support/game_loop_test.h"
 
 namespace clear23test {
 
 // Loop turns of a goal phase that runs its full length without a pause.
 inline constexpr int kGoalTurns = 123;
 
-class BannerTest : public ::testing::Test {
+class BannerTest : public harness::GameLoopTest {
  protected:
   void SetUp() override;
-  void TearDown() override;
 
   // A walled stage with the goal at (gx, gy) and the player of `character`
   // standing on it facing right. `slot` 255 makes it a file stage; a
@@ -45,13 +42,6 @@ class BannerTest : public ::testing::Test {
   // of one shape primitive (sheet 0).
   std::vector<plat::DrawRecord> BannerDraws(int f, const char* primitive, int sheet) const;
 
-  // Runs at the start of every loop turn with the turn's number (from 0).
-  std::function<void(int turn)> onTurn;
-
-  std::unique_ptr<harness::Session> session;
-  TSorvel sound;
-  bool windowShown = false;
-  int turns = 0;
   int stageMusicRequests = 0;
 
   // Where each turn's draw calls start in the log, and the effects started
@@ -66,10 +56,7 @@ class BannerTest : public ::testing::Test {
   ::testing::AssertionResult BannerRanWhole(int length) const;
 
  private:
-  std::vector<int> TakeEffects();
+  void NoteTurn(int turn) override;
 };
-
-#define REQUIRE_WINDOW() \
-  if (!windowShown) GTEST_SKIP() << "no window here"
 
 }  // namespace clear23test

@@ -25,41 +25,13 @@
 #include "shell/surfaces.h"
 #include "shell/wipes.h"
 #include "stage/model/stage_model.h"
+#include "support/shell_reset.h"
+#include "support/headless_game.h"
 
 namespace clearfiles {
 
 void ResetModules() {
-  FormDestroy();
-  MainForm.SoundComponent.reset();
-  MainForm.ScreenComponent.reset();
-  MainForm.Form.reset();
-  MainForm = TMainFormState{};
-  Music.MusicWave.reset();
-  Music.OggPlayer.reset();
-  Music.OggData.reset();
-  for (auto& e : Music.SoundEffects) e.reset();
-  Music = TMusicState{};
-  MainUnit = TMainUnitState{};
-  Input = TInputState{};
-  ReplayLog = TReplayLogState{};
-  ReplayWriter = TReplayWriterState{};
-  Wipes = TWipesState{};
-  Overlay = TOverlayState{};
-  FullScreenState = TFullScreenState{};
-  Screens = TScreenHooks{};
-  Settings = TSettingsState{};
-  SetDefaultSettings(Settings);
-  Results = TResultsState{};
-  Progress = TProgressState{};
-  FolderMemory = TFolderMemoryState{};
-  FileLoading = TFileLoadingState{};
-  static const TStageState kCleanStage{};
-  Stage = kCleanStage;
-  Surfaces = TSurfacesState{};
-  PelnixUnit = TPelnixUnitState{};
-  ComponentLoad = TComponentLoadState{};
-  plat::DisableDrawLog();
-  plat::DrawLog.Records.clear();
+  harness::ResetShellModules();
 }
 
 TStageFileData SmallStage() {
@@ -102,11 +74,7 @@ void ClearFilesTest::MakeSurfaces() {
 
 bool ClearFilesTest::MakeScreen() {
   MakeSurfaces();
-  MainForm.Form = std::make_unique<plat::Window>();
-  if (!MainForm.Form->Create("Tovarinelle ver.Brimax", 640, 480)) return false;
-  MainForm.Form->Show();
-  MainForm.Form->Activate();
-  return MainForm.Form->Active();
+  return harness::MakeShownWindow();
 }
 
 }  // namespace clearfiles

@@ -4,6 +4,8 @@
 // inactive window that freezes the ending.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <functional>
 #include <optional>
 #include <set>
@@ -12,7 +14,9 @@
 
 #include "ending_fixture.h"
 #include "frontend/ending.h"
+#include "platform/dialogs.h"
 #include "platform/keys.h"
+#include "platform/modal_timer.h"
 #include "shell/files/progress.h"
 #include "shell/files/results.h"
 #include "shell/input.h"
@@ -122,7 +126,7 @@ struct TExitCase {
   bool hiddenKeys;    // Shift, M, P and 5 held to the end
   int cleared;        // stages 0.. cleared beforehand
   int extraOpen;
-  std::set<int> achievements;
+  std::vector<int> achievements;  // in the order they are unlocked
   int effect;
   int extraOpenAfter;
 };
@@ -132,31 +136,36 @@ const TExitCase kExitCases[] = {
     {"ZWithFortyClearsOpensTheExtraArea", true, false, 40, 0,
      {acSawEnding, acOpenedExtraArea}, SndConfirm, 1},
     {"AutomaticEndWithFortyClears", false, false, 40, 0,
-     {acSawEnding, acOpenedExtraArea, acVarroIceDance}, SndConfirm, 1},
+     {acOpenedExtraArea, acSawEnding, acVarroIceDance}, SndConfirm, 1},
     {"HiddenKeysOpenTheAreaWhateverWasCleared", false, true, 0, 0,
      {acSawEnding, acOpenedExtraArea, acVarroIceDance}, SndKey, 1},
     {"HiddenKeysWithTheAreaOpenGiveTheOrdinaryEnd", false, true, 50, 1,
      {acSawEnding, acVarroIceDance}, SndConfirm, 1},
 };
 
-class EndingExits : public EndingDriverTest, public ::testing::WithParamInterface<TExitCase> {};
+class EndingExits : public EndingDriverTest, public ::testing::WithParamInterface<TExitCase> {
+ protected:
+  void Arrange(const TExitCase& c) {
+    ClearStages(c.cleared);
+    Progress.ExtraOpen = static_cast<std::uint8_t>(c.extraOpen);
+    Progress.LastOpenStage = c.extraOpen ? 54 : 3;
+    if (c.pressZ) {
+      StartAt(5490);
+      session->input.Press(vk::Z, 10, 2);
+    } else {
+      StartAt(11850);
+    }
+    if (c.hiddenKeys)
+      for (int key : {vk::Shift, vk::M, vk::P, vk::Digit(5)}) session->input.Hold(key, 0, 100);
+  }
+};
 
 TEST_P(EndingExits, UnlockAndOpenAsTheExitSays) {
   const TExitCase& c = GetParam();
-  ClearStages(c.cleared);
-  Progress.ExtraOpen = static_cast<std::uint8_t>(c.extraOpen);
-  Progress.LastOpenStage = c.extraOpen ? 54 : 3;
-  if (c.pressZ) {
-    StartAt(5490);
-    session->input.Press(vk::Z, 10, 2);
-  } else {
-    StartAt(11850);
-  }
-  if (c.hiddenKeys)
-    for (int key : {vk::Shift, vk::M, vk::P, vk::Digit(5)}) session->input.Hold(key, 0, 100);
+  Arrange(c);
   Run();
   ExpectBackAtTitle();
-  EXPECT_EQ(Unlocked(), c.achievements);
+  EXPECT_EQ(Unlocked(), std::set<int>(c.achievements.begin(), c.achievements.end()));
   EXPECT_EQ(Effects(), (std::vector<int>{c.effect}));
   EXPECT_EQ(Progress.ExtraOpen, c.extraOpenAfter);
   if (c.extraOpenAfter) {
@@ -173,6 +182,28 @@ TEST_P(EndingExits, UnlockAndOpenAsTheExitSays) {
       EXPECT_TRUE(ProgressValid(onDisk));
     }
   }
+}
+
+// The order of the unlocks, seen through the results file: with the file
+// write-protected every unlock's save fails with its message box, and the
+// box's modal tick notes which achievement has just been unlocked.
+TEST_P(EndingExits, UnlockInTheExitsOrder) {
+  const TExitCase& c = GetParam();
+  Arrange(c);
+  const std::string results = "savedata/brimax.rlt";
+  session->folder.PutFile(results, std::string(110, '\0'));
+  ASSERT_EQ(::chmod(session->folder.At(results).c_str(), 0444), 0);
+  for (std::size_t i = 0; i < c.achievements.size(); ++i)
+    session->dialogs.Answer(plat::MsgResult::Ok, "リザルトファイルの書込に失敗しました。");
+  std::vector<int> order;
+  std::set<int> before = Unlocked();
+  plat::SetModalTimer([&] {
+    for (int n : Unlocked())
+      if (before.insert(n).second) order.push_back(n);
+  });
+  Run();
+  plat::ClearModalTimer();
+  EXPECT_EQ(order, c.achievements);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, EndingExits, ::testing::ValuesIn(kExitCases),

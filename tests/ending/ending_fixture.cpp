@@ -28,9 +28,16 @@
 
 namespace endingtest {
 
+namespace {
+
+// The ending's own state, beside what the headless game resets.
+void ResetEnding() { Ending = TEndingState{}; }
+
+}  // namespace
+
 void ResetModules() {
   harness::ResetGameModules();
-  Ending = TEndingState{};
+  ResetEnding();
 }
 
 void MakeSheets() {
@@ -46,14 +53,11 @@ void MakeSheets() {
 }
 
 void EndingTest::SetUp() {
-  ResetModules();
-  session = std::make_unique<harness::Session>(1000);
-  SetProgramFolder(session->folder.Path());
+  StartGame();
+  ResetEnding();
   session->folder.PutFile("brimaxogg/brimax.ogg", "x");
   session->folder.PutFile("brimaxogg/chihei.ogg", "x");
   MakeSheets();
-
-  harness::LoadTestSound(sound);
 
   plat::SetFrameHook([this] {
     Collect();
@@ -64,18 +68,8 @@ void EndingTest::SetUp() {
 }
 
 void EndingTest::TearDown() {
-  plat::SetFrameHook(nullptr);
-  ResetModules();
-  ComponentLoad = TComponentLoadState{};
-  session.reset();
-}
-
-bool EndingTest::MakeShownWindow() {
-  MainForm.Form = std::make_unique<plat::Window>();
-  if (!MainForm.Form->Create("Tovarinelle ver.Brimax", 640, 480)) return false;
-  MainForm.Form->Show();
-  MainForm.Form->Activate();
-  return MainForm.Form->Active();
+  StopGame();
+  ResetEnding();
 }
 
 void EndingTest::EnterAsCaller(int stageNo) {

@@ -13,9 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "media/sorvel.h"
 #include "platform/draw_log.h"
-#include "support/session.h"
+#include "support/headless_game.h"
 
 namespace endingtest {
 
@@ -29,13 +28,11 @@ void ResetModules();
 // The ending's sheets at their sizes, all black.
 void MakeSheets();
 
-class EndingTest : public ::testing::Test {
+class EndingTest : public ::testing::Test, public harness::HeadlessGame {
  protected:
   void SetUp() override;
   void TearDown() override;
 
-  // The window shown and active; false when none can be made here.
-  bool MakeShownWindow();
   // The state a caller leaves before it calls the ending.
   void EnterAsCaller(int stageNo);
   // Runs the ending and notes the last effects.
@@ -43,8 +40,6 @@ class EndingTest : public ::testing::Test {
   void Collect();
   std::vector<int> Effects() const;
 
-  std::unique_ptr<harness::Session> session;
-  TSorvel sound;
   int frame = 0;  // frames begun so far
   std::vector<TPlayedEffect> effects;
   // Runs at the start of every frame, after the input has been applied.

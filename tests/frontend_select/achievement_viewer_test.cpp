@@ -9,6 +9,7 @@
 
 #include "frontend/achievements.h"
 #include "frontend/front_state.h"
+#include "platform/draw_log.h"
 #include "platform/keys.h"
 #include "select_fixture.h"
 #include "shell/files/check_table.h"
@@ -16,6 +17,7 @@
 #include "shell/input.h"
 #include "shell/main_unit.h"
 #include "shell/music.h"
+#include "shell/surfaces.h"
 #include "stage/model/stage_model.h"
 
 namespace selecttest {
@@ -198,6 +200,70 @@ TEST_F(ViewerTest, EveryIconDrawsThroughItsWholeCycle) {
     for (int i = 0; i <= IconCycleLength[a]; ++i) DrawAchievementIcon(a);
   }
   SUCCEED();
+}
+
+// The icon of achievement a with counter c: every call on the back buffer,
+// by its source rectangle, size and destination in the grid cell
+// (x0 = 66 + 53 (a mod 10), y0 = 290 + 48 (a div 10)).
+TEST_F(ViewerTest, IconPicturesFollowTheirFormulas) {
+  struct TCall {
+    const char* primitive;
+    int sheet;
+    std::vector<int> args;  // as the draw log keeps them
+    plat::Colour colour = 0;
+  };
+  struct TCase {
+    int a, c;
+    std::vector<TCall> calls;
+  };
+  const std::vector<TCase> cases = {
+      // Frame (32 ((c mod 24) div 6), 0) of data1.
+      {0, 7, {{"BlitMasked", 6, {32, 0, 32, 32, 32, 66, 290}}}},
+      // The still picture, then its silhouette in grey 18 (19 - c).
+      {2, 10,
+       {{"BlitMasked", 30, {96, 0, 32, 32, 32, 172, 290}},
+        {"BlitSilhouette", 30, {96, 0, 32, 32, 32, 172, 290}, plat::Rgb(93, 93, 93)}}},
+      {4, 12, {{"BlitMasked", 7, {64, 8, 48, 32, 32, 278, 290}}}},
+      // The tile scrolled left by 5 with wrap-around.
+      {8, 5,
+       {{"BlitCopy", 3, {325, 256, 27, 32, 490, 290}}, {"BlitCopy", 3, {320, 256, 5, 32, 517, 290}}}},
+      {11, 10, {{"BlitMasked", 11, {0, 96, 160, 32, 32, 119, 338}}}},
+      // Growing again: side c - 32 from (400 - r, 336 - r), r = 4.
+      {13, 40, {{"BlitCopy", 3, {396, 332, 8, 8, 237, 350}}}},
+      {20, 45, {{"BlitMaskedX", 28, {32, 160, 256, 32, 32, 66, 386}}}},
+      {21, 0, {{"BlitMasked", 21, {64, 96, 216, 32, 24, 119, 387}}}},
+      {22, 2, {{"BlitMasked", 39, {24, 0, 20, 24, 20, 176, 391}}}},
+      {22, 20, {}},
+      {28, 60, {{"BlitMasked", 42, {111, 864, 896, 37, 32, 488, 386}}}},
+      {29, 200, {{"BlitMasked", 33, {0, 640, 704, 32, 32, 543, 386}}}},
+      {32, 50, {{"BlitMasked", 19, {160, 576, 416, 32, 32, 172, 434}}}},
+      {37, 115, {{"BlitMasked", 19, {160, 640, 672, 32, 32, 437, 437}}}},
+      {39, 45, {{"BlitMasked", 42, {64, 0, 32, 32, 32, 543, 434}}}},
+  };
+  UnlockAll();
+  for (const TCase& k : cases) {
+    SCOPED_TRACE(testing::Message() << "achievement " << k.a << " counter " << k.c);
+    Results.AchievementNewMarks.fill(0);
+    // The counter is advanced before drawing: from c - 1 with the cursor
+    // elsewhere (0 stays 0).
+    Front.AchievementCursor = k.a == 0 ? 1 : 0;
+    Results.AchievementIconFrames[k.a] = k.c > 0 ? k.c - 1 : 0;
+    plat::DrawLog.Records.clear();
+    plat::EnableDrawLog();
+    DrawAchievementIcon(k.a);
+    plat::DisableDrawLog();
+    ASSERT_EQ(Results.AchievementIconFrames[k.a], k.c);
+    std::vector<const plat::DrawRecord*> drawn;
+    for (const auto& r : plat::DrawLog.Records)
+      if (r.dest == &Surfaces.BackBuffer) drawn.push_back(&r);
+    ASSERT_EQ(drawn.size(), k.calls.size());
+    for (std::size_t i = 0; i < drawn.size(); ++i) {
+      EXPECT_EQ(drawn[i]->primitive, k.calls[i].primitive) << i;
+      EXPECT_EQ(drawn[i]->src, &Surfaces.AssetBitmaps[k.calls[i].sheet]) << i;
+      EXPECT_EQ(drawn[i]->args, k.calls[i].args) << i;
+      if (k.calls[i].colour != 0) EXPECT_EQ(drawn[i]->colour, k.calls[i].colour) << i;
+    }
+  }
 }
 
 TEST_F(ViewerTest, FromTheFileStageScreenTheHeaderShowsTheFilesClearState) {

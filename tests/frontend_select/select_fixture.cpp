@@ -32,12 +32,6 @@ namespace selecttest {
 
 namespace {
 
-void ResetModules() {
-  harness::ResetGameModules();
-  FolderMemory = TFolderMemoryState{};
-  Front = TFrontState{};
-}
-
 // Sheets the select screens, the viewer's icons and the preview read, at
 // the sizes of the game's pictures.
 constexpr int kSheetSizes[][3] = {
@@ -53,25 +47,12 @@ constexpr int kSheetSizes[][3] = {
 
 }  // namespace
 
-TFileMap MakeMap(std::uint8_t marker) {
-  TFileMap m{};
-  for (int x = 0; x < MapWidth; ++x)
-    for (int y = 0; y < MapHeight; ++y) m[FileIndex(x, y)] = IsBorderCell(x, y) ? tcBlock : tcEmpty;
-  m[FileIndex(2, 13)] = tcStart;
-  m[FileIndex(17, 13)] = tcGoal;
-  m[FileIndex(10, 5)] = marker;
-  return m;
-}
-
 void SelectTest::SetUp() {
-  ResetModules();
-  session = std::make_unique<harness::Session>(1000);
-  SetProgramFolder(session->folder.Path());
-  CreateSurfaces();
+  StartGame();
+  FolderMemory = TFolderMemoryState{};
+  Front = TFrontState{};
   for (const auto& s : kSheetSizes) Surfaces.AssetBitmaps[s[0]] = plat::Bitmap(s[1], s[2]);
   Surfaces.AssetBitmaps[2] = plat::Bitmap(288, 32, plat::kWhite);
-
-  harness::LoadTestSound(sound);
 
   Screens.PlayStageMusic = [this] { ++stageMusic; };
   // The title track counts as loaded: asking for it again leaves
@@ -83,19 +64,14 @@ void SelectTest::SetUp() {
   for (int n = 0; n < BuiltinStageSlots; ++n)
     SetBuiltinStage(n, static_cast<std::uint8_t>(n % 3), 0);
 
-  MainForm.Form = std::make_unique<plat::Window>();
-  if (MainForm.Form->Create("Tovarinelle ver.Brimax", 640, 480)) {
-    MainForm.Form->Show();
-    MainForm.Form->Activate();
-    windowShown = MainForm.Form->Active();
-  }
+  windowShown = MakeShownWindow();
   if (!windowShown) GTEST_SKIP() << "no window here";
 }
 
 void SelectTest::TearDown() {
-  ResetModules();
-  ComponentLoad = TComponentLoadState{};
-  session.reset();
+  StopGame();
+  FolderMemory = TFolderMemoryState{};
+  Front = TFrontState{};
 }
 
 void SelectTest::SetBuiltinStage(int n, std::uint8_t marker, std::uint8_t character) {
@@ -104,18 +80,6 @@ void SelectTest::SetBuiltinStage(int n, std::uint8_t marker, std::uint8_t charac
     for (int y = 0; y < MapHeight; ++y)
       Stage.BuiltinStages[n][x * MapHeight + y] = m[FileIndex(x, y)];
   Stage.BuiltinStageAttrs[0][n] = character;
-}
-
-int SelectTest::EffectOn(int channel) {
-  TSorvelChannel* ch = sound.GetChannel(channel);
-  const TSorvelGenWave* wave = ch ? ch->WaveData() : nullptr;
-  for (int n = 1; n <= SoundEffectCount; ++n)
-    if (wave && Music.SoundEffects[n].get() == wave) return n;
-  return 0;
-}
-
-int SelectTest::LastEffect() {
-  return EffectOn(Music.EffectChannel == 1 ? 3 : Music.EffectChannel - 1);
 }
 
 void SelectTest::ForgetEffects() {

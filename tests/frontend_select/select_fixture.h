@@ -12,27 +12,20 @@
 #include <string>
 #include <vector>
 
-#include "media/sorvel.h"
 #include "platform/bitmap.h"
 #include "platform/draw_log.h"
 #include "stage/model/stage_types.h"
-#include "support/session.h"
+#include "support/headless_game.h"
 
 namespace selecttest {
 
-// A valid map: block border, start and goal on the floor row, `marker` in
-// the interior cell (10, 5) so that maps can be told apart.
-TFileMap MakeMap(std::uint8_t marker);
+using harness::MakeMap;
 
-class SelectTest : public ::testing::Test {
+class SelectTest : public ::testing::Test, public harness::HeadlessGame {
  protected:
   void SetUp() override;
   void TearDown() override;
 
-  // The effect (1..31) on channel `channel` now, 0 when none.
-  int EffectOn(int channel);
-  // The effect PlaySoundEffect played last (channels 1-3 in turn).
-  int LastEffect();
   void ForgetEffects();
   // Fills built-in stage slot n with MakeMap(marker) and the character.
   void SetBuiltinStage(int n, std::uint8_t marker, std::uint8_t character);
@@ -43,9 +36,6 @@ class SelectTest : public ::testing::Test {
   // Texts drawn (outlined text draws five times; each text counted once).
   static std::vector<std::string> Texts();
 
-  std::unique_ptr<harness::Session> session;
-  TSorvel sound;
-  bool windowShown = false;
   int stageMusic = 0;
 };
 

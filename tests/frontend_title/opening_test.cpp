@@ -75,11 +75,12 @@ TEST_F(OpeningTest, UntouchedOpeningRunsItsWholeScriptAndHandsOverToTheTitle) {
                                          {SndOpening3, 122},
                                          {SndOpening4, 138}}));
   // The title track is asked for once, at frame 322 of the clock, in the
-  // fade-out: the 190th frame of the logo.
+  // fade-out: the 216th frame of the logo (frame 215 counted from 0).
   ASSERT_EQ(tracks.size(), 1u);
   EXPECT_EQ(tracks[0].track, "brimax.ogg");
   EXPECT_EQ(tracks[0].counter, 322);
   EXPECT_EQ(phases[tracks[0].frame], opFadeOut);
+  EXPECT_EQ(tracks[0].frame, 215);
 }
 
 TEST_F(OpeningTest, LogoDrawsRingsBallAndFadingNamesOnWhite) {

@@ -45,31 +45,17 @@ const char* const kTracks[] = {
 
 }  // namespace
 
-TFileMap MakeMap(std::uint8_t marker) {
-  TFileMap m{};
-  for (int x = 0; x < MapWidth; ++x)
-    for (int y = 0; y < MapHeight; ++y)
-      m[FileIndex(x, y)] = IsBorderCell(x, y) ? tcBlock : tcEmpty;
-  m[FileIndex(2, 13)] = tcStart;
-  m[FileIndex(17, 13)] = tcGoal;
-  m[FileIndex(10, 5)] = marker;
-  return m;
-}
-
 void TitleTest::ResetModules() {
-  harness::ResetGameModules();
   FullScreenState = TFullScreenState{};
   Opening = TOpeningState{};
   TitleMenu = TTitleMenuState{};
 }
 
 void TitleTest::SetUp() {
+  StartGame();
   ResetModules();
-  session = std::make_unique<harness::Session>(1000);
-  SetProgramFolder(session->folder.Path());
   for (const char* t : kTracks) session->folder.PutFile(std::string("brimaxogg/") + t + ".ogg", "x");
 
-  CreateSurfaces();
   auto& sheets = Surfaces.AssetBitmaps;
   const struct {
     int sheet, w, h;
@@ -78,8 +64,6 @@ void TitleTest::SetUp() {
                {62, 774, 480}, {63, 814, 480}, {64, 814, 480}};
   for (const auto& s : sizes) sheets[s.sheet] = plat::Bitmap(s.w, s.h);
   sheets[2] = plat::Bitmap(288, 32, plat::kWhite);
-
-  harness::LoadTestSound(sound);
 
   plat::SetFrameHook([this] {
     Collect();
@@ -91,18 +75,8 @@ void TitleTest::SetUp() {
 }
 
 void TitleTest::TearDown() {
-  plat::SetFrameHook(nullptr);
+  StopGame();
   ResetModules();
-  ComponentLoad = TComponentLoadState{};
-  session.reset();
-}
-
-bool TitleTest::MakeShownWindow() {
-  MainForm.Form = std::make_unique<plat::Window>();
-  if (!MainForm.Form->Create("Tovarinelle ver.Brimax", 640, 480)) return false;
-  MainForm.Form->Show();
-  MainForm.Form->Activate();
-  return MainForm.Form->Active();
 }
 
 void TitleTest::WatchTrack(const std::string& oggName) {

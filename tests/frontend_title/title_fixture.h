@@ -15,9 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "media/sorvel.h"
 #include "stage/model/stage_types.h"
-#include "support/session.h"
+#include "support/headless_game.h"
 
 namespace titletest {
 
@@ -36,17 +35,15 @@ struct TTrackRequest {
 
 // A valid map: block border, start and goal on the floor row, `marker` in
 // cell (10, 5).
-TFileMap MakeMap(std::uint8_t marker);
+using harness::MakeMap;
 
-class TitleTest : public ::testing::Test {
+class TitleTest : public ::testing::Test, public harness::HeadlessGame {
  protected:
   void SetUp() override;
   void TearDown() override;
 
-  // Every module back to its start values.
+  // The title screens' own modules back to their start values.
   static void ResetModules();
-  // The window shown and active; false when none can be made here.
-  bool MakeShownWindow();
   // Makes `oggName` the loaded track, so that a request for it is noted.
   void WatchTrack(const std::string& oggName);
   // Notes the effects played since the last look and the track requested.
@@ -55,8 +52,6 @@ class TitleTest : public ::testing::Test {
   // The frames in which effect `n` played.
   std::vector<int> FramesOf(int n) const;
 
-  std::unique_ptr<harness::Session> session;
-  TSorvel sound;
   int frame = 0;  // frames begun so far
   std::vector<TPlayedEffect> effects;
   std::vector<TTrackRequest> tracks;

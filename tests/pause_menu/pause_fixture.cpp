@@ -30,53 +30,15 @@
 
 namespace pausetest {
 
-void ResetModules() {
-  harness::ResetGameModules();
-}
-
 plat::Colour StripColour(int k) { return 0xFFFFFFu & ~(1u << k); }
 
-TFileMap MakeMap(std::uint8_t marker) {
-  TFileMap m{};
-  for (int x = 0; x < MapWidth; ++x)
-    for (int y = 0; y < MapHeight; ++y)
-      m[FileIndex(x, y)] = IsBorderCell(x, y) ? tcBlock : tcEmpty;
-  m[FileIndex(2, 13)] = tcStart;
-  m[FileIndex(17, 13)] = tcGoal;
-  m[FileIndex(10, 5)] = marker;
-  return m;
-}
-
 void PauseTest::SetUp() {
-  ResetModules();
-  session = std::make_unique<harness::Session>(1000);
-  SetProgramFolder(session->folder.Path());
-
-  CreateSurfaces();
-  auto& sheets = Surfaces.AssetBitmaps;
-  sheets[2] = plat::Bitmap(288, 32, plat::kWhite);
-  for (int k = 0; k < 9; ++k) plat::FillRect(sheets[2], 32 * k, 0, 32 * k + 32, 32, StripColour(k));
-  sheets[kCursorSheet] = plat::Bitmap(128, 32);
-  sheets[kLabelSheet] = plat::Bitmap(1086, 96);
-  sheets[kPanelSheet] = plat::Bitmap(251, 464);
-
-  harness::LoadTestSound(sound);
+  StartGame();
+  harness::MarkShadeStrip();
+  harness::MakePauseMenuSheets();
 }
 
-void PauseTest::TearDown() {
-  ResetModules();
-  ComponentLoad = TComponentLoadState{};
-  session.reset();
-}
-
-int PauseTest::LastEffect() const {
-  const int ch = Music.EffectChannel == 1 ? 3 : Music.EffectChannel - 1;
-  TSorvelChannel* channel = const_cast<TSorvel&>(sound).GetChannel(ch);
-  const TSorvelGenWave* wave = channel ? channel->WaveData() : nullptr;
-  for (int n = 1; n <= SoundEffectCount; ++n)
-    if (wave && Music.SoundEffects[n].get() == wave) return n;
-  return 0;
-}
+void PauseTest::TearDown() { StopGame(); }
 
 void PauseTest::ForgetEffects() {
   for (int ch = 1; ch <= 3; ++ch) sound.GetChannel(ch)->setWaveData(nullptr);
@@ -86,14 +48,6 @@ void PauseTest::ExpectTrackRequest(const std::string& oggName) {
   session->folder.PutFile("brimaxogg/" + oggName, std::string("x"));
   Music.CurrentMusicFile = oggName;
   Music.MusicState = 9;
-}
-
-bool PauseTest::MakeShownWindow() {
-  MainForm.Form = std::make_unique<plat::Window>();
-  if (!MainForm.Form->Create("Tovarinelle ver.Brimax", 640, 480)) return false;
-  MainForm.Form->Show();
-  MainForm.Form->Activate();
-  return MainForm.Form->Active();
 }
 
 bool PauseTest::TrackWasRequested() const { return Music.MusicState == 2; }

@@ -12,43 +12,29 @@
 #include <string>
 #include <vector>
 
-#include "media/sorvel.h"
 #include "platform/bitmap.h"
 #include "stage/model/stage_types.h"
-#include "support/session.h"
+#include "support/headless_game.h"
 
 namespace pausetest {
 
-// Every module the menus touch back to its start values.
-void ResetModules();
+using harness::MakeMap;
 
-// A valid map: block border, start and goal on the floor row, `marker` in
-// the interior cell (10, 5) so that maps can be told apart.
-TFileMap MakeMap(std::uint8_t marker);
-
-// The colour of shade tile k in the test strip: tile 0 white, then one more
-// bit cleared each step.
+// The colour of shade tile k in the test strip: white but for bit k.
 plat::Colour StripColour(int k);
 
-class PauseTest : public ::testing::Test {
+class PauseTest : public ::testing::Test, public harness::HeadlessGame {
  protected:
   void SetUp() override;
   void TearDown() override;
 
-  // The effect (1..31) played most recently, 0 when none has played since
-  // the last ForgetEffects.
-  int LastEffect() const;
+  // (LastEffect: the effect played most recently, 0 when none has played
+  // since the last ForgetEffects.)
   void ForgetEffects();
   // Music state trick: PlayMusic of `track` (".mid" name) leaves MusicState
   // at 2 when the same track is current; any other track leaves it at 0.
   void ExpectTrackRequest(const std::string& oggName);
   bool TrackWasRequested() const;
-  // The game's window made, shown and active, as start-up leaves it, so
-  // that frame loops are not suspended; false when none can be made here.
-  bool MakeShownWindow();
-
-  std::unique_ptr<harness::Session> session;
-  TSorvel sound;
 };
 
 }  // namespace pausetest

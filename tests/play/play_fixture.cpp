@@ -38,59 +38,22 @@
 #include "shell/surfaces.h"
 #include "shell/wipes.h"
 #include "stage/model/stage_model.h"
+#include "support/game_reset.h"
+#include "support/media_fixtures.h"
 
 namespace fs = std::filesystem;
 
 namespace playtest {
 
-namespace {
-
-[[noreturn]] void ThrowOnHalt(const std::string& message) {
-  throw std::runtime_error("media halt: " + message);
-}
-
-}  // namespace
-
 void ResetGameModules() {
-  FormDestroy();
-  MainForm = TMainFormState{};
-  Music.MusicWave.reset();
-  Music.OggPlayer.reset();
-  Music.OggData.reset();
-  for (auto& e : Music.SoundEffects) e.reset();
-  Music = TMusicState{};
-  MainUnit = TMainUnitState{};
-  Input = TInputState{};
-  ReplayLog = TReplayLogState{};
-  ReplayWriter = TReplayWriterState{};
-  Wipes = TWipesState{};
-  Overlay = TOverlayState{};
-  FullScreenState = TFullScreenState{};
-  Screens = TScreenHooks{};
-  Settings = TSettingsState{};
-  SetDefaultSettings(Settings);
-  Results = TResultsState{};
-  Progress = TProgressState{};
-  FolderMemory = TFolderMemoryState{};
-  FileLoading = TFileLoadingState{};
-  PauseMenu = TPauseMenuState{};
-  DemoPlay = TDemoPlayState{};
-  DemoOverlay = TDemoOverlayState{};
+  harness::ResetGameModules();
   Intro = TIntroState{};
   Actions = TActionsState{};
-  Clear = TClearState{};
   Front = TFrontState{};
   Opening = TOpeningState{};
   TitleMenu = TTitleMenuState{};
   Ending = TEndingState{};
-  static const TStageState kCleanStage{};
-  Stage = kCleanStage;
-  Surfaces = TSurfacesState{};
-  PelnixUnit = TPelnixUnitState{};
-  ComponentLoad = TComponentLoadState{};
-  ComponentLoad.HaltHook = ThrowOnHalt;
-  plat::DisableDrawLog();
-  plat::DrawLog.Records.clear();
+  ComponentLoad.HaltHook = harness::ThrowOnHalt;
 }
 
 bool GameDataBuilt() {

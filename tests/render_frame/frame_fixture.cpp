@@ -24,6 +24,7 @@
 #include "stage/model/stage_model.h"
 #include "support/media_fixtures.h"
 #include "support/test_sound.h"
+#include "support/real_sheets.h"
 #include "support/run_folder.h"
 
 namespace fs = std::filesystem;
@@ -31,7 +32,6 @@ namespace fs = std::filesystem;
 namespace frametest {
 namespace {
 
-bool g_tried = false;
 bool g_loaded = false;
 
 void ResetModules() {
@@ -165,20 +165,7 @@ std::vector<std::string> Describe(const std::vector<plat::DrawRecord>& rs) {
 
 void ForgetDraws() { plat::DrawLog.Records.clear(); }
 
-void FrameTest::SetUpTestSuite() {
-  if (g_tried) return;
-  g_tried = true;
-  const std::string data = harness::BinaryPath("brimaxdata/");
-  for (int i = 1; i <= kAssetBitmapCount; ++i)
-    if (!fs::exists(data + kAssetFileNames[i])) return;
-  harness::RunFolder folder;
-  for (int i = 1; i <= kAssetBitmapCount; ++i)
-    folder.CopyIn(data + kAssetFileNames[i], "brimaxdata/" + kAssetFileNames[i]);
-  SetProgramFolder(folder.Path());
-  CreateSurfaces();
-  g_loaded = LoadAssetBitmaps();
-  Paths = {};
-}
+void FrameTest::SetUpTestSuite() { g_loaded = harness::LoadRealSheetsOnce(); }
 
 void FrameTest::SetUp() {
   ResetModules();

@@ -11,25 +11,16 @@
 #include "shell/screens.h"
 #include "shell/surfaces.h"
 #include "stage/model/stage_model.h"
+#include "support/real_sheets.h"
 #include "support/run_folder.h"
+#include "support/stage_rows.h"
 
 namespace fs = std::filesystem;
 
 namespace spritetest {
 namespace {
 
-bool g_tried = false;
 bool g_loaded = false;
-
-const std::map<std::string, std::uint8_t>& Tokens() {
-  static const std::map<std::string, std::uint8_t> tokens = {
-      {"..", 0},  {"##", 1},  {"H=", 2},  {"KD", 3},  {"P>", 4},  {"Bl", 5},  {"Js", 6},
-      {"k.", 7},  {"Ic", 8},  {"Fb", 9},  {"o.", 10}, {"G#", 11}, {"G.", 12}, {"Cl", 13},
-      {">>", 14}, {"<<", 15}, {"GL", 16}, {"Br", 17}, {"of", 18}, {"ON", 19}, {"H~", 20},
-      {"Wp", 21}, {"Sa", 22}, {"Sb", 23}, {"J1", 24}, {"Sf", 25}, {"^^", 26}, {"Rv", 27},
-      {"L0", 28}, {"L1", 29}, {"L2", 30}, {"L3", 31}, {"Hd", 32}, {"Wi", 33}};
-  return tokens;
-}
 
 int SheetOf(const plat::Bitmap* src) {
   for (int i = 1; i <= kAssetBitmapCount; ++i)
@@ -89,29 +80,14 @@ void SetMap(const std::array<std::string, 15>& rows) {
   for (int y = 0; y < MapHeight; ++y) {
     ASSERT_EQ(rows[y].size(), 40u) << "row " << y;
     for (int x = 0; x < MapWidth; ++x) {
-      const auto it = Tokens().find(rows[y].substr(2 * x, 2));
-      ASSERT_NE(it, Tokens().end()) << "cell " << x << "," << y;
-      Stage.WorkMap[CellIndex(x, y)] = it->second;
-      Stage.BaseMap[CellIndex(x, y)] = it->second;
+      const std::uint8_t code = harness::TokenCode(rows[y].substr(2 * x, 2));
+      Stage.WorkMap[CellIndex(x, y)] = code;
+      Stage.BaseMap[CellIndex(x, y)] = code;
     }
   }
 }
 
-void SpriteTest::SetUpTestSuite() {
-  if (g_tried) return;
-  g_tried = true;
-  const std::string data = harness::BinaryPath("brimaxdata/");
-  for (int i = 1; i <= kAssetBitmapCount; ++i)
-    if (!fs::exists(data + kAssetFileNames[i])) return;
-  // The sheets are read once, from a copy in a temporary program folder.
-  harness::RunFolder folder;
-  for (int i = 1; i <= kAssetBitmapCount; ++i)
-    folder.CopyIn(data + kAssetFileNames[i], "brimaxdata/" + kAssetFileNames[i]);
-  SetProgramFolder(folder.Path());
-  CreateSurfaces();
-  g_loaded = LoadAssetBitmaps();
-  Paths = {};
-}
+void SpriteTest::SetUpTestSuite() { g_loaded = harness::LoadRealSheetsOnce(); }
 
 void SpriteTest::SetUp() {
   static const TStageState kCleanStage{};

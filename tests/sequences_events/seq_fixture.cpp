@@ -37,59 +37,16 @@
 
 namespace seqtest {
 
-namespace {
-
-void ResetModules() {
-  harness::ResetGameModules();
-}
-
-}  // namespace
-
 std::uint8_t Work(int x, int y) { return Stage.WorkMap[CellIndex(x, y)]; }
 std::uint8_t Base(int x, int y) { return Stage.BaseMap[CellIndex(x, y)]; }
 
 void SequenceTest::SetUp() {
-  ResetModules();
-  session = std::make_unique<harness::Session>(1000);
-  SetProgramFolder(session->folder.Path());
-  CreateSurfaces();
-  // The pause darkening's shade strip; every other sheet stays empty.
-  Surfaces.AssetBitmaps[2] = plat::Bitmap(288, 32, plat::kWhite);
-
-  harness::LoadTestSound(sound);
-
-  MainForm.Form = std::make_unique<plat::Window>();
-  if (MainForm.Form->Create("Tovarinelle ver.Brimax", 640, 480)) {
-    MainForm.Form->Show();
-    MainForm.Form->Activate();
-    windowShown = MainForm.Form->Active();
-  }
-
-  // Each loop turn begins with the session's scripted input, then the
-  // test's own hook.
-  plat::SetFrameHook([this] {
-    const int turn = turns++;
-    session->input.Apply(turn);
-    if (onTurn) onTurn(turn);
-  });
+  GameLoopTest::SetUp();
   MainUnit.GameState = gsPlay;
 }
 
-void SequenceTest::TearDown() {
-  plat::SetFrameHook(nullptr);
-  ResetModules();
-  ComponentLoad = TComponentLoadState{};
-  session.reset();
-}
-
 void SequenceTest::Build(const TRows& rows) {
-  harness::FillStageMap(rows);
-  Stage.StageNo = FileStageNo;
-  ResetPlayState();
-  CopyMapToWork();
-  SetupStage();
-  Stage.CreaturePresent = 0;
-  Stage.FrameEventFlags = {};
+  BuildStage(rows);
 
   Screens = {};
   InstallEventSequenceScreens();
@@ -162,19 +119,6 @@ void SequenceTest::Play(std::uint8_t kind) {
     case esSwitch: PlaySwitchSequence(); break;
     default: PlayKeyDoorSequence(); break;
   }
-}
-
-std::vector<int> SequenceTest::TakeEffects() {
-  std::vector<int> out;
-  for (int ch = 1; ch <= 7; ++ch) {
-    TSorvelChannel* channel = sound.GetChannel(ch);
-    if (!channel) continue;
-    const TSorvelGenWave* wave = channel->WaveData();
-    for (int n = 1; n <= SoundEffectCount; ++n)
-      if (wave && Music.SoundEffects[n].get() == wave) out.push_back(n);
-    channel->setWaveData(nullptr);
-  }
-  return out;
 }
 
 }  // namespace seqtest

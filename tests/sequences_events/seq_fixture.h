@@ -1,8 +1,6 @@
-// Shared set-up of the event-sequence tests: small stages built from rows of
-// two-character cell tokens and set up with the real set-up, a headless
-// session (test clock, scripted keys, a shown window so that the loops are
-// not suspended), a sound component whose effects can be told apart, and
-// stand-ins for the player pictures that note the state of every drawn
+// Shared set-up of the event-sequence tests: the game-loop fixture of the
+// harness (small stages set up with the real set-up, a headless session, a
+// shown window, effects told apart) in play, and stand-ins for the player pictures that note the state of every drawn
 // frame.
 #pragma once
 
@@ -17,8 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "media/sorvel.h"
-#include "support/session.h"
+#include "support/game_loop_test.h"
 
 namespace seqtest {
 
@@ -41,10 +38,9 @@ struct TSeen {
   std::vector<int> effects;  // effects started since the previous drawn frame
 };
 
-class SequenceTest : public ::testing::Test {
+class SequenceTest : public harness::GameLoopTest {
  protected:
   void SetUp() override;
-  void TearDown() override;
 
   // Loads the rows as a file stage and sets it up; the player stands on P>.
   void Build(const TRows& rows);
@@ -66,23 +62,9 @@ class SequenceTest : public ::testing::Test {
   // Runs the sequence of `kind`.
   static void Play(std::uint8_t kind);
 
-  // Effects (1..31) started on channels 1-7 since the last call, in channel
-  // order; the channels are emptied.
-  std::vector<int> TakeEffects();
-
-  // Runs at the start of every loop turn with the turn's number (from 0).
-  std::function<void(int turn)> onTurn;
   // Runs in every drawn frame, after the frame has been noted.
   std::function<void(const TSeen&)> onDraw;
   std::vector<TSeen> seen;
-
-  std::unique_ptr<harness::Session> session;
-  TSorvel sound;
-  bool windowShown = false;
-  int turns = 0;  // loop turns begun so far
 };
-
-#define REQUIRE_WINDOW() \
-  if (!windowShown) GTEST_SKIP() << "no window here"
 
 }  // namespace seqtest

@@ -35,11 +35,6 @@ namespace seqtest {
 
 namespace {
 
-void ResetModules() {
-  harness::ResetGameModules();
-  Intro = TIntroState{};
-}
-
 template <typename Table>
 int Append(Table& t, int x, int y) {
   const int i = ++t.Count;
@@ -115,30 +110,13 @@ int PlaceCell(std::uint8_t code, int x, int y) {
 std::uint8_t CellAt(int x, int y) { return Stage.WorkMap[CellIndex(x, y)]; }
 
 void SequenceTest::SetUp() {
-  ResetModules();
-  session = std::make_unique<harness::Session>(1000);
-  SetProgramFolder(session->folder.Path());
-
+  GameLoopTest::SetUp();
+  Intro = TIntroState{};
+  MainUnit.GameState = TMainUnitState{}.GameState;
   // No music folder is needed: track requests load nothing.
   MainUnit.SoundMode = 2;
-  CreateSurfaces();
-  auto& sheets = Surfaces.AssetBitmaps;
-  // The shade strip: tile k keeps every bit but bit k.
-  sheets[2] = plat::Bitmap(288, 32, plat::kWhite);
-  for (int k = 0; k < 9; ++k)
-    plat::FillRect(sheets[2], 32 * k, 0, 32 * k + 32, 32, 0xFFFFFFu & ~(1u << k));
-  sheets[kCursorSheet] = plat::Bitmap(128, 32);
-  sheets[kLabelSheet] = plat::Bitmap(1086, 96);
-  sheets[kPanelSheet] = plat::Bitmap(251, 464);
-
-  harness::LoadTestSound(sound);
-
-  MainForm.Form = std::make_unique<plat::Window>();
-  if (MainForm.Form->Create("Tovarinelle ver.Brimax", 640, 480)) {
-    MainForm.Form->Show();
-    MainForm.Form->Activate();
-    windowShown = MainForm.Form->Active();
-  }
+  harness::MarkShadeStrip();
+  harness::MakePauseMenuSheets();
   // The player is drawn in every frame that draws the stage: a stand-in
   // notes the counters that frame drew with.
   Screens.DrawPlayer = [this] {
@@ -148,10 +126,8 @@ void SequenceTest::SetUp() {
 }
 
 void SequenceTest::TearDown() {
-  plat::SetFrameHook(nullptr);
-  ResetModules();
-  ComponentLoad = TComponentLoadState{};
-  session.reset();
+  GameLoopTest::TearDown();
+  Intro = TIntroState{};
 }
 
 void SequenceTest::CloseFrame() {

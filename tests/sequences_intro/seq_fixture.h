@@ -16,7 +16,7 @@
 
 #include "media/sorvel.h"
 #include "platform/draw_log.h"
-#include "support/session.h"
+#include "support/game_loop_test.h"
 
 namespace seqtest {
 
@@ -54,7 +54,7 @@ void SetFieldWithStart(int x, int y);
 int PlaceCell(std::uint8_t code, int x, int y);
 std::uint8_t CellAt(int x, int y);
 
-class SequenceTest : public ::testing::Test {
+class SequenceTest : public harness::GameLoopTest {
  protected:
   void SetUp() override;
   void TearDown() override;
@@ -69,10 +69,7 @@ class SequenceTest : public ::testing::Test {
   // Every effect played, in frame order.
   std::vector<int> AllEffects() const;
 
-  std::unique_ptr<harness::Session> session;
-  TSorvel sound;
   std::vector<TFrameRecord> Frames;
-  bool windowShown = false;
 
  private:
   void CloseFrame();
@@ -82,7 +79,5 @@ class SequenceTest : public ::testing::Test {
   int drawnF_ = -1;
 };
 
-#define REQUIRE_WINDOW() \
-  if (!windowShown) GTEST_SKIP() << "no game window can be made here"
 
 }  // namespace seqtest

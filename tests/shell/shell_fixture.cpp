@@ -34,6 +34,8 @@
 #include "shell/surfaces.h"
 #include "shell/wipes.h"
 #include "stage/model/stage_model.h"
+#include "support/shell_reset.h"
+#include "support/headless_game.h"
 
 namespace fs = std::filesystem;
 
@@ -41,37 +43,8 @@ namespace shelltest {
 
 
 void ResetShellModules() {
-  FormDestroy();
-  MainForm.SoundComponent.reset();
-  MainForm.ScreenComponent.reset();
-  MainForm.Form.reset();
-  MainForm = TMainFormState{};
-  Music.MusicWave.reset();
-  Music.OggPlayer.reset();
-  Music.OggData.reset();
-  for (auto& e : Music.SoundEffects) e.reset();
-  Music = TMusicState{};
-  MainUnit = TMainUnitState{};
-  Input = TInputState{};
-  ReplayLog = TReplayLogState{};
-  Wipes = TWipesState{};
-  Overlay = TOverlayState{};
-  FullScreenState = TFullScreenState{};
-  Screens = TScreenHooks{};
-  Settings = TSettingsState{};
-  SetDefaultSettings(Settings);
-  Results = TResultsState{};
-  Progress = TProgressState{};
-  FolderMemory = TFolderMemoryState{};
-  FileLoading = TFileLoadingState{};
-  static const TStageState kCleanStage{};
-  Stage = kCleanStage;
-  Surfaces = TSurfacesState{};
-  PelnixUnit = TPelnixUnitState{};
-  ComponentLoad = TComponentLoadState{};
+  harness::ResetShellModules();
   ComponentLoad.HaltHook = harness::ThrowOnHalt;
-  plat::DisableDrawLog();
-  plat::DrawLog.Records.clear();
 }
 
 plat::Colour StripColour(int k) { return 0xFFFFFFu & ~(1u << k); }
@@ -112,13 +85,7 @@ void CopyGameData(const harness::RunFolder& folder, bool smallPictures) {
   folder.CopyIn(harness::BinaryPath("brimaxogg/zudovizi.so"), "brimaxogg/zudovizi.so");
 }
 
-bool MakeShownWindow() {
-  MainForm.Form = std::make_unique<plat::Window>();
-  if (!MainForm.Form->Create("Tovarinelle ver.Brimax", 640, 480)) return false;
-  MainForm.Form->Show();
-  MainForm.Form->Activate();
-  return MainForm.Form->Active();
-}
+bool MakeShownWindow() { return harness::MakeShownWindow(); }
 
 std::vector<std::uint8_t> ValidStageFileBytes() {
   TStageFileData d;

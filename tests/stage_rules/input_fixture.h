@@ -1,7 +1,7 @@
 // Small stages for the play-rule tests: 15 rows of 20 two-character cell
-// tokens ("##" block, "H=" ladder, "P>" the player, ...), turned into the
-// live map, its set-up copy and the object tables in slot order, with the
-// game's shared state reset and stand-ins for the steps of other parts.
+// tokens ("##" block, "H=" ladder, "P>" the player, ...), set up by the
+// game's own SetupStage, with the game's shared state reset and stand-ins
+// for the steps of other parts.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -17,8 +17,10 @@ namespace rules {
 
 using TRows = std::array<const char*, MapHeight>;
 
-// Resets the stage and fills it from the rows. The player's start cell becomes empty and
-// the player stands there facing right. Throws on a malformed row.
+// Resets the stage and sets it up from the rows as a file stage
+// (ResetPlayState, CopyMapToWork, SetupStage); then, as play begins, the
+// player's start cell becomes empty and the player stands there facing
+// right, in gsPlay. Throws on a malformed row.
 void BuildStage(const TRows& rows);
 
 std::uint8_t Cell(int x, int y);

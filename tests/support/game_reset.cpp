@@ -1,60 +1,13 @@
 #include "support/game_reset.h"
 
 #include "clear/goal_phase.h"
-#include "media/oggdata.h"
-#include "media/oggplayer.h"
-#include "media/sorvel.h"
-#include "platform/draw_log.h"
-#include "shell/demo_play.h"
-#include "shell/file_loading.h"
-#include "shell/files/progress.h"
-#include "shell/files/results.h"
-#include "shell/files/settings.h"
-#include "shell/input.h"
-#include "shell/program/main_form.h"
-#include "shell/main_unit.h"
-#include "shell/music.h"
-#include "shell/overlay.h"
-#include "shell/pause_menu.h"
-#include "shell/replay_log.h"
-#include "shell/replay_writer.h"
-#include "shell/screens.h"
-#include "shell/surfaces.h"
-#include "shell/wipes.h"
-#include "stage/model/stage_model.h"
+#include "support/shell_reset.h"
 
 namespace harness {
 
 void ResetGameModules() {
-  MainForm.Form.reset();
-  for (auto& e : Music.SoundEffects) e.reset();
-  Music.MusicWave.reset();
-  Music.OggPlayer.reset();
-  Music.OggData.reset();
-  Music = TMusicState{};
-  MainUnit = TMainUnitState{};
-  Input = TInputState{};
-  ReplayLog = TReplayLogState{};
-  ReplayWriter = TReplayWriterState{};
-  Wipes = TWipesState{};
-  Overlay = TOverlayState{};
-  Screens = TScreenHooks{};
-  Settings = TSettingsState{};
-  SetDefaultSettings(Settings);
-  Results = TResultsState{};
-  Progress = TProgressState{};
-  FileLoading = TFileLoadingState{};
-  PauseMenu = TPauseMenuState{};
-  DemoPlay = TDemoPlayState{};
-  DemoOverlay = TDemoOverlayState{};
+  ResetShellModules();
   Clear = TClearState{};
-  // The stage state is large: copy from one clean instance rather than
-  // build a temporary on the stack each time.
-  static const TStageState kCleanStage{};
-  Stage = kCleanStage;
-  Surfaces = TSurfacesState{};
-  plat::DisableDrawLog();
-  plat::DrawLog.Records.clear();
 }
 
 }  // namespace harness

@@ -7,9 +7,8 @@
 
 namespace harness {
 
-// Closes the form and frees the media objects first, then puts every game
-// module's state back to its start (settings to their defaults) and turns
-// the draw log off and empties it.
+// The services' reset (support/shell_reset.h), then the clear sequences'
+// state back to its start.
 void ResetGameModules();
 
 }  // namespace harness
