@@ -88,14 +88,8 @@ void EndingTest::Run() {
 }
 
 void EndingTest::Collect() {
-  for (int ch = 1; ch <= 7; ++ch) {
-    TSorvelChannel* channel = sound.GetChannel(ch);
-    const TSorvelGenWave* wave = channel ? channel->WaveData() : nullptr;
-    if (wave == nullptr) continue;
-    for (int n = 1; n <= SoundEffectCount; ++n)
-      if (Music.SoundEffects[n].get() == wave) effects.push_back({n, MainUnit.FrameCounter});
-    channel->setWaveData(nullptr);
-  }
+  for (const harness::TPlayedEffect& e : harness::TakePlayedEffects(sound))
+    effects.push_back({e.Effect, MainUnit.FrameCounter});
 }
 
 std::vector<int> EndingTest::Effects() const {

@@ -43,18 +43,9 @@ class PlayRuleSounds : public RulesTest, public ::testing::WithParamInterface<So
     Music.SoundComponent = nullptr;
     RulesTest::TearDown();
   }
-  // The effects started since the last call, by channel, and the channels
-  // emptied again.
   TPlayed Take() {
     TPlayed out;
-    for (int ch = 1; ch <= 7; ++ch) {
-      TSorvelChannel* channel = sound.GetChannel(ch);
-      if (!channel) continue;
-      const TSorvelGenWave* wave = channel->WaveData();
-      for (int n = 1; n <= SoundEffectCount; ++n)
-        if (wave && Music.SoundEffects[n].get() == wave) out.emplace_back(n, ch);
-      channel->setWaveData(nullptr);
-    }
+    for (const auto& e : harness::TakePlayedEffects(sound)) out.emplace_back(e.Effect, e.Channel);
     return out;
   }
   TSorvel sound;

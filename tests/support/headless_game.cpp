@@ -36,14 +36,7 @@ void HeadlessGame::StopGame() {
 
 std::vector<int> HeadlessGame::TakeEffects() {
   std::vector<int> out;
-  for (int ch = 1; ch <= 7; ++ch) {
-    TSorvelChannel* channel = sound.GetChannel(ch);
-    if (!channel) continue;
-    const TSorvelGenWave* wave = channel->WaveData();
-    for (int n = 1; n <= SoundEffectCount; ++n)
-      if (wave && Music.SoundEffects[n].get() == wave) out.push_back(n);
-    channel->setWaveData(nullptr);
-  }
+  for (const TPlayedEffect& e : TakePlayedEffects(sound)) out.push_back(e.Effect);
   return out;
 }
 

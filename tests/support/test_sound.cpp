@@ -24,4 +24,17 @@ void LoadTestSound(TSorvel& sound) {
         TSorvelGenWave::CreateFromMemory(sound, "effect" + std::to_string(n), wave, false, false);
 }
 
+std::vector<TPlayedEffect> TakePlayedEffects(TSorvel& sound) {
+  std::vector<TPlayedEffect> out;
+  for (int ch = 1; ch <= 7; ++ch) {
+    TSorvelChannel* channel = sound.GetChannel(ch);
+    if (!channel) continue;
+    const TSorvelGenWave* wave = channel->WaveData();
+    for (int n = 1; n <= SoundEffectCount; ++n)
+      if (wave && Music.SoundEffects[n].get() == wave) out.push_back({n, ch});
+    channel->setWaveData(nullptr);
+  }
+  return out;
+}
+
 }  // namespace harness
