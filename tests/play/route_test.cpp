@@ -138,10 +138,9 @@ INSTANTIATE_TEST_SUITE_P(Stages, StageRouteTest, ::testing::Range(0, kStageSlots
                            return std::string(name);
                          });
 
-// TO ENABLE WHEN ALL 55 STAGES ARE MERGED (remove "DISABLED_"): every slot
-// 0-54 has its proven route. Until then the route tests above skip the
-// slots without one.
-TEST(StageRouteFiles, DISABLED_EverySlotHasARoute) {
+// Every slot 0-54 has its proven route: a stage without one fails here (the
+// route tests above only skip it).
+TEST(StageRouteFiles, EverySlotHasARoute) {
   std::vector<int> missing;
   for (int slot = 0; slot < kStageSlots; ++slot)
     if (!RouteExists(slot)) missing.push_back(slot);
