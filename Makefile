@@ -58,12 +58,15 @@ bench: deps
 
 # The long run: the game headless on the test clock in the checked build
 # (sanitizers on), a million frames of the attract mode left alone and, at the
-# same time, a million frames of random keys; memory every 50000 frames.
+# same time, a million frames of random keys; memory every 50000 frames. The
+# address checker's quarantine of freed memory is kept at 1 MB: at its usual
+# 256 MB it fills over the run and would hide the game's own memory curve.
 SOAK_FRAMES := 1000000
 soak: deps
 	cmake -S . -B build/test $(CHECKED_FLAGS) -DBRIMAX_SANITIZE=ON -DBRIMAX_SOAK=ON
 	cmake --build build/test -j $(JOBS) --target brimax_soak gamedata
-	cd build/test && export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy; \
+	cd build/test && export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
+	  ASAN_OPTIONS=quarantine_size_mb=1; \
 	  ./brimax_soak attract $(SOAK_FRAMES) > soak_attract.log 2>&1 & attract=$$!; \
 	  ./brimax_soak keys $(SOAK_FRAMES) > soak_keys.log 2>&1; keys=$$?; \
 	  wait $$attract; attract=$$?; cat soak_attract.log soak_keys.log; \
