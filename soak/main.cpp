@@ -4,11 +4,14 @@
 //                           title, ... as the attract mode goes round
 //   brimax_soak keys <frames>      every screen answered with random keys: stage
 //                           select, play, pause menus, retries, clears
-// Prints the resident memory every 50000 frames and, at the end, frames per
+// Prints the resident memory, the heap in use and the music track loaded
+// (the compressed track is held in memory whole) every 50000 frames and, at the end, frames per
 // second. Fails (exit 1) on any error message of the game, when the results
 // or progress file is no longer valid, or when resident memory at the end
 // lies more than 1 MB above its level after the first demo (attract) or
 // after the first 100000 frames (keys). The sanitizers report on their own.
+#include <malloc.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <chrono>
@@ -25,8 +28,22 @@
 #include "shell/files/save_io.h"
 #include "shell/main_form.h"
 #include "shell/main_unit.h"
+#include "shell/music.h"
+
+// The address checker's own count of the bytes the program holds, when it
+// is linked in.
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes() __attribute__((weak));
 
 namespace {
+
+// Bytes the game holds on the heap: unlike the resident size, this does not
+// count memory the allocator keeps after it was freed.
+double HeapInUseMb() {
+  if (__sanitizer_get_current_allocated_bytes != nullptr)
+    return __sanitizer_get_current_allocated_bytes() / 1048576.0;
+  const struct mallinfo2 m = mallinfo2();
+  return (m.uordblks + m.hblkhd) / 1048576.0;
+}
 
 constexpr long kReportEvery = 50000;
 constexpr long kKeysBaseline = 100000;
@@ -96,8 +113,9 @@ int main(int argc, char** argv) {
       lastMode = MainUnit.PlayMode;
       if (keys && frames == kKeysBaseline) baselineKb = headless::ResidentKb();
       if (frames % kReportEvery == 0)
-        std::printf("%s: frame %ld resident %.1f MB\n", mode.c_str(), frames,
-                    headless::ResidentKb() / 1024.0);
+        std::printf("%s: frame %ld resident %.1f MB heap in use %.2f MB music %s\n", mode.c_str(),
+                    frames, headless::ResidentKb() / 1024.0, HeapInUseMb(),
+                    Music.CurrentMusicFile.empty() ? "-" : Music.CurrentMusicFile.c_str());
       if (frames >= target) MainUnit.QuitRequested = 1;
       if (keys) random.Frame();
       std::fflush(stdout);
