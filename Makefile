@@ -1,8 +1,9 @@
 # Two commands do all set-up on a fresh Debian 12 machine:
 #   make play   install what is missing, build, make the game data, start the game
 #   make test   the same set-up, then every test
-# Also: make bench (speed measurements), make sheets (pictures for review),
-# make stage-review (a picture of every built-in stage with its hint and notes).
+# Also: make bench (speed measurements), make soak (the long run), make sheets
+# (pictures for review), make stage-review (a picture of every built-in stage
+# with its hint and notes).
 
 PACKAGES := build-essential cmake pkg-config libgtest-dev libgmock-dev \
   libbenchmark-dev libsdl2-dev libfltk1.3-dev fluid libfreetype-dev \
@@ -11,7 +12,7 @@ PACKAGES := build-essential cmake pkg-config libgtest-dev libgmock-dev \
 JOBS := $(shell nproc)
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: deps play test bench sheets stage-review build-release build-test test-tsan clean
+.PHONY: deps play test bench soak sheets stage-review build-release build-test test-tsan clean
 
 deps:
 	@missing=$$(for p in $(PACKAGES); do \
@@ -55,6 +56,22 @@ bench: deps
 	cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DBRIMAX_TESTS=OFF -DBRIMAX_BENCH=ON
 	cmake --build build/bench -j $(JOBS)
 	@for b in build/bench/bench_*; do [ -x "$$b" ] && $$b --benchmark_repetitions=5 --benchmark_report_aggregates_only=true; done; true
+
+# The long run: the game headless on the test clock in the checked build
+# (sanitizers on), a million frames of the attract mode left alone and, at the
+# same time, a million frames of random keys; memory every 50000 frames. The
+# address checker's quarantine of freed memory is kept at 1 MB: at its usual
+# 256 MB it fills over the run and would hide the game's own memory curve.
+SOAK_FRAMES := 1000000
+soak: deps
+	cmake -S . -B build/test $(CHECKED_FLAGS) -DBRIMAX_SANITIZE=ON -DBRIMAX_SOAK=ON
+	cmake --build build/test -j $(JOBS) --target brimax_soak gamedata
+	cd build/test && export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
+	  ASAN_OPTIONS=quarantine_size_mb=1; \
+	  ./brimax_soak attract $(SOAK_FRAMES) > soak_attract.log 2>&1 & attract=$$!; \
+	  ./brimax_soak keys $(SOAK_FRAMES) > soak_keys.log 2>&1; keys=$$?; \
+	  wait $$attract; attract=$$?; cat soak_attract.log soak_keys.log; \
+	  [ $$attract = 0 ] && [ $$keys = 0 ]
 
 sheets: deps
 	cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DBRIMAX_TESTS=OFF

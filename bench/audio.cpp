@@ -1,7 +1,9 @@
 // How fast music is produced on one core: one stream decoded (with its
 // volume applied), eight streams decoded and mixed, and the equaliser over
 // a block. The counter "x_realtime" is seconds of sound made per second of
-// running time: how many times faster than real time the work runs.
+// running time: how many times faster than real time the work runs. The
+// mix also reports, per half buffer, the decoding of its eight streams and
+// the mixer's own share (summing, clamping, locking) beside it.
 #include "make_ogg.h"
 #include "media/oggdata.h"
 #include "media/oggplayer.h"
@@ -9,6 +11,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
 #include <memory>
 #include <stdexcept>
@@ -49,20 +52,41 @@ BENCHMARK(BM_DecodeOneStream)->Unit(benchmark::kMillisecond);
 void BM_MixEightSlots(benchmark::State& state) {
   TOggPlayer player(kBuffer, 8);
   std::vector<std::unique_ptr<TOggData>> streams;
+  auto makeStreams = [](std::vector<std::unique_ptr<TOggData>>& out) {
+    for (int i = 0; i < 8; ++i) {
+      out.push_back(std::make_unique<TOggData>(kBuffer));
+      out.back()->LoadFromStream(Track());
+      out.back()->SetPosition(static_cast<float>(i));
+      out.back()->SetVolume(0.3f);
+    }
+  };
+  makeStreams(streams);
   for (int i = 0; i < 8; ++i) {
-    streams.push_back(std::make_unique<TOggData>(kBuffer));
-    streams.back()->LoadFromStream(Track());
-    streams.back()->SetPosition(static_cast<float>(i));
-    streams.back()->SetVolume(0.3f);
-    player.SetSlot(i, streams.back().get());
+    player.SetSlot(i, streams[i].get());
     player.PlaySlot(i, true);
   }
+  const auto mixStart = std::chrono::steady_clock::now();
   for (auto _ : state) {
     benchmark::DoNotOptimize(player.MixNextHalf());
   }
+  const double mixSeconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - mixStart).count();
   state.counters["x_realtime"] =
       benchmark::Counter(static_cast<double>(state.iterations()) * kHalfSeconds, benchmark::Counter::kIsRate);
   player.ClearAllSlots();
+  // The mixer's own cost beside the decoding it drives: eight like streams
+  // decoded alone for as many halves, and the difference.
+  std::vector<std::unique_ptr<TOggData>> alone;
+  makeStreams(alone);
+  for (auto& a : alone) a->Play(true);
+  const auto decodeStart = std::chrono::steady_clock::now();
+  for (benchmark::IterationCount n = 0; n < state.iterations(); ++n)
+    for (auto& a : alone) benchmark::DoNotOptimize(a->FillNextHalf());
+  const double decodeSeconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - decodeStart).count();
+  const double halves = static_cast<double>(state.iterations());
+  state.counters["decode_ms"] = 1e3 * decodeSeconds / halves;
+  state.counters["mixer_ms"] = 1e3 * (mixSeconds - decodeSeconds) / halves;
 }
 BENCHMARK(BM_MixEightSlots)->Unit(benchmark::kMillisecond);
 

@@ -1,0 +1,179 @@
+// soak: the whole game left running headless on the test clock, with its
+// start-up and shut-down around it.
+//   brimax_soak attract <frames>   nobody touches a key: opening, title, demo,
+//                           title, ... as the attract mode goes round
+//   brimax_soak keys <frames>      every screen answered with random keys: stage
+//                           select, play, pause menus, retries, clears
+// Prints the resident memory, the heap in use and the music track loaded
+// (the compressed track is held in memory whole) every 50000 frames and, at the end, frames per
+// second. Fails (exit 1) on any error message of the game, when the results
+// or progress file is no longer valid, or when resident memory at the end
+// lies more than 1 MB above its level after the first demo (attract) or
+// after the first 100000 frames (keys). The sanitizers report on their own.
+#include <malloc.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <chrono>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "bench/support/headless_game.h"
+#include "platform/keys.h"
+#include "shell/files/paths.h"
+#include "shell/files/progress.h"
+#include "shell/files/results.h"
+#include "shell/files/save_io.h"
+#include "shell/form.h"
+#include "shell/main_unit.h"
+#include "shell/music.h"
+
+// The address checker's own count of the bytes the program holds, when it
+// is linked in.
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes() __attribute__((weak));
+
+namespace {
+
+// Bytes the game holds on the heap: unlike the resident size, this does not
+// count memory the allocator keeps after it was freed.
+double HeapInUseMb() {
+  if (__sanitizer_get_current_allocated_bytes != nullptr)
+    return __sanitizer_get_current_allocated_bytes() / 1048576.0;
+  const struct mallinfo2 m = mallinfo2();
+  return (m.uordblks + m.hblkhd) / 1048576.0;
+}
+
+constexpr long kReportEvery = 50000;
+constexpr long kKeysBaseline = 100000;
+
+// Random keys: each key of the game goes down and up at its own rate; Esc,
+// R and the digits (pause, record, seek step) now and then.
+struct TRandomKeys {
+  std::mt19937 rng{20261214};
+  std::map<int, bool> down;
+  void Frame() {
+    struct Rate { int vk; int per; };  // one change per `per` frames on average
+    static constexpr Rate kRates[] = {
+        {plat::vk::Left, 9},   {plat::vk::Right, 9}, {plat::vk::Up, 14},  {plat::vk::Down, 14},
+        {plat::vk::Z, 7},      {plat::vk::X, 25},    {plat::vk::Shift, 40}, {plat::vk::Escape, 300},
+        {plat::vk::R, 900},    {plat::vk::Digit(3), 700}, {plat::vk::Digit(9), 1500}};
+    for (const Rate& r : kRates) {
+      if (std::uniform_int_distribution<int>(0, r.per - 1)(rng) != 0) continue;
+      const bool now = !down[r.vk];
+      down[r.vk] = now;
+      plat::InjectKey(r.vk, now);
+    }
+  }
+};
+
+bool SaveFileValid(const std::string& name, std::size_t size, bool (*valid)(const std::vector<std::uint8_t>&)) {
+  std::vector<std::uint8_t> bytes;
+  if (ReadSaveFile(Paths.SaveFolder + name, size, bytes) != TSaveReadResult::Read) {
+    std::printf("%s: missing or unreadable\n", name.c_str());
+    return false;
+  }
+  if (!valid(bytes)) {
+    std::printf("%s: not valid\n", name.c_str());
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: brimax_soak attract|keys <frames>\n");
+    return 2;
+  }
+  const std::string mode = argv[1];
+  const long target = std::atol(argv[2]);
+  if ((mode != "attract" && mode != "keys") || target <= 0) return 2;
+  const bool keys = mode == "keys";
+
+  int status = 0;
+  {
+    headless::GameRun run;
+    const auto begin = std::chrono::steady_clock::now();
+    if (!run.Start()) {
+      std::printf("%s: start-up failed\n", mode.c_str());
+      return 1;
+    }
+    long frames = 0, demos = 0, quits = 0, baselineKb = -1;
+    std::uint8_t lastMode = MainUnit.PlayMode;
+    std::map<std::uint8_t, long> screens;
+    TRandomKeys random;
+    run.OnFrame = [&] {
+      ++frames;
+      ++screens[MainUnit.GameState];
+      if (lastMode == pmDemo && MainUnit.PlayMode != pmDemo && ++demos == 1 && !keys)
+        baselineKb = headless::ResidentKb();
+      lastMode = MainUnit.PlayMode;
+      if (keys && frames == kKeysBaseline) baselineKb = headless::ResidentKb();
+      if (frames % kReportEvery == 0)
+        std::printf("%s: frame %ld resident %.1f MB heap in use %.2f MB music %s\n", mode.c_str(),
+                    frames, headless::ResidentKb() / 1024.0, HeapInUseMb(),
+                    Music.CurrentMusicFile.empty() ? "-" : Music.CurrentMusicFile.c_str());
+      if (frames >= target) MainUnit.QuitRequested = 1;
+      if (keys) random.Frame();
+      std::fflush(stdout);
+    };
+    while (frames < target) {
+      run.RunLoop();
+      if (frames >= target) break;
+      // The title's exit item ended the game: it is taken up again at the
+      // title, window shown, as if started anew.
+      ++quits;
+      MainUnit.QuitRequested = 0;
+      MainUnit.Suspended = 0;
+      if (MainForm.Form) MainForm.Form->Show();
+    }
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+    const long endKb = headless::ResidentKb();
+    std::printf("%s: %ld frames in %.0f s, %.0f frames/s; %ld demos, %ld quits from the title\n",
+                mode.c_str(), frames, seconds, frames / seconds, demos, quits);
+    std::printf("%s: resident %.1f MB at the baseline, %.1f MB at the end, peak %.1f MB\n",
+                mode.c_str(), baselineKb / 1024.0, endKb / 1024.0,
+                headless::PeakResidentKb() / 1024.0);
+    std::printf("%s: %d stages cleared on record\n", mode.c_str(), static_cast<int>(Progress.ClearCount));
+    for (const auto& [state, n] : screens) std::printf("%s: screen %d: %ld frames\n", mode.c_str(), state, n);
+
+    std::map<std::string, int> messages;
+    for (const auto& m : run.Messages()) ++messages[m];
+    for (const auto& [m, n] : messages) {
+      std::printf("%s: message x%d: %s\n", mode.c_str(), n, m.c_str());
+      // Failures and broken files are errors; questions and notices of the
+      // screens the keys reach are not.
+      if (m.find("失敗") != std::string::npos || m.find("壊れ") != std::string::npos) status = 1;
+    }
+    if (!keys && !messages.empty()) status = 1;
+    if (!keys && demos == 0) {
+      std::printf("%s: no demo was played\n", mode.c_str());
+      status = 1;
+    }
+    if (baselineKb < 0 || endKb - baselineKb > 1024) {
+      std::printf("%s: resident memory grew by more than 1 MB\n", mode.c_str());
+      status = 1;
+    }
+    if (!SaveFileValid("brimax.rlt", kResultsFileSize, [](const std::vector<std::uint8_t>& b) {
+          TResultsState saved = Results;
+          ResultsFromBytes(Results, b.data(), b.size());
+          const bool ok = b.size() == kResultsFileSize && ValidateResults();
+          Results = saved;
+          return ok;
+        }))
+      status = 1;
+    // The progress file is written by clears only.
+    if (SaveFileExists(Paths.SaveFolder + "brimax.sav") &&
+        !SaveFileValid("brimax.sav", kProgressFileSize, [](const std::vector<std::uint8_t>& b) {
+          return b.size() == kProgressFileSize &&
+                 ProgressValid(ProgressFromBytes(b.data(), b.size()));
+        }))
+      status = 1;
+  }
+  std::printf("%s: %s\n", mode.c_str(), status == 0 ? "passed" : "FAILED");
+  return status;
+}
