@@ -125,6 +125,11 @@ class Window {
 
  private:
   bool EnsureTexture(int width, int height);
+  // Full screen without a window manager: nobody acts on the request, so the
+  // window itself is laid over the whole display.
+  void CoverDisplayWithoutWindowManager();
+  // Back in a window: the border as it should be.
+  void RestoreBorder();
   void ShowTexture();
   void RequestClose();
 
@@ -140,6 +145,7 @@ class Window {
   bool minimised_ = false;
   ScreenMode mode_ = ScreenMode::Window;
   int savedLeft_ = 0, savedTop_ = 0;
+  bool bordered_ = true;  // the border the window has, or gets back, in a window
   bool closePending_ = false;
   std::vector<std::string> dropping_;
   bool inDrop_ = false;
