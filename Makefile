@@ -6,7 +6,7 @@
 PACKAGES := build-essential cmake pkg-config libgtest-dev libgmock-dev \
   libbenchmark-dev libsdl2-dev libfltk1.3-dev fluid libfreetype-dev \
   fonts-ipafont-mincho fonts-ipafont-gothic libvorbis-dev libpng-dev \
-  xvfb xauth
+  xvfb xauth openbox libxtst-dev
 JOBS := $(shell nproc)
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
