@@ -43,7 +43,14 @@ class XProgram {
            const std::string& folder);
   ~XProgram();
   XProgram(XProgram&& other) noexcept : pid_(other.pid_) { other.pid_ = -1; }
-  XProgram& operator=(XProgram&&) = delete;
+  XProgram& operator=(XProgram&& other) noexcept {
+    if (this != &other) {
+      Stop();
+      pid_ = other.pid_;
+      other.pid_ = -1;
+    }
+    return *this;
+  }
   pid_t Pid() const { return pid_; }
   bool Running();
   // Waits for the end of the program; false when it still runs after `seconds`.
