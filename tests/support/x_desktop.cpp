@@ -3,6 +3,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/XKBlib.h>
 #include <X11/extensions/XTest.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -319,10 +320,20 @@ void XDesktop::Tap(const std::string& keysym) const {
 
 void XDesktop::Type(const std::string& ascii) const {
   for (char c : ascii) {
-    std::string sym(1, c);
-    if (c == '_') sym = "underscore";
-    if (c == '.') sym = "period";
-    Tap(sym);
+    std::string name(1, c);
+    if (c == '_') name = "underscore";
+    if (c == '.') name = "period";
+    if (c == '-') name = "minus";
+    const KeySym sym = XStringToKeysym(name.c_str());
+    const KeyCode code = XKeysymToKeycode(display_, sym);
+    if (code == 0) continue;
+    // A character on the shifted level of its key is typed with Shift held.
+    const bool shift = XkbKeycodeToKeysym(display_, code, 0, 0) != sym;
+    if (shift) Key("Shift_L", true);
+    XTestFakeKeyEvent(display_, code, True, CurrentTime);
+    XTestFakeKeyEvent(display_, code, False, CurrentTime);
+    Sync();
+    if (shift) Key("Shift_L", false);
   }
 }
 
@@ -345,6 +356,24 @@ void XDesktop::Click(int x, int y, int button) const {
 void XDesktop::Focus(XWindow w) const {
   XSetInputFocus(display_, w, RevertToParent, CurrentTime);
   Sync();
+}
+
+bool XDesktop::HasFocus(XWindow w) const {
+  Window focus = 0;
+  int revert = 0;
+  Sync();
+  XGetInputFocus(display_, &focus, &revert);
+  // Up from the focus window to the root: is `w` on the way?
+  for (int depth = 0; focus != 0 && focus != PointerRoot && depth < 16; ++depth) {
+    if (focus == w) return true;
+    Window root, parent, *children = nullptr;
+    unsigned int n = 0;
+    if (!XQueryTree(display_, focus, &root, &parent, &children, &n)) return false;
+    if (children) XFree(children);
+    if (parent == root) return false;
+    focus = parent;
+  }
+  return false;
 }
 
 // ---------------------------------------------------------------------------

@@ -103,6 +103,8 @@ class XDesktop {
   void Click(int x, int y, int button = 1) const;
   // Gives a window the keyboard (what a window manager does on a click).
   void Focus(XWindow w) const;
+  // The keyboard goes to the window (or one inside it).
+  bool HasFocus(XWindow w) const;
 
  private:
   void Sync() const;
