@@ -94,7 +94,7 @@ class TDisplayView final : public TPictureView {
       case FL_ENTER:
       case FL_MOVE:
       case FL_DRAG:
-        picDisplayMouseMove(Fl::event_x() - x(), Fl::event_y() - y());
+        FollowPointer();
         Sync();
         return 1;
       case FL_PUSH:
@@ -107,6 +107,7 @@ class TDisplayView final : public TPictureView {
         Sync();
         return 1;
       case FL_RELEASE:
+        FollowPointer();
         picDisplayMouseUp(ButtonOf(Fl::event_button()));
         Sync();
         return 1;
@@ -115,10 +116,12 @@ class TDisplayView final : public TPictureView {
   }
 
  private:
-  // The pointer's cell as the model last saw it; a press elsewhere moves it first.
+  // Tells the model where the pointer is, unless it already knows: every
+  // event over the map moves the cursor cell before it acts.
   void FollowPointer() {
     const int px = Fl::event_x() - x(), py = Fl::event_y() - y();
-    if (px != lastX_ || py != lastY_) picDisplayMouseMove(px, py);
+    const bool motion = Fl::event() != FL_PUSH && Fl::event() != FL_RELEASE;
+    if (motion || px != lastX_ || py != lastY_) picDisplayMouseMove(px, py);
     lastX_ = px;
     lastY_ = py;
   }

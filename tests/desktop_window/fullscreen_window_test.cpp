@@ -2,6 +2,7 @@
 // without a window manager: the whole 640 x 480 picture fills the screen
 // with its shape kept, and leaving gives back the window as it was, in its
 // place, at its size, with its border and title bar.
+#include <SDL.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -78,12 +79,7 @@ const std::vector<Probe> kScreenProbes = {
 
 enum class Method { DisplayMode, Desktop };
 
-void RunFullScreenRoundTrip(bool windowManager, Method method) {
-  XDesktop desk(windowManager, kScreenW, kScreenH);
-  ASSERT_TRUE(desk.Ready()) << desk.Error();
-  setenv("DISPLAY", desk.Name().c_str(), 1);
-  setenv("SDL_VIDEODRIVER", "x11", 1);
-
+void RunFullScreenRoundTrip(const XDesktop& desk, bool windowManager, Method method) {
   const plat::Bitmap pattern = Pattern();
   plat::Window win;
   ASSERT_TRUE(win.Create("full screen pattern")) << win.Error();
@@ -144,13 +140,24 @@ void RunFullScreenRoundTrip(bool windowManager, Method method) {
   win.Destroy();
 }
 
-TEST(FullScreenWindow, DisplayModeWithoutWindowManager) {
-  RunFullScreenRoundTrip(false, Method::DisplayMode);
+// One server for all four: first bare, then with openbox. The video layer
+// stays up the whole time, so the libraries it loads (the GL driver of the
+// virtual server among them) are not unloaded with what they keep, which the
+// checked builds would report as leaks of an unknown library.
+TEST(FullScreenWindow, BothMethodsWithAndWithoutWindowManager) {
+  XDesktop desk(false, kScreenW, kScreenH);
+  ASSERT_TRUE(desk.Ready()) << desk.Error();
+  setenv("DISPLAY", desk.Name().c_str(), 1);
+  setenv("SDL_VIDEODRIVER", "x11", 1);
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+  for (bool windowManager : {false, true}) {
+    if (windowManager) ASSERT_TRUE(desk.StartWindowManager()) << desk.Error();
+    for (Method method : {Method::DisplayMode, Method::Desktop}) {
+      SCOPED_TRACE(std::string(windowManager ? "openbox, " : "no window manager, ") +
+                   (method == Method::DisplayMode ? "display mode" : "desktop"));
+      RunFullScreenRoundTrip(desk, windowManager, method);
+    }
+  }
 }
-TEST(FullScreenWindow, DesktopWithoutWindowManager) { RunFullScreenRoundTrip(false, Method::Desktop); }
-TEST(FullScreenWindow, DisplayModeWithWindowManager) {
-  RunFullScreenRoundTrip(true, Method::DisplayMode);
-}
-TEST(FullScreenWindow, DesktopWithWindowManager) { RunFullScreenRoundTrip(true, Method::Desktop); }
 
 }  // namespace

@@ -31,7 +31,7 @@ using Clock = std::chrono::steady_clock;
 int IgnoreXErrors(Display*, XErrorEvent*) { return 0; }
 
 pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env,
-            const std::string& folder, int keepFd = -1) {
+            const std::string& folder, int keepFd = -1, bool quietErrors = false) {
   std::vector<char*> args;
   for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
@@ -45,6 +45,7 @@ pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>
   if (null >= 0) {
     dup2(null, 0);
     dup2(null, 1);
+    if (quietErrors) dup2(null, 2);
   }
   for (int fd = 3; fd < 1024; ++fd)
     if (fd != keepFd && fd != 2) close(fd);
@@ -108,7 +109,7 @@ XDesktop::XDesktop(bool windowManager, int width, int height) : width_(width), h
   const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
   server_ = Spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", screen, "-nolisten",
                    "tcp", "-noreset"},
-                  {}, "", fds[1]);
+                  {}, "", fds[1], true);  // it reports every display number it tries
   close(fds[1]);
   std::string number;
   const auto end = Clock::now() + std::chrono::seconds(10);
@@ -139,20 +140,21 @@ XDesktop::XDesktop(bool windowManager, int width, int height) : width_(width), h
     display_ = nullptr;
     return;
   }
-  if (windowManager) {
-    windowManager_.emplace(std::vector<std::string>{"openbox"}, Environment(), "");
-    // Ready once it announces itself on the root window.
-    const bool up = WaitUntil(
-        [this] {
-          return !Cardinals(DefaultRootWindow(display_), "_NET_SUPPORTING_WM_CHECK").empty();
-        },
-        10);
-    if (!up) {
-      error_ = "openbox did not start";
-      XCloseDisplay(display_);
-      display_ = nullptr;
-    }
+  if (windowManager && !StartWindowManager()) {
+    XCloseDisplay(display_);
+    display_ = nullptr;
   }
+}
+
+bool XDesktop::StartWindowManager() {
+  if (windowManager_) return true;
+  windowManager_.emplace(std::vector<std::string>{"openbox"}, Environment(), "");
+  // Ready once it announces itself on the root window.
+  const bool up = WaitUntil(
+      [this] { return !Cardinals(DefaultRootWindow(display_), "_NET_SUPPORTING_WM_CHECK").empty(); },
+      10);
+  if (!up) error_ = "openbox did not start";
+  return up;
 }
 
 XDesktop::~XDesktop() {

@@ -69,6 +69,10 @@ class XDesktop {
   XDesktop(const XDesktop&) = delete;
   XDesktop& operator=(const XDesktop&) = delete;
 
+  // Starts openbox on the running server; false (and Error()) when it does
+  // not come up.
+  bool StartWindowManager();
+
   bool Ready() const { return display_ != nullptr; }
   const std::string& Error() const { return error_; }
   const std::string& Name() const { return name_; }  // ":N"
