@@ -37,8 +37,8 @@ build-test: deps
 	cmake --build build/test -j $(JOBS)
 
 test: build-test test-tsan
-	cd build/test && if [ -z "$$DISPLAY" ]; then xvfb-run -a ctest --output-on-failure -j $(JOBS); \
-	  else ctest --output-on-failure -j $(JOBS); fi
+	cd build/test && if [ -z "$$DISPLAY" ]; then xvfb-run -a ctest --output-on-failure --timeout 900 -j $(JOBS); \
+	  else ctest --output-on-failure --timeout 900 -j $(JOBS); fi
 
 # The sound and music units share state with the sound thread: their tests
 # run once more under ThreadSanitizer.

@@ -402,9 +402,26 @@ bool Window::LeaveFullScreen() {
   mode_ = ScreenMode::Window;
   RestoreBorder();
   SDL_SetWindowSize(window_, width_, height_);
-  SDL_SetWindowPosition(window_, savedLeft_, savedTop_);
+  PlaceAt(savedLeft_, savedTop_);
   Repaint();
   return true;
+}
+
+void Window::PlaceAt(int left, int top) {
+  // The frame the window manager has just given back may not be known yet
+  // when the move is asked for, and the window then lands a title bar too
+  // low: look again, and move again, until it is where it belongs.
+  for (int attempt = 0; attempt < 20; ++attempt) {
+    SDL_SetWindowPosition(window_, left, top);
+    SDL_PumpEvents();
+    int x = 0, y = 0;
+    SDL_GetWindowPosition(window_, &x, &y);
+    if (x == left && y == top) return;
+    SDL_Delay(25);
+    SDL_PumpEvents();
+    SDL_GetWindowPosition(window_, &x, &y);
+    if (x == left && y == top) return;
+  }
 }
 
 void Window::RequestClose() {

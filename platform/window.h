@@ -130,6 +130,8 @@ class Window {
   void CoverDisplayWithoutWindowManager();
   // Back in a window: the border as it should be.
   void RestoreBorder();
+  // Moves the client area to (left, top) and makes sure it got there.
+  void PlaceAt(int left, int top);
   void ShowTexture();
   void RequestClose();
 

@@ -150,9 +150,35 @@ bool XDesktop::StartWindowManager() {
   if (windowManager_) return true;
   windowManager_.emplace(std::vector<std::string>{"openbox"}, Environment(), "");
   // Ready once it announces itself on the root window.
-  const bool up = WaitUntil(
+  bool up = WaitUntil(
       [this] { return !Cardinals(DefaultRootWindow(display_), "_NET_SUPPORTING_WM_CHECK").empty(); },
       10);
+  // ...and manages windows: a window shown now gets its frame. Until then a
+  // program that shows its window might wait for it forever.
+  if (up) {
+    const Window root = DefaultRootWindow(display_);
+    const Window probe = XCreateSimpleWindow(display_, root, 0, 0, 10, 10, 0, 0, 0);
+    auto framed = [&] {
+      Window r = 0, parent = 0, *children = nullptr;
+      unsigned int n = 0;
+      Sync();
+      if (!XQueryTree(display_, probe, &r, &parent, &children, &n)) return false;
+      if (children) XFree(children);
+      return parent != root;
+    };
+    // A window mapped while the manager was still taking over stays
+    // unmanaged: shown again, it asks the manager anew.
+    up = WaitUntil(
+        [&] {
+          XMapWindow(display_, probe);
+          if (WaitUntil(framed, 0.5)) return true;
+          XUnmapWindow(display_, probe);
+          return false;
+        },
+        10);
+    XDestroyWindow(display_, probe);
+    Sync();
+  }
   if (!up) error_ = "openbox did not start";
   return up;
 }
