@@ -33,7 +33,11 @@ struct RunningGame {
 
   RunningGame(const XDesktop& desk, int fullScreenByDisplayMode) {
     WriteSettings(folder, fullScreenByDisplayMode);
-    program = XProgram({folder.Program()}, desk.Environment(), folder.Path());
+    // Its own lock folder: another game running on this machine (a player's,
+    // or another test's) does not make this one a second copy.
+    std::vector<std::string> env = desk.Environment();
+    env.push_back("XDG_RUNTIME_DIR=" + folder.Path());
+    program = XProgram({folder.Program()}, env, folder.Path());
     const auto w = desk.WaitForWindow(kCaption, 20);
     if (w) window = *w;
   }
@@ -46,7 +50,8 @@ TEST(GameDesktop, CloseQuestionLeavesTheScreenWhenAnswered) {
   ASSERT_NE(game.window, 0u) << "the game window did not show";
 
   // The window manager's close (Alt+F4) asks first; No keeps the game.
-  auto ask = [&] {
+  auto ask = [&]() -> std::optional<harness::XWindow> {
+    if (!harness::WaitUntil([&] { return desk.HasFocus(game.window); }, 10)) return std::nullopt;
     desk.Key("Alt_L", true);
     desk.Tap("F4");
     desk.Key("Alt_L", false);
@@ -91,6 +96,7 @@ void FullScreenAndBack(bool windowManager, int fullScreenByDisplayMode) {
   RunningGame game(desk, fullScreenByDisplayMode);
   ASSERT_NE(game.window, 0u) << "the game window did not show";
   if (!windowManager) desk.Focus(game.window);  // nobody else gives it the keyboard
+  ASSERT_TRUE(harness::WaitUntil([&] { return desk.HasFocus(game.window); }, 10)) << "no keyboard";
   std::optional<XRect> before;
   std::vector<long> frame;
   ASSERT_TRUE(harness::WaitUntil(

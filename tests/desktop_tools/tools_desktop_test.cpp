@@ -26,7 +26,9 @@ TEST(ToolsDesktop, ATypedNameIsTheSavedFilesName) {
   std::error_code ec;
   fs::copy_file(harness::BinaryPath("brimaxdata/dmply1.dat"), folder.Path() + "savedata/play.rpy", ec);
   ASSERT_FALSE(ec) << ec.message();
-  XProgram converter({folder.Program(), "savedata/play.rpy"}, desk.Environment(), folder.Path());
+  std::vector<std::string> env = desk.Environment();
+  env.push_back("XDG_RUNTIME_DIR=" + folder.Path());  // its own single-copy lock
+  XProgram converter({folder.Program(), "savedata/play.rpy"}, env, folder.Path());
 
   // The save dialog offers "play.tvm" in the program's folder; the name is
   // typed over it.
