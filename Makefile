@@ -8,7 +8,7 @@
 PACKAGES := build-essential cmake pkg-config libgtest-dev libgmock-dev \
   libbenchmark-dev libsdl2-dev libfltk1.3-dev fluid libfreetype-dev \
   fonts-ipafont-mincho fonts-ipafont-gothic libvorbis-dev libpng-dev \
-  xvfb xauth
+  xvfb xauth openbox libxtst-dev
 JOBS := $(shell nproc)
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
@@ -39,8 +39,8 @@ build-test: deps
 	cmake --build build/test -j $(JOBS)
 
 test: build-test test-tsan
-	cd build/test && if [ -z "$$DISPLAY" ]; then xvfb-run -a ctest --output-on-failure -j $(JOBS); \
-	  else ctest --output-on-failure -j $(JOBS); fi
+	cd build/test && if [ -z "$$DISPLAY" ]; then xvfb-run -a ctest --output-on-failure --timeout 900 -j $(JOBS); \
+	  else ctest --output-on-failure --timeout 900 -j $(JOBS); fi
 
 # The sound and music units share state with the sound thread: their tests
 # run once more under ThreadSanitizer.

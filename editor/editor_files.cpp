@@ -31,34 +31,6 @@ bool FileExists(const std::string& path) {
   return !path.empty() && std::filesystem::exists(path, ec) && !std::filesystem::is_directory(path, ec);
 }
 
-// A .vdm as the editor takes it in: character 2, the later fields 0, the
-// music number moved up by 12 in byte arithmetic, block variant 3 as block
-// type 7 variant 0, cleared when the flag is exactly 1.
-TStageFileData VdmForEditor(const TVdmFileData& vdm) {
-  TStageFileData d;
-  d.Map = vdm.Map;
-  TStageAttr a;
-  a.BackVariant = vdm.Attr.BackVariant;
-  a.BlockVariant = vdm.Attr.BlockVariant;
-  a.LadderVariant = vdm.Attr.LadderVariant;
-  a.IceVariant = vdm.Attr.IceVariant;
-  a.ForbiddenFloorVariant = vdm.Attr.ForbiddenFloorVariant;
-  a.KeyVariant = vdm.Attr.KeyVariant;
-  a.BalloonVariant = vdm.Attr.BalloonVariant;
-  a.BarrierVariant = vdm.Attr.BarrierVariant;
-  a.StartFacing = vdm.Attr.StartFacing;
-  a.StageCharacter = 2;
-  a.MusicNo = static_cast<std::uint8_t>(vdm.Attr.MusicNo + VdmMusicShift);
-  if (a.BlockVariant == 3) {
-    a.BlockType = 7;
-    a.BlockVariant = 0;
-  }
-  d.Attr = a;
-  d.ClearCert = vdm.ClearedFlag == 1 ? 1 : 0;
-  d.ClearableMark = 0;
-  return d;
-}
-
 // Steps 1-9 of taking a stage in.
 void ApplyLoadedStageFirst(const std::string& path, const TStageFileData& d) {
   if (!StoreFolderField(Editor.StartupFile, path)) ClearFolderField(Editor.StartupFile);
@@ -142,7 +114,12 @@ TStageLoadResult ReadEditorStage(const std::string& path, TStageFileData& out) {
   if (ext == ".vdm") {
     const auto bytes = ReadFileBytes(path, VdmFileSize);
     if (!bytes) return lrReadFailed;
-    d = VdmForEditor(DecodeVdmFile(*bytes));
+    // Taken in exactly as the game takes it: a music number that the game
+    // refuses makes the file broken here too.
+    const std::optional<TStageFileData> stage = VdmToGameStage(DecodeVdmFile(*bytes));
+    if (!stage) return lrCorrupt;
+    d = *stage;
+    d.ClearableMark = 0;
   } else if (ext == ".tvm") {
     const auto bytes = ReadFileBytes(path, StageFileSize);
     if (!bytes) return lrReadFailed;

@@ -27,6 +27,8 @@ constexpr int kClientWidth = 874;
 constexpr int kClientHeight = 630;
 constexpr int kFontSize = 12;
 constexpr double kTimerInterval = 0.2;
+// The floor-kind group box, which lies over the palette's lower right corner.
+constexpr int kFloorGroupX = 526, kFloorGroupY = 524;
 
 TForm1* gForm = nullptr;
 
@@ -34,11 +36,6 @@ const void* CurrentActiveWindow() {
   Fl_Widget* f = Fl::focus();
   if (f) return f->top_window() ? static_cast<const void*>(f->top_window()) : static_cast<const void*>(f);
   return static_cast<const void*>(Fl::first_window());
-}
-
-int SjisBytes(const std::string& utf8) {
-  const auto s = plat::Utf8ToCp932(utf8);
-  return s ? static_cast<int>(s->size()) : static_cast<int>(utf8.size());
 }
 
 // A menu label shown as it is: '&' and '/' have meanings in FLTK menus.
@@ -92,13 +89,16 @@ class TDisplayView final : public TPictureView {
   using TPictureView::TPictureView;
   int handle(int event) override {
     switch (event) {
-      case FL_ENTER: return 1;
+      // Coming in over the map is a move like any other: the cursor cell
+      // follows the pointer before a click can act on it.
+      case FL_ENTER:
       case FL_MOVE:
       case FL_DRAG:
-        picDisplayMouseMove(Fl::event_x() - x(), Fl::event_y() - y());
+        FollowPointer();
         Sync();
         return 1;
       case FL_PUSH:
+        FollowPointer();
         if (Fl::event_button() == FL_LEFT_MOUSE && Fl::event_clicks() > 0) {
           picDisplayDblClick();
           Sync();
@@ -107,25 +107,55 @@ class TDisplayView final : public TPictureView {
         Sync();
         return 1;
       case FL_RELEASE:
+        FollowPointer();
         picDisplayMouseUp(ButtonOf(Fl::event_button()));
         Sync();
         return 1;
       default: return TPictureView::handle(event);
     }
   }
+
+ private:
+  // Tells the model where the pointer is, unless it already knows: every
+  // event over the map moves the cursor cell before it acts.
+  void FollowPointer() {
+    const int px = Fl::event_x() - x(), py = Fl::event_y() - y();
+    const bool motion = Fl::event() != FL_PUSH && Fl::event() != FL_RELEASE;
+    if (motion || px != lastX_ || py != lastY_) picDisplayMouseMove(px, py);
+    lastX_ = px;
+    lastY_ = py;
+  }
+  int lastX_ = -1, lastY_ = -1;
 };
 
+// The palette, which the floor-kind group box partly covers: the palette
+// never paints over the box.
 class TPartsView final : public TPictureView {
  public:
-  using TPictureView::TPictureView;
+  TPartsView(int x, int y, int w, int h, const plat::Bitmap& picture, int coverX, int coverY)
+      : TPictureView(x, y, w, h, picture), coverX_(coverX), coverY_(coverY) {}
+
+  void draw() override {
+    // Left of the box the whole height, above it the rest of the width.
+    fl_push_clip(x(), y(), coverX_ - x(), h());
+    TPictureView::draw();
+    fl_pop_clip();
+    fl_push_clip(coverX_, y(), x() + w() - coverX_, coverY_ - y());
+    TPictureView::draw();
+    fl_pop_clip();
+  }
+
   int handle(int event) override {
     switch (event) {
-      case FL_ENTER: return 1;
+      case FL_ENTER:
       case FL_MOVE:
         picPartsMouseMove(Fl::event_x() - x(), Fl::event_y() - y());
         Sync();
         return 1;
-      case FL_PUSH: return 1;
+      case FL_PUSH:
+        picPartsMouseMove(Fl::event_x() - x(), Fl::event_y() - y());
+        Sync();
+        return 1;
       case FL_RELEASE:
         if (Fl::event_inside(this)) {
           picPartsClick();
@@ -135,6 +165,9 @@ class TPartsView final : public TPictureView {
       default: return TPictureView::handle(event);
     }
   }
+
+ private:
+  int coverX_, coverY_;
 };
 
 struct TGroupLayout {
@@ -159,9 +192,9 @@ class TForm1::TFormWindow final : public Fl_Double_Window {
       : Fl_Double_Window(kClientWidth, kClientHeight, kEditorTitle),
         form_(form),
         display_(0, 0, 640, 480, Editor.picDisplay),
-        parts_(8, 486, 577, 65, Editor.picParts),
-        selectedFrame_(599, 485, 34, 35),
-        selected_(600, 486, 32, 32, Editor.picSelectedParts) {
+        parts_(8, 486, 577, 65, Editor.picParts, kFloorGroupX, kFloorGroupY),
+        selected_(600, 486, 33, 33, Editor.picSelectedParts),
+        selectedFrame_(600, 486, 32, 33) {
     color(FL_BLACK);
     selectedFrame_.box(FL_BORDER_FRAME);
     selectedFrame_.color(FL_GREEN);
@@ -199,15 +232,15 @@ class TForm1::TFormWindow final : public Fl_Double_Window {
       Counter(gx + 4, gy + 16, kVariantGroups[i].group);
     }
 
-    Group(526, 524, 71, 48, "床・外壁");
+    Group(kFloorGroupX, kFloorGroupY, 71, 48, "床・外壁");
     comboBox5_ = Choice(529, 542, 65, 22, std::vector<const char*>(kFloorKindNames.begin(), kFloorKindNames.end()),
                         [](int i) { ComboBox5Change(i); });
     Group(602, 524, 263, 48, "Music");
-    comboBox3_ = Choice(606, 542, 160, 22, std::vector<const char*>(kMusicItems.begin(), kMusicItems.end()),
+    comboBox3_ = Choice(606, 542, 146, 22, std::vector<const char*>(kMusicItems.begin(), kMusicItems.end()),
                         [](int i) { ComboBox3Change(i); });
-    Button(770, 542, 26, 22, "⇒", [] { Button11Click(); });
-    Button(798, 542, 26, 22, "■", [] { Button12Click(); });
-    checkBox1_ = new Fl_Check_Button(826, 542, 38, 22, "LOOP");
+    Button(756, 542, 26, 22, "⇒", [] { Button11Click(); });
+    Button(784, 542, 26, 22, "■", [] { Button12Click(); });
+    checkBox1_ = new Fl_Check_Button(812, 542, 52, 22, "LOOP");
     Style(checkBox1_);
     checkBox1_->callback([](Fl_Widget* w, void*) {
       Editor.Controls.CheckBox1 = static_cast<Fl_Check_Button*>(w)->value() != 0;
@@ -285,6 +318,7 @@ class TForm1::TFormWindow final : public Fl_Double_Window {
       display_.redraw();
       parts_.redraw();
       selected_.redraw();
+      selectedFrame_.redraw();
     }
   }
 
@@ -362,13 +396,16 @@ class TForm1::TFormWindow final : public Fl_Double_Window {
     in->callback([](Fl_Widget* w, void* p) {
       auto* input = static_cast<Fl_Input*>(w);
       const bool isPhrase = p != nullptr;
-      const std::string text = input->value();
       const std::string& before = isPhrase ? Editor.Controls.Edit1 : Editor.Controls.Edit2;
       // The limits count Shift-JIS bytes: a full-width character counts 2.
-      if (SjisBytes(text) > (isPhrase ? 56 : 30)) {
-        input->value(before.c_str());
-        return;
+      int cursor = 0;
+      const std::string typed = input->value();
+      const std::string text = FitEditText(before, typed, isPhrase ? 56 : 30, cursor);
+      if (text != typed) {
+        input->value(text.c_str());
+        input->position(cursor, cursor);
       }
+      if (text == before) return;
       if (isPhrase) Edit1Change(text);
       else Edit2Change(text);
       Sync();
@@ -401,8 +438,8 @@ class TForm1::TFormWindow final : public Fl_Double_Window {
   TForm1& form_;
   TDisplayView display_;
   TPartsView parts_;
-  Fl_Box selectedFrame_;
   TPictureView selected_;
+  Fl_Box selectedFrame_;  // drawn over the selected part
   Fl_Box* label5_ = nullptr;
   std::array<Fl_Box*, VariantGroupCount> counters_{};
   Fl_Choice* comboBox1_ = nullptr;
@@ -438,11 +475,17 @@ bool TForm1::FormCreate(const std::vector<std::string>& args, bool sound) {
   Editor.ActiveWindow = window_.get();
   TEditorStartOptions options;
   options.Sound = sound;
-  const bool ok = EditorFormCreate(args, options);
-  if (ok && !timerOn_) {
+  options.EnableTimer = [this] {
+    if (timerOn_) return;
+    // An Esc pressed before this point does not count.
     window_->TakeEsc();
     Fl::add_timeout(kTimerInterval, TimerTick, this);
     timerOn_ = true;
+  };
+  const bool ok = EditorFormCreate(args, options);
+  if (!ok && timerOn_) {
+    Fl::remove_timeout(TimerTick, this);
+    timerOn_ = false;
   }
   SyncControls();
   return ok;

@@ -957,6 +957,57 @@ void ComboBox4Change(int index) {
   Editor.Modified = 1;
 }
 
+namespace {
+
+std::size_t Utf8Length(unsigned char lead) {
+  if (lead < 0x80) return 1;
+  if ((lead & 0xE0) == 0xC0) return 2;
+  if ((lead & 0xF0) == 0xE0) return 3;
+  if ((lead & 0xF8) == 0xF0) return 4;
+  return 1;
+}
+
+bool Utf8Continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+int SjisSize(const std::string& utf8) {
+  const auto s = plat::Utf8ToCp932(utf8);
+  return s ? static_cast<int>(s->size()) : static_cast<int>(utf8.size());
+}
+
+}  // namespace
+
+std::string FitEditText(const std::string& before, const std::string& after, int limit, int& cursor) {
+  // The changed middle: what lies between the common start and the common end.
+  std::size_t head = 0;
+  while (head < before.size() && head < after.size() && before[head] == after[head]) ++head;
+  while (head > 0 && ((head < before.size() && Utf8Continuation(before[head])) ||
+                      (head < after.size() && Utf8Continuation(after[head]))))
+    --head;
+  std::size_t tail = 0;
+  while (tail < before.size() - head && tail < after.size() - head &&
+         before[before.size() - 1 - tail] == after[after.size() - 1 - tail])
+    ++tail;
+  while (tail > 0 && Utf8Continuation(after[after.size() - tail])) --tail;
+  const std::string prefix = after.substr(0, head);
+  const std::string suffix = after.substr(after.size() - tail);
+  const std::string added = after.substr(head, after.size() - head - tail);
+
+  int room = limit - SjisSize(prefix + suffix);
+  std::string kept;
+  for (std::size_t i = 0; i < added.size();) {
+    std::size_t n = std::min(Utf8Length(static_cast<unsigned char>(added[i])), added.size() - i);
+    const std::string ch = added.substr(i, n);
+    i += n;
+    const auto sjis = plat::Utf8ToCp932(ch);
+    if (!sjis) continue;  // nothing the stage file could store
+    if (static_cast<int>(sjis->size()) > room) break;
+    room -= static_cast<int>(sjis->size());
+    kept += ch;
+  }
+  cursor = static_cast<int>(prefix.size() + kept.size());
+  return prefix + kept + suffix;
+}
+
 void Edit1Change(const std::string& text) {
   Editor.Controls.Edit1 = text;
   Editor.StagePhrase = text;

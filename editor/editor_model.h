@@ -53,6 +53,15 @@ void ShiftMap(TShift direction);
 void Button13Click();
 void Button10Click();
 void ComboBox4Change(int index);
+// A change typed or pasted into the one-phrase or maker field, as the
+// field keeps it: `before` is the field's text, `after` the text the change
+// would give. Characters that the stage file cannot hold (no Shift-JIS form)
+// are dropped from what was added, and what was added is cut so that the
+// text stays within `limit` Shift-JIS bytes; deleting always goes through,
+// even from a text that is already longer. `cursor` receives the byte
+// position just after what was kept of the addition.
+std::string FitEditText(const std::string& before, const std::string& after, int limit, int& cursor);
+
 void Edit1Change(const std::string& text);
 void Edit2Change(const std::string& text);
 

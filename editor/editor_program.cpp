@@ -37,6 +37,7 @@ bool EditorFormCreate(const std::vector<std::string>& args, const TEditorStartOp
     return false;
   }
   if (!LoadEditorPictures()) return false;
+  if (options.EnableTimer) options.EnableTimer();
   LoadEditorFolderMemoryAtStart();
   EditorWaitMs(50);
   if (!LoadEditorSettings()) return false;

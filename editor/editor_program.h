@@ -3,6 +3,7 @@
 // `Editor`.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,10 @@ bool LoadEditorPictures();
 
 struct TEditorStartOptions {
   bool Sound = true;  // open the sound device and the decoder library
+  // Switches the 200 ms timer on; called once the pictures are in, before
+  // the folder memory, the settings and the start-up file, so the timer
+  // runs while any of their messages is open.
+  std::function<void()> EnableTimer;
 };
 
 // The start-up sequence, from the program's folder (Paths) on: sound,

@@ -3,9 +3,12 @@
 #include <FL/Fl.H>
 #include <FL/Fl_Box.H>
 #include <FL/Fl_Button.H>
+#include <FL/Fl_Choice.H>
 #include <FL/Fl_Double_Window.H>
-#include <FL/Fl_Native_File_Chooser.H>
+#include <FL/Fl_Hold_Browser.H>
+#include <FL/Fl_Input.H>
 #include <FL/Fl_Return_Button.H>
+#include <FL/filename.H>
 #include <FL/fl_draw.H>
 #include <FL/x.H>
 #include <SDL.h>
@@ -17,7 +20,10 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
+#include <system_error>
+#include <vector>
 
 #include "platform/modal_timer.h"
 
@@ -62,6 +68,16 @@ struct TickWhileOpen {
     Fl::remove_timeout(Serve);
   }
 };
+
+// A hidden FLTK window is only gone from the screen once its requests
+// have reached the X server and the server has acted on them. The game's
+// own loop never calls FLTK again after a box, so the box would stay
+// painted over the game, dead: send everything now and wait for the server.
+void FinishClosing() {
+  Fl::check();
+  Fl::flush();
+  if (fl_display) XSync(fl_display, False);
+}
 
 constexpr int kFontSize = 14;
 
@@ -123,9 +139,12 @@ class MessageWindow {
   }
 
   MsgResult Run() {
-    TickWhileOpen ticking;
-    win_->show();
-    while (win_->shown()) Fl::wait();
+    {
+      TickWhileOpen ticking;
+      win_->show();
+      while (win_->shown()) Fl::wait();
+    }
+    FinishClosing();
     return result_;
   }
 
@@ -156,31 +175,238 @@ class MessageWindow {
   Fl_Widget* noButton_ = nullptr;
 };
 
-std::string FltkFilter(const std::vector<FileFilter>& filters) {
-  std::string out;
-  for (const FileFilter& f : filters) {
-    if (!out.empty()) out += '\n';
-    // A tab or newline in the name would end the entry early.
-    std::string name = f.description;
-    std::replace(name.begin(), name.end(), '\t', ' ');
-    std::replace(name.begin(), name.end(), '\n', ' ');
-    out += name + '\t' + FltkPattern(f.patterns);
-  }
-  return out;
-}
-
 std::string BaseName(const std::string& path) {
   const auto slash = path.rfind('/');
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+bool IsFolder(const std::string& path) {
+  struct stat st{};
+  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// A folder path without its trailing slash ("/" stays "/").
+std::string TrimFolder(std::string folder) {
+  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  return folder;
+}
+
+std::string JoinPath(const std::string& folder, const std::string& name) {
+  if (name.empty()) return folder;
+  if (name.front() == '/' || folder.empty()) return name;
+  return folder + (folder.back() == '/' ? "" : "/") + name;
+}
+
+// "a/./b/../c" as "a/c", without asking the file system.
+std::string Normal(const std::string& path) {
+  std::filesystem::path p = std::filesystem::path(path).lexically_normal();
+  std::string out = p.string();
+  return TrimFolder(out.empty() ? "/" : out);
+}
+
+// The game's own file dialog: the folder, its sub-folders and the files of
+// the chosen type, a name field and the file types. Typing a name and
+// pressing Return takes exactly that name in the folder shown.
+class FileChooserWindow {
+ public:
+  FileChooserWindow(const FileDialogRequest& request, bool save, const std::string& folder,
+                    const std::string& name)
+      : request_(request) {
+    constexpr int w = 560, h = 420;
+    title_ = request.title.empty() ? (save ? "名前を付けて保存" : "開く") : request.title;
+    win_ = std::make_unique<Fl_Double_Window>(w, h);
+    win_->label(title_.c_str());
+    win_->callback(Cancel, this);
+    win_->begin();
+    folderInput_ = new Fl_Input(90, 10, w - 100 - 70, 26, "場所:");
+    folderInput_->when(FL_WHEN_ENTER_KEY_ALWAYS);
+    folderInput_->callback(FolderTyped, this);
+    auto* up = new Fl_Button(w - 76, 10, 66, 26, "上へ");
+    up->callback(UpClicked, this);
+    list_ = new Fl_Hold_Browser(10, 44, w - 20, h - 44 - 114);
+    list_->callback(ListClicked, this);
+    list_->when(FL_WHEN_CHANGED | FL_WHEN_NOT_CHANGED);
+    nameInput_ = new Fl_Input(90, h - 104, w - 100, 26, "ファイル名:");
+    typeChoice_ = new Fl_Choice(90, h - 72, w - 100, 26, "種類:");
+    for (const FileFilter& f : request.filters) {
+      labels_.push_back(FilterLabel(f));
+      typeChoice_->add(EscapedMenuLabel(labels_.back()).c_str());
+    }
+    if (request.filters.empty()) typeChoice_->add("*");
+    typeChoice_->value(request.filterIndex >= 0 &&
+                               request.filterIndex < static_cast<int>(request.filters.size())
+                           ? request.filterIndex
+                           : 0);
+    typeChoice_->callback(TypeChosen, this);
+    ok_ = new Fl_Return_Button(w - 230, h - 38, 106, 28, save ? "保存(&S)" : "開く(&O)");
+    ok_->callback(OkClicked, this);
+    auto* cancel = new Fl_Button(w - 116, h - 38, 106, 28, "キャンセル");
+    cancel->callback(Cancel, this);
+    for (Fl_Widget* wd : {static_cast<Fl_Widget*>(folderInput_), static_cast<Fl_Widget*>(nameInput_),
+                          static_cast<Fl_Widget*>(typeChoice_)})
+      wd->labelsize(kFontSize);
+    folderInput_->textsize(kFontSize);
+    nameInput_->textsize(kFontSize);
+    typeChoice_->textsize(kFontSize);
+    list_->textsize(kFontSize);
+    up->labelsize(kFontSize);
+    ok_->labelsize(kFontSize);
+    cancel->labelsize(kFontSize);
+    win_->end();
+    win_->resizable(list_);
+    win_->set_modal();
+    win_->position((Fl::w() - w) / 2, (Fl::h() - h) / 2);
+
+    std::string start = folder.empty() ? CurrentFolder() : TrimFolder(folder);
+    if (!IsFolder(start)) start = CurrentFolder();
+    nameInput_->value(name.c_str());
+    ShowFolder(start);
+  }
+
+  // The chosen path, or nothing when cancelled.
+  std::optional<std::string> Run() {
+    {
+      TickWhileOpen ticking;
+      win_->show();
+      // Ready to type over the offered name.
+      nameInput_->take_focus();
+      nameInput_->position(nameInput_->size(), 0);
+      while (win_->shown()) Fl::wait();
+    }
+    FinishClosing();
+    return result_;
+  }
+
+ private:
+  static std::string CurrentFolder() {
+    std::error_code ec;
+    const auto p = std::filesystem::current_path(ec);
+    return ec ? std::string("/") : p.string();
+  }
+
+  static std::string EscapedMenuLabel(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+      if (c == '&' || c == '/' || c == '\\' || c == '_') out += '\\';
+      out += c;
+    }
+    return out;
+  }
+
+  std::string Pattern() const {
+    const int i = typeChoice_->value();
+    if (i < 0 || i >= static_cast<int>(request_.filters.size())) return "*";
+    return FltkPattern(request_.filters[static_cast<std::size_t>(i)].patterns);
+  }
+
+  void ShowFolder(const std::string& folder) {
+    folder_ = Normal(folder);
+    folderInput_->value(folder_.c_str());
+    list_->clear();
+    std::vector<std::string> folders, files;
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(folder_, ec), end; !ec && it != end; it.increment(ec)) {
+      const std::string n = it->path().filename().string();
+      if (n.empty() || n[0] == '.') continue;  // hidden, as usual on the desktop
+      std::error_code e2;
+      if (it->is_directory(e2)) folders.push_back(n);
+      else if (fl_filename_match(n.c_str(), Pattern().c_str())) files.push_back(n);
+    }
+    std::sort(folders.begin(), folders.end());
+    std::sort(files.begin(), files.end());
+    if (folder_ != "/") list_->add("@C4../");
+    for (const std::string& f : folders) list_->add(("@C4@." + f + "/").c_str());
+    for (const std::string& f : files) list_->add(("@." + f).c_str());
+  }
+
+  // The list line without its format prefix.
+  std::string LineText(int line) const {
+    const char* t = list_->text(line);
+    if (!t) return {};
+    std::string s = t;
+    for (const char* prefix : {"@C4@.", "@C4", "@."})
+      if (s.compare(0, std::strlen(prefix), prefix) == 0) return s.substr(std::strlen(prefix));
+    return s;
+  }
+
+  void Accept() {
+    std::string name = nameInput_->value();
+    while (!name.empty() && name.back() == ' ') name.pop_back();
+    if (name.empty()) return;
+    if (name[0] == '~') {
+      const char* home = std::getenv("HOME");
+      if (home) name = std::string(home) + name.substr(1);
+    }
+    const std::string path = Normal(JoinPath(folder_, name));
+    if (IsFolder(path)) {
+      // A folder name opens the folder.
+      nameInput_->value("");
+      ShowFolder(path);
+      return;
+    }
+    result_ = path;
+    win_->hide();
+  }
+
+  static void FolderTyped(Fl_Widget*, void* data) {
+    auto* self = static_cast<FileChooserWindow*>(data);
+    std::string f = self->folderInput_->value();
+    if (!f.empty() && f[0] == '~') {
+      const char* home = std::getenv("HOME");
+      if (home) f = std::string(home) + f.substr(1);
+    }
+    f = Normal(JoinPath(self->folder_, f));
+    if (IsFolder(f)) self->ShowFolder(f);
+    else self->folderInput_->value(self->folder_.c_str());
+  }
+  static void UpClicked(Fl_Widget*, void* data) {
+    auto* self = static_cast<FileChooserWindow*>(data);
+    self->ShowFolder(JoinPath(self->folder_, ".."));
+  }
+  static void ListClicked(Fl_Widget*, void* data) {
+    auto* self = static_cast<FileChooserWindow*>(data);
+    const int line = self->list_->value();
+    if (line <= 0) return;
+    const std::string text = self->LineText(line);
+    const bool folder = !text.empty() && text.back() == '/';
+    const bool twice = Fl::event_clicks() > 0 || Fl::event_key() == FL_Enter;
+    if (folder) {
+      if (twice) self->ShowFolder(JoinPath(self->folder_, text));
+      return;
+    }
+    self->nameInput_->value(text.c_str());
+    if (twice) self->Accept();
+  }
+  static void TypeChosen(Fl_Widget*, void* data) {
+    auto* self = static_cast<FileChooserWindow*>(data);
+    self->ShowFolder(self->folder_);
+  }
+  static void OkClicked(Fl_Widget*, void* data) { static_cast<FileChooserWindow*>(data)->Accept(); }
+  static void Cancel(Fl_Widget*, void* data) {
+    auto* self = static_cast<FileChooserWindow*>(data);
+    self->result_.reset();
+    self->win_->hide();
+  }
+
+  const FileDialogRequest& request_;
+  std::string title_;
+  std::string folder_;
+  std::vector<std::string> labels_;
+  std::optional<std::string> result_;
+  std::unique_ptr<Fl_Double_Window> win_;
+  Fl_Input* folderInput_ = nullptr;
+  Fl_Hold_Browser* list_ = nullptr;
+  Fl_Input* nameInput_ = nullptr;
+  Fl_Choice* typeChoice_ = nullptr;
+  Fl_Return_Button* ok_ = nullptr;
+};
+
 class FltkBackend final : public DialogBackend {
  public:
   FltkBackend() {
+    // The game's own chooser runs in FLTK's loop, so the modal tick keeps
+    // going and the fonts below apply.
     SetupFltkFonts();
-    // FLTK's own chooser, not GTK's: it runs in FLTK's loop, so the modal
-    // tick keeps going and the fonts above apply.
-    Fl::option(Fl::OPTION_FNFC_USES_GTK, false);
   }
 
   MsgResult Message(const std::string& caption, const std::string& text, MsgButtons buttons,
@@ -206,29 +432,16 @@ class FltkBackend final : public DialogBackend {
   std::optional<std::string> Choose(const FileDialogRequest& request, bool save) {
     std::string folder = request.initialFolder;
     std::string name = request.fileName;
+    // An offered name with a folder in it starts in that folder.
+    if (const auto slash = name.rfind('/'); slash != std::string::npos) {
+      folder = name.substr(0, slash + 1);
+      name = name.substr(slash + 1);
+    }
     for (;;) {
-      Fl_Native_File_Chooser chooser(save ? Fl_Native_File_Chooser::BROWSE_SAVE_FILE
-                                          : Fl_Native_File_Chooser::BROWSE_FILE);
-      chooser.title(request.title.empty() ? nullptr : request.title.c_str());
-      const std::string filter = FltkFilter(request.filters);
-      if (!filter.empty()) {
-        chooser.filter(filter.c_str());
-        if (request.filterIndex >= 0 && request.filterIndex < static_cast<int>(request.filters.size()))
-          chooser.filter_value(request.filterIndex);
-      }
-      if (!folder.empty()) chooser.directory(folder.c_str());
-      // A bare name would be taken in the current folder, not the start folder.
-      std::string preset = name;
-      if (!preset.empty() && preset.find('/') == std::string::npos && !folder.empty())
-        preset = folder + (folder.back() == '/' ? "" : "/") + preset;
-      if (!preset.empty()) chooser.preset_file(preset.c_str());
-      int r;
-      {
-        TickWhileOpen ticking;
-        r = chooser.show();
-      }
-      if (r != 0 || !chooser.filename() || !chooser.filename()[0]) return std::nullopt;
-      std::string path = chooser.filename();
+      FileChooserWindow chooser(request, save, folder, name);
+      const std::optional<std::string> chosen = chooser.Run();
+      if (!chosen || chosen->empty()) return std::nullopt;
+      std::string path = *chosen;
       if (!FileExists(path)) path = WithDefaultExtension(path, request.defaultExtension);
       const auto slash = path.rfind('/');
       folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
@@ -279,6 +492,22 @@ std::string FltkPattern(const std::string& patterns) {
   }
   if (!others.empty() && out.empty()) out = others.front();
   return out.empty() ? "*" : out;
+}
+
+std::string FilterLabel(const FileFilter& filter) {
+  if (filter.description.empty()) return filter.patterns;
+  bool shown = true;
+  std::size_t start = 0;
+  while (start <= filter.patterns.size()) {
+    auto end = filter.patterns.find(';', start);
+    if (end == std::string::npos) end = filter.patterns.size();
+    std::string p = filter.patterns.substr(start, end - start);
+    while (!p.empty() && p.front() == ' ') p.erase(p.begin());
+    while (!p.empty() && p.back() == ' ') p.pop_back();
+    if (!p.empty() && filter.description.find(p) == std::string::npos) shown = false;
+    start = end + 1;
+  }
+  return shown ? filter.description : filter.description + " (" + filter.patterns + ")";
 }
 
 std::string DefaultExtensionOf(const std::string& defaultExtension) {

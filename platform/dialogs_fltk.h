@@ -26,6 +26,11 @@ DialogBackend* RealDialogBackend();
 // The FLTK pattern list of a filter ("*.tvm;*.vdm" gives "*.{tvm,vdm}").
 std::string FltkPattern(const std::string& patterns);
 
+// The name a file type shows in the dialog: its description, followed by
+// its patterns in brackets only when the description does not already
+// show them ("Tovariリプレイ(*.rpy)" stays as it is).
+std::string FilterLabel(const FileFilter& filter);
+
 // The extension (without the dot) that a default extension such as "*.rpy"
 // or "*.tvm;*.vdm" adds to a name without one; "" for none.
 std::string DefaultExtensionOf(const std::string& defaultExtension);

@@ -6,6 +6,9 @@
 
 #include "platform/keys.h"
 
+// Last: Xlib's macros would hide names above.
+#include <SDL_syswm.h>
+
 namespace plat {
 
 namespace {
@@ -216,7 +219,58 @@ void Window::SetPosition(int left, int top) {
 }
 
 void Window::SetBordered(bool bordered) {
-  if (window_) SDL_SetWindowBordered(window_, bordered ? SDL_TRUE : SDL_FALSE);
+  bordered_ = bordered;
+  // In full screen the wish waits for the way back to a window (the video
+  // layer ignores a border change there).
+  if (window_ && mode_ == ScreenMode::Window)
+    SDL_SetWindowBordered(window_, bordered ? SDL_TRUE : SDL_FALSE);
+}
+
+void Window::RestoreBorder() {
+  if (!window_) return;
+  // Set it off and on again: the video layer skips a change to the state it
+  // believes the window has, and the window manager may have dropped the
+  // decorations of a full-screen window on its own.
+  SDL_SetWindowBordered(window_, bordered_ ? SDL_FALSE : SDL_TRUE);
+  SDL_SetWindowBordered(window_, bordered_ ? SDL_TRUE : SDL_FALSE);
+}
+
+namespace {
+
+#if defined(SDL_VIDEO_DRIVER_X11)
+// A window manager announces itself on the root window.
+bool X11WindowManagerRunning(::Display* display) {
+  const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
+  if (check == 0) return false;
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  const int r = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False,
+                                   AnyPropertyType, &type, &format, &count, &after, &data);
+  const bool found = r == 0 && data && count == 1;
+  if (data) XFree(data);
+  return found;
+}
+#endif
+
+}  // namespace
+
+void Window::CoverDisplayWithoutWindowManager() {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!window_ || !SDL_GetWindowWMInfo(window_, &info) || info.subsystem != SDL_SYSWM_X11) return;
+  ::Display* display = info.info.x11.display;
+  if (X11WindowManagerRunning(display)) return;
+  const int index = SDL_GetWindowDisplayIndex(window_);
+  SDL_Rect bounds{};
+  if (SDL_GetDisplayBounds(index < 0 ? 0 : index, &bounds) != 0) return;
+  XMoveResizeWindow(display, info.info.x11.window, bounds.x, bounds.y,
+                    static_cast<unsigned>(bounds.w), static_cast<unsigned>(bounds.h));
+  XRaiseWindow(display, info.info.x11.window);
+  XSync(display, False);
+#endif
 }
 
 void Window::SetTopmost(bool topmost) {
@@ -348,12 +402,14 @@ bool Window::EnterFullScreenMode(int width, int height, int refresh, std::uint32
       SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN) != 0) {
     error_ = SDL_GetError();
     SDL_SetWindowFullscreen(window_, 0);
+    mode_ = ScreenMode::Window;
+    RestoreBorder();
     SDL_SetWindowSize(window_, width_, height_);
     SDL_SetWindowPosition(window_, savedLeft_, savedTop_);
-    mode_ = ScreenMode::Window;
     return false;
   }
   mode_ = ScreenMode::FullScreenMode;
+  CoverDisplayWithoutWindowManager();
   Repaint();
   return true;
 }
@@ -366,6 +422,7 @@ bool Window::EnterFullScreenDesktop() {
     return false;
   }
   mode_ = ScreenMode::FullScreenDesktop;
+  CoverDisplayWithoutWindowManager();
   Repaint();
   return true;
 }
@@ -378,10 +435,28 @@ bool Window::LeaveFullScreen() {
     return false;
   }
   mode_ = ScreenMode::Window;
+  RestoreBorder();
   SDL_SetWindowSize(window_, width_, height_);
-  SDL_SetWindowPosition(window_, savedLeft_, savedTop_);
+  PlaceAt(savedLeft_, savedTop_);
   Repaint();
   return true;
+}
+
+void Window::PlaceAt(int left, int top) {
+  // The frame the window manager has just given back may not be known yet
+  // when the move is asked for, and the window then lands a title bar too
+  // low: look again, and move again, until it is where it belongs.
+  for (int attempt = 0; attempt < 20; ++attempt) {
+    SDL_SetWindowPosition(window_, left, top);
+    SDL_PumpEvents();
+    int x = 0, y = 0;
+    SDL_GetWindowPosition(window_, &x, &y);
+    if (x == left && y == top) return;
+    SDL_Delay(25);
+    SDL_PumpEvents();
+    SDL_GetWindowPosition(window_, &x, &y);
+    if (x == left && y == top) return;
+  }
 }
 
 void Window::RequestClose() {

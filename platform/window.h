@@ -127,6 +127,13 @@ class Window {
   bool EnsureTexture(int width, int height);
   // Copies the frame into the texture in the texture's pixel order.
   bool UploadFrame(const Bitmap& frame);
+  // Full screen without a window manager: nobody acts on the request, so the
+  // window itself is laid over the whole display.
+  void CoverDisplayWithoutWindowManager();
+  // Back in a window: the border as it should be.
+  void RestoreBorder();
+  // Moves the client area to (left, top) and makes sure it got there.
+  void PlaceAt(int left, int top);
   void ShowTexture();
   void RequestClose();
 
@@ -143,6 +150,7 @@ class Window {
   bool minimised_ = false;
   ScreenMode mode_ = ScreenMode::Window;
   int savedLeft_ = 0, savedTop_ = 0;
+  bool bordered_ = true;  // the border the window has, or gets back, in a window
   bool closePending_ = false;
   std::vector<std::string> dropping_;
   bool inDrop_ = false;

@@ -148,8 +148,13 @@ void HandleOverlayKeys() {
     O.FpsKeyLatch = 1;
   }
   if (!ctrl) O.FpsKeyLatch = 0;
-  const bool leaveKeys = KeyIsDown(vk::LWin) || KeyIsDown(vk::RWin) || KeyIsDown(vk::Menu) ||
-                         KeyIsDown(vk::Tab);
+  // The keys that leave full screen count a tap between two frames too: each
+  // is queried once, down now or pressed since the last query.
+  const bool lwin = QueryKey(vk::LWin);
+  const bool rwin = QueryKey(vk::RWin);
+  const bool alt = QueryKey(vk::Menu);
+  const bool tab = QueryKey(vk::Tab);
+  const bool leaveKeys = lwin || rwin || alt || tab;
   if (leaveKeys && FullScreenState.FullScreen == 1) {
     LeaveFullScreen();
     FullScreenState.FullScreenKeyLatch = 1;

@@ -342,6 +342,6 @@ bool PauseMenuKeyHeld() {
   const auto& in = Input;
   bool held = in.InputZ || in.InputX || in.InputUp || in.InputDown || in.InputEsc;
   if (MainUnit.PlayMode == pmNormal && ReplayLog.Recording == 1)
-    held = held || plat::KeyIsDown(plat::vk::R);
+    held = plat::QueryKey(plat::vk::R) || held;  // a tap since the last query holds it too
   return held;
 }

@@ -98,8 +98,11 @@ TEST_F(EditorFilesTest, VdmFilesTakeTheEditorsValues) {
     int musicNo, blockType, blockVariantOut, cert;
   } cases[] = {
       {9, 0, 1, lrLoaded, 21, 0, 0, 1},   {10, 0, 0, lrCorrupt, 0, 0, 0, 0},
-      {250, 0, 2, lrLoaded, 6, 0, 0, 0},  {0, 3, 0, lrLoaded, 12, 7, 0, 0},
-      {0, 4, 0, lrCorrupt, 0, 0, 0, 0},
+      {0, 3, 0, lrLoaded, 12, 7, 0, 0},   {0, 4, 0, lrCorrupt, 0, 0, 0, 0},
+      // Stored numbers that only byte arithmetic would bring into range: the
+      // game refuses them, and so does the editor.
+      {244, 0, 0, lrCorrupt, 0, 0, 0, 0}, {250, 0, 2, lrCorrupt, 0, 0, 0, 0},
+      {255, 0, 0, lrCorrupt, 0, 0, 0, 0},
   };
   for (const Case& c : cases) {
     TStageFileData out;

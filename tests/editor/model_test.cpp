@@ -442,3 +442,35 @@ TEST_F(EditorDrawTest, PhrasePreviewBandComesAndGoes) {
   Button10Click();
   EXPECT_EQ(Editor.PhraseShown, 0);
 }
+
+// The one-phrase (56 bytes) and maker (30 bytes) fields: what a keystroke or
+// a paste leaves in the field.
+TEST(EditorTextFields, TypingAndPastingKeepTheLimitAndTheFileCharacters) {
+  const std::string a56(56, 'a');
+  const std::string a60(60, 'a');  // a loaded phrase may fill the whole field
+  struct Case {
+    const char* what;
+    std::string before, after, kept;
+    int limit, cursor;
+  } const cases[] = {
+      {"typing within the limit", "ab", "abc", "abc", 56, 3},
+      {"typing past the limit", a56, a56 + "b", a56, 56, 56},
+      {"Backspace on a long loaded phrase", a60, std::string(59, 'a'), std::string(59, 'a'), 56, 59},
+      {"typing into a long loaded phrase", a60, a60 + "b", a60, 56, 60},
+      {"a paste is cut to the limit", std::string(50, 'a'), std::string(50, 'a') + "0123456789",
+       std::string(50, 'a') + "012345", 56, 56},
+      {"a paste in the middle", "abcd", "ab0123456789cd", "ab01234cd", 9, 7},
+      {"a full-width character counts two bytes", std::string(29, 'a'), std::string(29, 'a') + "あ",
+       std::string(29, 'a'), 30, 29},
+      {"full-width within the limit", std::string(28, 'a'), std::string(28, 'a') + "あ",
+       std::string(28, 'a') + "あ", 30, 31},
+      {"a character the file cannot hold", "名前", "名前😀", "名前", 30, 6},
+      {"only the storable part of a paste", "", "A😀Bé", "AB", 30, 2},
+      {"replacing a selection", "abcdef", "abXf", "abXf", 56, 3},
+  };
+  for (const Case& c : cases) {
+    int cursor = -1;
+    EXPECT_EQ(FitEditText(c.before, c.after, c.limit, cursor), c.kept) << c.what;
+    EXPECT_EQ(cursor, c.cursor) << c.what;
+  }
+}

@@ -72,6 +72,35 @@ TEST_F(EditorProgramTest, SettingsNameAndBrokenSettings) {
   EXPECT_EQ(dialogs.Seen()[0].icon, plat::MsgIcon::Error);
 }
 
+// The timer is switched on once the pictures are in, so it runs while a
+// start-up message (here the broken settings) waits for its answer; a start
+// that ends before the pictures never switches it on.
+TEST_F(EditorProgramTest, TimerRunsFromItsStepOfStartUp) {
+  ScriptedDialogs dialogs;
+  folder.PutFile("savedata/brimax.cfg", SettingsBytes(1, "Maker", 2));
+  dialogs.Answer(MsgResult::Ok, "コンフィグデータが壊れているため、初期状態で再生成します。");
+  TEditorStartOptions o;
+  o.Sound = false;
+  std::size_t messagesWhenSwitchedOn = 99;
+  int switchedOn = 0;
+  o.EnableTimer = [&] {
+    ++switchedOn;
+    messagesWhenSwitchedOn = dialogs.Seen().size();
+  };
+  ASSERT_TRUE(EditorFormCreate({}, o));
+  EXPECT_EQ(switchedOn, 1);
+  EXPECT_EQ(messagesWhenSwitchedOn, 0u);
+  EXPECT_EQ(dialogs.Seen().size(), 1u);
+
+  Editor = {};
+  ScriptedDialogs missing;
+  Paths.DataFolder = folder.At("nowhere/");
+  missing.Answer(MsgResult::Ok, kMsgNoDataFolder);
+  switchedOn = 0;
+  EXPECT_FALSE(EditorFormCreate({}, o));
+  EXPECT_EQ(switchedOn, 0);
+}
+
 TEST_F(EditorProgramTest, MissingDataFolderEndsStartUp) {
   ScriptedDialogs dialogs;
   Paths.DataFolder = folder.At("nowhere/");

@@ -173,6 +173,26 @@ TEST_F(PauseMenuTest, SaveReplayFromItemOrRKeyCutsTheLogAndKeepsTheMenuOpen) {
   }
 }
 
+// The menus inside the stage intro and the sequences release their latch
+// only once R is up as well; R tapped between two frames still holds it for
+// the next frame, as a press since the last look does everywhere.
+TEST_F(PauseMenuTest, RTappedBetweenFramesHoldsTheSequenceMenuLatch) {
+  MainUnit.PlayMode = pmNormal;
+  ReplayLog.Recording = 1;
+  plat::QueryKey(vk::R);
+  EXPECT_FALSE(PauseMenuKeyHeld());
+  plat::InjectKey(vk::R, true);
+  plat::InjectKey(vk::R, false);
+  EXPECT_TRUE(PauseMenuKeyHeld()) << "a tap between two frames is lost";
+  EXPECT_FALSE(PauseMenuKeyHeld()) << "the tap counts once";
+  // In a replay R is no menu key.
+  MainUnit.PlayMode = pmReplay;
+  plat::InjectKey(vk::R, true);
+  plat::InjectKey(vk::R, false);
+  EXPECT_FALSE(PauseMenuKeyHeld());
+  plat::QueryKey(vk::R);
+}
+
 TEST_F(PauseMenuTest, FailedSaveMeansPauseSoundAndNoResumeThisFrame) {
   saveSucceeds = false;
   MainUnit.MenuCursor = 4;

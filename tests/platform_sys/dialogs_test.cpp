@@ -168,6 +168,21 @@ TEST(FileFilters, PatternsBecomeFltkPatterns) {
   for (const auto& row : table) EXPECT_EQ(plat::FltkPattern(row.in), row.out) << row.in;
 }
 
+TEST(FileFilters, EachPatternIsShownOnce) {
+  struct {
+    plat::FileFilter filter;
+    const char* label;
+  } const table[] = {
+      {{"Tovariリプレイ(*.rpy)", "*.rpy"}, "Tovariリプレイ(*.rpy)"},
+      {{"Tovariマップ(*.tvm)", "*.tvm"}, "Tovariマップ(*.tvm)"},
+      {{"Tovariマップ(*.tvm);Vendrikマップ(*.vdm);Tovariリプレイ(*.rpy)", "*.tvm;*.vdm;*.rpy"},
+       "Tovariマップ(*.tvm);Vendrikマップ(*.vdm);Tovariリプレイ(*.rpy)"},
+      {{"ステージ", "*.tvm;*.vdm"}, "ステージ (*.tvm;*.vdm)"},
+      {{"", "*.tvm"}, "*.tvm"},
+  };
+  for (const auto& row : table) EXPECT_EQ(plat::FilterLabel(row.filter), row.label);
+}
+
 TEST(FileFilters, DefaultExtensionIsAddedOnlyToNamesWithoutOne) {
   struct {
     const char* path;
@@ -291,18 +306,18 @@ TEST(FltkDialogs, SaveDialogAsksBeforeReplacing) {
 
   request.fileName = "old.rpy";
   {
-    ButtonPresser presser({"OK", "いいえ", "Cancel"});
+    ButtonPresser presser({"保存", "いいえ", "キャンセル"});
     EXPECT_EQ(fltk->SaveFile(request), std::nullopt);
     EXPECT_EQ(presser.Left(), 0u);
   }
   {
-    ButtonPresser presser({"OK", "はい"});
+    ButtonPresser presser({"保存", "はい"});
     EXPECT_EQ(fltk->SaveFile(request), run.SavePath("old.rpy"));
     EXPECT_EQ(presser.Left(), 0u);
   }
   request.fileName = "new";
   {
-    ButtonPresser presser({"OK"});
+    ButtonPresser presser({"保存"});
     EXPECT_EQ(fltk->SaveFile(request), run.SavePath("new.rpy"));
   }
 }
@@ -321,13 +336,13 @@ TEST(FltkDialogs, OpenDialogRefusesAMissingFile) {
   request.fileMustExist = true;
   request.fileName = "missing.tvm";
   {
-    ButtonPresser presser({"OK", "OK", "Cancel"});
+    ButtonPresser presser({"開く", "OK", "キャンセル"});
     EXPECT_EQ(fltk->OpenFile(request), std::nullopt);
     EXPECT_EQ(presser.Left(), 0u);
   }
   request.fileName = "there.tvm";
   {
-    ButtonPresser presser({"OK"});
+    ButtonPresser presser({"開く"});
     EXPECT_EQ(fltk->OpenFile(request), run.SavePath("there.tvm"));
   }
 }

@@ -202,5 +202,23 @@ TEST_F(FullScreenTest, OverlayKeysSwitchAndLeave) {
   }
 }
 
+TEST_F(FullScreenTest, ALeaveKeyTappedBetweenTwoFramesStillLeaves) {
+  Settings.FullScreenByDisplayMode = 1;
+  for (int leaveKey : {vk::Menu, vk::Tab, vk::LWin, vk::RWin}) {
+    plat::InjectKey(vk::F, true);
+    DrawFrameOverlay();
+    plat::InjectKey(vk::F, false);
+    DrawFrameOverlay();
+    ASSERT_EQ(FullScreenState.FullScreen, 1);
+    // Down and up again before the next frame looks.
+    plat::InjectKey(leaveKey, true);
+    plat::InjectKey(leaveKey, false);
+    DrawFrameOverlay();
+    EXPECT_EQ(FullScreenState.FullScreen, 0) << leaveKey;
+    DrawFrameOverlay();  // every key up: the latch lets go
+    EXPECT_EQ(FullScreenState.FullScreenKeyLatch, 0) << leaveKey;
+  }
+}
+
 }  // namespace
 }  // namespace shelltest

@@ -1,0 +1,130 @@
+// The game itself on a desktop of its own, driven by real keys and clicks:
+// the close question leaves the screen the moment it is answered, and F
+// fills the screen and gives the window back with its border and title bar
+// (the picture itself is checked on the window alone, desktop_window).
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "support/x_desktop.h"
+
+namespace {
+
+using harness::XDesktop;
+using harness::XProgram;
+using harness::XProgramFolder;
+using harness::XRect;
+
+constexpr const char* kCaption = "Tovarinelle ver.Brimax";
+
+// Settings with every byte at its default but the full-screen method.
+void WriteSettings(const XProgramFolder& folder, int fullScreenByDisplayMode) {
+  std::vector<char> cfg = {1, 2, 3, 4, 1, 0, 1, 0, 0, 0, 1, static_cast<char>(fullScreenByDisplayMode), 1};
+  cfg.resize(44, 0);
+  std::ofstream(folder.Path() + "savedata/brimax.cfg", std::ios::binary).write(cfg.data(), 44);
+}
+
+struct RunningGame {
+  XProgramFolder folder{"brimax"};
+  XProgram program;
+  harness::XWindow window = 0;
+
+  RunningGame(const XDesktop& desk, int fullScreenByDisplayMode) {
+    WriteSettings(folder, fullScreenByDisplayMode);
+    // Its own lock folder: another game running on this machine (a player's,
+    // or another test's) does not make this one a second copy.
+    std::vector<std::string> env = desk.Environment();
+    env.push_back("XDG_RUNTIME_DIR=" + folder.Path());
+    program = XProgram({folder.Program()}, env, folder.Path());
+    const auto w = desk.WaitForWindow(kCaption, 20);
+    if (w) window = *w;
+  }
+};
+
+TEST(GameDesktop, CloseQuestionLeavesTheScreenWhenAnswered) {
+  XDesktop desk(true);
+  ASSERT_TRUE(desk.Ready()) << desk.Error();
+  RunningGame game(desk, 1);
+  ASSERT_NE(game.window, 0u) << "the game window did not show";
+
+  // The window manager's close (Alt+F4) asks first; No keeps the game.
+  auto ask = [&]() -> std::optional<harness::XWindow> {
+    if (!harness::WaitUntil([&] { return desk.HasFocus(game.window); }, 10)) return std::nullopt;
+    desk.Key("Alt_L", true);
+    desk.Tap("F4");
+    desk.Key("Alt_L", false);
+    return desk.WaitForWindow(kCaption, 10, {game.window});
+  };
+  const auto box = ask();
+  ASSERT_TRUE(box) << "no close question";
+  const auto r = desk.Rect(*box);
+  ASSERT_TRUE(r);
+  desk.Click(r->x + r->w - 70, r->y + r->h - 27);  // いいえ
+  EXPECT_TRUE(harness::WaitUntil([&] { return !desk.Shown(*box); }, 5))
+      << "the answered box stays on the screen";
+  EXPECT_TRUE(game.program.Running());
+  EXPECT_TRUE(desk.Shown(game.window));
+
+  // Yes ends the game.
+  const auto again = ask();
+  ASSERT_TRUE(again) << "no second close question";
+  const auto r2 = desk.Rect(*again);
+  ASSERT_TRUE(r2);
+  desk.Click(r2->x + r2->w - 180, r2->y + r2->h - 27);  // はい
+  EXPECT_TRUE(game.program.WaitForExit(10)) << "the game goes on after Yes";
+}
+
+// F pressed as a player presses it: held for a moment, released, and pressed
+// again while nothing happened (a press during the game's settle wait after
+// a switch is not seen, as the game means it).
+bool PressFUntil(const XDesktop& desk, const std::function<bool()>& done) {
+  return harness::WaitUntil(
+      [&] {
+        desk.Key("f", true);
+        const bool switched = harness::WaitUntil(done, 0.4);
+        desk.Key("f", false);
+        return switched || harness::WaitUntil(done, 0.3);
+      },
+      15);
+}
+
+void FullScreenAndBack(bool windowManager, int fullScreenByDisplayMode) {
+  XDesktop desk(windowManager);
+  ASSERT_TRUE(desk.Ready()) << desk.Error();
+  RunningGame game(desk, fullScreenByDisplayMode);
+  ASSERT_NE(game.window, 0u) << "the game window did not show";
+  if (!windowManager) desk.Focus(game.window);  // nobody else gives it the keyboard
+  ASSERT_TRUE(harness::WaitUntil([&] { return desk.HasFocus(game.window); }, 10)) << "no keyboard";
+  std::optional<XRect> before;
+  std::vector<long> frame;
+  ASSERT_TRUE(harness::WaitUntil(
+      [&] {
+        before = desk.Rect(game.window);
+        frame = desk.Cardinals(game.window, "_NET_FRAME_EXTENTS");
+        return before && (!windowManager || (frame.size() == 4 && frame[2] > 0));
+      },
+      5));
+  EXPECT_EQ(before->w, 640);
+  EXPECT_EQ(before->h, 480);
+
+  const XRect screen{0, 0, desk.Width(), desk.Height()};
+  EXPECT_TRUE(PressFUntil(desk, [&] { return desk.Rect(game.window) == screen; }))
+      << "F does not fill the screen";
+
+  EXPECT_TRUE(PressFUntil(desk, [&] {
+    return desk.Rect(game.window) == before &&
+           (!windowManager || desk.Cardinals(game.window, "_NET_FRAME_EXTENTS") == frame);
+  })) << "F again does not give the window back as it was";
+  if (windowManager) {
+    EXPECT_EQ(desk.Cardinals(game.window, "_NET_FRAME_EXTENTS"), frame) << "border and title bar";
+    for (const std::string& state : desk.AtomNames(game.window, "_NET_WM_STATE"))
+      EXPECT_NE(state, "_NET_WM_STATE_FULLSCREEN");
+  }
+}
+
+TEST(GameDesktop, FullScreenByDeviceWithWindowManager) { FullScreenAndBack(true, 0); }
+TEST(GameDesktop, FullScreenByDisplayModeWithoutWindowManager) { FullScreenAndBack(false, 1); }
+
+}  // namespace

@@ -1,0 +1,112 @@
+// The converter and the stage editor on a desktop of their own, driven by
+// real keys and mouse moves: a name typed into the save dialog is the name
+// of the saved file, and the editor's map and palette act on the cell under
+// the pointer at once, without painting over the floor-kind group box.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "support/run_folder.h"
+#include "support/x_desktop.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using harness::XDesktop;
+using harness::XImageRgb;
+using harness::XProgram;
+using harness::XProgramFolder;
+using harness::XRect;
+
+TEST(ToolsDesktop, ATypedNameIsTheSavedFilesName) {
+  XDesktop desk(true);
+  ASSERT_TRUE(desk.Ready()) << desk.Error();
+  XProgramFolder folder("rpy_to_tvm");
+  std::error_code ec;
+  fs::copy_file(harness::BinaryPath("brimaxdata/dmply1.dat"), folder.Path() + "savedata/play.rpy", ec);
+  ASSERT_FALSE(ec) << ec.message();
+  std::vector<std::string> env = desk.Environment();
+  env.push_back("XDG_RUNTIME_DIR=" + folder.Path());  // its own single-copy lock
+  XProgram converter({folder.Program(), "savedata/play.rpy"}, env, folder.Path());
+
+  // The save dialog offers "play.tvm" in the program's folder; the name is
+  // typed over it.
+  const auto dialog = desk.WaitForWindow("名前を付けて保存", 20);
+  ASSERT_TRUE(dialog) << "no save dialog";
+  ASSERT_TRUE(harness::WaitUntil([&] { return desk.HasFocus(*dialog); }, 5)) << "no keyboard";
+  desk.Type("typed_name");
+  desk.Tap("Return");
+  const std::string saved = folder.Path() + "typed_name.tvm";
+  EXPECT_TRUE(harness::WaitUntil([&] { return fs::exists(saved); }, 10)) << "nothing at " << saved;
+  EXPECT_TRUE(harness::WaitUntil([&] { return !desk.Shown(*dialog); }, 5))
+      << "the dialog stays on the screen";
+  EXPECT_GE(fs::file_size(saved, ec), 417u);
+  int stageFiles = 0;
+  for (const auto& sub : {folder.Path(), folder.Path() + "savedata"})
+    for (const auto& e : fs::directory_iterator(sub, ec)) stageFiles += e.path().extension() == ".tvm";
+  EXPECT_EQ(stageFiles, 1) << "a file under another name";
+}
+
+// Cells of the editor's picture, as offsets into its window.
+constexpr int kCell = 32;
+XRect Inner(int x, int y) { return {x + 8, y + 8, 16, 16}; }  // away from any frame
+XRect MapCellInner(int col, int row) { return Inner(col * kCell, row * kCell); }
+XRect PaletteCellInner(int col, int row) { return Inner(8 + col * kCell, 486 + row * kCell); }
+XRect Offset(const XRect& r, const XRect& window) { return {window.x + r.x, window.y + r.y, r.w, r.h}; }
+
+TEST(ToolsDesktop, EditorActsWhereThePointerIsAndKeepsTheGroupBox) {
+  XDesktop desk(true);
+  ASSERT_TRUE(desk.Ready()) << desk.Error();
+  XProgramFolder folder("brimax_edit");
+  XProgram editor({folder.Program()}, desk.Environment(), folder.Path());
+  const auto window = desk.WaitForWindow("ステージエディタ", 20);
+  ASSERT_TRUE(window) << "no editor window";
+  std::optional<XRect> w;
+  ASSERT_TRUE(harness::WaitUntil([&] { return (w = desk.Rect(*window)) && w->w == 874; }, 5));
+  auto shot = [&](const XRect& r) { return desk.Capture(Offset(r, *w)).px; };
+  auto move = [&](int x, int y) { desk.MoveTo(w->x + x, w->y + y); };
+  auto changes = [&](const XRect& r, const std::vector<std::uint32_t>& from) {
+    return harness::WaitUntil([&] { return shot(r) != from; }, 5);
+  };
+
+  // The floor-kind group box lies over the palette's corner. Hovering the
+  // palette repaints it (the hover frame moves) and leaves the box as it was.
+  const XRect box{526, 524, 71, 48};
+  const XRect selected{600 + 8, 486 + 8, 16, 16};
+  ASSERT_TRUE(harness::WaitUntil([&] { return shot(box) != shot(XRect{0, 0, 71, 48}); }, 5));
+  const auto boxBefore = shot(box);
+  const XRect hover16{8 + 16 * kCell, 486, 33, 1};  // the top line of cell (16, 0)'s frame
+  const auto hoverBefore = shot(hover16);
+  move(8 + 16 * kCell + 16, 486 + 16);
+  ASSERT_TRUE(changes(hover16, hoverBefore)) << "the palette does not frame the hovered cell";
+  EXPECT_EQ(shot(box), boxBefore) << "the palette painted over the floor-kind group box";
+
+  // Over the palette again, and a click right after coming in: the part
+  // under the pointer is chosen, not the one hovered before.
+  const auto selectedBefore = shot(selected);
+  move(300, 575);  // out, below the palette
+  move(8 + 2 * kCell + 16, 486 + 16);
+  desk.Button(1, true);
+  desk.Button(1, false);
+  ASSERT_TRUE(changes(selected, selectedBefore)) << "no part chosen";
+  EXPECT_EQ(shot(selected), shot(PaletteCellInner(2, 0))) << "another part than the one clicked";
+  EXPECT_EQ(shot(box), boxBefore) << "the palette painted over the floor-kind group box";
+
+  // Over the map at (9, 6), out again, then in at (15, 3) and a click at once.
+  const auto at9x6 = shot(MapCellInner(9, 6));
+  const auto at15x3 = shot(MapCellInner(15, 3));
+  const XRect frame9x6{9 * kCell, 6 * kCell, kCell, kCell};
+  const auto frameBefore = shot(frame9x6);
+  move(9 * kCell + 16, 6 * kCell + 16);
+  ASSERT_TRUE(changes(frame9x6, frameBefore)) << "the cursor does not follow the pointer";
+  move(644, 300);  // out, right of the map
+  move(15 * kCell + 16, 3 * kCell + 16);
+  desk.Button(1, true);
+  desk.Button(1, false);
+  EXPECT_TRUE(changes(MapCellInner(15, 3), at15x3)) << "the cell under the pointer was not painted";
+  EXPECT_EQ(shot(MapCellInner(9, 6)), at9x6) << "the cell under the previous pointer was painted";
+  EXPECT_EQ(shot(box), boxBefore);
+}
+
+}  // namespace

@@ -1,0 +1,138 @@
+// A desktop of its own for the tests that use real windows: an X server
+// (Xvfb, on a display number it picks itself), optionally the openbox window
+// manager, the programs under test started on it, real input through the
+// XTEST extension, and the server's own view of windows and pixels. Every
+// wait polls the server with a time limit; nothing relies on a fixed sleep.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+typedef struct _XDisplay Display;
+
+namespace harness {
+
+using XWindow = unsigned long;
+
+struct XRect {
+  int x = 0, y = 0, w = 0, h = 0;
+  bool operator==(const XRect&) const = default;
+};
+
+// Pixels as 0xRRGGBB, row by row.
+struct XImageRgb {
+  int w = 0, h = 0;
+  std::vector<std::uint32_t> px;
+  std::uint32_t At(int x, int y) const { return px[static_cast<std::size_t>(y) * w + x]; }
+};
+
+// Polls `done` every 20 ms until it holds or `seconds` have passed.
+bool WaitUntil(const std::function<bool()>& done, double seconds);
+
+// A program started in its own process group; ended (SIGTERM, then SIGKILL)
+// with the object.
+class XProgram {
+ public:
+  XProgram() = default;
+  XProgram(const std::vector<std::string>& argv, const std::vector<std::string>& env,
+           const std::string& folder);
+  ~XProgram();
+  XProgram(XProgram&& other) noexcept : pid_(other.pid_) { other.pid_ = -1; }
+  XProgram& operator=(XProgram&& other) noexcept {
+    if (this != &other) {
+      Stop();
+      pid_ = other.pid_;
+      other.pid_ = -1;
+    }
+    return *this;
+  }
+  pid_t Pid() const { return pid_; }
+  bool Running();
+  // Waits for the end of the program; false when it still runs after `seconds`.
+  bool WaitForExit(double seconds);
+  void Stop();
+
+ private:
+  pid_t pid_ = -1;
+};
+
+class XDesktop {
+ public:
+  // Starts the server (and openbox when asked); Ready() tells whether it worked.
+  XDesktop(bool windowManager, int width = 1024, int height = 768);
+  ~XDesktop();
+  XDesktop(const XDesktop&) = delete;
+  XDesktop& operator=(const XDesktop&) = delete;
+
+  // Starts openbox on the running server; false (and Error()) when it does
+  // not come up.
+  bool StartWindowManager();
+
+  bool Ready() const { return display_ != nullptr; }
+  const std::string& Error() const { return error_; }
+  const std::string& Name() const { return name_; }  // ":N"
+  Display* X() const { return display_; }
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+
+  // The environment for a program on this desktop (DISPLAY, no sound device).
+  std::vector<std::string> Environment() const;
+
+  // Top-level windows that are shown and whose title contains `title`.
+  std::vector<XWindow> ShownWindows(const std::string& title) const;
+  // Waits for such a window other than those in `except`.
+  std::optional<XWindow> WaitForWindow(const std::string& title, double seconds,
+                                       const std::vector<XWindow>& except = {}) const;
+  bool Shown(XWindow w) const;  // false as well for a window that is gone
+  // The client area on the screen.
+  std::optional<XRect> Rect(XWindow w) const;
+  // A window property as 32-bit values, or as atom names (types ATOM).
+  std::vector<long> Cardinals(XWindow w, const std::string& property) const;
+  std::vector<std::string> AtomNames(XWindow w, const std::string& property) const;
+
+  XImageRgb Capture(const XRect& area) const;  // from the screen as shown
+
+  // Real input, as a user's keyboard and mouse give it.
+  void Key(const std::string& keysym, bool down) const;
+  void Tap(const std::string& keysym) const;
+  // Types letters, digits and '_' / '.' one key at a time.
+  void Type(const std::string& ascii) const;
+  void MoveTo(int x, int y) const;
+  void Button(int button, bool down) const;
+  void Click(int x, int y, int button = 1) const;
+  // Gives a window the keyboard (what a window manager does on a click).
+  void Focus(XWindow w) const;
+  // The keyboard goes to the window (or one inside it).
+  bool HasFocus(XWindow w) const;
+
+ private:
+  void Sync() const;
+  std::string error_;
+  std::string name_;
+  int width_, height_;
+  pid_t server_ = -1;
+  std::optional<XProgram> windowManager_;
+  Display* display_ = nullptr;
+};
+
+// A program folder for one of the programs: a copy of the program from the
+// build folder, the game's data and music folders linked in, an empty
+// savedata folder; removed with the object.
+class XProgramFolder {
+ public:
+  explicit XProgramFolder(const std::string& program);
+  ~XProgramFolder();
+  const std::string& Path() const { return path_; }  // ends in '/'
+  std::string Program() const { return path_ + program_; }
+
+ private:
+  std::string path_;
+  std::string program_;
+};
+
+}  // namespace harness
