@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -38,6 +39,8 @@ pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>
   const pid_t pid = fork();
   if (pid != 0) return pid;
   setpgid(0, 0);
+  // Ends with the test, even when the test itself is killed.
+  prctl(PR_SET_PDEATHSIG, SIGTERM);
   if (!folder.empty() && chdir(folder.c_str()) != 0) _exit(127);
   for (const std::string& e : env) putenv(const_cast<char*>(e.c_str()));
   // Quiet: the programs' messages would only mix into the test report.
