@@ -26,11 +26,6 @@ bool AskYes(const std::string& text) {
          plat::MsgResult::Yes;
 }
 
-bool FileExists(const std::string& path) {
-  std::error_code ec;
-  return !path.empty() && std::filesystem::exists(path, ec) && !std::filesystem::is_directory(path, ec);
-}
-
 // Steps 1-9 of taking a stage in.
 void ApplyLoadedStageFirst(const std::string& path, const TStageFileData& d) {
   if (!StoreFolderField(Editor.StartupFile, path)) ClearFolderField(Editor.StartupFile);
@@ -95,15 +90,7 @@ std::string ExtensionOf(const std::string& path) {
   return dot == std::string::npos ? std::string() : name.substr(dot);
 }
 
-void EditorWaitMs(int ms) {
-  const std::uint32_t start = plat::TimeMs();
-  if (ms > 2) plat::SleepMs(ms - 2);
-  if (ms <= 0) return;
-  const std::uint32_t wanted = static_cast<std::uint32_t>(ms);
-  while (plat::TimeMs() - start < wanted) {
-    if (Editor.PumpMessages) Editor.PumpMessages();
-  }
-}
+void EditorWaitMs(int ms) { plat::WaitServing(ms, Editor.PumpMessages); }
 
 // ---------------------------------------------------------------------------
 // Loading
@@ -145,7 +132,7 @@ TStageLoadResult LoadStageFile(const std::string& given) {
   }
   Editor.CurrentFile.clear();
   const std::string remembered = Editor.Controls.OpenDialogFileName;
-  if (!FileExists(path)) return lrMissing;
+  if (!FileExistsAt(path)) return lrMissing;
   Editor.CurrentFile = path;
   Editor.MusicPlaying = 0;
   TStageFileData d;
@@ -178,7 +165,7 @@ void LoadStageByDialog() {
   }
   const std::string path = *chosen;
   EditorWaitMs(50);
-  if (!FileExists(path)) {
+  if (!FileExistsAt(path)) {
     Editor.Controls.OpenDialogFileName = remembered;
     return;
   }
@@ -292,7 +279,7 @@ void SaveStageFile(std::uint8_t changed) {
   }
   EditorWaitMs(50);
 
-  if (Editor.VdmLoaded == 0 && changed == 0 && path == Editor.LastFile && FileExists(path)) {
+  if (Editor.VdmLoaded == 0 && changed == 0 && path == Editor.LastFile && FileExistsAt(path)) {
     if (const auto bytes = ReadFileBytes(path, StageFileSize)) {
       TStageFileData onDisk = DecodeStageFile(*bytes);
       DropInvalidCertificates(onDisk);

@@ -435,12 +435,6 @@ void MoveCursorOffBorder() {
   Editor.PrevCursorY = Editor.CursorY;
 }
 
-// Length of a text in Shift-JIS bytes (a full-width character counts 2).
-int SjisLength(const std::string& utf8) {
-  const auto s = plat::Utf8ToCp932(utf8);
-  return s ? static_cast<int>(s->size()) : static_cast<int>(utf8.size());
-}
-
 }  // namespace
 
 void ResetEditorStage() {
@@ -938,7 +932,7 @@ void Button10Click() {
   if (Editor.Controls.Edit1.empty()) {
     DrawOutlinedText(12, plat::kWhite, plat::Rgb(50, 50, 50), 292, 220, "No Hint");
   } else {
-    DrawOutlinedText(12, plat::kWhite, plat::Rgb(50, 50, 50), 320 - 4 * SjisLength(Editor.StagePhrase), 220,
+    DrawOutlinedText(12, plat::kWhite, plat::Rgb(50, 50, 50), 320 - 4 * plat::ShiftJisLength(Editor.StagePhrase), 220,
                      Editor.StagePhrase);
   }
   Editor.PhraseShown = 1;

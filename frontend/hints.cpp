@@ -64,21 +64,9 @@ const std::array<std::string_view, kStageHintCount> StageHints = {
     "　 THANK YOU FOR PLAYING!　★",
 };
 
-int ShiftJisLength(std::string_view text) {
-  if (auto sjis = plat::Utf8ToCp932(text)) return static_cast<int>(sjis->size());
-  // A character with no Shift-JIS form (only a text that came from a broken
-  // file holds one): count one byte for ASCII, two for anything else.
-  int n = 0;
-  for (unsigned char c : text) {
-    if (c < 0x80) n += 1;
-    else if ((c & 0xC0) != 0x80) n += 2;
-  }
-  return n;
-}
-
 int HintTextX(std::string_view text) {
   if (text.empty()) return kNoHintX;
-  return 320 - 4 * ShiftJisLength(text);
+  return 320 - 4 * plat::ShiftJisLength(text);
 }
 
 void SetStageHint() {

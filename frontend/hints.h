@@ -29,5 +29,3 @@ void SetStageHint();
 // The x at which the band's text starts for `text` (UTF-8): 320 less 4 per
 // Shift-JIS byte; "No Hint" for an empty text.
 int HintTextX(std::string_view text);
-// Length of a UTF-8 text in Shift-JIS bytes.
-int ShiftJisLength(std::string_view text);

@@ -25,6 +25,11 @@ void SleepMs(int ms);
 // On the test clock (of the clock's thread) the time jumps to the deadline.
 void SleepUntilMs(std::uint32_t deadline);
 
+// Waits `ms` milliseconds, serving `pump` (when set) through the last stretch:
+// it sleeps all but the last 2 ms, then serves and sleeps to the deadline
+// until it has passed. Nothing for ms <= 0.
+void WaitServing(int ms, const std::function<void()>& pump);
+
 // The test clock. `stepPerRead` is added after every TimeMs read, so a loop
 // that spins on the clock always ends; a test that wants exact readings sets 0.
 // The clock belongs to the thread that switched it on: its sleeps advance the

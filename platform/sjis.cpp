@@ -74,4 +74,16 @@ std::string_view FieldText(const unsigned char* field, std::size_t size) {
   return {reinterpret_cast<const char*>(field), n};
 }
 
+int ShiftJisLength(std::string_view utf8) {
+  if (auto sjis = Utf8ToCp932(utf8)) return static_cast<int>(sjis->size());
+  // A character with no Shift-JIS form (only a text that came from a broken
+  // file holds one): count one byte for ASCII, two for anything else.
+  int n = 0;
+  for (unsigned char c : utf8) {
+    if (c < 0x80) n += 1;
+    else if ((c & 0xC0) != 0x80) n += 2;
+  }
+  return n;
+}
+
 }  // namespace plat

@@ -15,6 +15,10 @@ std::string Cp932ToUtf8(std::string_view cp932);
 // Converts UTF-8 to CP932, or nothing when a character has no CP932 form.
 std::optional<std::string> Utf8ToCp932(std::string_view utf8);
 
+// Length of a UTF-8 text in Shift-JIS bytes (a full-width character counts
+// 2). A character with no Shift-JIS form counts 1 when ASCII, else 2.
+int ShiftJisLength(std::string_view utf8);
+
 // Reads a text field of a file: at most `size` bytes, up to the first NUL.
 std::string_view FieldText(const unsigned char* field, std::size_t size);
 

@@ -3,6 +3,7 @@
 #include "media/pelnix9.h"
 #include "platform/dialogs.h"
 #include "platform/window.h"
+#include "shell/files/save_io.h"
 #include "shell/files/settings.h"
 #include "shell/form.h"
 #include "shell/frame.h"
@@ -11,7 +12,6 @@ TFullScreenState FullScreenState;
 
 namespace {
 
-constexpr const char* kCaption = "Tovarinelle ver.Brimax";
 constexpr int kSettleMs = 1750;
 
 void MakeGameWindowCurrent(plat::Window& form) {
@@ -61,7 +61,7 @@ void EnterFullScreen() {
       form->SetBordered(true);
       plat::Window::ShowMouseCursor(true);
       form->SetPosition(F.SavedWindowLeft, F.SavedWindowTop);
-      plat::MessageBox(kCaption, "フルスクリーン化に失敗しました。", plat::MsgButtons::Ok,
+      plat::MessageBox(kGameCaption, "フルスクリーン化に失敗しました。", plat::MsgButtons::Ok,
                        plat::MsgIcon::Error);
       return;
     }
