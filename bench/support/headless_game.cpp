@@ -34,6 +34,7 @@
 #include "shell/fullscreen.h"
 #include "shell/program/game_screens.h"
 #include "shell/input.h"
+#include "shell/program/game_reset.h"
 #include "shell/program/main_form.h"
 #include "shell/program/main_loop.h"
 #include "shell/main_unit.h"
@@ -84,46 +85,7 @@ long StatusKb(const char* field) {
 
 }  // namespace
 
-void ResetGameModules() {
-  FormDestroy();
-  MainForm = TMainFormState{};
-  Music.MusicWave.reset();
-  Music.OggPlayer.reset();
-  Music.OggData.reset();
-  for (auto& e : Music.SoundEffects) e.reset();
-  Music = TMusicState{};
-  MainUnit = TMainUnitState{};
-  Input = TInputState{};
-  ReplayLog = TReplayLogState{};
-  ReplayWriter = TReplayWriterState{};
-  Wipes = TWipesState{};
-  Overlay = TOverlayState{};
-  FullScreenState = TFullScreenState{};
-  Screens = TScreenHooks{};
-  Settings = TSettingsState{};
-  SetDefaultSettings(Settings);
-  Results = TResultsState{};
-  Progress = TProgressState{};
-  FolderMemory = TFolderMemoryState{};
-  FileLoading = TFileLoadingState{};
-  PauseMenu = TPauseMenuState{};
-  DemoPlay = TDemoPlayState{};
-  DemoOverlay = TDemoOverlayState{};
-  Intro = TIntroState{};
-  Actions = TActionsState{};
-  Clear = TClearState{};
-  Front = TFrontState{};
-  Opening = TOpeningState{};
-  TitleMenu = TTitleMenuState{};
-  Ending = TEndingState{};
-  static const TStageState kCleanStage{};
-  Stage = kCleanStage;
-  Surfaces = TSurfacesState{};
-  PelnixUnit = TPelnixUnitState{};
-  ComponentLoad = TComponentLoadState{};
-  plat::DisableDrawLog();
-  plat::DrawLog.Records.clear();
-}
+void ResetGameModules() { ResetAllModules(); }
 
 std::string BuildFolder() { return plat::ProgramFolder(); }
 

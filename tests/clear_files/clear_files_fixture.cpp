@@ -25,13 +25,13 @@
 #include "shell/surfaces.h"
 #include "shell/wipes.h"
 #include "stage/model/stage_model.h"
-#include "support/shell_reset.h"
+#include "support/game_reset.h"
 #include "support/headless_game.h"
 
 namespace clearfiles {
 
 void ResetModules() {
-  harness::ResetShellModules();
+  harness::ResetGameModules();
 }
 
 TStageFileData SmallStage() {

@@ -34,7 +34,7 @@
 #include "shell/surfaces.h"
 #include "shell/wipes.h"
 #include "stage/model/stage_model.h"
-#include "support/shell_reset.h"
+#include "support/game_reset.h"
 #include "support/headless_game.h"
 
 namespace fs = std::filesystem;
@@ -43,7 +43,7 @@ namespace shelltest {
 
 
 void ResetShellModules() {
-  harness::ResetShellModules();
+  harness::ResetGameModules();
   ComponentLoad.HaltHook = harness::ThrowOnHalt;
 }
 

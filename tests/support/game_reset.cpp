@@ -1,13 +1,9 @@
 #include "support/game_reset.h"
 
-#include "clear/goal_phase.h"
-#include "support/shell_reset.h"
+#include "shell/program/game_reset.h"
 
 namespace harness {
 
-void ResetGameModules() {
-  ResetShellModules();
-  Clear = TClearState{};
-}
+void ResetGameModules() { ResetAllModules(); }
 
 }  // namespace harness

@@ -1,11 +1,18 @@
-#include "support/shell_reset.h"
+#include "shell/program/game_reset.h"
 
+#include "actions/action_cells.h"
+#include "clear/goal_phase.h"
+#include "frontend/ending.h"
+#include "frontend/front_state.h"
+#include "frontend/opening.h"
+#include "frontend/title_menu.h"
 #include "media/component_load.h"
 #include "media/oggdata.h"
 #include "media/oggplayer.h"
 #include "media/pelnix9.h"
 #include "media/sorvel.h"
 #include "platform/draw_log.h"
+#include "sequences/intro.h"
 #include "shell/demo_play.h"
 #include "shell/file_loading.h"
 #include "shell/files/folder_memory.h"
@@ -14,11 +21,11 @@
 #include "shell/files/settings.h"
 #include "shell/fullscreen.h"
 #include "shell/input.h"
-#include "shell/program/main_form.h"
 #include "shell/main_unit.h"
 #include "shell/music.h"
 #include "shell/overlay.h"
 #include "shell/pause_menu.h"
+#include "shell/program/main_form.h"
 #include "shell/replay_log.h"
 #include "shell/replay_writer.h"
 #include "shell/screens.h"
@@ -26,13 +33,8 @@
 #include "shell/wipes.h"
 #include "stage/model/stage_model.h"
 
-namespace harness {
-
-void ResetShellModules() {
+void ResetAllModules() {
   FormDestroy();
-  MainForm.SoundComponent.reset();
-  MainForm.ScreenComponent.reset();
-  MainForm.Form.reset();
   MainForm = TMainFormState{};
   Music.MusicWave.reset();
   Music.OggPlayer.reset();
@@ -56,8 +58,13 @@ void ResetShellModules() {
   PauseMenu = TPauseMenuState{};
   DemoPlay = TDemoPlayState{};
   DemoOverlay = TDemoOverlayState{};
-  // The stage state is large: copy from one clean instance rather than
-  // build a temporary on the stack each time.
+  Intro = TIntroState{};
+  Actions = TActionsState{};
+  Clear = TClearState{};
+  Front = TFrontState{};
+  Opening = TOpeningState{};
+  TitleMenu = TTitleMenuState{};
+  Ending = TEndingState{};
   static const TStageState kCleanStage{};
   Stage = kCleanStage;
   Surfaces = TSurfacesState{};
@@ -66,5 +73,3 @@ void ResetShellModules() {
   plat::DisableDrawLog();
   plat::DrawLog.Records.clear();
 }
-
-}  // namespace harness
