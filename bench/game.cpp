@@ -245,6 +245,32 @@ void RestPhase(headless::GameRun& run, const char* prefix, std::uint8_t state, d
   std::printf("%s_jitter_max_us %.1f\n", prefix, Percentile(stray, 1.0));
 }
 
+// The same two screens on the test clock, a fixed number of frames each and
+// no real waits: for counting the work of a frame at rest under a profiler
+// (e.g. valgrind --tool=callgrind --toggle-collect='RunMainLoop*'), which the
+// machine's load does not sway. BRIMAX_BENCH_FRAMES sets the frames per
+// screen (120, the three seconds of the rest probe).
+int RestFramesProbe() {
+  headless::GameRun run({.testClock = true, .sound = true});
+  if (!run.Start()) return 1;
+  const char* n = std::getenv("BRIMAX_BENCH_FRAMES");
+  const int frames = n ? std::max(1, std::atoi(n)) : 120;
+  const char* only = std::getenv("BRIMAX_BENCH_SCREEN");  // "stage" or "title": that one alone
+  for (const std::uint8_t state : {std::uint8_t{gsStartStage}, std::uint8_t{gsTitle}}) {
+    if (only && std::string(only) != (state == gsTitle ? "title" : "stage")) continue;
+    int count = 0;
+    run.OnFrame = [&] {
+      if (++count > frames) MainUnit.QuitRequested = 1;
+    };
+    MainUnit.QuitRequested = 0;
+    MainUnit.GameState = state;
+    Stage.StageNo = 0;
+    run.RunLoop();
+  }
+  std::printf("frames %d\n", frames);
+  return run.Messages().empty() ? 0 : 1;
+}
+
 int RestProbe() {
   headless::GameRun run({.testClock = false, .sound = true});
   if (!run.Start()) return 1;
@@ -261,6 +287,7 @@ int main(int argc, char** argv) {
     const std::string p = probe;
     if (p == "memory") return MemoryProbe();
     if (p == "rest") return RestProbe();
+    if (p == "restframes") return RestFramesProbe();
     return 2;
   }
   benchmark::Initialize(&argc, argv);
