@@ -123,7 +123,19 @@ bool ReadIndices(Reader& r, const Header& h, IndexedBitmap& out) {
   if (!ReadPalette(r, h, out.palette)) return false;
   out.width = static_cast<int>(h.width);
   out.height = static_cast<int>(h.height);
-  out.pixels.assign(static_cast<std::size_t>(h.width) * static_cast<std::size_t>(h.height), 0);
+  const std::size_t count = static_cast<std::size_t>(h.width) * static_cast<std::size_t>(h.height);
+  if (h.bitCount == 8) {
+    // Row after row straight into room made beforehand: each byte written
+    // once (no clearing pass first).
+    out.pixels.clear();
+    out.pixels.reserve(count);
+    for (int y = 0; y < out.height; ++y) {
+      const std::uint8_t* src = r.At(RowOffset(h, y));
+      out.pixels.insert(out.pixels.end(), src, src + out.width);
+    }
+    return true;
+  }
+  out.pixels.assign(count, 0);
   for (int y = 0; y < out.height; ++y) {
     const std::uint8_t* src = r.At(RowOffset(h, y));
     std::uint8_t* dst = out.Row(y);
