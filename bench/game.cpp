@@ -34,6 +34,7 @@
 #include "shell/program/main_loop.h"
 #include "shell/main_unit.h"
 #include "shell/replay_log.h"
+#include "shell/surfaces.h"
 #include "stage/model/stage_model.h"
 
 namespace {
@@ -256,10 +257,17 @@ int RestFramesProbe() {
   const char* n = std::getenv("BRIMAX_BENCH_FRAMES");
   const int frames = n ? std::max(1, std::atoi(n)) : 120;
   const char* only = std::getenv("BRIMAX_BENCH_SCREEN");  // "stage" or "title": that one alone
+  // A hash of the back buffer at every frame start: two builds that draw
+  // the same pictures print the same value.
+  std::uint64_t hash = 14695981039346656037ull;
+  auto hashFrame = [&] {
+    for (const plat::Colour c : Surfaces.BackBuffer.pixels) hash = (hash ^ c) * 1099511628211ull;
+  };
   for (const std::uint8_t state : {std::uint8_t{gsStartStage}, std::uint8_t{gsTitle}}) {
     if (only && std::string(only) != (state == gsTitle ? "title" : "stage")) continue;
     int count = 0;
     run.OnFrame = [&] {
+      hashFrame();
       if (++count > frames) MainUnit.QuitRequested = 1;
     };
     MainUnit.QuitRequested = 0;
@@ -267,7 +275,15 @@ int RestFramesProbe() {
     Stage.StageNo = 0;
     run.RunLoop();
   }
+  // BRIMAX_BENCH_DEMOS=1: every built demonstration play too, into the hash.
+  if (const char* demos = std::getenv("BRIMAX_BENCH_DEMOS"); demos && std::string(demos) == "1") {
+    run.OnFrame = hashFrame;
+    Stage.StageNo = 7;
+    for (int d : headless::BuiltDemos())
+      if (!headless::PlayDemo(d)) return 1;
+  }
   std::printf("frames %d\n", frames);
+  std::printf("frames_hash %llu\n", static_cast<unsigned long long>(hash % 1000000007ull));
   return run.Messages().empty() ? 0 : 1;
 }
 
