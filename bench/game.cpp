@@ -257,10 +257,13 @@ int RestFramesProbe() {
   const char* n = std::getenv("BRIMAX_BENCH_FRAMES");
   const int frames = n ? std::max(1, std::atoi(n)) : 120;
   const char* only = std::getenv("BRIMAX_BENCH_SCREEN");  // "stage" or "title": that one alone
-  // A hash of the back buffer at every frame start: two builds that draw
-  // the same pictures print the same value.
+  // BRIMAX_BENCH_HASH=1: a hash of the back buffer at every frame start; two
+  // builds that draw the same pictures print the same value.
+  const char* hashing = std::getenv("BRIMAX_BENCH_HASH");
+  const bool hashOn = hashing && std::string(hashing) == "1";
   std::uint64_t hash = 14695981039346656037ull;
   auto hashFrame = [&] {
+    if (!hashOn) return;
     for (const plat::Colour c : Surfaces.BackBuffer.pixels) hash = (hash ^ c) * 1099511628211ull;
   };
   for (const std::uint8_t state : {std::uint8_t{gsStartStage}, std::uint8_t{gsTitle}}) {
@@ -275,7 +278,7 @@ int RestFramesProbe() {
     Stage.StageNo = 0;
     run.RunLoop();
   }
-  // BRIMAX_BENCH_DEMOS=1: every built demonstration play too, into the hash.
+  // BRIMAX_BENCH_DEMOS=1: every built demonstration play too.
   if (const char* demos = std::getenv("BRIMAX_BENCH_DEMOS"); demos && std::string(demos) == "1") {
     run.OnFrame = hashFrame;
     Stage.StageNo = 7;
@@ -283,7 +286,7 @@ int RestFramesProbe() {
       if (!headless::PlayDemo(d)) return 1;
   }
   std::printf("frames %d\n", frames);
-  std::printf("frames_hash %llu\n", static_cast<unsigned long long>(hash % 1000000007ull));
+  if (hashOn) std::printf("frames_hash %llu\n", static_cast<unsigned long long>(hash % 1000000007ull));
   return run.Messages().empty() ? 0 : 1;
 }
 
