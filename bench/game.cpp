@@ -34,6 +34,7 @@
 #include "shell/program/main_loop.h"
 #include "shell/main_unit.h"
 #include "shell/replay_log.h"
+#include "shell/surfaces.h"
 #include "stage/model/stage_model.h"
 
 namespace {
@@ -245,6 +246,50 @@ void RestPhase(headless::GameRun& run, const char* prefix, std::uint8_t state, d
   std::printf("%s_jitter_max_us %.1f\n", prefix, Percentile(stray, 1.0));
 }
 
+// The same two screens on the test clock, a fixed number of frames each and
+// no real waits: for counting the work of a frame at rest under a profiler
+// (e.g. valgrind --tool=callgrind --toggle-collect='RunMainLoop*'), which the
+// machine's load does not sway. BRIMAX_BENCH_FRAMES sets the frames per
+// screen (120, the three seconds of the rest probe).
+int RestFramesProbe() {
+  headless::GameRun run({.testClock = true, .sound = true});
+  if (!run.Start()) return 1;
+  const char* n = std::getenv("BRIMAX_BENCH_FRAMES");
+  const int frames = n ? std::max(1, std::atoi(n)) : 120;
+  const char* only = std::getenv("BRIMAX_BENCH_SCREEN");  // "stage" or "title": that one alone
+  // BRIMAX_BENCH_HASH=1: a hash of the back buffer at every frame start; two
+  // builds that draw the same pictures print the same value.
+  const char* hashing = std::getenv("BRIMAX_BENCH_HASH");
+  const bool hashOn = hashing && std::string(hashing) == "1";
+  std::uint64_t hash = 14695981039346656037ull;
+  auto hashFrame = [&] {
+    if (!hashOn) return;
+    for (const plat::Colour c : Surfaces.BackBuffer.pixels) hash = (hash ^ c) * 1099511628211ull;
+  };
+  for (const std::uint8_t state : {std::uint8_t{gsStartStage}, std::uint8_t{gsTitle}}) {
+    if (only && std::string(only) != (state == gsTitle ? "title" : "stage")) continue;
+    int count = 0;
+    run.OnFrame = [&] {
+      hashFrame();
+      if (++count > frames) MainUnit.QuitRequested = 1;
+    };
+    MainUnit.QuitRequested = 0;
+    MainUnit.GameState = state;
+    Stage.StageNo = 0;
+    run.RunLoop();
+  }
+  // BRIMAX_BENCH_DEMOS=1: every built demonstration play too.
+  if (const char* demos = std::getenv("BRIMAX_BENCH_DEMOS"); demos && std::string(demos) == "1") {
+    run.OnFrame = hashFrame;
+    Stage.StageNo = 7;
+    for (int d : headless::BuiltDemos())
+      if (!headless::PlayDemo(d)) return 1;
+  }
+  std::printf("frames %d\n", frames);
+  if (hashOn) std::printf("frames_hash %llu\n", static_cast<unsigned long long>(hash % 1000000007ull));
+  return run.Messages().empty() ? 0 : 1;
+}
+
 int RestProbe() {
   headless::GameRun run({.testClock = false, .sound = true});
   if (!run.Start()) return 1;
@@ -261,6 +306,7 @@ int main(int argc, char** argv) {
     const std::string p = probe;
     if (p == "memory") return MemoryProbe();
     if (p == "rest") return RestProbe();
+    if (p == "restframes") return RestFramesProbe();
     return 2;
   }
   benchmark::Initialize(&argc, argv);

@@ -123,7 +123,19 @@ bool ReadIndices(Reader& r, const Header& h, IndexedBitmap& out) {
   if (!ReadPalette(r, h, out.palette)) return false;
   out.width = static_cast<int>(h.width);
   out.height = static_cast<int>(h.height);
-  out.pixels.assign(static_cast<std::size_t>(h.width) * static_cast<std::size_t>(h.height), 0);
+  const std::size_t count = static_cast<std::size_t>(h.width) * static_cast<std::size_t>(h.height);
+  if (h.bitCount == 8) {
+    // Row after row straight into room made beforehand: each byte written
+    // once (no clearing pass first).
+    out.pixels.clear();
+    out.pixels.reserve(count);
+    for (int y = 0; y < out.height; ++y) {
+      const std::uint8_t* src = r.At(RowOffset(h, y));
+      out.pixels.insert(out.pixels.end(), src, src + out.width);
+    }
+    return true;
+  }
+  out.pixels.assign(count, 0);
   for (int y = 0; y < out.height; ++y) {
     const std::uint8_t* src = r.At(RowOffset(h, y));
     std::uint8_t* dst = out.Row(y);
@@ -245,16 +257,55 @@ bool WriteBmp8File(const std::string& path, const IndexedBitmap& picture) {
   return WriteBytes(path, EncodeBmp8(picture));
 }
 
+namespace {
+
+// Walks the indices of a picture giving each one's colour: building the
+// pixel vector from it writes every pixel once, where sizing the vector
+// first would clear it all and then write it again (a sheet is megabytes).
+struct TColourWalk {
+  using iterator_category = std::random_access_iterator_tag;
+  using value_type = Colour;
+  using difference_type = std::ptrdiff_t;
+  using pointer = const Colour*;
+  using reference = const Colour&;
+
+  const std::uint8_t* index;
+  const std::array<Colour, 256>* colours;
+
+  reference operator*() const { return (*colours)[*index]; }
+  TColourWalk& operator++() {
+    ++index;
+    return *this;
+  }
+  TColourWalk operator++(int) {
+    TColourWalk was = *this;
+    ++index;
+    return was;
+  }
+  TColourWalk& operator+=(difference_type n) {
+    index += n;
+    return *this;
+  }
+  difference_type operator-(const TColourWalk& o) const { return index - o.index; }
+  bool operator==(const TColourWalk& o) const { return index == o.index; }
+};
+
+}  // namespace
+
 void ToBitmap(const IndexedBitmap& picture, Bitmap& out) {
   std::array<Colour, 256> colours{};
   for (std::size_t i = 0; i < picture.palette.size() && i < 256; ++i)
     colours[i] = EntryColour(picture.palette[i]);
-  out.Resize(picture.width, picture.height);
-  for (int y = 0; y < picture.height; ++y) {
-    const std::uint8_t* s = picture.Row(y);
-    Colour* d = out.Row(y);
-    for (int x = 0; x < picture.width; ++x) d[x] = colours[s[x]];
+  const int w = std::max(picture.width, 0), h = std::max(picture.height, 0);
+  const std::size_t n = static_cast<std::size_t>(w) * h;
+  if (picture.pixels.size() < n) {
+    out.Resize(w, h);
+    return;
   }
+  const std::uint8_t* first = picture.pixels.data();
+  out.pixels = std::vector<Colour>(TColourWalk{first, &colours}, TColourWalk{first + n, &colours});
+  out.width = w;
+  out.height = h;
 }
 
 Bitmap ToBitmap(const IndexedBitmap& picture) {

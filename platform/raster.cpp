@@ -22,6 +22,22 @@ Range ClipSpan(long long start, long long len, long long limit) {
   return {first, end};
 }
 
+// The row loops the frame spends its time in are built twice, for AVX2 and
+// for the plain instruction set; the right one is chosen when the program
+// loads.
+#define BRIMAX_ROW_LOOP __attribute__((target_clones("avx2", "default")))
+
+BRIMAX_ROW_LOOP void AndRow(Colour* __restrict d, const Colour* __restrict s, int n) {
+  for (int i = 0; i < n; ++i) d[i] &= s[i];
+}
+BRIMAX_ROW_LOOP void OrRow(Colour* __restrict d, const Colour* __restrict s, int n) {
+  for (int i = 0; i < n; ++i) d[i] |= s[i];
+}
+BRIMAX_ROW_LOOP void MaskedRow(Colour* __restrict d, const Colour* __restrict m,
+                               const Colour* __restrict p, int n) {
+  for (int i = 0; i < n; ++i) d[i] = (d[i] & m[i]) | p[i];
+}
+
 // d and s never overlap (a blit within one surface goes through a copy).
 void RowOp(Colour* __restrict d, const Colour* __restrict s, int n, Rop rop) {
   switch (rop) {
@@ -29,10 +45,10 @@ void RowOp(Colour* __restrict d, const Colour* __restrict s, int n, Rop rop) {
       std::memcpy(d, s, sizeof(Colour) * static_cast<std::size_t>(n));
       break;
     case Rop::SrcAnd:
-      for (int i = 0; i < n; ++i) d[i] &= s[i];
+      AndRow(d, s, n);
       break;
     case Rop::SrcPaint:
-      for (int i = 0; i < n; ++i) d[i] |= s[i];
+      OrRow(d, s, n);
       break;
     case Rop::NotSrcErase:
       for (int i = 0; i < n; ++i) d[i] = ~(d[i] | s[i]) & kColourBits;
@@ -113,7 +129,7 @@ void MaskedBlt(Bitmap& dest, int dx, int dy, int w, int h, const Bitmap& src, in
     Colour* __restrict d = dest.Row(static_cast<int>(dy + r)) + dx + ox;
     const Colour* __restrict m = src.Row(static_cast<int>(maskY + r)) + maskX + ox;
     const Colour* __restrict p = src.Row(static_cast<int>(pictureY + r)) + pictureX + ox;
-    for (int i = 0; i < n; ++i) d[i] = (d[i] & m[i]) | p[i];
+    MaskedRow(d, m, p, n);
   }
 }
 

@@ -59,22 +59,28 @@ void DrawSpanShape(Bitmap& b, const TSpanShape& s) {
     if (y < 0 || y >= b.height) continue;
     const int l = s.left[r], rt = s.right[r];
     if (l > rt) continue;
-    // Walk the row in runs of outline and interior pixels.
     const int xa = std::max(l, -1), xb = std::min(rt, b.width);
-    int x = xa;
-    while (x <= xb) {
-      auto isOutline = [&](int px) {
-        return px == l || px == rt || !s.Inside(r - 1, px) || !s.Inside(r + 1, px);
-      };
-      const bool outline = isOutline(x);
-      int end = x;
-      while (end + 1 <= xb && isOutline(end + 1) == outline) ++end;
-      if (outline)
-        HorizontalRun(b, y, x, end, b.penColour, b.penMode);
-      else if (fill)
-        HorizontalRun(b, y, x, end, b.brushColour, b.penMode);
-      x = end + 1;
+    // The interior of a row is one run: the row without its two ends, where
+    // the rows above and below are also inside (spans intersect in a span).
+    // Everything else of the row is outline.
+    int il = l + 1, ir = rt - 1;
+    for (const int n : {r - 1, r + 1}) {
+      if (n < 0 || n >= s.Rows()) {
+        ir = il - 1;
+        break;
+      }
+      il = std::max(il, s.left[n]);
+      ir = std::min(ir, s.right[n]);
     }
+    il = std::max(il, xa);
+    ir = std::min(ir, xb);
+    if (il > ir) {
+      HorizontalRun(b, y, xa, xb, b.penColour, b.penMode);
+      continue;
+    }
+    HorizontalRun(b, y, xa, il - 1, b.penColour, b.penMode);
+    if (fill) HorizontalRun(b, y, il, ir, b.brushColour, b.penMode);
+    HorizontalRun(b, y, ir + 1, xb, b.penColour, b.penMode);
   }
 }
 

@@ -1,5 +1,7 @@
 #include "platform/text.h"
 
+#include <algorithm>
+
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
@@ -201,15 +203,17 @@ void DrawTextWith(Bitmap& dest, int x, int y, std::string_view text, FontFace fa
     // The glyph sits centred in its cell when its own advance differs.
     const long long gx = pen + (cell - g->advance) / 2 + g->left;
     const long long gy = baseline - g->top;
-    for (int row = 0; row < g->rows; ++row) {
+    // The glyph's columns that land inside the surface.
+    const int colFrom = static_cast<int>(std::clamp(-gx, 0LL, static_cast<long long>(g->width)));
+    const int colTo = static_cast<int>(
+        std::clamp(static_cast<long long>(dest.width) - gx, 0LL, static_cast<long long>(g->width)));
+    for (int row = 0; row < g->rows && colFrom < colTo; ++row) {
       const long long py = gy + row;
       if (py < 0 || py >= dest.height) continue;
       const std::uint8_t* bits = g->bits.data() + static_cast<std::size_t>(row) * g->width;
       Colour* d = dest.Row(static_cast<int>(py));
-      for (int col = 0; col < g->width; ++col) {
-        const long long px = gx + col;
-        if (bits[col] && px >= 0 && px < dest.width) d[px] = colour;
-      }
+      for (int col = colFrom; col < colTo; ++col)
+        if (bits[col]) d[gx + col] = colour;
     }
     pen += cell;
   }

@@ -1,6 +1,7 @@
 #include "platform/window.h"
 
 #include <SDL.h>
+#include <immintrin.h>
 
 #include <cstring>
 
@@ -14,6 +15,39 @@ namespace plat {
 namespace {
 
 Window* g_window = nullptr;  // the window the pump serves
+
+// One row of colour values (red lowest) to red-highest order: red and blue
+// change places. The whole frame goes through here every frame: with AVX2
+// (looked up once) eight pixels at a time by one byte shuffle.
+void SwapRedBluePlain(std::uint32_t* __restrict to, const std::uint32_t* __restrict from, int n) {
+  for (int x = 0; x < n; ++x) {
+    const std::uint32_t c = from[x];
+    to[x] = (c & 0x00FF00u) | ((c & 0xFFu) << 16) | ((c >> 16) & 0xFFu);
+  }
+}
+
+__attribute__((target("avx2"))) void SwapRedBlueAvx2(std::uint32_t* __restrict to,
+                                                     const std::uint32_t* __restrict from, int n) {
+  // Byte 0 (red) and byte 2 (blue) of each pixel trade places; byte 3 is
+  // cleared (an index with its top bit set gives 0), as above.
+  constexpr char z = -128;
+  const __m256i order = _mm256_setr_epi8(2, 1, 0, z, 6, 5, 4, z, 10, 9, 8, z, 14, 13, 12, z,  //
+                                         2, 1, 0, z, 6, 5, 4, z, 10, 9, 8, z, 14, 13, 12, z);
+  int x = 0;
+  for (; x + 8 <= n; x += 8) {
+    const __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + x));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + x), _mm256_shuffle_epi8(c, order));
+  }
+  SwapRedBluePlain(to + x, from + x, n - x);
+}
+
+void SwapRedBlue(std::uint32_t* __restrict to, const std::uint32_t* __restrict from, int n) {
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  if (avx2)
+    SwapRedBlueAvx2(to, from, n);
+  else
+    SwapRedBluePlain(to, from, n);
+}
 
 void SetHints() {
   // Ctrl+C in a terminal ends the program as usual instead of asking to quit.
@@ -322,10 +356,7 @@ bool Window::UploadFrame(const Bitmap& frame) {
     if (texFormat_ == SDL_PIXELFORMAT_XBGR8888) {
       std::memcpy(to, from, static_cast<std::size_t>(w) * 4);
     } else {
-      for (int x = 0; x < w; ++x) {
-        const std::uint32_t c = from[x];
-        to[x] = (c & 0x00FF00u) | ((c & 0xFFu) << 16) | ((c >> 16) & 0xFFu);
-      }
+      SwapRedBlue(to, from, w);
     }
   }
   SDL_UnlockTexture(texture_);

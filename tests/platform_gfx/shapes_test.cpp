@@ -140,6 +140,49 @@ TEST(Shapes, ClearEllipseIsAClosedRing) {
   EXPECT_EQ(c.At(0, 10), 0u);
 }
 
+// Pixel by pixel: a pixel of the shape is outline exactly when one of its
+// four side neighbours lies outside the shape; the rest is brush. The shape
+// itself is taken from the same call drawn with one colour for both.
+TEST(Shapes, OutlineIsEveryShapePixelWithANeighbourOutside) {
+  struct Case {
+    bool ellipse;
+    int x1, y1, x2, y2, corner;
+  };
+  const Case cases[] = {{true, 4, 4, 52, 51, 0},   {true, 6, 5, 10, 47, 0},  {true, 3, 20, 55, 24, 0},
+                        {true, 5, 5, 8, 8, 0},     {true, 7, 9, 36, 50, 0},  {false, 4, 4, 50, 46, 14},
+                        {false, 6, 3, 20, 50, 30}, {false, 5, 5, 40, 9, 4}};
+  for (const Case& c : cases) {
+    auto draw = [&](Bitmap& b) {
+      c.ellipse ? plat::Ellipse(b, c.x1, c.y1, c.x2, c.y2)
+                : plat::RoundRect(b, c.x1, c.y1, c.x2, c.y2, c.corner, c.corner);
+    };
+    Bitmap shape = Canvas(60, 60, BrushStyle::Solid);
+    shape.penColour = shape.brushColour = kPen;
+    draw(shape);
+    auto in = [&](int x, int y) { return shape.Contains(x, y) && shape.At(x, y) == kPen; };
+    for (const BrushStyle brush : {BrushStyle::Solid, BrushStyle::Clear}) {
+      Bitmap b = Canvas(60, 60, brush);
+      draw(b);
+      for (int y = 0; y < 60; ++y)
+        for (int x = 0; x < 60; ++x) {
+          Colour want = 0;
+          if (in(x, y)) {
+            const bool edge = !in(x - 1, y) || !in(x + 1, y) || !in(x, y - 1) || !in(x, y + 1);
+            want = edge ? kPen : brush == BrushStyle::Solid ? kBrush : 0;
+          }
+          ASSERT_EQ(b.At(x, y), want) << c.x1 << "," << c.y1 << " " << x << "," << y;
+        }
+      // Cut by the surface's edges, the part inside is the same.
+      Bitmap part = Canvas(30, 28, brush);
+      c.ellipse ? plat::Ellipse(part, c.x1 - 20, c.y1 - 17, c.x2 - 20, c.y2 - 17)
+                : plat::RoundRect(part, c.x1 - 20, c.y1 - 17, c.x2 - 20, c.y2 - 17, c.corner,
+                                  c.corner);
+      for (int y = 0; y < 28; ++y)
+        for (int x = 0; x < 30; ++x) ASSERT_EQ(part.At(x, y), b.At(x + 20, y + 17)) << x << "," << y;
+    }
+  }
+}
+
 TEST(Shapes, LineLeavesOutItsEndPoint) {
   struct Case {
     int x1, y1, x2, y2;

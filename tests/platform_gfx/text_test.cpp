@@ -110,6 +110,17 @@ TEST_F(Text, JapaneseTextAndClippingAtTheEdges) {
   plat::TextOut(edge, 0, 0, "\xFF\xFE broken \xE3\x81");  // malformed UTF-8
   edge.fontHeight = 0;
   plat::TextOut(edge, 0, 0, "nothing");
+
+  // Cut by the surface's edges, the part inside is as the whole text draws it.
+  Bitmap whole(90, 40), cut(30, 14);
+  for (Bitmap* b : {&whole, &cut}) {
+    b->fontHeight = 16;
+    b->fontColour = 0xFFFFFF;
+  }
+  plat::TextOut(whole, 20, 10, "漢字abc");
+  plat::TextOut(cut, -5, -6, "漢字abc");
+  for (int y = 0; y < cut.height; ++y)
+    for (int x = 0; x < cut.width; ++x) ASSERT_EQ(cut.At(x, y), whole.At(x + 25, y + 16)) << x << "," << y;
 }
 
 TEST_F(Text, OutlineFromOffsetDrawsSurroundsTheLetter) {

@@ -92,6 +92,14 @@ TEST_F(WindowTest, PresentShowsTheFrameWithRedInTheLowByte) {
   EXPECT_EQ(shown->At(639, 479), plat::Rgb(0, 0, 255));
   EXPECT_TRUE(shown->pixels == frame.pixels);
 
+  // A width that is no multiple of eight: the row ends come through too.
+  plat::Bitmap odd(13, 9);
+  for (int i = 0; i < 13 * 9; ++i) odd.pixels[i] = plat::Rgb(i * 7, 255 - i, i * 31);
+  ASSERT_TRUE(window.Present(odd)) << window.Error();
+  shown = window.ReadPixels();
+  ASSERT_TRUE(shown.has_value());
+  EXPECT_TRUE(shown->pixels == odd.pixels);
+
   // A frame of the wrong size or without pixels is refused, not read past.
   plat::Bitmap broken(640, 480);
   broken.pixels.resize(10);
