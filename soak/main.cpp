@@ -21,6 +21,7 @@
 // The check needs the warm-up over in the first half of the run.
 #include <malloc.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <chrono>
@@ -182,6 +183,15 @@ int main(int argc, char** argv) {
     std::printf("%s: resident %.1f MB when warm, %.1f MB at the end, peak %.1f MB\n",
                 mode.c_str(), baselineKb / 1024.0, endKb / 1024.0,
                 headless::PeakResidentKb() / 1024.0);
+    long lowKb = -1, highKb = -1;
+    for (const TTitleReturn& r : titleReturns)
+      if (r.frame > baselineFrame && baselineFrame >= 0) {
+        lowKb = lowKb < 0 ? r.residentKb : std::min(lowKb, r.residentKb);
+        highKb = std::max(highKb, r.residentKb);
+      }
+    if (lowKb >= 0)
+      std::printf("%s: resident at the later returns to the title: %.1f to %.1f MB\n", mode.c_str(),
+                  lowKb / 1024.0, highKb / 1024.0);
     std::printf("%s: %d stages cleared on record\n", mode.c_str(), static_cast<int>(Progress.ClearCount));
     for (const auto& [state, n] : screens) std::printf("%s: screen %d: %ld frames\n", mode.c_str(), state, n);
 
