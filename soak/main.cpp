@@ -18,7 +18,11 @@
 // banner's zooming letters alone are about 1 MB of glyphs at 21 sizes), each
 // stage and demo leaves the allocator's free lists shaped for it, and the
 // address checker's allocator takes its first chunks of every size class.
-// The check needs the warm-up over in the first half of the run.
+// The run fails when it never gets warm. The title waits for its music to
+// end before a demo, and the music plays on the real clock: a fast build
+// goes round the demos in fewer seconds but more frames (the sanitizer build
+// at about 400 frames/s is warm after about 100000 frames in attract mode,
+// the release build at 4000 frames/s only after about 800000).
 #include <malloc.h>
 
 #include <algorithm>
@@ -208,11 +212,14 @@ int main(int argc, char** argv) {
       std::printf("%s: no demo was played\n", mode.c_str());
       status = 1;
     }
-    if (baselineKb < 0 || baselineFrame > target / 2) {
-      std::printf("%s: not warm within the first half of the run: too short to judge memory\n",
-                  mode.c_str());
+    if (baselineKb < 0) {
+      std::printf("%s: never warm: too short to judge memory\n", mode.c_str());
       status = 1;
-    } else if (endKb - baselineKb > 1024) {
+    } else if (baselineFrame > target / 2) {
+      std::printf("%s: note: warm only in the second half; the memory check covers the last %ld frames\n",
+                  mode.c_str(), frames - baselineFrame);
+    }
+    if (baselineKb >= 0 && endKb - baselineKb > 1024) {
       std::printf("%s: resident memory grew by more than 1 MB\n", mode.c_str());
       status = 1;
     }
