@@ -19,8 +19,8 @@
 // stage and demo leaves the allocator's free lists shaped for it, and the
 // address checker's allocator takes its first chunks of every size class.
 // The run fails when it never gets warm. The title waits for its music to
-// end before a demo, and the music plays on the real clock: a fast build
-// goes round the demos in fewer seconds but more frames (the sanitizer build
+// end before a demo, and the music plays on the real clock: every build
+// goes round the demos in the same seconds, a faster one in more frames (the sanitizer build
 // at about 400 frames/s is warm after about 100000 frames in attract mode,
 // the release build at 4000 frames/s only after about 800000).
 #include <malloc.h>
