@@ -8,25 +8,42 @@
 // (the compressed track is held in memory whole) every 50000 frames and, at the end, frames per
 // second. Fails (exit 1) on any error message of the game, when the results
 // or progress file is no longer valid, or when resident memory at the end
-// lies more than 1 MB above its level after the first demo (attract) or
-// after the first 100000 frames (keys). The sanitizers report on their own.
+// lies more than 1 MB above its level once the run is warm. The sanitizers
+// report on their own.
+//
+// Warm: the first return to the title after every kind of screen the run
+// shows at all (each game state, each demonstration play, the clear banner)
+// had been shown once. Before that the memory still grows once for good
+// reasons: the glyph cache fills with the letters of each screen (the clear
+// banner's zooming letters alone are about 1 MB of glyphs at 21 sizes), each
+// stage and demo leaves the allocator's free lists shaped for it, and the
+// address checker's allocator takes its first chunks of every size class.
+// The run fails when it never gets warm. The title waits for its music to
+// end before a demo, and the music plays on the real clock: every build
+// goes round the demos in the same seconds, a faster one in more frames (the sanitizer build
+// at about 400 frames/s is warm after about 100000 frames in attract mode,
+// the release build at 4000 frames/s only after about 800000).
 #include <malloc.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <chrono>
 #include <map>
+#include <set>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "bench/support/headless_game.h"
+#include "clear/goal_phase.h"
 #include "platform/keys.h"
 #include "shell/files/paths.h"
 #include "shell/files/progress.h"
 #include "shell/files/results.h"
 #include "shell/files/save_io.h"
 #include "shell/form.h"
+#include "shell/demo_play.h"
 #include "shell/main_unit.h"
 #include "shell/music.h"
 
@@ -46,7 +63,17 @@ double HeapInUseMb() {
 }
 
 constexpr long kReportEvery = 50000;
-constexpr long kKeysBaseline = 100000;
+
+// Kinds of screen for the warm-up: the game state; each demonstration play;
+// the goal walk and clear banner of a cleared stage.
+constexpr int kDemoKind = 100;
+constexpr int kClearKind = 200;
+
+struct TTitleReturn {
+  long frame;
+  long residentKb;
+  std::size_t kindsSeen;
+};
 
 // Random keys: each key of the game goes down and up at its own rate; Esc,
 // R and the digits (pause, record, seek step) now and then.
@@ -101,20 +128,27 @@ int main(int argc, char** argv) {
       std::printf("%s: start-up failed\n", mode.c_str());
       return 1;
     }
-    long frames = 0, demos = 0, quits = 0, baselineKb = -1;
-    std::uint8_t lastMode = MainUnit.PlayMode;
+    long frames = 0, demos = 0, quits = 0;
+    std::uint8_t lastMode = MainUnit.PlayMode, lastState = MainUnit.GameState;
     std::map<std::uint8_t, long> screens;
+    std::set<int> kinds;
+    std::vector<TTitleReturn> titleReturns;
     TRandomKeys random;
     run.OnFrame = [&] {
       ++frames;
       ++screens[MainUnit.GameState];
-      if (lastMode == pmDemo && MainUnit.PlayMode != pmDemo && ++demos == 1 && !keys)
-        baselineKb = headless::ResidentKb();
+      kinds.insert(MainUnit.GameState);
+      if (MainUnit.PlayMode == pmDemo)
+        kinds.insert(kDemoKind + (MainUnit.NextDemoNo + kDemoFileCount - 1) % kDemoFileCount);
+      if (Clear.ClearFrame > 0) kinds.insert(kClearKind);
+      if (MainUnit.GameState == gsTitle && lastState != gsTitle)
+        titleReturns.push_back({frames, headless::ResidentKb(), kinds.size()});
+      if (lastMode == pmDemo && MainUnit.PlayMode != pmDemo) ++demos;
       lastMode = MainUnit.PlayMode;
-      if (keys && frames == kKeysBaseline) baselineKb = headless::ResidentKb();
+      lastState = MainUnit.GameState;
       if (frames % kReportEvery == 0)
-        std::printf("%s: frame %ld resident %.1f MB heap in use %.2f MB music %s\n", mode.c_str(),
-                    frames, headless::ResidentKb() / 1024.0, HeapInUseMb(),
+        std::printf("%s: frame %ld resident %.1f MB heap in use %.2f MB demos %ld music %s\n",
+                    mode.c_str(), frames, headless::ResidentKb() / 1024.0, HeapInUseMb(), demos,
                     Music.CurrentMusicFile.empty() ? "-" : Music.CurrentMusicFile.c_str());
       if (frames >= target) MainUnit.QuitRequested = 1;
       if (keys) random.Frame();
@@ -133,11 +167,35 @@ int main(int argc, char** argv) {
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
     const long endKb = headless::ResidentKb();
+    long baselineKb = -1, baselineFrame = -1;
+    for (const TTitleReturn& r : titleReturns)
+      if (r.kindsSeen == kinds.size()) {
+        baselineKb = r.residentKb;
+        baselineFrame = r.frame;
+        break;
+      }
+    std::string kindList;
+    for (int k : kinds)
+      kindList += k >= kClearKind ? " clear"
+                  : k >= kDemoKind ? " demo" + std::to_string(k - kDemoKind + 1)
+                                   : " screen" + std::to_string(k);
     std::printf("%s: %ld frames in %.0f s, %.0f frames/s; %ld demos, %ld quits from the title\n",
                 mode.c_str(), frames, seconds, frames / seconds, demos, quits);
-    std::printf("%s: resident %.1f MB at the baseline, %.1f MB at the end, peak %.1f MB\n",
+    std::printf("%s: shown:%s\n", mode.c_str(), kindList.c_str());
+    std::printf("%s: warm at frame %ld (the first return to the title after all of these)\n",
+                mode.c_str(), baselineFrame);
+    std::printf("%s: resident %.1f MB when warm, %.1f MB at the end, peak %.1f MB\n",
                 mode.c_str(), baselineKb / 1024.0, endKb / 1024.0,
                 headless::PeakResidentKb() / 1024.0);
+    long lowKb = -1, highKb = -1;
+    for (const TTitleReturn& r : titleReturns)
+      if (r.frame > baselineFrame && baselineFrame >= 0) {
+        lowKb = lowKb < 0 ? r.residentKb : std::min(lowKb, r.residentKb);
+        highKb = std::max(highKb, r.residentKb);
+      }
+    if (lowKb >= 0)
+      std::printf("%s: resident at the later returns to the title: %.1f to %.1f MB\n", mode.c_str(),
+                  lowKb / 1024.0, highKb / 1024.0);
     std::printf("%s: %d stages cleared on record\n", mode.c_str(), static_cast<int>(Progress.ClearCount));
     for (const auto& [state, n] : screens) std::printf("%s: screen %d: %ld frames\n", mode.c_str(), state, n);
 
@@ -154,7 +212,14 @@ int main(int argc, char** argv) {
       std::printf("%s: no demo was played\n", mode.c_str());
       status = 1;
     }
-    if (baselineKb < 0 || endKb - baselineKb > 1024) {
+    if (baselineKb < 0) {
+      std::printf("%s: never warm: too short to judge memory\n", mode.c_str());
+      status = 1;
+    } else if (baselineFrame > target / 2) {
+      std::printf("%s: note: warm only in the second half; the memory check covers the last %ld frames\n",
+                  mode.c_str(), frames - baselineFrame);
+    }
+    if (baselineKb >= 0 && endKb - baselineKb > 1024) {
       std::printf("%s: resident memory grew by more than 1 MB\n", mode.c_str());
       status = 1;
     }
