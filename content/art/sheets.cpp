@@ -1,8 +1,7 @@
 #include "content/art/sheets.h"
 
 #include "content/art/draw.h"
-
-#include <png.h>
+#include "content/png/png_rgb.h"
 
 #include <algorithm>
 #include <cmath>
@@ -291,32 +290,14 @@ bool WriteReviewPng(const std::string& path, const Image& src, int sheet, int zo
     frame(r->x * zoom, r->y * zoom, r->w * zoom, r->h * zoom, RGB(0, 220, 0));
     if (r->Masked()) frame(r->mx * zoom, r->my * zoom, r->w * zoom, r->h * zoom, RGB(230, 0, 0));
   }
-  std::unique_ptr<FILE, int (*)(FILE*)> f(std::fopen(path.c_str(), "wb"), &std::fclose);
-  if (!f) return false;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  if (!png) return false;
-  png_infop info = png_create_info_struct(png);
-  if (!info || setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, info ? &info : nullptr);
-    return false;
-  }
-  png_init_io(png, f.get());
-  png_set_IHDR(png, info, png_uint_32(img.w), png_uint_32(img.h), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_write_info(png, info);
-  std::vector<png_byte> row(std::size_t(img.w) * 3);
-  for (int y = 0; y < img.h; ++y) {
+  std::vector<std::uint8_t> rgb;
+  rgb.reserve(std::size_t(img.w) * img.h * 3);
+  for (int y = 0; y < img.h; ++y)
     for (int x = 0; x < img.w; ++x) {
-      Rgb c = img.At(x, y);
-      row[std::size_t(x) * 3] = png_byte(R(c));
-      row[std::size_t(x) * 3 + 1] = png_byte(G(c));
-      row[std::size_t(x) * 3 + 2] = png_byte(B(c));
+      const Rgb c = img.At(x, y);
+      rgb.insert(rgb.end(), {std::uint8_t(R(c)), std::uint8_t(G(c)), std::uint8_t(B(c))});
     }
-    png_write_row(png, row.data());
-  }
-  png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
-  return true;
+  return WritePngRgb(path, img.w, img.h, rgb);
 }
 
 }  // namespace art

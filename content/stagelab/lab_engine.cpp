@@ -1,6 +1,7 @@
 #include "content/stagelab/lab_engine.h"
 
-#include <png.h>
+#include "content/png/png_rgb.h"
+
 #include <stdlib.h>
 
 #include <algorithm>
@@ -315,32 +316,11 @@ void DrawPlayFrame() {
 }
 
 bool WritePng(const std::string& path, const plat::Bitmap& picture) {
-  std::unique_ptr<FILE, int (*)(FILE*)> f(std::fopen(path.c_str(), "wb"), &std::fclose);
-  if (!f) return false;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  if (!png) return false;
-  png_infop info = png_create_info_struct(png);
-  if (!info || setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, info ? &info : nullptr);
-    return false;
-  }
-  png_init_io(png, f.get());
-  png_set_IHDR(png, info, png_uint_32(picture.width), png_uint_32(picture.height), 8, PNG_COLOR_TYPE_RGB,
-               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_write_info(png, info);
-  std::vector<png_byte> row(static_cast<std::size_t>(picture.width) * 3);
-  for (int y = 0; y < picture.height; ++y) {
-    for (int x = 0; x < picture.width; ++x) {
-      const plat::Colour c = picture.pixels[static_cast<std::size_t>(y) * picture.width + x];
-      row[static_cast<std::size_t>(x) * 3] = png_byte(c & 255);
-      row[static_cast<std::size_t>(x) * 3 + 1] = png_byte((c >> 8) & 255);
-      row[static_cast<std::size_t>(x) * 3 + 2] = png_byte((c >> 16) & 255);
-    }
-    png_write_row(png, row.data());
-  }
-  png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
-  return true;
+  std::vector<std::uint8_t> rgb;
+  rgb.reserve(static_cast<std::size_t>(picture.width) * picture.height * 3);
+  for (const plat::Colour c : picture.pixels)
+    rgb.insert(rgb.end(), {std::uint8_t(c & 255), std::uint8_t((c >> 8) & 255), std::uint8_t((c >> 16) & 255)});
+  return WritePngRgb(path, picture.width, picture.height, rgb);
 }
 
 }  // namespace lab
