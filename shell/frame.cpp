@@ -105,14 +105,11 @@ void ResetPlayState() {
   S.ConveyorFlash = 0;
 
   ClearObjectSlotBytes();
-  for (TMovableTable* t : {static_cast<TMovableTable*>(&S.BalloonObjects),
-                           static_cast<TMovableTable*>(&S.JumpStandObjects),
-                           static_cast<TMovableTable*>(&S.OneShotStandObjects),
-                           static_cast<TMovableTable*>(&S.SwitchObjects),
-                           static_cast<TMovableTable*>(&S.ConveyorReverserObjects)}) {
-    t->State.fill(0);
-    t->FallTimer.fill(0);
-    t->LandTimer.fill(0);
+  for (int kind = 0; kind < MovableKindCount; ++kind) {
+    TMovableTable& t = MovableTable(kind);
+    t.State.fill(0);
+    t.FallTimer.fill(0);
+    t.LandTimer.fill(0);
   }
 
   S.SwitchFrame = 0;

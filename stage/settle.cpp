@@ -140,16 +140,6 @@ void SettleSlot(int kind, int slot) {
 
 }  // namespace
 
-TMovableTable& MovableTable(int kind) {
-  switch (kind) {
-    case mkBalloon: return Stage.BalloonObjects;
-    case mkJumpStand: return Stage.JumpStandObjects;
-    case mkOneShotStand: return Stage.OneShotStandObjects;
-    case mkSwitch: return Stage.SwitchObjects;
-    default: return Stage.ConveyorReverserObjects;
-  }
-}
-
 std::uint8_t MovableOwnCode(int kind, int slot) {
   switch (kind) {
     case mkBalloon: return tcBalloon;

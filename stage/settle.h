@@ -8,11 +8,6 @@
 
 #include "stage/model/stage_model.h"
 
-// The five movable kinds in the order every pass takes them.
-enum TMovableKind : int { mkBalloon = 0, mkJumpStand, mkOneShotStand, mkSwitch, mkReverser };
-inline constexpr int MovableKindCount = 5;
-
-TMovableTable& MovableTable(int kind);
 // The code an object of `kind` in `slot` shows in WorkMap.
 std::uint8_t MovableOwnCode(int kind, int slot);
 // CarryKind of a carryable kind (1-3), 0 for switches and reversers.

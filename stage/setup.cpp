@@ -73,15 +73,12 @@ void DrawLadderTile(int x, int y) {
 
 void ClearTables() {
   auto& S = Stage;
-  for (TMovableTable* t : {static_cast<TMovableTable*>(&S.BalloonObjects),
-                           static_cast<TMovableTable*>(&S.JumpStandObjects),
-                           static_cast<TMovableTable*>(&S.OneShotStandObjects),
-                           static_cast<TMovableTable*>(&S.SwitchObjects),
-                           static_cast<TMovableTable*>(&S.ConveyorReverserObjects)}) {
-    t->State.fill(0);
-    t->FallTimer.fill(0);
-    t->X.fill(0.0f);
-    t->Y.fill(0.0f);
+  for (int kind = 0; kind < MovableKindCount; ++kind) {
+    TMovableTable& t = MovableTable(kind);
+    t.State.fill(0);
+    t.FallTimer.fill(0);
+    t.X.fill(0.0f);
+    t.Y.fill(0.0f);
   }
   ClearObjectSlotBytes();
 

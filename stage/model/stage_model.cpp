@@ -48,14 +48,9 @@ void ClearObjectCounts() {
 }
 
 void ClearMovableCounts() {
-  auto& S = Stage;
-  S.BalloonObjects.Count = 0;
-  S.JumpStandObjects.Count = 0;
-  S.OneShotStandObjects.Count = 0;
-  S.SwitchObjects.Count = 0;
-  S.ConveyorReverserObjects.Count = 0;
-  S.MagicBallsTaken = 0;
-  S.MagicBallTotal = 0;
+  for (int kind = 0; kind < MovableKindCount; ++kind) MovableTable(kind).Count = 0;
+  Stage.MagicBallsTaken = 0;
+  Stage.MagicBallTotal = 0;
 }
 
 void ClearObjectSlotBytes() {
@@ -67,4 +62,14 @@ void ClearObjectSlotBytes() {
                         &S.GateObjects.State, &S.OnOffBlockObjects.State, &S.RopeLadderObjects.State,
                         &S.CloudObjects.CloudPressed, &S.LiftObjects.LiftMotion})
     b->fill(0);
+}
+
+TMovableTable& MovableTable(int kind) {
+  switch (kind) {
+    case mkBalloon: return Stage.BalloonObjects;
+    case mkJumpStand: return Stage.JumpStandObjects;
+    case mkOneShotStand: return Stage.OneShotStandObjects;
+    case mkSwitch: return Stage.SwitchObjects;
+    default: return Stage.ConveyorReverserObjects;
+  }
 }

@@ -344,6 +344,12 @@ void CopyMapToWork();
 
 
 // Empties all twenty object tables (counts only; the slots keep their data).
+// The five movable kinds in the order every pass takes them, and the table
+// of each.
+enum TMovableKind : int { mkBalloon = 0, mkJumpStand, mkOneShotStand, mkSwitch, mkReverser };
+inline constexpr int MovableKindCount = 5;
+TMovableTable& MovableTable(int kind);
+
 void ClearObjectCounts();
 
 // Zeroes the per-slot bytes of the object tables: stand phases, spent
