@@ -57,21 +57,27 @@ bench: deps
 	cmake --build build/bench -j $(JOBS)
 	@for b in build/bench/bench_*; do [ -x "$$b" ] && $$b --benchmark_repetitions=5 --benchmark_report_aggregates_only=true; done; true
 
-# The long run: the game headless on the test clock in the checked build
-# (sanitizers on), a million frames of the attract mode left alone and, at the
-# same time, a million frames of random keys; memory every 50000 frames. The
-# address checker's quarantine of freed memory is kept at 1 MB: at its usual
-# 256 MB it fills over the run and would hide the game's own memory curve.
+# The long run: the game headless on the test clock, a million frames of the
+# attract mode left alone and, at the same time, a million frames of random
+# keys; memory every 50000 frames. Twice at once: in the checked build
+# (sanitizers on; it judges the heap in use) and in the release build (it
+# judges the resident size as well). The address checker's quarantine of
+# freed memory is kept at 1 MB: at its usual 256 MB it fills over the run and
+# would hide the game's own memory curve.
 SOAK_FRAMES := 1000000
+SOAK_RUN = export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ASAN_OPTIONS=quarantine_size_mb=1; \
+  ./brimax_soak attract $(SOAK_FRAMES) > soak_attract.log 2>&1 & attract=$$!; \
+  ./brimax_soak keys $(SOAK_FRAMES) > soak_keys.log 2>&1; keys=$$?; \
+  wait $$attract; attract=$$?; [ $$attract = 0 ] && [ $$keys = 0 ]
 soak: deps
 	cmake -S . -B build/test $(CHECKED_FLAGS) -DBRIMAX_SANITIZE=ON -DBRIMAX_SOAK=ON
 	cmake --build build/test -j $(JOBS) --target brimax_soak gamedata
-	cd build/test && export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
-	  ASAN_OPTIONS=quarantine_size_mb=1; \
-	  ./brimax_soak attract $(SOAK_FRAMES) > soak_attract.log 2>&1 & attract=$$!; \
-	  ./brimax_soak keys $(SOAK_FRAMES) > soak_keys.log 2>&1; keys=$$?; \
-	  wait $$attract; attract=$$?; cat soak_attract.log soak_keys.log; \
-	  [ $$attract = 0 ] && [ $$keys = 0 ]
+	cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DBRIMAX_TESTS=OFF -DBRIMAX_BENCH=ON -DBRIMAX_SOAK=ON
+	cmake --build build/bench -j $(JOBS) --target brimax_soak gamedata
+	@(cd build/bench && $(SOAK_RUN)) & release=$$!; (cd build/test && $(SOAK_RUN)); checked=$$?; \
+	  wait $$release; release=$$?; \
+	  for b in test bench; do cat build/$$b/soak_attract.log build/$$b/soak_keys.log; done; \
+	  [ $$checked = 0 ] && [ $$release = 0 ]
 
 sheets: deps
 	cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DBRIMAX_TESTS=OFF

@@ -209,10 +209,14 @@ int MemoryProbe() {
   return run.Messages().empty() ? 0 : 1;
 }
 
-double CpuSeconds() {
+double CpuSeconds(const rusage& u) {
+  return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+rusage Usage() {
   rusage u{};
   getrusage(RUSAGE_SELF, &u);
-  return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+  return u;
 }
 
 // Runs the game's own loop for `seconds` from the screen `state`; prints the
@@ -226,10 +230,13 @@ void RestPhase(headless::GameRun& run, const char* prefix, std::uint8_t state, d
   };
   MainUnit.QuitRequested = 0;
   MainUnit.GameState = state;
-  const double cpu0 = CpuSeconds();
+  const rusage u0 = Usage();
   run.RunLoop();
   const double wall = std::chrono::duration<double>(Clock::now() - begin).count();
-  const double cpu = CpuSeconds() - cpu0;
+  const rusage u1 = Usage();
+  const double cpu = CpuSeconds(u1) - CpuSeconds(u0);
+  const double sys = (u1.ru_stime.tv_sec - u0.ru_stime.tv_sec) + (u1.ru_stime.tv_usec - u0.ru_stime.tv_usec) / 1e6;
+  const double frames = std::max<std::size_t>(1, starts.size());
   // A nested frame loop begins its first frame right after the frame that
   // entered it: such back-to-back starts are not counted as stray.
   std::vector<double> stray;
@@ -241,6 +248,10 @@ void RestPhase(headless::GameRun& run, const char* prefix, std::uint8_t state, d
   for (double s : stray) mean += s;
   mean /= std::max<std::size_t>(1, stray.size());
   std::printf("%s_cpu_pct %.2f\n", prefix, 100.0 * cpu / wall);
+  std::printf("%s_sys_pct %.2f\n", prefix, 100.0 * sys / wall);
+  std::printf("%s_faults_per_frame %.1f\n", prefix, (u1.ru_minflt - u0.ru_minflt) / frames);
+  std::printf("%s_switches_per_frame %.1f\n", prefix,
+              (u1.ru_nvcsw - u0.ru_nvcsw + u1.ru_nivcsw - u0.ru_nivcsw) / frames);
   std::printf("%s_jitter_mean_us %.1f\n", prefix, mean);
   std::printf("%s_jitter_p99_us %.1f\n", prefix, Percentile(stray, 0.99));
   std::printf("%s_jitter_max_us %.1f\n", prefix, Percentile(stray, 1.0));

@@ -196,16 +196,26 @@ void DrawTitleScreenBase() {
   DrawTitlePicture();
 }
 
+// The title's still part: the background, the title picture and the three
+// logos over it. It does not change during a visit, so it is put together
+// once on entry and each frame starts from a copy of it.
+void BuildTitleLayer() {
+  auto& S = Surfaces;
+  plat::Bitmap& layer = TitleMenu.TitleLayer;
+  layer = S.BackBuffer;  // the background and title picture, drawn on entry
+  BlitMasked(S.AssetBitmaps[kBigLogoSheet], 0, 0, kBigLogoH, kBigLogoW, kBigLogoH, layer, kBigLogoX,
+             kBigLogoY);
+  BlitMasked(S.AssetBitmaps[kLogoPieceSheet], 0, 0, kLogoPieceH, kLogoPieceW, kLogoPieceH, layer,
+             kLogoPieceX, kLogoPieceY);
+  BlitMasked(S.AssetBitmaps[kSmallLogoSheet], 0, 0, kSmallLogoH, kSmallLogoW, kSmallLogoH, layer,
+             kSmallLogoX, kSmallLogoY);
+}
+
 void DrawTitleFrame() {
   auto& S = Surfaces;
   auto& M = MainUnit;
-  DrawTitleScreenBase();
-  BlitMasked(S.AssetBitmaps[kBigLogoSheet], 0, 0, kBigLogoH, kBigLogoW, kBigLogoH, S.BackBuffer,
-             kBigLogoX, kBigLogoY);
-  BlitMasked(S.AssetBitmaps[kLogoPieceSheet], 0, 0, kLogoPieceH, kLogoPieceW, kLogoPieceH,
-             S.BackBuffer, kLogoPieceX, kLogoPieceY);
-  BlitMasked(S.AssetBitmaps[kSmallLogoSheet], 0, 0, kSmallLogoH, kSmallLogoW, kSmallLogoH,
-             S.BackBuffer, kSmallLogoX, kSmallLogoY);
+  const plat::Bitmap& layer = TitleMenu.TitleLayer;
+  BlitCopy(layer, 0, 0, layer.width, layer.height, S.BackBuffer, 0, 0);
   DrawRingBalls(false);
   DrawItems();
   DrawRingBalls(true);
@@ -371,6 +381,7 @@ void EnterTitleMenu() {
   M.PlayMode = pmNormal;
 
   DrawTitleScreenBase();
+  BuildTitleLayer();
 
   bool allSeen = true;
   for (int k = 0; k < 5; ++k) allSeen = allSeen && MarkIsSet(mlTitleVariant, k);

@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/bitmap.h"
+
 // TitleCursor values.
 enum TTitleItem : std::int32_t {
   tiPlay = 0,
@@ -45,6 +47,7 @@ struct TTitleMenuState {
   std::int32_t TypedTimer = 0;
   std::int32_t DemoCounter = 0;     // silent frames; above 100 the demo starts
   std::array<TTitleParticle, kTitleParticleCount> Particles{};
+  plat::Bitmap TitleLayer;  // background, title picture and logos, put together on entry
 };
 extern TTitleMenuState TitleMenu;
 

@@ -116,12 +116,12 @@ void SetFrameHook(std::function<void()> hook) { Clock.FrameHook = std::move(hook
 void WaitServing(int ms, const std::function<void()>& pump) {
   if (ms <= 0) return;
   const std::uint32_t start = TimeMs();
-  if (ms > 2) SleepMs(ms - 2);
   const std::uint32_t wanted = static_cast<std::uint32_t>(ms);
-  while (TimeMs() - start < wanted) {
-    if (pump) pump();
+  // One sleep to the end, then the messages: one wake-up per wait.
+  do {
     SleepUntilMs(start + wanted);
-  }
+    if (pump) pump();
+  } while (TimeMs() - start < wanted);
 }
 
 }  // namespace plat

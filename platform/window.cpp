@@ -144,6 +144,8 @@ bool Window::Create(const std::string& caption, int width, int height) {
     Destroy();
     return false;
   }
+  SDL_RendererInfo info{};
+  software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
   id_ = SDL_GetWindowID(window_);
   SDL_RenderSetLogicalSize(renderer_, width, height);
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
@@ -163,6 +165,8 @@ void Window::Destroy() {
   window_ = nullptr;
   texWidth_ = texHeight_ = 0;
   hasFrame_ = false;
+  software_ = false;
+  onSurface_ = nullptr;
   active_ = minimised_ = false;
   mode_ = ScreenMode::Window;
   if (videoInit_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -235,7 +239,9 @@ void Window::Restore() {
 void Window::SetClientSize(int width, int height) {
   width_ = width;
   height_ = height;
-  if (window_ && mode_ == ScreenMode::Window) SDL_SetWindowSize(window_, width, height);
+  if (!window_ || mode_ != ScreenMode::Window) return;
+  KeepFrameInTexture();
+  SDL_SetWindowSize(window_, width, height);
 }
 
 void Window::ClientSize(int& width, int& height) const {
@@ -321,10 +327,10 @@ bool Window::EnsureTexture(int width, int height) {
   // copies the texture onto the window's own surface, converting every pixel
   // when the two orders differ; there the texture takes the surface's order
   // (red highest on the usual surfaces), and the upload swaps red and blue
-  // as it copies.
+  // as it copies. (At the window's own size the frame skips the texture and
+  // goes onto the surface itself, see PresentOnSurface.)
   texFormat_ = SDL_PIXELFORMAT_XBGR8888;
-  SDL_RendererInfo info{};
-  if (SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0) {
+  if (software_) {
     const std::uint32_t surface = SDL_GetWindowPixelFormat(window_);
     if (surface == SDL_PIXELFORMAT_XRGB8888 || surface == SDL_PIXELFORMAT_ARGB8888)
       texFormat_ = SDL_PIXELFORMAT_XRGB8888;
@@ -377,19 +383,72 @@ void Window::ShowTexture() {
   SDL_RenderPresent(renderer_);
 }
 
+bool Window::PresentOnSurface(const Bitmap& frame) {
+  if (!software_ || texFormat_ != SDL_PIXELFORMAT_XRGB8888) return false;
+  SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  if (!surface || surface->w != frame.width || surface->h != frame.height ||
+      (surface->format->format != SDL_PIXELFORMAT_XRGB8888 &&
+       surface->format->format != SDL_PIXELFORMAT_ARGB8888))
+    return false;
+  if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
+  for (int y = 0; y < frame.height; ++y)
+    SwapRedBlue(reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(surface->pixels) +
+                                                 static_cast<std::size_t>(y) * surface->pitch),
+                frame.Row(y), frame.width);
+  if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+  SDL_UpdateWindowSurface(window_);
+  onSurface_ = surface;
+  return true;
+}
+
 bool Window::Present(const Bitmap& frame) {
   if (!renderer_ || frame.width <= 0 || frame.height <= 0) return false;
   if (frame.pixels.size() < static_cast<std::size_t>(frame.width) * frame.height) return false;
   if (!EnsureTexture(frame.width, frame.height)) return false;
-  if (!UploadFrame(frame)) return false;
   hasFrame_ = true;
+  if (PresentOnSurface(frame)) return true;
+  onSurface_ = nullptr;
+  if (!UploadFrame(frame)) {
+    hasFrame_ = false;
+    return false;
+  }
   ShowTexture();
   return true;
 }
 
+bool Window::SurfaceHoldsFrame() {
+  if (!onSurface_) return false;
+  SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  if (surface == onSurface_ && surface->w == texWidth_ && surface->h == texHeight_) return true;
+  // The window changed size behind our back: its picture went with the old
+  // surface, and the next frame brings a new one.
+  onSurface_ = nullptr;
+  hasFrame_ = false;
+  return false;
+}
+
+void Window::KeepFrameInTexture() {
+  if (!SurfaceHoldsFrame()) return;
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) == 0) {
+    const SDL_Surface* surface = onSurface_;
+    for (int y = 0; y < texHeight_; ++y)
+      std::memcpy(static_cast<std::uint8_t*>(pixels) + static_cast<std::size_t>(y) * pitch,
+                  static_cast<const std::uint8_t*>(surface->pixels) + static_cast<std::size_t>(y) * surface->pitch,
+                  static_cast<std::size_t>(texWidth_) * 4);
+    SDL_UnlockTexture(texture_);
+  } else {
+    hasFrame_ = false;
+  }
+  onSurface_ = nullptr;
+}
+
 void Window::Repaint() {
   if (!renderer_) return;
-  if (hasFrame_) {
+  if (SurfaceHoldsFrame()) {
+    SDL_UpdateWindowSurface(window_);
+  } else if (hasFrame_) {
     ShowTexture();
   } else {
     SDL_RenderClear(renderer_);
@@ -398,7 +457,18 @@ void Window::Repaint() {
 }
 
 std::optional<Bitmap> Window::ReadPixels() {
-  if (!renderer_ || !hasFrame_) return std::nullopt;
+  if (!renderer_) return std::nullopt;
+  if (SurfaceHoldsFrame()) {
+    Bitmap out(texWidth_, texHeight_);
+    const SDL_Surface* surface = onSurface_;
+    for (int y = 0; y < texHeight_; ++y)
+      SwapRedBlue(out.Row(y),
+                  reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(surface->pixels) +
+                                                         static_cast<std::size_t>(y) * surface->pitch),
+                  texWidth_);
+    return out;
+  }
+  if (!hasFrame_) return std::nullopt;
   // Draw the frame once more at its own size, read it, then show it again.
   SDL_Rect area{0, 0, texWidth_, texHeight_};
   SDL_RenderClear(renderer_);
@@ -416,6 +486,7 @@ std::optional<Bitmap> Window::ReadPixels() {
 
 bool Window::EnterFullScreenMode(int width, int height, int refresh, std::uint32_t format) {
   if (!window_) return false;
+  KeepFrameInTexture();
   if (mode_ == ScreenMode::Window) Position(savedLeft_, savedTop_);
   const int display = SDL_GetWindowDisplayIndex(window_);
   SDL_DisplayMode want{};
@@ -447,6 +518,7 @@ bool Window::EnterFullScreenMode(int width, int height, int refresh, std::uint32
 
 bool Window::EnterFullScreenDesktop() {
   if (!window_) return false;
+  KeepFrameInTexture();
   if (mode_ == ScreenMode::Window) Position(savedLeft_, savedTop_);
   if (SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
     error_ = SDL_GetError();
@@ -461,6 +533,7 @@ bool Window::EnterFullScreenDesktop() {
 bool Window::LeaveFullScreen() {
   if (!window_) return false;
   if (mode_ == ScreenMode::Window) return true;
+  KeepFrameInTexture();
   if (SDL_SetWindowFullscreen(window_, 0) != 0) {
     error_ = SDL_GetError();
     return false;

@@ -20,6 +20,7 @@
 struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Texture;
+struct SDL_Surface;
 union SDL_Event;
 
 namespace plat {
@@ -135,6 +136,15 @@ class Window {
   // Moves the client area to (left, top) and makes sure it got there.
   void PlaceAt(int left, int top);
   void ShowTexture();
+  // With the software renderer and a window of the frame's own size, the
+  // frame goes straight into the window's surface (red and blue swapped on
+  // the way), one copy instead of two: the texture then lags behind.
+  bool PresentOnSurface(const Bitmap& frame);
+  // The window's surface still holds the frame last put there.
+  bool SurfaceHoldsFrame();
+  // Before the window changes size (its surface goes with it): the frame on
+  // the surface is copied into the texture, to be scaled from there.
+  void KeepFrameInTexture();
   void RequestClose();
 
   SDL_Window* window_ = nullptr;
@@ -146,6 +156,8 @@ class Window {
   int texWidth_ = 0, texHeight_ = 0;
   std::uint32_t texFormat_ = 0;  // the texture's SDL pixel format
   bool hasFrame_ = false;
+  bool software_ = false;               // the renderer draws on the window's surface
+  SDL_Surface* onSurface_ = nullptr;    // the surface holding the last frame, if it went there
   bool active_ = false;
   bool minimised_ = false;
   ScreenMode mode_ = ScreenMode::Window;

@@ -27,14 +27,14 @@ float NextRandom() {
 void WaitMs(int ms) {
   if (ReplayLog.ReplaySeek != 0 || ms <= 0) return;
   const std::uint32_t t0 = plat::TimeMs();
-  if (ms > 2) plat::SleepMs(ms - 2);
-  // The last stretch serves the window's messages and then sleeps to the
-  // end of the wait itself rather than reading the clock over and over:
-  // the wait ends on the same millisecond without keeping a core busy.
-  while (plat::TimeMs() - t0 < static_cast<std::uint32_t>(ms)) {
+  const std::uint32_t wanted = static_cast<std::uint32_t>(ms);
+  // One sleep to the very end of the wait, then the window's messages: they
+  // are served as late as the wait allows (the next frame reads the freshest
+  // input) and the thread wakes once a wait instead of twice, or spinning.
+  do {
+    plat::SleepUntilMs(t0 + wanted);
     ProcessMessages();
-    plat::SleepUntilMs(t0 + static_cast<std::uint32_t>(ms));
-  }
+  } while (plat::TimeMs() - t0 < wanted);
 }
 
 void WaitForFrameEnd() {

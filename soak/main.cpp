@@ -7,9 +7,14 @@
 // Prints the resident memory, the heap in use and the music track loaded
 // (the compressed track is held in memory whole) every 50000 frames and, at the end, frames per
 // second. Fails (exit 1) on any error message of the game, when the results
-// or progress file is no longer valid, or when resident memory at the end
-// lies more than 1 MB above its level once the run is warm. The sanitizers
-// report on their own.
+// or progress file is no longer valid, or when memory at the end lies more
+// than 1 MB above its level once the run is warm: the bytes the game holds on
+// the heap always, and the resident size too when the program runs on the
+// C library's allocator. Under the address checker the resident size is
+// reported but not judged: its allocator keeps what was freed in a
+// quarantine and in caches per size of block, and that memory comes and goes
+// by megabytes with the order of the screens, while the heap in use is exact.
+// The sanitizers report on their own.
 //
 // Warm: the first return to the title after every kind of screen the run
 // shows at all (each game state, each demonstration play, the clear banner)
@@ -72,6 +77,7 @@ constexpr int kClearKind = 200;
 struct TTitleReturn {
   long frame;
   long residentKb;
+  double heapMb;
   std::size_t kindsSeen;
 };
 
@@ -142,7 +148,7 @@ int main(int argc, char** argv) {
         kinds.insert(kDemoKind + (MainUnit.NextDemoNo + kDemoFileCount - 1) % kDemoFileCount);
       if (Clear.ClearFrame > 0) kinds.insert(kClearKind);
       if (MainUnit.GameState == gsTitle && lastState != gsTitle)
-        titleReturns.push_back({frames, headless::ResidentKb(), kinds.size()});
+        titleReturns.push_back({frames, headless::ResidentKb(), HeapInUseMb(), kinds.size()});
       if (lastMode == pmDemo && MainUnit.PlayMode != pmDemo) ++demos;
       lastMode = MainUnit.PlayMode;
       lastState = MainUnit.GameState;
@@ -167,10 +173,13 @@ int main(int argc, char** argv) {
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
     const long endKb = headless::ResidentKb();
+    const double endHeapMb = HeapInUseMb();
     long baselineKb = -1, baselineFrame = -1;
+    double baselineHeapMb = 0;
     for (const TTitleReturn& r : titleReturns)
       if (r.kindsSeen == kinds.size()) {
         baselineKb = r.residentKb;
+        baselineHeapMb = r.heapMb;
         baselineFrame = r.frame;
         break;
       }
@@ -187,6 +196,8 @@ int main(int argc, char** argv) {
     std::printf("%s: resident %.1f MB when warm, %.1f MB at the end, peak %.1f MB\n",
                 mode.c_str(), baselineKb / 1024.0, endKb / 1024.0,
                 headless::PeakResidentKb() / 1024.0);
+    std::printf("%s: heap in use %.2f MB when warm, %.2f MB at the end\n", mode.c_str(),
+                baselineHeapMb, endHeapMb);
     long lowKb = -1, highKb = -1;
     for (const TTitleReturn& r : titleReturns)
       if (r.frame > baselineFrame && baselineFrame >= 0) {
@@ -219,9 +230,19 @@ int main(int argc, char** argv) {
       std::printf("%s: note: warm only in the second half; the memory check covers the last %ld frames\n",
                   mode.c_str(), frames - baselineFrame);
     }
-    if (baselineKb >= 0 && endKb - baselineKb > 1024) {
-      std::printf("%s: resident memory grew by more than 1 MB\n", mode.c_str());
+    const bool checked = __sanitizer_get_current_allocated_bytes != nullptr;
+    if (baselineKb >= 0 && endHeapMb - baselineHeapMb > 1.0) {
+      std::printf("%s: the heap in use grew by more than 1 MB\n", mode.c_str());
       status = 1;
+    }
+    if (baselineKb >= 0 && endKb - baselineKb > 1024) {
+      if (checked && endHeapMb - baselineHeapMb <= 1.0) {
+        std::printf("%s: note: resident memory grew by more than 1 MB, the address checker's "
+                    "allocator's (the heap in use did not)\n", mode.c_str());
+      } else if (!checked) {
+        std::printf("%s: resident memory grew by more than 1 MB\n", mode.c_str());
+        status = 1;
+      }
     }
     if (!SaveFileValid("brimax.rlt", kResultsFileSize, [](const std::vector<std::uint8_t>& b) {
           TResultsState saved = Results;

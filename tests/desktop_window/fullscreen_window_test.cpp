@@ -140,7 +140,7 @@ void RunFullScreenRoundTrip(const XDesktop& desk, bool windowManager, Method met
   win.Destroy();
 }
 
-// One server for all four: first bare, then with openbox. The video layer
+// One server for all of them: first bare, then with openbox. The video layer
 // stays up the whole time, so the libraries it loads (the GL driver of the
 // virtual server among them) are not unloaded with what they keep, which the
 // checked builds would report as leaks of an unknown library.
@@ -150,14 +150,23 @@ TEST(FullScreenWindow, BothMethodsWithAndWithoutWindowManager) {
   setenv("DISPLAY", desk.Name().c_str(), 1);
   setenv("SDL_VIDEODRIVER", "x11", 1);
   ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+  // Without graphics hardware the frames go straight onto the window's
+  // surface, which full screen replaces: both ways of showing are tried.
   for (bool windowManager : {false, true}) {
-    if (windowManager) ASSERT_TRUE(desk.StartWindowManager()) << desk.Error();
-    for (Method method : {Method::DisplayMode, Method::Desktop}) {
-      SCOPED_TRACE(std::string(windowManager ? "openbox, " : "no window manager, ") +
-                   (method == Method::DisplayMode ? "display mode" : "desktop"));
-      RunFullScreenRoundTrip(desk, windowManager, method);
+    if (windowManager) {
+      ASSERT_TRUE(desk.StartWindowManager()) << desk.Error();
+    }
+    for (const char* renderer : {"", "software"}) {
+      SDL_SetHint(SDL_HINT_RENDER_DRIVER, renderer);
+      for (Method method : {Method::DisplayMode, Method::Desktop}) {
+        SCOPED_TRACE(std::string(windowManager ? "openbox, " : "no window manager, ") +
+                     (*renderer ? "software renderer, " : "") +
+                     (method == Method::DisplayMode ? "display mode" : "desktop"));
+        RunFullScreenRoundTrip(desk, windowManager, method);
+      }
     }
   }
+  SDL_SetHint(SDL_HINT_RENDER_DRIVER, "");
 }
 
 }  // namespace

@@ -3,23 +3,13 @@
 #include <chrono>
 #include <cstdint>
 #include <thread>
+#include <vector>
 
 #include "platform/clock.h"
 #include "platform/window.h"
 #include "support/session.h"
 
 namespace {
-
-// The game's frame wait, as its frame loops use it: sleep all but 2 ms, then
-// serve messages and sleep to the end of the wait.
-void WaitLikeTheGame(int ms) {
-  const std::uint32_t t0 = plat::TimeMs();
-  if (ms > 2) plat::SleepMs(ms - 2);
-  while (static_cast<std::int32_t>(plat::TimeMs() - t0) < ms) {
-    plat::PumpMessages();
-    plat::SleepUntilMs(t0 + static_cast<std::uint32_t>(ms));
-  }
-}
 
 TEST(TestClock, ReadsStepAndSleepAdvancesAtOnce) {
   harness::TestClockScope clock(1000, 0);
@@ -58,7 +48,7 @@ TEST(TestClock, TwoHundredFramesRunWithoutWaiting) {
     if (frame == 0) first = start;
     last = start;
     const std::uint32_t elapsed = plat::TimeMs() - start;
-    if (elapsed < 25) WaitLikeTheGame(25 - static_cast<int>(elapsed));
+    if (elapsed < 25) plat::WaitServing(25 - static_cast<int>(elapsed), plat::PumpMessages);
   }
   EXPECT_EQ(session.Frame(), 200);
   // Each frame took its 25 ms of test time (plus the clock reads' steps).
@@ -137,4 +127,21 @@ TEST(RealClock, SleepUntilWakesOnTheDeadline) {
   const std::uint32_t before = plat::TimeMs();
   plat::SleepUntilMs(before - 10);
   EXPECT_LE(plat::TimeMs() - before, 1u);
+}
+
+// A wait sleeps once to its end and then serves the messages: they are
+// served at the end of the wait, whatever its length, and the wait ends on
+// its millisecond.
+TEST(RealClock, WaitServesMessagesAtItsEnd) {
+  plat::UseRealClock();
+  for (int wait : {1, 3, 25}) {
+    const std::uint32_t t0 = plat::TimeMs();
+    std::vector<std::uint32_t> pumped;
+    plat::WaitServing(wait, [&] { pumped.push_back(plat::TimeMs()); });
+    const std::uint32_t end = plat::TimeMs();
+    ASSERT_FALSE(pumped.empty()) << wait;
+    EXPECT_GE(static_cast<std::int32_t>(pumped.front() - t0), wait) << "served before the end";
+    EXPECT_GE(static_cast<std::int32_t>(end - t0), wait);
+    EXPECT_LE(static_cast<std::int32_t>(end - t0), wait + 5) << "a loaded machine";
+  }
 }

@@ -107,6 +107,36 @@ TEST_F(WindowTest, PresentShowsTheFrameWithRedInTheLowByte) {
   EXPECT_FALSE(window.Present(plat::Bitmap()));
 }
 
+TEST_F(WindowTest, TheLastFrameOutlivesAChangeOfWindowSize) {
+  // A frame of the window's own size may go straight onto the window's
+  // surface, which a change of size throws away: the frame must still show
+  // (scaled) afterwards, on a repaint too, and at the old size again.
+  window.Show();
+  const plat::Bitmap frame = TestFrame();
+  ASSERT_TRUE(window.Present(frame)) << window.Error();
+  window.SetClientSize(800, 600);
+  window.Repaint();
+  auto shown = window.ReadPixels();
+  ASSERT_TRUE(shown.has_value());
+  EXPECT_TRUE(shown->pixels == frame.pixels);
+
+  plat::Bitmap next = TestFrame();
+  next.At(320, 240) = plat::Rgb(1, 2, 3);
+  ASSERT_TRUE(window.Present(next)) << window.Error();  // scaled, through the texture
+  window.SetClientSize(640, 480);
+  ASSERT_TRUE(window.EnterFullScreenDesktop()) << window.Error();
+  ASSERT_TRUE(window.LeaveFullScreen()) << window.Error();
+  shown = window.ReadPixels();
+  ASSERT_TRUE(shown.has_value());
+  EXPECT_TRUE(shown->pixels == next.pixels);
+
+  ASSERT_TRUE(window.Present(frame)) << window.Error();  // straight on again
+  window.Repaint();
+  shown = window.ReadPixels();
+  ASSERT_TRUE(shown.has_value());
+  EXPECT_TRUE(shown->pixels == frame.pixels);
+}
+
 TEST(WindowFormat, TheTextureFormatMatchesTheGamesColourValues) {
   // Independent of the window: the pixel format the frames are uploaded in
   // must read a colour value as red + 256 green + 65536 blue.
