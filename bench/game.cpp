@@ -11,8 +11,10 @@
 //   Memory      peak resident size after start-up and after the first demo,
 //               measured in a fresh process.
 //   CpuAtRest   the game on the real clock, three seconds at the title and
-//               three in a stage without input, in a fresh process: the share
-//               of one core it uses and how far frame starts stray from 25 ms.
+//               three in a stage without input (once the stage's intro and the
+//               title's fade-in are over), in a fresh process: the share of
+//               one core it uses, of it the sound threads', and how far frame
+//               starts stray from 25 ms.
 #include <benchmark/benchmark.h>
 
 #include <stdlib.h>
@@ -24,6 +26,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -33,6 +36,7 @@
 #include "shell/file_loading.h"
 #include "shell/program/main_loop.h"
 #include "shell/main_unit.h"
+#include "shell/music.h"
 #include "shell/replay_log.h"
 #include "shell/surfaces.h"
 #include "stage/model/stage_model.h"
@@ -209,34 +213,68 @@ int MemoryProbe() {
   return run.Messages().empty() ? 0 : 1;
 }
 
-double CpuSeconds(const rusage& u) {
-  return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
-
 rusage Usage() {
   rusage u{};
   getrusage(RUSAGE_SELF, &u);
   return u;
 }
 
-// Runs the game's own loop for `seconds` from the screen `state`; prints the
-// share of a core used and the frame-start jitter under `prefix`.
-void RestPhase(headless::GameRun& run, const char* prefix, std::uint8_t state, double seconds) {
+// Time on a core so far, in seconds, of the whole process and of its main
+// thread (the others are the sound threads), as the scheduler counts it to
+// the nanosecond.
+struct TCpuTime {
+  double all = 0, main = 0;
+};
+TCpuTime CpuTime() {
+  TCpuTime t;
+  const std::string self = std::to_string(getpid());
+  std::error_code ec;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", ec)) {
+    std::FILE* f = std::fopen((task.path() / "schedstat").c_str(), "r");
+    if (!f) continue;
+    unsigned long long ns = 0;
+    if (std::fscanf(f, "%llu", &ns) == 1) {
+      t.all += ns / 1e9;
+      if (task.path().filename() == self) t.main += ns / 1e9;
+    }
+    std::fclose(f);
+  }
+  return t;
+}
+
+// Runs the game's own loop from the screen `state`; once `settled` holds
+// (the screen's opening animation is over), measures `seconds` of it and
+// prints the share of a core used (all threads, the main thread, the sound
+// threads), context switches and page faults per frame, and how far frame
+// starts stray from 25 ms, under `prefix`.
+void RestPhase(headless::GameRun& run, const char* prefix, std::uint8_t state, double seconds,
+               const std::function<bool()>& settled) {
   std::vector<Clock::time_point> starts;
-  const auto begin = Clock::now();
+  Clock::time_point begin{};
+  TCpuTime cpu0, cpu1;
+  rusage u0{}, u1{};
+  bool measuring = false;
   run.OnFrame = [&] {
-    starts.push_back(Clock::now());
-    if (starts.back() - begin >= std::chrono::duration<double>(seconds)) MainUnit.QuitRequested = 1;
+    const auto now = Clock::now();
+    if (!measuring) {
+      if (!settled()) return;
+      measuring = true;
+      begin = now;
+      cpu0 = CpuTime();
+      u0 = Usage();
+    }
+    starts.push_back(now);
+    if (now - begin >= std::chrono::duration<double>(seconds)) {
+      cpu1 = CpuTime();
+      u1 = Usage();
+      MainUnit.QuitRequested = 1;
+    }
   };
   MainUnit.QuitRequested = 0;
   MainUnit.GameState = state;
-  const rusage u0 = Usage();
   run.RunLoop();
-  const double wall = std::chrono::duration<double>(Clock::now() - begin).count();
-  const rusage u1 = Usage();
-  const double cpu = CpuSeconds(u1) - CpuSeconds(u0);
-  const double sys = (u1.ru_stime.tv_sec - u0.ru_stime.tv_sec) + (u1.ru_stime.tv_usec - u0.ru_stime.tv_usec) / 1e6;
-  const double frames = std::max<std::size_t>(1, starts.size());
+  const double wall = std::chrono::duration<double>(starts.back() - begin).count();
+  const double frames = std::max<std::size_t>(1, starts.size() - 1);
   // A nested frame loop begins its first frame right after the frame that
   // entered it: such back-to-back starts are not counted as stray.
   std::vector<double> stray;
@@ -247,8 +285,10 @@ void RestPhase(headless::GameRun& run, const char* prefix, std::uint8_t state, d
   double mean = 0;
   for (double s : stray) mean += s;
   mean /= std::max<std::size_t>(1, stray.size());
-  std::printf("%s_cpu_pct %.2f\n", prefix, 100.0 * cpu / wall);
-  std::printf("%s_sys_pct %.2f\n", prefix, 100.0 * sys / wall);
+  std::printf("%s_cpu_pct %.2f\n", prefix, 100.0 * (cpu1.all - cpu0.all) / wall);
+  std::printf("%s_main_cpu_pct %.2f\n", prefix, 100.0 * (cpu1.main - cpu0.main) / wall);
+  std::printf("%s_sound_cpu_pct %.2f\n", prefix,
+              100.0 * ((cpu1.all - cpu1.main) - (cpu0.all - cpu0.main)) / wall);
   std::printf("%s_faults_per_frame %.1f\n", prefix, (u1.ru_minflt - u0.ru_minflt) / frames);
   std::printf("%s_switches_per_frame %.1f\n", prefix,
               (u1.ru_nvcsw - u0.ru_nvcsw + u1.ru_nivcsw - u0.ru_nivcsw) / frames);
@@ -305,8 +345,14 @@ int RestProbe() {
   headless::GameRun run({.testClock = false, .sound = true});
   if (!run.Start()) return 1;
   Stage.StageNo = 0;
-  RestPhase(run, "stage", gsStartStage, 3.0);
-  RestPhase(run, "title", gsTitle, 3.0);
+  // In a stage: from its start until play, then three seconds of play
+  // without a key. At the title: after its first second.
+  RestPhase(run, "stage", gsStartStage, 3.0, [] { return MainUnit.GameState == gsPlay; });
+  // The title as the opening leaves it, its music playing (a silent title
+  // starts a demo after 100 frames).
+  PlayMusic(TitleTrack);
+  int titleFrames = 0;
+  RestPhase(run, "title", gsTitle, 3.0, [&] { return ++titleFrames > 40; });
   return 0;
 }
 
