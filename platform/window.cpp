@@ -49,6 +49,43 @@ void SwapRedBlue(std::uint32_t* __restrict to, const std::uint32_t* __restrict f
     SwapRedBluePlain(to, from, n);
 }
 
+// A row onto the window's surface, written only when it differs from what
+// the surface already shows there (most rows of a frame at rest are the
+// rows of the frame before): true when it was written.
+bool SwapRedBlueChangedPlain(std::uint32_t* __restrict to, const std::uint32_t* __restrict from, int n) {
+  int x = 0;
+  for (; x < n; ++x) {
+    const std::uint32_t c = from[x];
+    if (to[x] != ((c & 0x00FF00u) | ((c & 0xFFu) << 16) | ((c >> 16) & 0xFFu))) break;
+  }
+  if (x == n) return false;
+  SwapRedBluePlain(to + x, from + x, n - x);
+  return true;
+}
+
+__attribute__((target("avx2"))) bool SwapRedBlueChangedAvx2(std::uint32_t* __restrict to,
+                                                            const std::uint32_t* __restrict from, int n) {
+  constexpr char z = -128;
+  const __m256i order = _mm256_setr_epi8(2, 1, 0, z, 6, 5, 4, z, 10, 9, 8, z, 14, 13, 12, z,  //
+                                         2, 1, 0, z, 6, 5, 4, z, 10, 9, 8, z, 14, 13, 12, z);
+  __m256i diff = _mm256_setzero_si256();
+  int x = 0;
+  for (; x + 8 <= n; x += 8) {
+    const __m256i c = _mm256_shuffle_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + x)), order);
+    const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(to + x));
+    diff = _mm256_or_si256(diff, _mm256_xor_si256(c, d));
+  }
+  const bool tailChanged = SwapRedBlueChangedPlain(to + x, from + x, n - x);
+  if (_mm256_testz_si256(diff, diff)) return tailChanged;
+  SwapRedBlueAvx2(to, from, x);
+  return true;
+}
+
+bool SwapRedBlueChanged(std::uint32_t* __restrict to, const std::uint32_t* __restrict from, int n) {
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  return avx2 ? SwapRedBlueChangedAvx2(to, from, n) : SwapRedBlueChangedPlain(to, from, n);
+}
+
 void SetHints() {
   // Ctrl+C in a terminal ends the program as usual instead of asking to quit.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -391,12 +428,30 @@ bool Window::PresentOnSurface(const Bitmap& frame) {
        surface->format->format != SDL_PIXELFORMAT_ARGB8888))
     return false;
   if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
-  for (int y = 0; y < frame.height; ++y)
-    SwapRedBlue(reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(surface->pixels) +
-                                                 static_cast<std::size_t>(y) * surface->pitch),
-                frame.Row(y), frame.width);
+  // Only the rows that changed are written, and only the bands they form
+  // are sent to the screen; a surface that did not hold the last frame is
+  // written and sent whole.
+  const bool whole = surface != onSurface_;
+  bands_.clear();
+  for (int y = 0; y < frame.height; ++y) {
+    auto* to = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(surface->pixels) +
+                                                static_cast<std::size_t>(y) * surface->pitch);
+    bool changed = true;
+    if (whole)
+      SwapRedBlue(to, frame.Row(y), frame.width);
+    else
+      changed = SwapRedBlueChanged(to, frame.Row(y), frame.width);
+    if (!changed) continue;
+    if (!bands_.empty() && bands_.back().y + bands_.back().h == y)
+      ++bands_.back().h;
+    else
+      bands_.push_back(SDL_Rect{0, y, frame.width, 1});
+  }
   if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
-  SDL_UpdateWindowSurface(window_);
+  if (whole)
+    SDL_UpdateWindowSurface(window_);
+  else if (!bands_.empty())
+    SDL_UpdateWindowSurfaceRects(window_, bands_.data(), static_cast<int>(bands_.size()));
   onSurface_ = surface;
   return true;
 }

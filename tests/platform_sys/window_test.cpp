@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/keys.h"
@@ -105,6 +106,39 @@ TEST_F(WindowTest, PresentShowsTheFrameWithRedInTheLowByte) {
   broken.pixels.resize(10);
   EXPECT_FALSE(window.Present(broken));
   EXPECT_FALSE(window.Present(plat::Bitmap()));
+}
+
+TEST(WindowRows, AFrameThatChangesAFewRowsShowsWhole) {
+  // Rows the same as the frame before are not written again: a change in
+  // one pixel of a row, at its start, in its middle or at its end (also past
+  // the last whole block of eight pixels) must still show, and so must the
+  // way back.
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  for (const int width : {640, 100}) {
+    const int height = width == 640 ? 480 : 10;
+    plat::Window window;
+    ASSERT_TRUE(window.Create("rows", width, height)) << window.Error();
+    window.Show();
+    plat::Bitmap first(width, height);
+    for (int i = 0; i < width * height; ++i) first.pixels[i] = plat::Rgb(i * 7, 255 - i % 256, i * 31);
+    ASSERT_TRUE(window.Present(first)) << window.Error();
+    const std::vector<std::pair<int, int>> places = {
+        {0, 1}, {width / 2, height / 2}, {width - 1, height - 2}, {width - 5, 0}};
+    for (const auto& [x, y] : places) {
+      SCOPED_TRACE(std::to_string(width) + " wide, pixel " + std::to_string(x) + "," + std::to_string(y));
+      plat::Bitmap next = first;
+      next.At(x, y) ^= 0x010101;
+      ASSERT_TRUE(window.Present(next)) << window.Error();
+      auto shown = window.ReadPixels();
+      ASSERT_TRUE(shown.has_value());
+      EXPECT_TRUE(shown->pixels == next.pixels);
+      ASSERT_TRUE(window.Present(first)) << window.Error();
+      ASSERT_TRUE(window.Present(first)) << window.Error();  // nothing changed
+      shown = window.ReadPixels();
+      ASSERT_TRUE(shown.has_value());
+      EXPECT_TRUE(shown->pixels == first.pixels);
+    }
+  }
 }
 
 TEST_F(WindowTest, TheLastFrameOutlivesAChangeOfWindowSize) {
