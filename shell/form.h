@@ -25,6 +25,10 @@ struct TMainFormState {
   // The program's folder when not the running program's own (tests run the
   // start-up against a temporary folder).
   std::string ProgramFolderOverride;
+  // No sound device and no notification thread: whoever runs the game mixes
+  // the sound and looks at the play position itself (long runs on the test
+  // clock, where the music must end after as many frames in every build).
+  bool SoundByOwner = false;
 };
 extern TMainFormState MainForm;
 

@@ -24,10 +24,9 @@
 // stage and demo leaves the allocator's free lists shaped for it, and the
 // address checker's allocator takes its first chunks of every size class.
 // The run fails when it never gets warm. The title waits for its music to
-// end before a demo, and the music plays on the real clock: every build
-// goes round the demos in the same seconds, a faster one in more frames (the sanitizer build
-// at about 400 frames/s is warm after about 100000 frames in attract mode,
-// the release build at 4000 frames/s only after about 800000).
+// end before a demo; the sound is mixed on the test clock, frame by frame,
+// so every build goes round the demos in the same frames (all six are shown
+// within about 15000 frames of the attract mode).
 #include <malloc.h>
 
 #include <algorithm>
@@ -128,7 +127,7 @@ int main(int argc, char** argv) {
 
   int status = 0;
   {
-    headless::GameRun run;
+    headless::GameRun run({.testClock = true, .sound = true, .soundOnTestClock = true});
     const auto begin = std::chrono::steady_clock::now();
     if (!run.Start()) {
       std::printf("%s: start-up failed\n", mode.c_str());

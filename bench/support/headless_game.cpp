@@ -2,6 +2,8 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -31,6 +33,7 @@
 #include "shell/files/progress.h"
 #include "shell/files/results.h"
 #include "shell/files/settings.h"
+#include "shell/form.h"
 #include "shell/fullscreen.h"
 #include "shell/program/game_screens.h"
 #include "shell/input.h"
@@ -116,8 +119,33 @@ GameRun::GameRun(const TRunOptions& options) : options_(options) {
   plat::SetTestJoystick(std::nullopt);
   if (options_.testClock) plat::UseTestClock(1000, 1);
   plat::SetFrameHook([this] {
+    if (options_.soundOnTestClock && options_.testClock) AdvanceSound();
     if (OnFrame) OnFrame();
   });
+}
+
+void GameRun::AdvanceSound() {
+  TSorvel* sound = MainForm.SoundComponent.get();
+  const std::uint32_t now = plat::Clock.TestNow;
+  if (!sound || !soundClockSet_) {
+    soundMs_ = now;
+    soundClockSet_ = sound != nullptr;
+    return;
+  }
+  // A jump of the clock longer than any wait of the game is not mixed.
+  const std::uint32_t ms = std::min<std::uint32_t>(now - soundMs_, 10000);
+  soundMs_ = now;
+  soundFramesOwed_ += ms * 44.1;
+  // In pieces of 1024 sample frames, as a device asks for them, with a
+  // look at the music's play position after each (a half of the music
+  // buffer is 8192 frames).
+  std::array<std::int16_t, 2 * 1024> out{};
+  while (soundFramesOwed_ >= 1.0) {
+    const int frames = static_cast<int>(std::min(soundFramesOwed_, 1024.0));
+    sound->RenderAudio(out.data(), frames);
+    soundFramesOwed_ -= frames;
+    if (Music.MusicWave && Music.MusicWave->NotifyThread()) Music.MusicWave->NotifyThread()->Poll();
+  }
 }
 
 GameRun::~GameRun() {
@@ -133,6 +161,7 @@ GameRun::~GameRun() {
 bool GameRun::Start() {
   if (folder_.empty()) return false;
   MainForm.ProgramFolderOverride = folder_;
+  MainForm.SoundByOwner = options_.soundOnTestClock && options_.testClock;
   if (!options_.sound) MainUnit.SoundMode = 2;
   InstallGameScreens();
   started_ = FormCreate({}, false);

@@ -28,6 +28,11 @@ std::vector<int> BuiltDemos();
 struct TRunOptions {
   bool testClock = true;  // false: the real clock and real waits
   bool sound = true;      // the sound component, the music and the effects
+  // With the test clock: the sound is mixed as the test clock moves, at the
+  // start of each frame, instead of by a device on the real clock. The title
+  // waits for its music to end before a demo: so it waits as many frames in
+  // every build, however fast.
+  bool soundOnTestClock = false;
 };
 
 class GameRun {
@@ -50,9 +55,15 @@ class GameRun {
   std::function<void()> OnFrame;
 
  private:
+  // Mixes the sound for the test-clock time since the last call.
+  void AdvanceSound();
+
   std::string folder_;
   TRunOptions options_;
   bool started_ = false;
+  std::uint32_t soundMs_ = 0;   // test-clock time mixed up to
+  bool soundClockSet_ = false;
+  double soundFramesOwed_ = 0;  // sample frames not yet mixed (a fraction)
 };
 
 // Plays demo n as the title screen starts it, to its return to the title;

@@ -196,6 +196,8 @@ bool FormCreate(const std::vector<std::string>& args, bool runLoop) {
   if (M.SoundMode == 1) {
     MainForm.SoundComponent = std::make_unique<TSorvel>();
     MainForm.SoundComponent->SetDebugOption(svoHaltOnError);
+    MainForm.SoundComponent->ManualOutput = MainForm.SoundByOwner;
+    MainForm.SoundComponent->ManualNotify = MainForm.SoundByOwner;
     LoadComponent(*MainForm.SoundComponent);
     EnsureSaveFolder();
     if (!StartMusicSystem(*MainForm.SoundComponent)) {
