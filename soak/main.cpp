@@ -3,7 +3,12 @@
 //   brimax_soak attract <frames>   nobody touches a key: opening, title, demo,
 //                           title, ... as the attract mode goes round
 //   brimax_soak keys <frames>      every screen answered with random keys: stage
-//                           select, play, pause menus, retries, clears
+//                           select, play, pause menus, retries; and, so that
+//                           stages are cleared too (random keys hardly ever
+//                           solve one), one fresh start of a built-in stage in
+//                           three is played on the stage's proven route
+//                           (tests/play/routes) before the keys go random
+//                           again: clears, banners, saved progress, records
 // Prints the resident memory, the heap in use and the music track loaded
 // (the compressed track is held in memory whole) every 50000 frames and, at the end, frames per
 // second. Fails (exit 1) on any error message of the game, when the results
@@ -34,12 +39,15 @@
 #include <cstdlib>
 #include <chrono>
 #include <map>
+#include <optional>
 #include <set>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "bench/support/headless_game.h"
+#include "content/demos/demo_script.h"
+#include "frontend/title_menu.h"
 #include "clear/goal_phase.h"
 #include "platform/keys.h"
 #include "shell/files/paths.h"
@@ -50,6 +58,7 @@
 #include "shell/demo_play.h"
 #include "shell/main_unit.h"
 #include "shell/music.h"
+#include "stage/model/stage_model.h"
 
 // The address checker's own count of the bytes the program holds, when it
 // is linked in.
@@ -85,6 +94,12 @@ struct TTitleReturn {
 struct TRandomKeys {
   std::mt19937 rng{20261214};
   std::map<int, bool> down;
+  // Every key this has pressed goes up.
+  void ReleaseAll() {
+    for (auto& [vk, isDown] : down)
+      if (isDown) plat::InjectKey(vk, false);
+    down.clear();
+  }
   void Frame() {
     struct Rate { int vk; int per; };  // one change per `per` frames on average
     static constexpr Rate kRates[] = {
@@ -99,6 +114,45 @@ struct TRandomKeys {
     }
   }
 };
+
+// Keys that take the game from the title to a built-in stage: the cursor up
+// to the first item, Z, and Z again on the stage select (a press every
+// fourth frame, released in between). Done once play begins, or given up.
+struct TGoPlay {
+  bool active = false;
+  int frame = 0;
+  void Begin() {
+    active = true;
+    frame = 0;
+  }
+  // True while it holds the keys.
+  bool Frame() {
+    if (!active) return false;
+    const std::uint8_t state = MainUnit.GameState;
+    if (++frame > 1000 || (state != gsTitle && state != gsStageMenu)) {
+      active = false;
+      SetDemoKeys(0);
+      return false;
+    }
+    const std::uint8_t key = state == gsTitle && MainUnit.TitleCursor != tiPlay ? kDemoUp : kDemoZ;
+    SetDemoKeys(frame % 4 == 0 ? key : 0);
+    return true;
+  }
+};
+
+// The proven route of every built-in stage, by stage; empty where none reads.
+std::vector<TDemoScript> LoadRoutes() {
+  std::vector<TDemoScript> routes(BuiltinStagesChecked);
+  for (int slot = 0; slot < BuiltinStagesChecked; ++slot) {
+    char name[64];
+    std::snprintf(name, sizeof name, "/tests/play/routes/stage%02d.txt", slot);
+    std::string error;
+    TDemoScript script;
+    if (ReadDemoScript(std::string(BRIMAX_SOURCE_DIR) + name, script, error) && script.StageNo == slot)
+      routes[slot] = std::move(script);
+  }
+  return routes;
+}
 
 bool SaveFileValid(const std::string& name, std::size_t size, bool (*valid)(const std::vector<std::uint8_t>&)) {
   std::vector<std::uint8_t> bytes;
@@ -135,10 +189,15 @@ int main(int argc, char** argv) {
     }
     long frames = 0, demos = 0, quits = 0;
     std::uint8_t lastMode = MainUnit.PlayMode, lastState = MainUnit.GameState;
+    bool lastIntro = false;
     std::map<std::uint8_t, long> screens;
     std::set<int> kinds;
     std::vector<TTitleReturn> titleReturns;
     TRandomKeys random;
+    const std::vector<TDemoScript> routes = keys ? LoadRoutes() : std::vector<TDemoScript>{};
+    std::optional<TScriptFeeder> route;
+    long routesFed = 0;
+    TGoPlay goPlay;
     run.OnFrame = [&] {
       ++frames;
       ++screens[MainUnit.GameState];
@@ -146,7 +205,8 @@ int main(int argc, char** argv) {
       if (MainUnit.PlayMode == pmDemo)
         kinds.insert(kDemoKind + (MainUnit.NextDemoNo + kDemoFileCount - 1) % kDemoFileCount);
       if (Clear.ClearFrame > 0) kinds.insert(kClearKind);
-      if (MainUnit.GameState == gsTitle && lastState != gsTitle)
+      const bool enteredTitle = MainUnit.GameState == gsTitle && lastState != gsTitle;
+      if (enteredTitle)
         titleReturns.push_back({frames, headless::ResidentKb(), HeapInUseMb(), kinds.size()});
       if (lastMode == pmDemo && MainUnit.PlayMode != pmDemo) ++demos;
       lastMode = MainUnit.PlayMode;
@@ -156,7 +216,31 @@ int main(int argc, char** argv) {
                     mode.c_str(), frames, headless::ResidentKb() / 1024.0, HeapInUseMb(), demos,
                     Music.CurrentMusicFile.empty() ? "-" : Music.CurrentMusicFile.c_str());
       if (frames >= target) MainUnit.QuitRequested = 1;
-      if (keys) random.Frame();
+      // At a return to the title, now and then straight to a built-in stage;
+      // a built-in stage starting afresh (its intro just over), every other
+      // time on its route instead of random keys.
+      if (keys && enteredTitle && !route &&
+          std::uniform_int_distribution<int>(0, 2)(random.rng) == 0) {
+        random.ReleaseAll();
+        goPlay.Begin();
+      }
+      const bool freshStart = lastIntro && MainUnit.GameState == gsPlay && MainUnit.PlayMode == pmNormal &&
+                              Stage.StageNo < routes.size() && !routes[Stage.StageNo].Frames.empty();
+      lastIntro = MainUnit.GameState == gsStageIntro;
+      if (keys && !route && freshStart && std::uniform_int_distribution<int>(0, 1)(random.rng) == 0) {
+        random.ReleaseAll();
+        route.emplace(routes[Stage.StageNo]);
+        ++routesFed;
+      }
+      if (route) {
+        route->OnFrame();
+        if (route->RunOut() || MainUnit.GameState != gsPlay) {
+          SetDemoKeys(0);
+          route.reset();
+        }
+      } else if (keys && !goPlay.Frame()) {
+        random.Frame();
+      }
       std::fflush(stdout);
     };
     while (frames < target) {
@@ -206,7 +290,9 @@ int main(int argc, char** argv) {
     if (lowKb >= 0)
       std::printf("%s: resident at the later returns to the title: %.1f to %.1f MB\n", mode.c_str(),
                   lowKb / 1024.0, highKb / 1024.0);
-    std::printf("%s: %d stages cleared on record\n", mode.c_str(), static_cast<int>(Progress.ClearCount));
+    std::printf("%s: %d stages cleared on record", mode.c_str(), static_cast<int>(Progress.ClearCount));
+    if (keys) std::printf("; %ld stage starts played on their routes", routesFed);
+    std::printf("\n");
     for (const auto& [state, n] : screens) std::printf("%s: screen %d: %ld frames\n", mode.c_str(), state, n);
 
     std::map<std::string, int> messages;
