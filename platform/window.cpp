@@ -460,13 +460,13 @@ bool Window::Present(const Bitmap& frame) {
   if (!renderer_ || frame.width <= 0 || frame.height <= 0) return false;
   if (frame.pixels.size() < static_cast<std::size_t>(frame.width) * frame.height) return false;
   if (!EnsureTexture(frame.width, frame.height)) return false;
-  hasFrame_ = true;
-  if (PresentOnSurface(frame)) return true;
-  onSurface_ = nullptr;
-  if (!UploadFrame(frame)) {
-    hasFrame_ = false;
-    return false;
+  if (PresentOnSurface(frame)) {
+    hasFrame_ = true;
+    return true;
   }
+  onSurface_ = nullptr;
+  if (!UploadFrame(frame)) return false;
+  hasFrame_ = true;
   ShowTexture();
   return true;
 }
@@ -666,6 +666,11 @@ void Window::HandleEvent(const SDL_Event& e) {
         case SDL_WINDOWEVENT_MAXIMIZED:
           if (minimised_) active_ = true;
           minimised_ = false;
+          break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+          // The window's surface is made anew: the next frame goes onto it
+          // whole.
+          onSurface_ = nullptr;
           break;
         case SDL_WINDOWEVENT_EXPOSED:
           Repaint();
