@@ -5,20 +5,22 @@
 //   brimax_soak keys <frames>      every screen answered with random keys: stage
 //                           select, play, pause menus, retries; and, so that
 //                           stages are cleared too (random keys hardly ever
-//                           solve one), one fresh start of a built-in stage in
-//                           three is played on the stage's proven route
+//                           solve one), now and then straight from the title
+//                           into a built-in stage, and every other fresh start
+//                           of one played on the stage's proven route
 //                           (tests/play/routes) before the keys go random
 //                           again: clears, banners, saved progress, records
-// Prints the resident memory, the heap in use and the music track loaded
-// (the compressed track is held in memory whole) every 50000 frames and, at the end, frames per
-// second. Fails (exit 1) on any error message of the game, when the results
-// or progress file is no longer valid, or when memory at the end lies more
-// than 1 MB above its level once the run is warm: the bytes the game holds on
-// the heap always, and the resident size too when the program runs on the
-// C library's allocator. Under the address checker the resident size is
-// reported but not judged: its allocator keeps what was freed in a
-// quarantine and in caches per size of block, and that memory comes and goes
-// by megabytes with the order of the screens, while the heap in use is exact.
+// Prints the resident memory (all, and the process's own), the heap in use
+// and the music track loaded (the compressed track is held in memory whole)
+// every 50000 frames and, at the end, frames per second. Fails (exit 1) on
+// any error message of the game, when the results or progress file is no
+// longer valid, or when memory at the end lies more than 1 MB above its level
+// once the run is warm: the bytes the game holds on the heap always, and the
+// process's own resident memory too when the program runs on the C
+// library's allocator. Under the address checker that figure is reported
+// but not judged: its allocator keeps what was freed in a quarantine and in
+// caches per size of block, and that memory comes and goes by megabytes with
+// the order of the screens, while the heap in use is exact.
 // The sanitizers report on their own.
 //
 // Warm: the first return to the title after every kind of screen the run
@@ -65,6 +67,17 @@
 extern "C" std::size_t __sanitizer_get_current_allocated_bytes() __attribute__((weak));
 
 namespace {
+
+// The resident memory of the process's own in kilobytes (without the pages
+// of the files it maps: the font file's pages come in as new letters are
+// drawn, the libraries' as new code runs), after the C library's allocator
+// has given back to the system what it keeps free (so that the figure
+// follows what the game holds rather than how the allocator's free lists
+// happen to lie).
+long TrimmedResidentKb() {
+  malloc_trim(0);
+  return headless::AnonResidentKb();
+}
 
 // Bytes the game holds on the heap: unlike the resident size, this does not
 // count memory the allocator keeps after it was freed.
@@ -207,13 +220,14 @@ int main(int argc, char** argv) {
       if (Clear.ClearFrame > 0) kinds.insert(kClearKind);
       const bool enteredTitle = MainUnit.GameState == gsTitle && lastState != gsTitle;
       if (enteredTitle)
-        titleReturns.push_back({frames, headless::ResidentKb(), HeapInUseMb(), kinds.size()});
+        titleReturns.push_back({frames, TrimmedResidentKb(), HeapInUseMb(), kinds.size()});
       if (lastMode == pmDemo && MainUnit.PlayMode != pmDemo) ++demos;
       lastMode = MainUnit.PlayMode;
       lastState = MainUnit.GameState;
       if (frames % kReportEvery == 0)
-        std::printf("%s: frame %ld resident %.1f MB heap in use %.2f MB demos %ld music %s\n",
-                    mode.c_str(), frames, headless::ResidentKb() / 1024.0, HeapInUseMb(), demos,
+        std::printf("%s: frame %ld resident %.1f MB (own %.1f MB) heap in use %.2f MB demos %ld music %s\n",
+                    mode.c_str(), frames, headless::ResidentKb() / 1024.0,
+                    headless::AnonResidentKb() / 1024.0, HeapInUseMb(), demos,
                     Music.CurrentMusicFile.empty() ? "-" : Music.CurrentMusicFile.c_str());
       if (frames >= target) MainUnit.QuitRequested = 1;
       // At a return to the title, now and then straight to a built-in stage;
@@ -255,7 +269,7 @@ int main(int argc, char** argv) {
     }
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
-    const long endKb = headless::ResidentKb();
+    const long endKb = TrimmedResidentKb();
     const double endHeapMb = HeapInUseMb();
     long baselineKb = -1, baselineFrame = -1;
     double baselineHeapMb = 0;
@@ -276,7 +290,7 @@ int main(int argc, char** argv) {
     std::printf("%s: shown:%s\n", mode.c_str(), kindList.c_str());
     std::printf("%s: warm at frame %ld (the first return to the title after all of these)\n",
                 mode.c_str(), baselineFrame);
-    std::printf("%s: resident %.1f MB when warm, %.1f MB at the end, peak %.1f MB\n",
+    std::printf("%s: own resident %.1f MB when warm, %.1f MB at the end; peak resident %.1f MB\n",
                 mode.c_str(), baselineKb / 1024.0, endKb / 1024.0,
                 headless::PeakResidentKb() / 1024.0);
     std::printf("%s: heap in use %.2f MB when warm, %.2f MB at the end\n", mode.c_str(),
@@ -288,7 +302,7 @@ int main(int argc, char** argv) {
         highKb = std::max(highKb, r.residentKb);
       }
     if (lowKb >= 0)
-      std::printf("%s: resident at the later returns to the title: %.1f to %.1f MB\n", mode.c_str(),
+      std::printf("%s: own resident at the later returns to the title: %.1f to %.1f MB\n", mode.c_str(),
                   lowKb / 1024.0, highKb / 1024.0);
     std::printf("%s: %d stages cleared on record", mode.c_str(), static_cast<int>(Progress.ClearCount));
     if (keys) std::printf("; %ld stage starts played on their routes", routesFed);
@@ -322,10 +336,10 @@ int main(int argc, char** argv) {
     }
     if (baselineKb >= 0 && endKb - baselineKb > 1024) {
       if (checked && endHeapMb - baselineHeapMb <= 1.0) {
-        std::printf("%s: note: resident memory grew by more than 1 MB, the address checker's "
+        std::printf("%s: note: own resident memory grew by more than 1 MB, the address checker's "
                     "allocator's (the heap in use did not)\n", mode.c_str());
       } else if (!checked) {
-        std::printf("%s: resident memory grew by more than 1 MB\n", mode.c_str());
+        std::printf("%s: own resident memory grew by more than 1 MB\n", mode.c_str());
         status = 1;
       }
     }

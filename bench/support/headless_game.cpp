@@ -188,5 +188,6 @@ bool PlayDemo(int n, int frameCap) {
 
 long ResidentKb() { return StatusKb("VmRSS"); }
 long PeakResidentKb() { return StatusKb("VmHWM"); }
+long AnonResidentKb() { return StatusKb("RssAnon"); }
 
 }  // namespace headless

@@ -74,5 +74,8 @@ bool PlayDemo(int n, int frameCap = 40000);
 // far (VmHWM).
 long ResidentKb();
 long PeakResidentKb();
+// The part of the resident memory that is the process's own (heap, stacks),
+// without the pages of files it maps (program code, libraries, fonts).
+long AnonResidentKb();
 
 }  // namespace headless
