@@ -65,30 +65,33 @@ void BM_MixEightSlots(benchmark::State& state) {
     player.SetSlot(i, streams[i].get());
     player.PlaySlot(i, true);
   }
-  const auto mixStart = std::chrono::steady_clock::now();
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(player.MixNextHalf());
-  }
-  const double mixSeconds =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - mixStart).count();
-  state.counters["x_realtime"] =
-      benchmark::Counter(static_cast<double>(state.iterations()) * kHalfSeconds, benchmark::Counter::kIsRate);
-  player.ClearAllSlots();
-  // The mixer's own cost beside the decoding it drives: eight like streams
-  // decoded alone for as many halves, and the difference.
+  // The mixer's own cost beside the decoding it drives: after each half
+  // mixed, eight like streams decoded alone for one half each, and the
+  // difference (taken turn about, so that a change in the machine's load
+  // sways both alike).
   std::vector<std::unique_ptr<TOggData>> alone;
   makeStreams(alone);
   for (auto& a : alone) a->Play(true);
-  const auto decodeStart = std::chrono::steady_clock::now();
-  for (benchmark::IterationCount n = 0; n < state.iterations(); ++n)
+  double mixSeconds = 0, decodeSeconds = 0;
+  for (auto _ : state) {
+    const auto t0 = std::chrono::steady_clock::now();
+    benchmark::DoNotOptimize(player.MixNextHalf());
+    const auto t1 = std::chrono::steady_clock::now();
     for (auto& a : alone) benchmark::DoNotOptimize(a->FillNextHalf());
-  const double decodeSeconds =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - decodeStart).count();
+    const auto t2 = std::chrono::steady_clock::now();
+    const double mix = std::chrono::duration<double>(t1 - t0).count();
+    mixSeconds += mix;
+    decodeSeconds += std::chrono::duration<double>(t2 - t1).count();
+    state.SetIterationTime(mix);
+  }
+  state.counters["x_realtime"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) * kHalfSeconds, benchmark::Counter::kIsRate);
+  player.ClearAllSlots();
   const double halves = static_cast<double>(state.iterations());
   state.counters["decode_ms"] = 1e3 * decodeSeconds / halves;
   state.counters["mixer_ms"] = 1e3 * (mixSeconds - decodeSeconds) / halves;
 }
-BENCHMARK(BM_MixEightSlots)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MixEightSlots)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_EqualiseHalf(benchmark::State& state) {
   TOggData ogg(kBuffer);
