@@ -135,11 +135,11 @@ void GameRun::AdvanceSound() {
   // A jump of the clock longer than any wait of the game is not mixed.
   const std::uint32_t ms = std::min<std::uint32_t>(now - soundMs_, 10000);
   soundMs_ = now;
-  soundFramesOwed_ += ms * 44.1;
+  soundFramesOwed_ += ms * (sorvelout::Rate / 1000.0);
   // In pieces of 1024 sample frames, as a device asks for them, with a
   // look at the music's play position after each (a half of the music
   // buffer is 8192 frames).
-  std::array<std::int16_t, 2 * 1024> out{};
+  std::array<std::int16_t, sorvelout::Channels * 1024> out{};
   while (soundFramesOwed_ >= 1.0) {
     const int frames = static_cast<int>(std::min(soundFramesOwed_, 1024.0));
     sound->RenderAudio(out.data(), frames);
