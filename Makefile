@@ -61,7 +61,7 @@ bench: deps
 # attract mode left alone and, at the same time, a million frames of random
 # keys; memory every 50000 frames. Twice at once: in the checked build
 # (sanitizers on; it judges the heap in use) and in the release build (it
-# judges the resident size as well). The address checker's quarantine of
+# judges the process's own resident memory as well). The address checker's quarantine of
 # freed memory is kept at 1 MB: at its usual 256 MB it fills over the run and
 # would hide the game's own memory curve.
 SOAK_FRAMES := 1000000
