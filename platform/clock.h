@@ -25,9 +25,11 @@ void SleepMs(int ms);
 // On the test clock (of the clock's thread) the time jumps to the deadline.
 void SleepUntilMs(std::uint32_t deadline);
 
-// Waits `ms` milliseconds, serving `pump` (when set) through the last stretch:
-// it sleeps all but the last 2 ms, then serves and sleeps to the deadline
-// until it has passed. Nothing for ms <= 0.
+// Waits `ms` milliseconds, then serves `pump` (when set): one sleep to the
+// deadline and the messages after it (again while the deadline is somehow
+// still ahead), so the thread wakes once a wait and the next frame reads the
+// freshest input. The game's frame wait, and the tools' waits. Nothing for
+// ms <= 0.
 void WaitServing(int ms, const std::function<void()>& pump);
 
 // The test clock. `stepPerRead` is added after every TimeMs read, so a loop

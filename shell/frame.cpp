@@ -25,16 +25,8 @@ float NextRandom() {
 }
 
 void WaitMs(int ms) {
-  if (ReplayLog.ReplaySeek != 0 || ms <= 0) return;
-  const std::uint32_t t0 = plat::TimeMs();
-  const std::uint32_t wanted = static_cast<std::uint32_t>(ms);
-  // One sleep to the very end of the wait, then the window's messages: they
-  // are served as late as the wait allows (the next frame reads the freshest
-  // input) and the thread wakes once a wait instead of twice, or spinning.
-  do {
-    plat::SleepUntilMs(t0 + wanted);
-    ProcessMessages();
-  } while (plat::TimeMs() - t0 < wanted);
+  if (ReplayLog.ReplaySeek != 0) return;
+  plat::WaitServing(ms, ProcessMessages);
 }
 
 void WaitForFrameEnd() {
