@@ -26,13 +26,18 @@ void SwapRedBluePlain(std::uint32_t* __restrict to, const std::uint32_t* __restr
   }
 }
 
+// The byte shuffle of eight pixels: byte 0 (red) and byte 2 (blue) of each
+// pixel trade places; byte 3 is cleared (an index with its top bit set gives
+// 0), as above.
+__attribute__((target("avx2"))) inline __m256i RedBlueOrder() {
+  constexpr char z = -128;
+  return _mm256_setr_epi8(2, 1, 0, z, 6, 5, 4, z, 10, 9, 8, z, 14, 13, 12, z,  //
+                          2, 1, 0, z, 6, 5, 4, z, 10, 9, 8, z, 14, 13, 12, z);
+}
+
 __attribute__((target("avx2"))) void SwapRedBlueAvx2(std::uint32_t* __restrict to,
                                                      const std::uint32_t* __restrict from, int n) {
-  // Byte 0 (red) and byte 2 (blue) of each pixel trade places; byte 3 is
-  // cleared (an index with its top bit set gives 0), as above.
-  constexpr char z = -128;
-  const __m256i order = _mm256_setr_epi8(2, 1, 0, z, 6, 5, 4, z, 10, 9, 8, z, 14, 13, 12, z,  //
-                                         2, 1, 0, z, 6, 5, 4, z, 10, 9, 8, z, 14, 13, 12, z);
+  const __m256i order = RedBlueOrder();
   int x = 0;
   for (; x + 8 <= n; x += 8) {
     const __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + x));
@@ -65,9 +70,7 @@ bool SwapRedBlueChangedPlain(std::uint32_t* __restrict to, const std::uint32_t* 
 
 __attribute__((target("avx2"))) bool SwapRedBlueChangedAvx2(std::uint32_t* __restrict to,
                                                             const std::uint32_t* __restrict from, int n) {
-  constexpr char z = -128;
-  const __m256i order = _mm256_setr_epi8(2, 1, 0, z, 6, 5, 4, z, 10, 9, 8, z, 14, 13, 12, z,  //
-                                         2, 1, 0, z, 6, 5, 4, z, 10, 9, 8, z, 14, 13, 12, z);
+  const __m256i order = RedBlueOrder();
   __m256i diff = _mm256_setzero_si256();
   int x = 0;
   for (; x + 8 <= n; x += 8) {
