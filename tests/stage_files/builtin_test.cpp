@@ -73,10 +73,8 @@ void WriteSources(const TBuiltinStageData& d, const TempDir& dir, int slots = Bu
     src.Map = CellMapToFileMap(d.Stages[static_cast<std::size_t>(s)]);
     for (int k = 0; k < TStageAttr::Count; ++k)
       src.Attr[k] = d.Attrs[static_cast<std::size_t>(k)][static_cast<std::size_t>(s)];
-    char name[16];
-    std::snprintf(name, sizeof name, "stage%02d.txt", s);
     const std::string text = FormatStageSource(src);
-    WriteBytes(dir.File(name), std::vector<std::uint8_t>(text.begin(), text.end()));
+    WriteBytes(dir.File(StageSourceFileName(s)), std::vector<std::uint8_t>(text.begin(), text.end()));
   }
 }
 
