@@ -279,6 +279,11 @@ void PlaySoundEffectOn(TSorvelGenWave* wave, std::uint8_t channel) {
   PlayOnChannel(wave, channel);
 }
 
+void PlayLiftStartSound() {
+  PlaySoundEffectOn(SoundEffect(SndLiftStart), MainUnit.LastAltChannel);
+  MainUnit.AltChannel = MainUnit.AltChannel == 4 ? 5 : 4;
+}
+
 TSorvelGenWave* SoundEffect(int n) {
   if (n < 1 || n > SoundEffectCount) return nullptr;
   return Music.SoundEffects[n].get();
