@@ -100,6 +100,6 @@ void PlayEffectAlt(int effect) {
 }
 
 void PlayReleaseSound() {
-  if (Actions.SoundObserver) Actions.SoundObserver(SndLiftStart, MainUnit.LastAltChannel);
-  PlayLiftStartSound();
+  const int channel = PlayLiftStartSound();
+  if (Actions.SoundObserver) Actions.SoundObserver(SndLiftStart, channel);
 }

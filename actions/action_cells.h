@@ -67,7 +67,7 @@ void PlayEffect(int effect);
 void PlayEffectOn(int effect, int channel);
 void PlayEffectAlt(int effect);
 // The release sound of a lift or handle grip: the game's lift start sound
-// (PlayLiftStartSound), told to the sound observer first.
+// (PlayLiftStartSound), told to the sound observer with its channel.
 void PlayReleaseSound();
 
 struct TActionsState {

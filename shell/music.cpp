@@ -279,9 +279,11 @@ void PlaySoundEffectOn(TSorvelGenWave* wave, std::uint8_t channel) {
   PlayOnChannel(wave, channel);
 }
 
-void PlayLiftStartSound() {
-  PlaySoundEffectOn(SoundEffect(SndLiftStart), MainUnit.LastAltChannel);
+std::uint8_t PlayLiftStartSound() {
+  const std::uint8_t channel = MainUnit.LastAltChannel;
+  PlaySoundEffectOn(SoundEffect(SndLiftStart), channel);
   MainUnit.AltChannel = MainUnit.AltChannel == 4 ? 5 : 4;
+  return channel;
 }
 
 TSorvelGenWave* SoundEffect(int n) {
