@@ -188,6 +188,35 @@ TEST_F(LaunchTest, FallingObjectInTheColumnTable) {
   }
 }
 
+// Two objects falling under two updrafts: the balloon, 5.5 rows up, is too
+// far for a one-cell rise but marks the launch-rise pose (18); the one-shot
+// stand after it, 3.6 rows up, makes the rise one cell, and that rise keeps
+// a pose of 10 or more as 17. Without the balloon the same rise takes pose 2.
+TEST_F(LaunchTest, FarFallingObjectLeavesItsPoseToTheOneCellRise) {
+  for (const bool balloon : {true, false}) {
+    SCOPED_TRACE(balloon ? "balloon and stand" : "stand only");
+    TCells cells = {{{0, -1}, "^^"}, {{0, -2}, "^^"}, {{0, -8}, "J1"}};
+    if (balloon) cells.push_back({{0, -7}, "Bl"});
+    Scene("Js", cells);
+    Stage.PlayerPose = 3;
+    if (balloon) {
+      ASSERT_EQ(Stage.BalloonObjects.Count, 1);
+      Stage.BalloonObjects.Y[1] = PY - 5.5f;
+      Stage.BalloonObjects.State[1] = 1;
+    }
+    auto& O = Stage.OneShotStandObjects;
+    ASSERT_EQ(O.Count, 1);
+    O.Y[1] = PY - 3.6f;
+    O.State[1] = 1;
+    Start(paStandLaunch, 0, 0);
+    Step();
+    EXPECT_EQ(Stage.PlayerAction, paRise);
+    EXPECT_EQ(Stage.ActionFrames, 8);
+    EXPECT_EQ(Stage.ActionAnim, 1);
+    EXPECT_EQ(Stage.PlayerPose, balloon ? 17 : 2);
+  }
+}
+
 TEST_F(LaunchTest, LaunchRisePoseUnderUpdraftAndGoal) {
   struct PoseCase {
     TCells cells;
