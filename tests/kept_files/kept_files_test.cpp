@@ -318,22 +318,21 @@ TEST(KeptMapData, TheBuiltFileKeepsEveryStageNotRedesigned) {
   if (!f) GTEST_SKIP() << "map.dat not built";
   const std::vector<std::uint8_t> built{std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
   ASSERT_EQ(built.size(), kept.size());
-  int compared = 0;
-  for (int s = 0; s < BuiltinStageSlots; ++s) {
-    if (kRedesignedSlots.count(s)) continue;
-    if (s < BuiltinStagesChecked) {
-      for (int p = 300 * s; p < 300 * (s + 1); ++p) {
-        const std::size_t q = MapDataPosition(static_cast<std::size_t>(p));
-        EXPECT_EQ(built[q], kept[q]) << "slot " << s << " cell " << p % 300;
-        ++compared;
-      }
-    }
-    for (int j = 0; j < TStageAttr::Count; ++j) {
-      const std::size_t at = MapDataCellBytes + static_cast<std::size_t>(BuiltinStageSlots * j + s);
-      EXPECT_EQ(built[at], kept[at]) << "slot " << s << " attribute table " << j;
-    }
+  // Every byte but the stored cells of the redesigned slots: the other
+  // stages' cells, slot 55 and the bytes no cell uses, the attribute tables.
+  std::vector<bool> redesigned(MapDataSize, false);
+  for (int s : kRedesignedSlots) {
+    for (int p = 300 * s; p < 300 * (s + 1); ++p) redesigned[MapDataPosition(static_cast<std::size_t>(p))] = true;
+    for (int j = 0; j < TStageAttr::Count; ++j)
+      redesigned[MapDataCellBytes + static_cast<std::size_t>(BuiltinStageSlots * j + s)] = true;
   }
-  EXPECT_EQ(compared, 300 * (BuiltinStagesChecked - static_cast<int>(kRedesignedSlots.size())));
+  int compared = 0;
+  for (std::size_t at = 0; at < MapDataSize; ++at) {
+    if (redesigned[at]) continue;
+    EXPECT_EQ(built[at], kept[at]) << "byte " << at;
+    ++compared;
+  }
+  EXPECT_EQ(compared, static_cast<int>(MapDataSize - kRedesignedSlots.size() * (300 + TStageAttr::Count)));
   // Both decode, to the same stages outside the redesigned slots.
   auto a = std::make_unique<TBuiltinStageData>();
   auto b = std::make_unique<TBuiltinStageData>();
