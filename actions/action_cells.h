@@ -66,8 +66,8 @@ void Pickups();  // CheckPickupsAndGoal
 void PlayEffect(int effect);
 void PlayEffectOn(int effect, int channel);
 void PlayEffectAlt(int effect);
-// The release sound of a lift or handle grip: the lift start sound on the
-// last alternate channel, then the other alternate channel is next.
+// The release sound of a lift or handle grip: the game's lift start sound
+// (PlayLiftStartSound), told to the sound observer with its channel.
 void PlayReleaseSound();
 
 struct TActionsState {

@@ -279,6 +279,13 @@ void PlaySoundEffectOn(TSorvelGenWave* wave, std::uint8_t channel) {
   PlayOnChannel(wave, channel);
 }
 
+std::uint8_t PlayLiftStartSound() {
+  const std::uint8_t channel = MainUnit.LastAltChannel;
+  PlaySoundEffectOn(SoundEffect(SndLiftStart), channel);
+  MainUnit.AltChannel = MainUnit.AltChannel == 4 ? 5 : 4;
+  return channel;
+}
+
 TSorvelGenWave* SoundEffect(int n) {
   if (n < 1 || n > SoundEffectCount) return nullptr;
   return Music.SoundEffects[n].get();
