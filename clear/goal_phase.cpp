@@ -146,19 +146,19 @@ TGoalStyle GoalStyleOf(int character) {
   TGoalStyle s;
   switch (character) {
     case 0:  // data32.dat
-      s = {244.0f, DataSheetEntry(32), 384, 416, 4, 2, 2, 4, +1, -1};
+      s = {244.0f, shChara0Poses, 384, 416, 4, 2, 2, 4, +1, -1};
       break;
     case 1:  // data34.dat
-      s = {290.0f, DataSheetEntry(34), 576, 608, 4, 0, 0, 3, +1, -1, true};
+      s = {290.0f, shChara1, 576, 608, 4, 0, 0, 3, +1, -1, true};
       break;
     case 2:  // data8.dat
-      s = {290.0f, DataSheetEntry(8), 0, 32, 4, 0, 0, 3, +1, -1};
+      s = {290.0f, shChara2Front, 0, 32, 4, 0, 0, 3, +1, -1};
       break;
     case 3:  // data14.dat: the first column by the facing
-      s = {290.0f, DataSheetEntry(14), 576, 608, 8, 2, 0, 2, -1, +1};
+      s = {290.0f, shChara3, 576, 608, 8, 2, 0, 2, -1, +1};
       break;
     default:  // data38.dat
-      s = {290.0f, DataSheetEntry(38), 736, 768, 4, 2, 2, 4, -1, +1, true};
+      s = {290.0f, shChara4, 736, 768, 4, 2, 2, 4, -1, +1, true};
       break;
   }
   return s;
@@ -189,7 +189,7 @@ void DrawGoalRing() {
   const int column = r < 92 ? 15 * C.RingSparkleFrame : 15 * (4 - C.RingSparkleFrame);
   const long double cx = 32.0L * C.ClearCellX + 8;
   const long double cy = 32.0L * C.ClearCellY + 7;
-  const plat::Bitmap& sheet = Sheet(DataSheetEntry(9));
+  const plat::Bitmap& sheet = Sheet(shSparkle);
   for (int i = 0; i < 15; ++i) {
     const long double a = 24.0L * i * kPi / 180.0L;
     const int x = RoundToInt(static_cast<float>(cx + r * std::sin(a)));

@@ -2,9 +2,8 @@
 
 #include <string>
 
-#include "frontend/file_stage.h"
 #include "frontend/front_state.h"
-#include "frontend/stage_select.h"
+#include "frontend/select_bar.h"
 #include "platform/clock.h"
 #include "platform/keys.h"
 #include "shell/draw.h"
@@ -447,7 +446,7 @@ void DrawViewerHeader(std::uint8_t mode) {
 
 void DrawViewerBar(std::uint8_t mode) {
   auto& bb = Surfaces.BackBuffer;
-  const auto& labels = Surfaces.AssetBitmaps[kBarLabelSheet];
+  const auto& labels = AssetSheet(shMenuLabels);
   const int s = PanelSlidePixels();
   const int y = kBarY - ViewerBarOffset;
   DrawBarBackground(430 - ViewerBarOffset);
@@ -457,7 +456,7 @@ void DrawViewerBar(std::uint8_t mode) {
     const TBarItem& item = kStageMenuBar[i];
     BlitCopy(labels, item.sourceX, BarLabelRow(i == 3), item.width, 32, bb, item.x - s, y);
   }
-  BlitMaskedX(Surfaces.AssetBitmaps[kMenuCursorSheet], 32 * PauseMenu.MenuSpriteFrame, 96, 0, 32,
+  BlitMaskedX(AssetSheet(shCursor), 32 * PauseMenu.MenuSpriteFrame, 96, 0, 32,
               32, bb, 454 - s, y);
   DrawOutlinedText(12, plat::kWhite, kBarOutline, 653.0f - 1.07f * static_cast<float>(s),
                    454 - ViewerBarOffset, std::string(TwoDigits(Results.AchievementCount)) + "/40");
@@ -467,7 +466,7 @@ void DrawAchievementGrid() {
   for (int a = 0; a < kAchievementCount; ++a) {
     const std::uint8_t mark = Results.AchievementMarks[a];
     if (mark == 0)
-      BlitCopy(Surfaces.AssetBitmaps[kLockedTileSheet], 32 * ((a / 10 + a) % 2), 32, 32, 32,
+      BlitCopy(AssetSheet(shLockedTiles), 32 * ((a / 10 + a) % 2), 32, 32, 32,
                Surfaces.BackBuffer, AchievementCellX(a), AchievementCellY(a));
     else if (MarkIsSet(mlAchievement, a))
       DrawAchievementIcon(a);
@@ -518,7 +517,7 @@ void DrawAchievementText(int a, int raise) {
   DrawOutlinedText(9, plat::kWhite, kBarOutline, x, static_cast<float>(458 - raise),
                    bonus ? BonusQuote : AchievementQuotes[a]);
   if (Results.AchievementCount == 40) {
-    BlitMasked(Surfaces.AssetBitmaps[kSmallSpriteSheet], 16 * (((Front.CornerCycle + 20) % 40) / 5),
+    BlitMasked(AssetSheet(shSmallSprites), 16 * (((Front.CornerCycle + 20) % 40) / 5),
                72, 88, 16, 16, Surfaces.BackBuffer, 664 - t, 436 - raise);
     if (bonus) DrawBox(PulseColour(), bsClear, pmCopy, 664 - t, 435 - raise, 680 - t, 451 - raise);
   }
@@ -627,4 +626,29 @@ void RunAchievementViewer(std::uint8_t mode) {
     ProcessMessages();
     WaitForFrameEnd();
   }
+}
+
+void DrawFourItemBarScreen(const TBarItem (&bar)[4]) {
+  auto& M = MainUnit;
+  auto& bb = Surfaces.BackBuffer;
+  const int s = PanelSlidePixels();
+  const float slideText = 1.07f * static_cast<float>(s);
+
+  DrawBox(plat::kBlack, bsSolid, pmCopy, 0, 0, 40, 480);
+  DrawPreviewCopy();
+  DrawBarBackground(430);
+  for (int i = 0; i < 4; ++i) {
+    const TBarItem& item = bar[i];
+    BlitCopy(AssetSheet(shMenuLabels), item.sourceX,
+             BarLabelRow(i == M.StageMenuCursor), item.width, 32, bb, item.x - s, kBarY);
+  }
+  if (M.StageMenuCursor >= 0 && M.StageMenuCursor < 4)
+    BlitMaskedX(AssetSheet(shCursor), 32 * PauseMenu.MenuSpriteFrame, 96, 0, 32,
+                32, bb, bar[M.StageMenuCursor].cursorX - s, kBarY);
+  DrawOutlinedText(12, plat::kWhite, kBarOutline, 653.0f - slideText, 454,
+                   std::string(TwoDigits(Results.AchievementCount)) + "/40");
+  DrawOutlinedText(11, plat::kWhite, kBarOutline, 710.0f - slideText, 439,
+                   std::string("No.") + TwoDigits(Front.AchievementCursor + 1));
+  DrawAchievementText(Front.AchievementCursor, 0);
+  DrawNewLabel(461);
 }

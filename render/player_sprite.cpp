@@ -25,7 +25,7 @@ constexpr TSparkleOffsets kSparkleOffsets[5] = {
     {-10, 22, -6, 26}, {-7, 25, -9, 23}, {-7, 25, -9, 23}, {-7, 25, -9, 23}, {-8, 25, -9, 24}};
 
 void DrawIcon(int column, int row, int x, int y) {
-  BlitMasked(Surfaces.AssetBitmaps[kSheetPlayer1], column, row, row + kIconMaskOffset, kIconSize,
+  BlitMasked(AssetSheet(shChara1), column, row, row + kIconMaskOffset, kIconSize,
              kIconSize, Surfaces.BackBuffer, x, y);
 }
 
@@ -60,25 +60,25 @@ void DrawLandingSparkle() {
   const int column = 16 * ((S.SparkleFrame - 1) / 2);
   const int x = 32 * S.SparkleX;
   const int y = 32 * S.SparkleY + 20;
-  const plat::Bitmap& sheet = Surfaces.AssetBitmaps[kSheetLandSparkle];
+  const plat::Bitmap& sheet = AssetSheet(shLandSparkle);
   BlitMasked(sheet, column, 0, 16, 16, 16, Surfaces.BackBuffer, x + dl, y);
   BlitMasked(sheet, column, 32, 48, 16, 16, Surfaces.BackBuffer, x + dr, y);
 }
 
 }  // namespace
 
-int PlayerSheet(int character) {
+TSheet PlayerSheet(int character) {
   switch (character) {
     case 1:
-      return kSheetPlayer1;
+      return shChara1;
     case 2:
-      return kSheetPlayer2;
+      return shChara2;
     case 3:
-      return kSheetPlayer3;
+      return shChara3;
     case 4:
-      return kSheetPlayer4;
+      return shChara4;
     default:
-      return kSheetPlayer0;
+      return shChara0;
   }
 }
 
@@ -143,7 +143,7 @@ void DrawFrameWithGlow(const TSpriteFrame& f) {
 
 TSpriteFrame JumpFrame4(int column) {
   const int row = 448 + 80 * Stage.PlayerFacing;
-  return {kSheetPlayer4, column, row, row + 40, 40, 40, FrameOriginX() - 4, FrameOriginY() - 2};
+  return {shChara4, column, row, row + 40, 40, 40, FrameOriginX() - 4, FrameOriginY() - 2};
 }
 
 void DrawJumpFrame4(int column) {
@@ -158,7 +158,7 @@ void DrawJumpFrame4(int column) {
 void DrawPlainFallFrame4() {
   const auto& S = Stage;
   DrawFrameWithGlow(
-      SpriteFrame32(kSheetPlayer4, 96 - 64 * S.PlayerFacing - 32 * (S.WalkFrame % 2), 128));
+      SpriteFrame32(shChara4, 96 - 64 * S.PlayerFacing - 32 * (S.WalkFrame % 2), 128));
 }
 
 // The dispatcher.

@@ -32,7 +32,7 @@ TTileSource Masked(int x, int y, int maskX, int maskY) {
   return TTileSource{x, y, true, maskX, maskY};
 }
 
-const plat::Bitmap& GroundSheet() { return Surfaces.AssetBitmaps[kGroundSheet]; }
+const plat::Bitmap& GroundSheet() { return AssetSheet(shGround); }
 
 void DrawTile(const TTileSource& t, int column, int row) {
   const int dx = 32 * column, dy = 32 * row;

@@ -11,8 +11,6 @@
 
 #include "platform/bitmap.h"
 
-inline constexpr int kGroundSheet = 3;  // "datam0"
-
 // Where a 32 x 32 tile lies on "datam0". A masked wall tile has its mask at
 // (maskX, maskY) and is drawn over the background tile of its cell.
 struct TTileSource {

@@ -20,7 +20,7 @@ bool DoorEndStep() {
   auto& S = Stage;
   if (S.DoorFrame <= kLastDoorFrame) return false;
   const int x = S.DoorCell[0], y = S.DoorCell[1];
-  if (x < MapWidth && y < MapHeight) S.WorkMap[CellIndex(x, y)] = tcEmpty;
+  SetCellCode(x, y, tcEmpty);
   S.KeyDoorObjects.State[S.DoorSlot] = kDoorOpen;
   S.DoorFrame = 0;
   return true;

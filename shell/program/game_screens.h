@@ -10,6 +10,7 @@
 #include "frontend/stage_select.h"
 #include "frontend/title_menu.h"
 #include "render/player_sprite.h"
+#include "render/frame_screens.h"
 #include "render/stage_frame.h"
 #include "render/static_layer.h"
 #include "sequences/event_frame.h"

@@ -58,7 +58,7 @@ Call CopyAt(int sheet, int sx, int sy, int x, int y) {
   return {"BlitCopy", sheet, {sx, sy, 28, 28, 32 + 28 * x, 28 * y}};
 }
 Call StretchAt(int sx, int sy, int x, int y) {
-  return {"StretchCopy", kGroundSheet, {sx, sy, 28, 28, 32 + 28 * x, 28 * y, 32, 32}};
+  return {"StretchCopy", shGround, {sx, sy, 28, 28, 32 + 28 * x, 28 * y, 32, 32}};
 }
 
 class PreviewTest : public RenderTest {};
@@ -91,7 +91,7 @@ TEST_F(PreviewTest, TilesAreStretchedOrPreparedByStyle) {
       {true,
        17,
        0,
-       {back00, {"StretchMasked", kGroundSheet, {0, 384, 448, 28, 28, 60, 56, 32, 32}}}},
+       {back00, {"StretchMasked", shGround, {0, 384, 448, 28, 28, 60, 56, 32, 32}}}},
       {true, 17, 2, {back00, Sprite(kData44, 56, 336, 392, 1, 2)}},
       {true, 17, 5, {back00, Sprite(kData51, 28, 0, 56, 1, 2)}},
       {true, 17, 9, {back00, Sprite(kData44, 308, 280, 392, 1, 2)}},
