@@ -49,7 +49,7 @@ class Banner2Test : public BannerTest {
   std::vector<TSprite> Sprites(int f) const {
     std::vector<TSprite> out;
     for (const char* p : {"BlitMasked", "BlitMaskedX"})
-      for (const auto& r : BannerDraws(f, p, 8))
+      for (const auto& r : BannerDraws(f, p, shChara2Front))
         out.push_back({p, r.args[0], r.args[1], r.args[2], r.args[5], r.args[6]});
     return out;
   }
