@@ -34,7 +34,6 @@ constexpr long double kPi = 3.1415926535L;
 
 void Sound(int effect) { PlaySoundEffect(SoundEffect(effect)); }
 
-const plat::Bitmap& Sheet(int entry) { return Surfaces.AssetBitmaps[entry]; }
 
 void StepSpin(const TGoalStyle& style) {
   auto& C = Clear;
@@ -177,7 +176,7 @@ void DrawGoalStage() {
 }
 
 void DrawGoalSprite(const TGoalStyle& style) {
-  BlitMasked(Sheet(style.Sheet), 32 * Clear.SpinFrame, style.SpriteRow, style.MaskRow, 32,
+  BlitMasked(AssetSheet(style.Sheet), 32 * Clear.SpinFrame, style.SpriteRow, style.MaskRow, 32,
              32, Surfaces.BackBuffer, RoundToInt(32.0f * Stage.PlayerX),
              RoundToInt(32.0f * Stage.PlayerY));
 }
@@ -189,7 +188,7 @@ void DrawGoalRing() {
   const int column = r < 92 ? 15 * C.RingSparkleFrame : 15 * (4 - C.RingSparkleFrame);
   const long double cx = 32.0L * C.ClearCellX + 8;
   const long double cy = 32.0L * C.ClearCellY + 7;
-  const plat::Bitmap& sheet = Sheet(shSparkle);
+  const plat::Bitmap& sheet = AssetSheet(shSparkle);
   for (int i = 0; i < 15; ++i) {
     const long double a = 24.0L * i * kPi / 180.0L;
     const int x = RoundToInt(static_cast<float>(cx + r * std::sin(a)));

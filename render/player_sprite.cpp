@@ -105,23 +105,23 @@ plat::Colour FrontSealedGlowColour(int m) { return plat::Rgb(255, 255 - 42 * m, 
 int FrameOriginX() { return RoundToInt(Stage.PlayerX * 32.0f); }
 int FrameOriginY() { return RoundToInt(Stage.PlayerY * 32.0f); }
 
-TSpriteFrame SpriteFrame32(int sheet, int x, int y) {
+TSpriteFrame SpriteFrame32(TSheet sheet, int x, int y) {
   return SpriteFrame32Mask(sheet, x, y, y + 32);
 }
 
-TSpriteFrame SpriteFrame32Mask(int sheet, int x, int y, int maskY) {
+TSpriteFrame SpriteFrame32Mask(TSheet sheet, int x, int y, int maskY) {
   return {sheet, x, y, maskY, 32, 32, FrameOriginX(), FrameOriginY()};
 }
 
 void DrawSpriteFrame(const TSpriteFrame& f) {
-  BlitMasked(Surfaces.AssetBitmaps[f.sheet], f.x, f.y, f.maskY, f.w, f.h, Surfaces.BackBuffer,
+  BlitMasked(AssetSheet(f.sheet), f.x, f.y, f.maskY, f.w, f.h, Surfaces.BackBuffer,
              f.destX, f.destY);
 }
 
 int SpriteGlowPhase() { return MainUnit.FrameCounter % 4; }
 
 void DrawGlowOf(const TSpriteFrame& f, plat::Colour sealed, bool forbiddenOnly) {
-  const plat::Bitmap& sheet = Surfaces.AssetBitmaps[f.sheet];
+  const plat::Bitmap& sheet = AssetSheet(f.sheet);
   if (Stage.ForbiddenGlow == 1)
     BlitSilhouette(sheet, f.x, f.y, f.maskY, f.w, f.h, Surfaces.BackBuffer, f.destX, f.destY,
                    ForbiddenGlowColour(SpriteGlowPhase()));

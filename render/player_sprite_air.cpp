@@ -151,7 +151,7 @@ void DrawStandLaunchBlock() {
   S.SettleTimer = 0;
   const int F = S.PlayerFacing;
   const int WF = S.WalkFrame;  // the launch's frame counter
-  const int sheet = PlayerSheet(S.CharacterNo);
+  const TSheet sheet = PlayerSheet(S.CharacterNo);
   if (S.CharacterNo == 4) {
     if (WF == 0 || WF == 3)
       DrawFrameWithGlow(SpriteFrame32(sheet, 0, 64 * F));

@@ -73,10 +73,12 @@ struct TFrontStep {
 };
 
 struct TFrontCycle {
-  int sheet, maskRow;
+  TSheet sheet;
+  int maskRow;
   int stepCount;
   std::array<TFrontStep, 8> steps;
-  int glowSheet, glowColumn, glowMaskRow;
+  TSheet glowSheet;
+  int glowColumn, glowMaskRow;
   bool greenSealed;  // the front-facing sealed colour instead of the character's
 };
 

@@ -12,26 +12,25 @@ namespace {
 
 constexpr int kCell = 28;
 
-const plat::Bitmap& Sheet(int entry) { return Surfaces.AssetBitmaps[entry]; }
 plat::Bitmap& Layer() { return Surfaces.StaticLayer; }
 
 int CellX(int column) { return 32 + kCell * column; }
 int CellY(int row) { return kCell * row; }
 
 // A 28 x 28 copy.
-void Copy(int sheet, int sx, int sy, int column, int row) {
-  BlitCopy(Sheet(sheet), sx, sy, kCell, kCell, Layer(), CellX(column), CellY(row));
+void Copy(TSheet sheet, int sx, int sy, int column, int row) {
+  BlitCopy(AssetSheet(sheet), sx, sy, kCell, kCell, Layer(), CellX(column), CellY(row));
 }
 // A 28 x 28 masked sprite, the mask in the same column.
-void Masked(int sheet, int sx, int pictureY, int maskY, int dx, int dy) {
-  BlitMasked(Sheet(sheet), sx, pictureY, maskY, kCell, kCell, Layer(), dx, dy);
+void Masked(TSheet sheet, int sx, int pictureY, int maskY, int dx, int dy) {
+  BlitMasked(AssetSheet(sheet), sx, pictureY, maskY, kCell, kCell, Layer(), dx, dy);
 }
-void MaskedAtCell(int sheet, int sx, int pictureY, int maskY, int column, int row) {
+void MaskedAtCell(TSheet sheet, int sx, int pictureY, int maskY, int column, int row) {
   Masked(sheet, sx, pictureY, maskY, CellX(column), CellY(row));
 }
 // The 32-pixel ground tile reduced to 28 pixels.
 void Stretched(const TTileSource& t, int column, int row) {
-  StretchCopy(Sheet(shGround), t.x, t.y, kCell, kCell, Layer(), CellX(column), CellY(row), 32,
+  StretchCopy(AssetSheet(shGround), t.x, t.y, kCell, kCell, Layer(), CellX(column), CellY(row), 32,
               32);
 }
 // The prepared 28-pixel copy of a ground tile, at 7/8 of its place.
@@ -191,13 +190,13 @@ void BuildTables() {
 
 // Every slot of a cell table, masked at its cell.
 template <typename Table>
-void DrawCells(const Table& table, int sheet, int sx, int pictureY, int maskY) {
+void DrawCells(const Table& table, TSheet sheet, int sx, int pictureY, int maskY) {
   for (int k = 1; k <= table.Count; ++k)
     MaskedAtCell(sheet, sx, pictureY, maskY, table.X[k], table.Y[k]);
 }
 // Every slot of a float table, at its rounded cell.
 template <typename Table>
-void DrawMovables(const Table& table, int sheet, int sx, int pictureY, int maskY) {
+void DrawMovables(const Table& table, TSheet sheet, int sx, int pictureY, int maskY) {
   for (int k = 1; k <= table.Count; ++k)
     MaskedAtCell(sheet, sx, pictureY, maskY, RoundToInt(table.X[k]), RoundToInt(table.Y[k]));
 }
@@ -281,8 +280,8 @@ void DrawBlockTilePreview(int column, int row) {
       // The wall's AND and paint go straight onto the layer; like every
       // other preview tile they are left out while a replay seeks.
       if (ReplayLog.ReplaySeek != 0) break;
-      LayerAnd(Sheet(shPreviewGround), 336, 392, kCell, kCell, CellX(column), CellY(row));
-      LayerPaint(Sheet(shPreviewWall15), kCell * v, 0, kCell, kCell, CellX(column), CellY(row));
+      LayerAnd(AssetSheet(shPreviewGround), 336, 392, kCell, kCell, CellX(column), CellY(row));
+      LayerPaint(AssetSheet(shPreviewWall15), kCell * v, 0, kCell, kCell, CellX(column), CellY(row));
       break;
     case 16:
       if (v == 0)
@@ -301,7 +300,7 @@ void DrawBlockTilePreview(int column, int row) {
       } else if (v == 9) {
         MaskedAtCell(shPreviewGround, 308, 280, 392, column, row);
       } else {
-        StretchMasked(Sheet(shGround), t.x, t.y, t.maskY, kCell, kCell, Layer(), CellX(column),
+        StretchMasked(AssetSheet(shGround), t.x, t.y, t.maskY, kCell, kCell, Layer(), CellX(column),
                       CellY(row), 32, 32);
       }
       break;
