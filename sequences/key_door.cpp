@@ -47,7 +47,8 @@ void PlayKeyDoorSequence() {
   }
   SnapMovableObjects();
 
-  TSequenceLoop loop = EventSequenceLoop(esKeyDoor, &S.DoorFrame, kLastDoorFrame);
+  TSequenceLoop loop = EventSequenceLoop(EventSequenceFrameOptions(esKeyDoor), &S.DoorFrame,
+                                         kLastDoorFrame);
   loop.Advance = AdvanceDoor;
   loop.EndStep = DoorEndStep;
   RunSequenceLoop(loop);

@@ -138,6 +138,12 @@ void AdvanceOnOffBlocks() {
   }
 }
 
+TStageFrameOptions SwitchFrameOptions() {
+  TStageFrameOptions o = EventSequenceFrameOptions(esSwitch);
+  o.Fixed.AfterOnOffBlocks = AdvanceOnOffBlocks;
+  return o;
+}
+
 void PlaySwitchSequence() {
   auto& S = Stage;
   PlaySoundEffectOn(SoundEffect(SndSwitch), kSwitchChannel);
@@ -159,7 +165,7 @@ void PlaySwitchSequence() {
   for (int i = 1; i <= blocks.Count && i < ObjectSlots; ++i) blocks.OnOffBlocked[i] = 0;
   TurnSwitchFace();
 
-  TSequenceLoop loop = EventSequenceLoop(esSwitch, &S.SwitchFrame, kLastSwitchFrame);
+  TSequenceLoop loop = EventSequenceLoop(SwitchFrameOptions(), &S.SwitchFrame, kLastSwitchFrame);
   loop.Advance = AdvanceSwitch;
   loop.PerFrameStep = SwitchFrameStep;
   RunSequenceLoop(loop);

@@ -116,12 +116,20 @@ void CutStandLaunchesAfterDraw() {
     if (oneShot.StandPhase[i] >= 1 && oneShot.StandPhase[i] <= 5) oneShot.StandPhase[i] = 0;
 }
 
+TStageFrameOptions WarpFrameOptions() {
+  TStageFrameOptions o = EventSequenceFrameOptions(esWarp);
+  o.Fixed.WarpPass = DrawWarpZonesDuringWarp;
+  o.AfterMovables = CutStandLaunchesAfterDraw;
+  o.Player = ppWarp;
+  return o;
+}
+
 void PlayWarpSequence() {
   auto& S = Stage;
   PlaySoundEffect(SoundEffect(SndWarp));
   S.WarpFrame = 0;
   SnapMovableObjects();
-  TSequenceLoop loop = EventSequenceLoop(esWarp, &S.WarpFrame, kWarpLastFrame);
+  TSequenceLoop loop = EventSequenceLoop(WarpFrameOptions(), &S.WarpFrame, kWarpLastFrame);
   loop.Advance = AdvanceWarp;
   loop.PerFrameStep = WarpFrameStep;
   loop.EndStep = WarpEndStep;

@@ -13,7 +13,7 @@
 #include "render/frame_screens.h"
 #include "render/stage_frame.h"
 #include "render/static_layer.h"
-#include "sequences/event_frame.h"
+#include "sequences/event_screens.h"
 #include "sequences/intro.h"
 #include "shell/pause_menu.h"
 #include "shell/replay_writer.h"

@@ -166,7 +166,6 @@ const std::vector<std::set<std::string>> kKnownCircles = {
     {"stage/input_down", "stage/input_frame", "stage/input_idle", "stage/input_keys",
      "stage/input_lift", "stage/input_side", "stage/input_up"},
     {"render/preview", "render/static_layer", "render/top_border"},
-    {"sequences/event_frame", "sequences/key_door", "sequences/switch_seq", "sequences/warp"},
 };
 
 TEST(Layers, NoFilesOfAFolderIncludeEachOtherInACircle) {

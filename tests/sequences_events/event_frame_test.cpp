@@ -10,7 +10,7 @@
 #include "platform/keys.h"
 #include "render/stage_frame.h"
 #include "seq_fixture.h"
-#include "sequences/event_frame.h"
+#include "sequences/event_screens.h"
 #include "sequences/key_door.h"
 #include "shell/input.h"
 #include "shell/main_unit.h"
