@@ -1,7 +1,7 @@
 // The static stage layer: every wall, background and floor cell of the
 // stage drawn once into StaticLayer (with the top border plates over it),
 // which the stage frame copies into the back buffer at its start. The tiles
-// come from the ground sheet "datam0" (AssetBitmaps entry 3) by the stage's
+// come from the ground sheet "datam0" (shGround) by the stage's
 // wall style (BlockType, BlockVariant) and background style (BackType,
 // BackVariant).
 //
