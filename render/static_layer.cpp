@@ -27,7 +27,7 @@ void LayerBlt(const char* name, plat::Rop rop, const plat::Bitmap& src, int srcX
   plat::BitBlt(layer, destX, destY, w, h, src, srcX, srcY, rop);
 }
 
-const plat::Bitmap& GroundSheet() { return Surfaces.AssetBitmaps[kGroundSheet]; }
+const plat::Bitmap& GroundSheet() { return AssetSheet(shGround); }
 
 void DrawTile(const TTileSource& t, int column, int row) {
   const int dx = 32 * column, dy = 32 * row;

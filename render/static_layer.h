@@ -1,7 +1,7 @@
 // The static stage layer: every wall, background and floor cell of the
 // stage drawn once into StaticLayer (with the top border plates over it),
 // which the stage frame copies into the back buffer at its start. The tiles
-// come from the ground sheet "datam0" (AssetBitmaps entry 3) by the stage's
+// come from the ground sheet "datam0" (shGround) by the stage's
 // wall style (BlockType, BlockVariant) and background style (BackType,
 // BackVariant).
 //
@@ -12,7 +12,6 @@
 #include "platform/bitmap.h"
 #include "stage/model/ground_tiles.h"
 
-inline constexpr int kGroundSheet = 3;  // "datam0"
 
 // The wall tile of the current style at (32 column, 32 row) of StaticLayer;
 // for block types 15 and 17 the background tile first, then the wall tile

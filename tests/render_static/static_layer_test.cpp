@@ -24,7 +24,7 @@ namespace {
 
 using Pos = std::pair<int, int>;
 
-const plat::Bitmap& Ground() { return Surfaces.AssetBitmaps[kGroundSheet]; }
+const plat::Bitmap& Ground() { return AssetSheet(shGround); }
 const plat::Bitmap& Layer() { return Surfaces.StaticLayer; }
 
 // The 32 x 32 block of the layer at cell (c, r) equals f(x, y) pixel by pixel.
@@ -190,7 +190,7 @@ TEST_F(StaticLayerTest, StaticLayerPassDrawsEveryCellByItsCode) {
     ASSERT_EQ(r.primitive, "BlitCopy");
     if (r.args[2] == 32 && r.args[3] == 32) {
       ASSERT_TRUE(plates.empty()) << "a tile after the plates";
-      ASSERT_EQ(r.src, SheetPtr(kGroundSheet));
+      ASSERT_EQ(r.src, SheetPtr(shGround));
       ASSERT_TRUE(tileOfCell.emplace(Pos(r.args[4] / 32, r.args[5] / 32), Pos(r.args[0], r.args[1]))
                       .second);
     } else {
