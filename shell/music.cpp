@@ -4,6 +4,7 @@
 #include "media/oggplayer.h"
 #include "media/oggzudovizi.h"
 #include "media/sorvel.h"
+#include "platform/bmp.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "shell/files/paths.h"
@@ -16,8 +17,7 @@
 #include <cctype>
 #include <exception>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <vector>
 #include <system_error>
 
 TMusicState Music;
@@ -61,10 +61,10 @@ std::string FindMusicFile(const std::string& folder, const std::string& name) {
 }
 
 bool ReadWholeFile(const std::string& path, std::string& out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
+  std::vector<std::uint8_t> bytes;
+  if (!plat::ReadWholeFile(path, bytes)) return false;
+  out.assign(bytes.begin(), bytes.end());
+  return true;
 }
 
 // Slot 0 stopped and emptied: no track is loaded.
@@ -103,7 +103,9 @@ bool EffectBlocked(TSorvelGenWave* wave) { return wave == nullptr || ReplayLog.R
 bool StartMusicSystem(TSorvel& component) {
   Music.SoundComponent = &component;
   const std::string library = Paths.OggFolder + "zudovizi.so";
-  if (!IsFile(library)) {
+  // Anything but a folder counts as there: a pipe or a device in its place
+  // is refused by the load below, with the load's message.
+  if (!FileExistsAt(library)) {
     ErrorBox("zudovizi.soがbrimaxoggフォルダ内に存在しません。");
     return false;
   }
