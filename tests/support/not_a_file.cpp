@@ -1,0 +1,172 @@
+#include "support/not_a_file.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <thread>
+
+namespace fs = std::filesystem;
+
+namespace harness {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+const dev_t kNullDevice = makedev(1, 3);
+
+}  // namespace
+
+const char* NotAFileName(NotAFile kind) {
+  switch (kind) {
+    case NotAFile::Fifo: return "FIFO";
+    case NotAFile::Folder: return "folder";
+    case NotAFile::LinkToFifo: return "link to a FIFO";
+    case NotAFile::Device: return "device";
+  }
+  return "?";
+}
+
+bool MakeNotAFile(NotAFile kind, const std::string& path, std::string& why) {
+  std::error_code ec;
+  fs::create_directories(fs::path(path).parent_path(), ec);
+  fs::remove_all(path, ec);
+  switch (kind) {
+    case NotAFile::Fifo:
+      if (mkfifo(path.c_str(), 0644) == 0) return true;
+      break;
+    case NotAFile::Folder:
+      if (mkdir(path.c_str(), 0755) == 0) return true;
+      break;
+    case NotAFile::LinkToFifo:
+      fs::remove(path + ".fifo", ec);
+      if (mkfifo((path + ".fifo").c_str(), 0644) == 0 && symlink((path + ".fifo").c_str(), path.c_str()) == 0)
+        return true;
+      break;
+    case NotAFile::Device:
+      if (mknod(path.c_str(), S_IFCHR | 0666, kNullDevice) == 0) return true;
+      why = std::string("cannot make a device node here: ") + std::strerror(errno);
+      return false;
+  }
+  why = std::string("cannot make a ") + NotAFileName(kind) + ": " + std::strerror(errno);
+  return false;
+}
+
+bool StillNotAFile(NotAFile kind, const std::string& path) {
+  struct stat st {};
+  if (lstat(path.c_str(), &st) != 0) return false;
+  switch (kind) {
+    case NotAFile::Fifo: return S_ISFIFO(st.st_mode);
+    case NotAFile::Folder: {
+      std::error_code ec;
+      return S_ISDIR(st.st_mode) && fs::is_empty(path, ec);
+    }
+    case NotAFile::LinkToFifo: {
+      struct stat target {};
+      return S_ISLNK(st.st_mode) && stat(path.c_str(), &target) == 0 && S_ISFIFO(target.st_mode);
+    }
+    case NotAFile::Device: return S_ISCHR(st.st_mode) && st.st_rdev == kNullDevice;
+  }
+  return false;
+}
+
+void RemoveNotAFile(NotAFile kind, const std::string& path) {
+  std::error_code ec;
+  fs::remove_all(path, ec);
+  if (kind == NotAFile::LinkToFifo) fs::remove(path + ".fifo", ec);
+}
+
+bool RunWithin(const std::function<void()>& step, std::chrono::milliseconds limit,
+               const std::vector<std::string>& fifos) {
+  auto done = std::make_shared<std::atomic<bool>>(false);
+  std::thread worker([step, done] {
+    step();
+    done->store(true);
+  });
+  const auto end = Clock::now() + limit;
+  while (!done->load() && Clock::now() < end) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  const bool inTime = done->load();
+  // A step stuck in opening a FIFO gets the other end; one stuck in reading
+  // gets the end of the data when that end closes again.
+  ::signal(SIGPIPE, SIG_IGN);
+  while (!done->load()) {
+    for (const std::string& f : fifos) {
+      const int fd = open(f.c_str(), O_RDWR | O_NONBLOCK);
+      if (fd < 0) continue;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      char sink[4096];
+      while (read(fd, sink, sizeof sink) > 0) {
+      }
+      close(fd);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  worker.join();
+  return inTime;
+}
+
+ProgramRun RunProgram(const std::vector<std::string>& argv, const std::vector<std::string>& env,
+                      const std::string& folder, std::chrono::milliseconds limit) {
+  ProgramRun run;
+  char pattern[] = "/tmp/brimax-errors-XXXXXX";
+  const int errFd = mkstemp(pattern);
+  if (errFd < 0) return run;
+  unlink(pattern);
+  std::vector<char*> args;
+  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    setpgid(0, 0);
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (!folder.empty() && chdir(folder.c_str()) != 0) _exit(127);
+    for (const std::string& e : env) putenv(const_cast<char*>(e.c_str()));
+    const int null = open("/dev/null", O_RDWR);
+    dup2(null, 0);
+    dup2(null, 1);
+    dup2(errFd, 2);
+    execv(args[0], args.data());
+    _exit(127);
+  }
+  if (pid < 0) {
+    close(errFd);
+    return run;
+  }
+  const auto end = Clock::now() + limit;
+  int status = 0;
+  for (;;) {
+    const pid_t r = waitpid(pid, &status, WNOHANG);
+    if (r == pid) {
+      run.Finished = true;
+      break;
+    }
+    if (Clock::now() > end) {
+      kill(-pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  run.Status = status;
+  lseek(errFd, 0, SEEK_SET);
+  char buf[4096];
+  ssize_t n;
+  while ((n = read(errFd, buf, sizeof buf)) > 0) run.Errors.append(buf, static_cast<std::size_t>(n));
+  close(errFd);
+  return run;
+}
+
+}  // namespace harness
