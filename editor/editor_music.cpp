@@ -129,7 +129,9 @@ void LoadMusic(const std::string& name) {
     return;
   }
   const std::string path = Paths.OggFolder + ogg;
-  if (!std::filesystem::is_regular_file(path, ec)) {
+  // Anything but a folder counts as there; a pipe or a device is refused by
+  // the read below, with the read's message.
+  if (!FileExistsAt(path)) {
     ErrorBox("指定のoggファイルがbrimaxoggフォルダ内に存在しません。");
     return;
   }

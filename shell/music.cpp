@@ -48,14 +48,15 @@ bool IsFile(const std::string& path) {
 
 // The file of the music folder whose name matches `name`, ignoring letter
 // case as the game's names always have (the exact name first). Empty when
-// there is none.
+// there is none. Anything but a folder counts: a pipe or a device of that
+// name is refused by the read, with the read's message.
 std::string FindMusicFile(const std::string& folder, const std::string& name) {
   if (name.find('/') != std::string::npos) return {};
-  if (IsFile(folder + name)) return folder + name;
+  if (FileExistsAt(folder + name)) return folder + name;
   std::error_code ec;
   for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
     const std::string entryName = entry.path().filename().string();
-    if (SameIgnoringCase(entryName, name) && entry.is_regular_file(ec)) return entry.path().string();
+    if (SameIgnoringCase(entryName, name) && FileExistsAt(entry.path().string())) return entry.path().string();
   }
   return {};
 }
