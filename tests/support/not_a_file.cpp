@@ -118,8 +118,24 @@ bool RunWithin(const std::function<void()>& step, std::chrono::milliseconds limi
   return inTime;
 }
 
+namespace {
+
+std::string ReadAllFrom(int fd) {
+  std::string text;
+  char buf[4096];
+  ssize_t n;
+  off_t at = 0;
+  while ((n = pread(fd, buf, sizeof buf, at)) > 0) {
+    text.append(buf, static_cast<std::size_t>(n));
+    at += n;
+  }
+  return text;
+}
+
+}  // namespace
+
 ProgramRun RunProgram(const std::vector<std::string>& argv, const std::vector<std::string>& env,
-                      const std::string& folder, std::chrono::milliseconds limit) {
+                      const std::string& folder, std::chrono::milliseconds limit, const std::string& stopAt) {
   ProgramRun run;
   char pattern[] = "/tmp/brimax-errors-XXXXXX";
   const int errFd = mkstemp(pattern);
@@ -153,18 +169,16 @@ ProgramRun RunProgram(const std::vector<std::string>& argv, const std::vector<st
       run.Finished = true;
       break;
     }
-    if (Clock::now() > end) {
+    if (!stopAt.empty() && ReadAllFrom(errFd).find(stopAt) != std::string::npos) run.Seen = true;
+    if (run.Seen || Clock::now() > end) {
       kill(-pid, SIGKILL);
       waitpid(pid, &status, 0);
       break;
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   run.Status = status;
-  lseek(errFd, 0, SEEK_SET);
-  char buf[4096];
-  ssize_t n;
-  while ((n = read(errFd, buf, sizeof buf)) > 0) run.Errors.append(buf, static_cast<std::size_t>(n));
+  run.Errors = ReadAllFrom(errFd);
   close(errFd);
   return run;
 }

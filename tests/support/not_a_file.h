@@ -40,14 +40,17 @@ bool RunWithin(const std::function<void()>& step, std::chrono::milliseconds limi
                const std::vector<std::string>& fifos);
 
 struct ProgramRun {
-  bool Finished = false;  // ended within the limit (else killed)
+  bool Finished = false;  // ended by itself within the limit
+  bool Seen = false;      // `stopAt` appeared in its error output (and it was ended)
   int Status = 0;         // as waitpid gives it
   std::string Errors;     // what it wrote to its error output
 };
 
 // Runs `argv` in `folder` with `env` added to this process's environment,
-// its output thrown away and its error output kept; killed after `limit`.
+// its output thrown away and its error output kept; killed after `limit`,
+// or as soon as its error output holds `stopAt` (when not empty).
 ProgramRun RunProgram(const std::vector<std::string>& argv, const std::vector<std::string>& env,
-                      const std::string& folder, std::chrono::milliseconds limit);
+                      const std::string& folder, std::chrono::milliseconds limit,
+                      const std::string& stopAt = {});
 
 }  // namespace harness
