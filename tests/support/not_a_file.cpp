@@ -15,7 +15,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <memory>
 #include <thread>
 
 namespace fs = std::filesystem;
@@ -91,31 +90,35 @@ void RemoveNotAFile(NotAFile kind, const std::string& path) {
 
 bool RunWithin(const std::function<void()>& step, std::chrono::milliseconds limit,
                const std::vector<std::string>& fifos) {
-  auto done = std::make_shared<std::atomic<bool>>(false);
-  std::thread worker([step, done] {
-    step();
-    done->store(true);
-  });
-  const auto end = Clock::now() + limit;
-  while (!done->load() && Clock::now() < end) std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  const bool inTime = done->load();
-  // A step stuck in opening a FIFO gets the other end; one stuck in reading
-  // gets the end of the data when that end closes again.
+  // The step runs here (the program's state and the test clock belong to
+  // this thread); a watchdog releases it when the limit passes.
+  std::atomic<bool> done{false};
+  std::atomic<bool> late{false};
   ::signal(SIGPIPE, SIG_IGN);
-  while (!done->load()) {
-    for (const std::string& f : fifos) {
-      const int fd = open(f.c_str(), O_RDWR | O_NONBLOCK);
-      if (fd < 0) continue;
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-      char sink[4096];
-      while (read(fd, sink, sizeof sink) > 0) {
+  std::thread watchdog([&] {
+    const auto end = Clock::now() + limit;
+    while (!done.load() && Clock::now() < end) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    if (done.load()) return;
+    late.store(true);
+    // A step stuck in opening a FIFO gets the other end; one stuck in
+    // reading gets the end of the data when that end closes again.
+    while (!done.load()) {
+      for (const std::string& f : fifos) {
+        const int fd = open(f.c_str(), O_RDWR | O_NONBLOCK);
+        if (fd < 0) continue;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        char sink[4096];
+        while (read(fd, sink, sizeof sink) > 0) {
+        }
+        close(fd);
       }
-      close(fd);
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  worker.join();
-  return inTime;
+  });
+  step();
+  done.store(true);
+  watchdog.join();
+  return !late.load();
 }
 
 namespace {

@@ -2,9 +2,10 @@
 // a folder, a link to a FIFO and a device node (the null device's numbers,
 // only where the test may make one: as root). Each is checked afterwards to
 // be still there and still what it was. A reader that opened a FIFO would
-// wait for ever: RunWithin runs a step on a thread of its own with a time
-// limit, and when the limit passes it gives the FIFO a writer and a reader
-// so that the stuck step comes back and the test can fail instead of hang.
+// wait for ever: RunWithin runs a step under a watchdog with a time limit,
+// and when the limit passes the watchdog gives the FIFO a writer and a
+// reader so that the stuck step comes back and the test fails instead of
+// hanging.
 // A program run as a whole goes through RunProgram, in a process with the
 // same kind of limit.
 #pragma once
@@ -33,9 +34,9 @@ bool StillNotAFile(NotAFile kind, const std::string& path);
 // Removes what MakeNotAFile made.
 void RemoveNotAFile(NotAFile kind, const std::string& path);
 
-// Runs `step` and waits at most `limit` for it. True when it came back in
-// time. Otherwise the FIFOs among `fifos` are opened from both ends until the
-// step comes back, and the result is false.
+// Runs `step` (on this thread) with a time limit. True when it came back in
+// time. Otherwise a watchdog opens the FIFOs among `fifos` from both ends
+// until the step comes back, and the result is false.
 bool RunWithin(const std::function<void()>& step, std::chrono::milliseconds limit,
                const std::vector<std::string>& fifos);
 
