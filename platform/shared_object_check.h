@@ -1,7 +1,7 @@
 // Looking at a library file before it is loaded. The loader maps the file's
-// pieces into memory as its headers name them; a piece that lies past the
-// end of a cut-short file is mapped all the same and kills the program with
-// a bus error the moment it is touched. So a library is loaded only when it
+// segments into memory as its headers name them; a segment that lies past
+// the end of a cut-short file is mapped all the same and kills the program
+// with a bus error the moment it is touched. So a library is loaded only when it
 // is a whole shared object built for this machine.
 #pragma once
 

@@ -1,5 +1,5 @@
 // A damaged decoder library is refused before the system loader sees it. The
-// loader maps the pieces the headers name; a library cut short has pieces
+// loader maps the segments the headers name; a library cut short has segments
 // past its end, and the first touch of one kills the program with a bus
 // error. So the file is checked first: a whole shared object for this
 // machine, or the load fails like a missing library, and start-up shows its
