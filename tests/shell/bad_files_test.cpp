@@ -116,6 +116,21 @@ TEST_F(GameProcessTest, AFifoOnTheCommandLineIsAReadFailureAndTheGameGoesOn) {
   }
 }
 
+// The tester's case: the results file linked to a FIFO. Start-up cannot
+// read it, and its first write of the results is refused, with both
+// messages; the FIFO stays a FIFO (before, it became a 110-byte file).
+TEST_F(GameProcessTest, AResultsFileLinkedToAFifoIsNeverReplaced) {
+  const std::string fifo = folder.Path() + "results.fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+  fs::create_symlink(fifo, folder.Path() + "savedata/brimax.rlt");
+  const harness::ProgramRun run = Run({}, Box("リザルトファイルの書込に失敗しました。"));
+  EXPECT_TRUE(run.Seen) << run.Errors;
+  EXPECT_NE(run.Errors.find(Box("リザルトファイルの読込に失敗しました。")), std::string::npos) << run.Errors;
+  struct stat st {};
+  EXPECT_TRUE(lstat(fifo.c_str(), &st) == 0 && S_ISFIFO(st.st_mode));
+  EXPECT_TRUE(fs::is_symlink(folder.Path() + "savedata/brimax.rlt"));
+}
+
 // --- Leftovers of saves cut short ------------------------------------------------
 
 class LeftoversStartupTest : public ShellTest {
