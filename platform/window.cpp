@@ -89,6 +89,51 @@ bool SwapRedBlueChanged(std::uint32_t* __restrict to, const std::uint32_t* __res
   return avx2 ? SwapRedBlueChangedAvx2(to, from, n) : SwapRedBlueChangedPlain(to, from, n);
 }
 
+// OpenGL drawn by the processor (Mesa's llvmpipe or softpipe and the like,
+// on machines without a graphics driver: virtual machines, remote desktops):
+// its threads spend far more on a frame than writing the frame into the
+// window's own surface does. Asked of the renderer's context, current once
+// the renderer is made.
+bool RasterisesOnTheProcessor(SDL_Renderer* renderer) {
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name) return false;
+  if (std::strncmp(info.name, "opengl", 6) != 0 || !SDL_GL_GetCurrentContext()) return false;
+  using GetString = const unsigned char*(SDLCALL*)(unsigned);
+  const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  if (!getString) return false;
+  constexpr unsigned kGlRenderer = 0x1F01;
+  const auto* name = reinterpret_cast<const char*>(getString(kGlRenderer));
+  if (!name) return false;
+  for (const char* software : {"llvmpipe", "softpipe", "Software", "software", "swrast"})
+    if (std::strstr(name, software)) return true;
+  return false;
+}
+
+// The renderer the frames go through: a graphics card's (OpenGL or the
+// like) when there is one; otherwise SDL's software renderer, the frame
+// written into the window's surface and the changed rows sent to the
+// screen as they are (by shared memory on X), without an OpenGL texture
+// behind the surface. A render driver the user names (SDL_RENDER_DRIVER)
+// is taken as it comes.
+SDL_Renderer* CreateRenderer(SDL_Window* window) {
+  const char* named = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+  SDL_Renderer* renderer = nullptr;
+  if (named && *named) {
+    renderer = SDL_CreateRenderer(window, -1, 0);
+  } else {
+    renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+    if (renderer && RasterisesOnTheProcessor(renderer)) {
+      SDL_DestroyRenderer(renderer);
+      renderer = nullptr;
+    }
+  }
+  if (!renderer) {
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  }
+  return renderer;
+}
+
 void SetHints() {
   // Ctrl+C in a terminal ends the program as usual instead of asking to quit.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -177,8 +222,7 @@ bool Window::Create(const std::string& caption, int width, int height) {
     Destroy();
     return false;
   }
-  renderer_ = SDL_CreateRenderer(window_, -1, 0);
-  if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  renderer_ = CreateRenderer(window_);
   if (!renderer_) {
     error_ = SDL_GetError();
     Destroy();
