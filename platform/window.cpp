@@ -1,11 +1,15 @@
 #include "platform/window.h"
 
 #include <SDL.h>
-#include <immintrin.h>
 
 #include <cstring>
 
+#include "platform/cpu.h"
 #include "platform/keys.h"
+
+#if BRIMAX_X86_AVX2
+#include <immintrin.h>
+#endif
 
 // Last: Xlib's macros would hide names above.
 #include <SDL_syswm.h>
@@ -18,7 +22,7 @@ Window* g_window = nullptr;  // the window the pump serves
 
 // One row of colour values (red lowest) to red-highest order: red and blue
 // change places. The whole frame goes through here every frame: with AVX2
-// (looked up once) eight pixels at a time by one byte shuffle.
+// (Cpu.avx2) eight pixels at a time by one byte shuffle.
 void SwapRedBluePlain(std::uint32_t* __restrict to, const std::uint32_t* __restrict from, int n) {
   for (int x = 0; x < n; ++x) {
     const std::uint32_t c = from[x];
@@ -26,17 +30,18 @@ void SwapRedBluePlain(std::uint32_t* __restrict to, const std::uint32_t* __restr
   }
 }
 
+#if BRIMAX_X86_AVX2
 // The byte shuffle of eight pixels: byte 0 (red) and byte 2 (blue) of each
 // pixel trade places; byte 3 is cleared (an index with its top bit set gives
 // 0), as above.
-__attribute__((target("avx2"))) inline __m256i RedBlueOrder() {
+BRIMAX_TARGET_AVX2 inline __m256i RedBlueOrder() {
   constexpr char z = -128;
   return _mm256_setr_epi8(2, 1, 0, z, 6, 5, 4, z, 10, 9, 8, z, 14, 13, 12, z,  //
                           2, 1, 0, z, 6, 5, 4, z, 10, 9, 8, z, 14, 13, 12, z);
 }
 
-__attribute__((target("avx2"))) void SwapRedBlueAvx2(std::uint32_t* __restrict to,
-                                                     const std::uint32_t* __restrict from, int n) {
+BRIMAX_TARGET_AVX2 void SwapRedBlueAvx2(std::uint32_t* __restrict to, const std::uint32_t* __restrict from,
+                                        int n) {
   const __m256i order = RedBlueOrder();
   int x = 0;
   for (; x + 8 <= n; x += 8) {
@@ -46,12 +51,13 @@ __attribute__((target("avx2"))) void SwapRedBlueAvx2(std::uint32_t* __restrict t
   SwapRedBluePlain(to + x, from + x, n - x);
 }
 
+#endif
+
 void SwapRedBlue(std::uint32_t* __restrict to, const std::uint32_t* __restrict from, int n) {
-  static const bool avx2 = __builtin_cpu_supports("avx2");
-  if (avx2)
-    SwapRedBlueAvx2(to, from, n);
-  else
-    SwapRedBluePlain(to, from, n);
+#if BRIMAX_X86_AVX2
+  if (Cpu.avx2) return SwapRedBlueAvx2(to, from, n);
+#endif
+  SwapRedBluePlain(to, from, n);
 }
 
 // A row onto the window's surface, written only when it differs from what
@@ -68,8 +74,9 @@ bool SwapRedBlueChangedPlain(std::uint32_t* __restrict to, const std::uint32_t* 
   return true;
 }
 
-__attribute__((target("avx2"))) bool SwapRedBlueChangedAvx2(std::uint32_t* __restrict to,
-                                                            const std::uint32_t* __restrict from, int n) {
+#if BRIMAX_X86_AVX2
+BRIMAX_TARGET_AVX2 bool SwapRedBlueChangedAvx2(std::uint32_t* __restrict to, const std::uint32_t* __restrict from,
+                                               int n) {
   const __m256i order = RedBlueOrder();
   __m256i diff = _mm256_setzero_si256();
   int x = 0;
@@ -84,9 +91,13 @@ __attribute__((target("avx2"))) bool SwapRedBlueChangedAvx2(std::uint32_t* __res
   return true;
 }
 
+#endif
+
 bool SwapRedBlueChanged(std::uint32_t* __restrict to, const std::uint32_t* __restrict from, int n) {
-  static const bool avx2 = __builtin_cpu_supports("avx2");
-  return avx2 ? SwapRedBlueChangedAvx2(to, from, n) : SwapRedBlueChangedPlain(to, from, n);
+#if BRIMAX_X86_AVX2
+  if (Cpu.avx2) return SwapRedBlueChangedAvx2(to, from, n);
+#endif
+  return SwapRedBlueChangedPlain(to, from, n);
 }
 
 // OpenGL drawn by the processor (Mesa's llvmpipe or softpipe and the like,
