@@ -37,6 +37,7 @@
 #include <vector>
 
 #include "bench/support/headless_game.h"
+#include "bench/support/run_benchmarks.h"
 #include "support/x_desktop.h"
 #include "shell/demo_play.h"
 #include "shell/file_loading.h"
@@ -418,9 +419,5 @@ int main(int argc, char** argv) {
     if (p == "restframes") return RestFramesProbe();
     return 2;
   }
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return bench::RunBenchmarks(argc, argv);
 }
