@@ -135,7 +135,11 @@ SDL_Renderer* CreateRenderer(SDL_Window* window) {
     renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
     if (renderer && RasterisesOnTheProcessor(renderer)) {
       SDL_DestroyRenderer(renderer);
-      renderer = nullptr;
+      SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+      renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+      // A video layer that will not give a surface to a window once drawn
+      // with OpenGL: OpenGL it is, slow as it may be.
+      if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
     }
   }
   if (!renderer) {

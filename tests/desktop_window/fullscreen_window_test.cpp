@@ -150,17 +150,28 @@ TEST(FullScreenWindow, BothMethodsWithAndWithoutWindowManager) {
   setenv("DISPLAY", desk.Name().c_str(), 1);
   setenv("SDL_VIDEODRIVER", "x11", 1);
   ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+  // The server has no graphics hardware: its OpenGL is drawn by the
+  // processor, and the window takes the software renderer instead, unless
+  // a render driver is named.
+  for (const char* renderer : {"", "opengl"}) {
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, renderer);
+    plat::Window win;
+    ASSERT_TRUE(win.Create("renderer")) << win.Error();
+    SDL_RendererInfo info{};
+    ASSERT_EQ(SDL_GetRendererInfo(SDL_GetRenderer(SDL_GetWindowFromID(win.Id())), &info), 0);
+    EXPECT_STREQ(info.name, *renderer ? renderer : "software");
+  }
   // Without graphics hardware the frames go straight onto the window's
-  // surface, which full screen replaces: both ways of showing are tried.
+  // surface, which full screen replaces: every way of showing is tried.
   for (bool windowManager : {false, true}) {
     if (windowManager) {
       ASSERT_TRUE(desk.StartWindowManager()) << desk.Error();
     }
-    for (const char* renderer : {"", "software"}) {
+    for (const char* renderer : {"", "software", "opengl"}) {
       SDL_SetHint(SDL_HINT_RENDER_DRIVER, renderer);
       for (Method method : {Method::DisplayMode, Method::Desktop}) {
         SCOPED_TRACE(std::string(windowManager ? "openbox, " : "no window manager, ") +
-                     (*renderer ? "software renderer, " : "") +
+                     (*renderer ? std::string(renderer) + " renderer, " : std::string()) +
                      (method == Method::DisplayMode ? "display mode" : "desktop"));
         RunFullScreenRoundTrip(desk, windowManager, method);
       }
