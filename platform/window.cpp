@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/cpu.h"
@@ -60,40 +61,66 @@ void SwapRedBlue(std::uint32_t* __restrict to, const std::uint32_t* __restrict f
   SwapRedBluePlain(to, from, n);
 }
 
-// A row onto the window's surface, written only when it differs from what
-// the surface already shows there (most rows of a frame at rest are the
-// rows of the frame before): true when it was written.
-bool SwapRedBlueChangedPlain(std::uint32_t* __restrict to, const std::uint32_t* __restrict from, int n) {
-  int x = 0;
-  for (; x < n; ++x) {
-    const std::uint32_t c = from[x];
-    if (to[x] != ((c & 0x00FF00u) | ((c & 0xFFu) << 16) | ((c >> 16) & 0xFFu))) break;
-  }
-  if (x == n) return false;
-  SwapRedBluePlain(to + x, from + x, n - x);
-  return true;
+// The pixel as the window's surface holds it.
+inline std::uint32_t RedBlueSwapped(std::uint32_t c) {
+  return (c & 0x00FF00u) | ((c & 0xFFu) << 16) | ((c >> 16) & 0xFFu);
+}
+
+// The stretch of a row a frame changed, [begin, end); empty when begin == end.
+struct TRowSpan {
+  int begin = 0, end = 0;
+};
+
+// A row onto the window's surface, only the stretch from its first changed
+// pixel to its last written (most rows of a frame at rest are the rows of
+// the frame before, and most changes are small): the stretch written.
+TRowSpan SwapRedBlueChangedPlain(std::uint32_t* __restrict to, const std::uint32_t* __restrict from, int n) {
+  int begin = 0;
+  while (begin < n && to[begin] == RedBlueSwapped(from[begin])) ++begin;
+  if (begin == n) return {n, n};
+  int end = n;
+  while (to[end - 1] == RedBlueSwapped(from[end - 1])) --end;  // stops at `begin` at the latest
+  SwapRedBluePlain(to + begin, from + begin, end - begin);
+  return {begin, end};
 }
 
 #if BRIMAX_X86_AVX2
-BRIMAX_TARGET_AVX2 bool SwapRedBlueChangedAvx2(std::uint32_t* __restrict to, const std::uint32_t* __restrict from,
-                                               int n) {
+// Eight pixels of the row differ from the surface's.
+BRIMAX_TARGET_AVX2 inline bool BlockChanged(const std::uint32_t* to, const std::uint32_t* from, __m256i order) {
+  const __m256i c = _mm256_shuffle_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(from)), order);
+  const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(to));
+  const __m256i x = _mm256_xor_si256(c, d);
+  return !_mm256_testz_si256(x, x);
+}
+
+// The same, eight pixels at a time: the stretch found to the block (the
+// pixels past the last whole block one by one), written by the shuffle.
+BRIMAX_TARGET_AVX2 TRowSpan SwapRedBlueChangedAvx2(std::uint32_t* __restrict to,
+                                                   const std::uint32_t* __restrict from, int n) {
   const __m256i order = RedBlueOrder();
-  __m256i diff = _mm256_setzero_si256();
-  int x = 0;
-  for (; x + 8 <= n; x += 8) {
-    const __m256i c = _mm256_shuffle_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + x)), order);
-    const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(to + x));
-    diff = _mm256_or_si256(diff, _mm256_xor_si256(c, d));
+  const int blocks = n / 8, tail = blocks * 8;
+  int first = 0;
+  while (first < blocks && !BlockChanged(to + 8 * first, from + 8 * first, order)) ++first;
+  int begin = 8 * first;
+  if (first == blocks) {
+    while (begin < n && to[begin] == RedBlueSwapped(from[begin])) ++begin;
+    if (begin == n) return {n, n};
   }
-  const bool tailChanged = SwapRedBlueChangedPlain(to + x, from + x, n - x);
-  if (_mm256_testz_si256(diff, diff)) return tailChanged;
-  SwapRedBlueAvx2(to, from, x);
-  return true;
+  int end = n;
+  while (end > tail && to[end - 1] == RedBlueSwapped(from[end - 1])) --end;
+  if (end == tail) {
+    // The tail is unchanged, so a block is: the last one that changed.
+    int last = blocks;
+    while (last > first + 1 && !BlockChanged(to + 8 * (last - 1), from + 8 * (last - 1), order)) --last;
+    end = 8 * last;
+  }
+  SwapRedBlueAvx2(to + begin, from + begin, end - begin);
+  return {begin, end};
 }
 
 #endif
 
-bool SwapRedBlueChanged(std::uint32_t* __restrict to, const std::uint32_t* __restrict from, int n) {
+TRowSpan SwapRedBlueChanged(std::uint32_t* __restrict to, const std::uint32_t* __restrict from, int n) {
 #if BRIMAX_X86_AVX2
   if (Cpu.avx2) return SwapRedBlueChangedAvx2(to, from, n);
 #endif
@@ -498,16 +525,23 @@ bool Window::PresentOnSurface(const Bitmap& frame) {
   for (int y = 0; y < frame.height; ++y) {
     auto* to = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(surface->pixels) +
                                                 static_cast<std::size_t>(y) * surface->pitch);
-    bool changed = true;
+    TRowSpan span{0, frame.width};
     if (whole)
       SwapRedBlue(to, frame.Row(y), frame.width);
     else
-      changed = SwapRedBlueChanged(to, frame.Row(y), frame.width);
-    if (!changed) continue;
-    if (!bands_.empty() && bands_.back().y + bands_.back().h == y)
-      ++bands_.back().h;
-    else
-      bands_.push_back(SDL_Rect{0, y, frame.width, 1});
+      span = SwapRedBlueChanged(to, frame.Row(y), frame.width);
+    if (span.begin == span.end) continue;
+    // Changed rows one under the other make one band, as wide as all of
+    // their changed stretches together.
+    if (!bands_.empty() && bands_.back().y + bands_.back().h == y) {
+      SDL_Rect& band = bands_.back();
+      const int right = std::max(band.x + band.w, span.end);
+      band.x = std::min(band.x, span.begin);
+      band.w = right - band.x;
+      ++band.h;
+    } else {
+      bands_.push_back(SDL_Rect{span.begin, y, span.end - span.begin, 1});
+    }
   }
   if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
   if (whole)

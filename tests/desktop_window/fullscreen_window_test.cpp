@@ -87,11 +87,12 @@ void RunFullScreenRoundTrip(const XDesktop& desk, bool windowManager, Method met
   win.Present(pattern);
   const auto xwin = desk.WaitForWindow("full screen pattern", 10);
   ASSERT_TRUE(xwin) << "the window did not show";
+  const plat::Bitmap* showing = &pattern;  // the frame presented while waiting
   auto pumpUntil = [&](const std::function<bool()>& done) {
     return harness::WaitUntil(
         [&] {
           plat::PumpMessages();
-          win.Present(pattern);
+          win.Present(*showing);
           return done();
         },
         5);
@@ -106,6 +107,19 @@ void RunFullScreenRoundTrip(const XDesktop& desk, bool windowManager, Method met
            (!windowManager || (frame.size() == 4 && frame[2] > 0)) &&
            Mismatches(desk, *before, kWindowProbes).empty();
   }));
+
+  // A small change reaches the screen, and so does the way back: frames at
+  // rest send only the part that changed.
+  plat::Bitmap marked = pattern;
+  for (int y = 236; y < 244; ++y)
+    for (int x = 317; x < 322; ++x) marked.At(x, y) = 0xFF0000;  // blue
+  const std::vector<Probe> markProbes = {{319, 239, kBlue}, {316, 239, kGrey}, {322, 239, kGrey}};
+  showing = &marked;
+  EXPECT_TRUE(pumpUntil([&] { return Mismatches(desk, *before, markProbes).empty(); }))
+      << "a small change:" << Mismatches(desk, *before, markProbes);
+  showing = &pattern;
+  EXPECT_TRUE(pumpUntil([&] { return Mismatches(desk, *before, kWindowProbes).empty(); }))
+      << "back again:" << Mismatches(desk, *before, kWindowProbes);
 
   // As the game does it: no border, then full screen.
   win.SetBordered(false);
