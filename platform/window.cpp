@@ -21,14 +21,17 @@ namespace {
 
 Window* g_window = nullptr;  // the window the pump serves
 
-// One row of colour values (red lowest) to red-highest order: red and blue
-// change places. The whole frame goes through here every frame: with AVX2
-// (Cpu.avx2) eight pixels at a time by one byte shuffle.
+// A colour value (red lowest) in red-highest order, as the window's
+// surface holds it: red and blue change places.
+inline std::uint32_t RedBlueSwapped(std::uint32_t c) {
+  return (c & 0x00FF00u) | ((c & 0xFFu) << 16) | ((c >> 16) & 0xFFu);
+}
+
+// One row of colour values to red-highest order. The whole frame goes
+// through here every frame: with AVX2 (Cpu.avx2) eight pixels at a time by
+// one byte shuffle.
 void SwapRedBluePlain(std::uint32_t* __restrict to, const std::uint32_t* __restrict from, int n) {
-  for (int x = 0; x < n; ++x) {
-    const std::uint32_t c = from[x];
-    to[x] = (c & 0x00FF00u) | ((c & 0xFFu) << 16) | ((c >> 16) & 0xFFu);
-  }
+  for (int x = 0; x < n; ++x) to[x] = RedBlueSwapped(from[x]);
 }
 
 #if BRIMAX_X86_AVX2
@@ -59,11 +62,6 @@ void SwapRedBlue(std::uint32_t* __restrict to, const std::uint32_t* __restrict f
   if (Cpu.avx2) return SwapRedBlueAvx2(to, from, n);
 #endif
   SwapRedBluePlain(to, from, n);
-}
-
-// The pixel as the window's surface holds it.
-inline std::uint32_t RedBlueSwapped(std::uint32_t c) {
-  return (c & 0x00FF00u) | ((c & 0xFFu) << 16) | ((c >> 16) & 0xFFu);
 }
 
 // The stretch of a row a frame changed, [begin, end); empty when begin == end.
