@@ -1,8 +1,11 @@
 // The converter and the stage editor on a desktop of their own, driven by
 // real keys and mouse moves: a name typed into the save dialog is the name
 // of the saved file, and the editor's map and palette act on the cell under
-// the pointer at once, without painting over the floor-kind group box.
+// the pointer at once, without painting over the floor-kind group box; and
+// SIGTERM ends every program.
 #include <gtest/gtest.h>
+
+#include <signal.h>
 
 #include <filesystem>
 #include <string>
@@ -110,3 +113,26 @@ TEST(ToolsDesktop, EditorActsWhereThePointerIsAndKeepsTheGroupBox) {
 }
 
 }  // namespace
+
+// SIGTERM ends each program at once, as it ends any program that does not
+// ask for it otherwise, whatever the program has started (the editor's sound
+// among it).
+TEST(ToolsDesktop, EveryProgramEndsOnSigterm) {
+  XDesktop desk(false);
+  ASSERT_TRUE(desk.Ready()) << desk.Error();
+  struct Program {
+    const char* name;
+    const char* caption;
+  } const programs[] = {{"brimax_edit", "ステージエディタ"},
+                        {"rpy_to_tvm", "RpyToTvm"},
+                        {"brimax", "Tovarinelle ver.Brimax"}};
+  for (const Program& p : programs) {
+    XProgramFolder folder(p.name);
+    std::vector<std::string> env = desk.Environment();
+    env.push_back("XDG_RUNTIME_DIR=" + folder.Path());  // its own single-copy lock
+    XProgram program({folder.Program()}, env, folder.Path());
+    ASSERT_TRUE(desk.WaitForWindow(p.caption, 20)) << p.name << ": no window";
+    ASSERT_EQ(kill(program.Pid(), SIGTERM), 0) << p.name;
+    EXPECT_TRUE(program.WaitForExit(10)) << p.name << " goes on after SIGTERM";
+  }
+}
