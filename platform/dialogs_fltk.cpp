@@ -81,18 +81,33 @@ void FinishClosing() {
 
 constexpr int kFontSize = 14;
 
+// What a title bar needs to show a caption whole: the caption in a title
+// bar's usual face (a bold sans of about 13 pixels; the window manager's own
+// font is not known to us, so this is an estimate on the generous side) and
+// room for the frame's icon and its buttons beside it.
+constexpr int kTitleFontSize = 13;
+constexpr int kFrameButtonsRoom = 120;
+
+// The width a window needs for its title bar to show `caption` whole.
+int CaptionWidth(const std::string& caption) {
+  if (caption.empty()) return 0;
+  fl_font(FL_HELVETICA_BOLD, kTitleFontSize);
+  return static_cast<int>(fl_width(caption.c_str()) + 0.999) + kFrameButtonsRoom;
+}
+
 class MessageWindow {
  public:
   MessageWindow(const std::string& caption, const std::string& text, MsgButtons buttons,
                 MsgIcon icon)
       : caption_(caption), text_(LabelText(text)), buttons_(buttons) {
+    const int captionW = CaptionWidth(caption_);
     fl_font(FL_HELVETICA, kFontSize);
     int tw = 400, th = 0;
     fl_measure(text_.c_str(), tw, th);
     tw = std::max(tw, 120);
     th = std::max(th, 40);
     const int iconW = icon == MsgIcon::None ? 0 : 60;
-    const int w = std::max(20 + iconW + tw + 20, buttons == MsgButtons::YesNo ? 240 : 160);
+    const int w = std::max({20 + iconW + tw + 20, buttons == MsgButtons::YesNo ? 240 : 160, captionW});
     const int h = 20 + std::max(th, iconW ? 44 : 0) + 20 + 30 + 12;
 
     win_ = std::make_unique<Fl_Double_Window>(w, h);
