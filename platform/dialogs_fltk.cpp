@@ -219,6 +219,9 @@ std::string Normal(const std::string& path) {
   return TrimFolder(out.empty() ? "/" : out);
 }
 
+constexpr const char* kUnreadableFolder = "このフォルダは読み取れません。";
+constexpr const char* kMissingFolder = "フォルダが見つかりません。\nフォルダ名を確認してください。";
+
 // The game's own file dialog: the folder, its sub-folders and the files of
 // the chosen type, a name field and the file types. Typing a name and
 // pressing Return takes exactly that name in the folder shown.
@@ -318,20 +321,12 @@ class FileChooserWindow {
     folder_ = Normal(folder);
     folderInput_->value(folder_.c_str());
     list_->clear();
-    std::vector<std::string> folders, files;
-    std::error_code ec;
-    for (std::filesystem::directory_iterator it(folder_, ec), end; !ec && it != end; it.increment(ec)) {
-      const std::string n = it->path().filename().string();
-      if (n.empty() || n[0] == '.') continue;  // hidden, as usual on the desktop
-      std::error_code e2;
-      if (it->is_directory(e2)) folders.push_back(n);
-      else if (fl_filename_match(n.c_str(), Pattern().c_str())) files.push_back(n);
-    }
-    std::sort(folders.begin(), folders.end());
-    std::sort(files.begin(), files.end());
+    const ChooserListing listing = ListChooserFolder(folder_, Pattern());
     if (folder_ != "/") list_->add("@C4../");
-    for (const std::string& f : folders) list_->add(("@C4@." + f + "/").c_str());
-    for (const std::string& f : files) list_->add(("@." + f).c_str());
+    for (const std::string& f : listing.folders) list_->add(("@C4@." + f + "/").c_str());
+    for (const std::string& f : listing.files) list_->add(("@." + f).c_str());
+    // A line of its own says why the list is empty; it is not a name.
+    if (!listing.readable) list_->add(("@i@C1@." + std::string(kUnreadableFolder)).c_str());
   }
 
   // The list line without its format prefix.
@@ -339,6 +334,7 @@ class FileChooserWindow {
     const char* t = list_->text(line);
     if (!t) return {};
     std::string s = t;
+    if (s.compare(0, 2, "@i") == 0) return {};  // the unreadable folder's note
     for (const char* prefix : {"@C4@.", "@C4", "@."})
       if (s.compare(0, std::strlen(prefix), prefix) == 0) return s.substr(std::strlen(prefix));
     return s;
@@ -359,8 +355,28 @@ class FileChooserWindow {
       ShowFolder(path);
       return;
     }
+    // A name in a folder that is not there is answered here, and the
+    // chooser stays open for another name.
+    const auto slash = path.rfind('/');
+    const std::string parent = slash == 0 ? std::string("/") : path.substr(0, slash);
+    if (slash != std::string::npos && !IsFolder(parent)) {
+      MessageWindow box(title_, name + "\n" + kMissingFolder, MsgButtons::Ok, MsgIcon::Warning);
+      box.Run();
+      nameInput_->take_focus();
+      return;
+    }
     result_ = path;
     win_->hide();
+  }
+
+  // The folder line chosen in the list, when the list has the keyboard.
+  std::optional<std::string> ChosenFolderLine() const {
+    if (Fl::focus() != list_) return std::nullopt;
+    const int line = list_->value();
+    if (line <= 0) return std::nullopt;
+    const std::string text = LineText(line);
+    if (text.empty() || text.back() != '/') return std::nullopt;
+    return text;
   }
 
   static void FolderTyped(Fl_Widget*, void* data) {
@@ -383,7 +399,8 @@ class FileChooserWindow {
     const int line = self->list_->value();
     if (line <= 0) return;
     const std::string text = self->LineText(line);
-    const bool folder = !text.empty() && text.back() == '/';
+    if (text.empty()) return;  // the note on an unreadable folder
+    const bool folder = text.back() == '/';
     const bool twice = Fl::event_clicks() > 0 || Fl::event_key() == FL_Enter;
     if (folder) {
       if (twice) self->ShowFolder(JoinPath(self->folder_, text));
@@ -396,7 +413,15 @@ class FileChooserWindow {
     auto* self = static_cast<FileChooserWindow*>(data);
     self->ShowFolder(self->folder_);
   }
-  static void OkClicked(Fl_Widget*, void* data) { static_cast<FileChooserWindow*>(data)->Accept(); }
+  static void OkClicked(Fl_Widget*, void* data) {
+    auto* self = static_cast<FileChooserWindow*>(data);
+    // Return on a folder chosen in the list opens it, as a double click does.
+    if (const auto folder = self->ChosenFolderLine()) {
+      self->ShowFolder(JoinPath(self->folder_, *folder));
+      return;
+    }
+    self->Accept();
+  }
   static void Cancel(Fl_Widget*, void* data) {
     auto* self = static_cast<FileChooserWindow*>(data);
     self->result_.reset();
@@ -481,6 +506,78 @@ class FltkBackend final : public DialogBackend {
 };
 
 }  // namespace
+
+namespace {
+
+// The case-folded byte of an ASCII letter; other bytes as they are.
+unsigned char Folded(char c) {
+  const auto u = static_cast<unsigned char>(c);
+  return u >= 'A' && u <= 'Z' ? static_cast<unsigned char>(u - 'A' + 'a') : u;
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Compares two names: -1, 0 or 1. Letters without regard to case, runs of
+// digits by their value; between names equal so far, fewer leading zeros
+// come first.
+int CompareNames(const std::string& a, const std::string& b) {
+  std::size_t i = 0, j = 0;
+  int zeros = 0;  // the first difference in leading zeros
+  while (i < a.size() && j < b.size()) {
+    if (IsDigit(a[i]) && IsDigit(b[j])) {
+      std::size_t i0 = i, j0 = j;
+      while (i0 < a.size() && a[i0] == '0') ++i0;
+      while (j0 < b.size() && b[j0] == '0') ++j0;
+      std::size_t i1 = i0, j1 = j0;
+      while (i1 < a.size() && IsDigit(a[i1])) ++i1;
+      while (j1 < b.size() && IsDigit(b[j1])) ++j1;
+      if (i1 - i0 != j1 - j0) return i1 - i0 < j1 - j0 ? -1 : 1;
+      for (std::size_t k = 0; k < i1 - i0; ++k)
+        if (a[i0 + k] != b[j0 + k]) return a[i0 + k] < b[j0 + k] ? -1 : 1;
+      if (zeros == 0 && i0 - i != j0 - j) zeros = i0 - i < j0 - j ? -1 : 1;
+      i = i1;
+      j = j1;
+      continue;
+    }
+    const unsigned char x = Folded(a[i]), y = Folded(b[j]);
+    if (x != y) return x < y ? -1 : 1;
+    ++i;
+    ++j;
+  }
+  if (i < a.size() || j < b.size()) return i < a.size() ? 1 : -1;
+  return zeros;
+}
+
+}  // namespace
+
+bool ChooserNameLess(const std::string& a, const std::string& b) {
+  const int c = CompareNames(a, b);
+  return c != 0 ? c < 0 : a < b;  // names that differ only in case: a fixed order
+}
+
+ChooserListing ListChooserFolder(const std::string& folder, const std::string& pattern) {
+  ChooserListing out;
+  std::error_code ec;
+  std::filesystem::directory_iterator it(folder, ec);
+  if (ec) {
+    out.readable = false;
+    return out;
+  }
+  for (const std::filesystem::directory_iterator end; it != end; it.increment(ec)) {
+    if (ec) break;
+    const std::string n = it->path().filename().string();
+    if (n.empty() || n[0] == '.') continue;  // hidden, as usual on the desktop
+    std::error_code e2;
+    if (it->is_directory(e2))
+      out.folders.push_back(n);
+    else if (fl_filename_match(n.c_str(), pattern.c_str()))
+      out.files.push_back(n);
+  }
+  if (ec) out.readable = false;  // cut short: what was read is shown
+  std::sort(out.folders.begin(), out.folders.end(), ChooserNameLess);
+  std::sort(out.files.begin(), out.files.end(), ChooserNameLess);
+  return out;
+}
 
 std::string FltkPattern(const std::string& patterns) {
   std::vector<std::string> exts;

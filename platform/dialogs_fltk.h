@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/dialogs.h"
 
@@ -22,6 +23,21 @@ DialogBackend* FltkDialogBackend();
 // SDL is not told to run without one (SDL_VIDEODRIVER dummy or offscreen);
 // nullptr otherwise, which means the headless back end.
 DialogBackend* RealDialogBackend();
+
+// What the file chooser lists for a folder: its sub-folders and the files
+// that match `pattern` (an FLTK pattern), hidden names left out, each list in
+// ChooserNameLess order; `readable` false when the folder could not be read
+// (or not to its end).
+struct ChooserListing {
+  std::vector<std::string> folders;
+  std::vector<std::string> files;
+  bool readable = true;
+};
+ChooserListing ListChooserFolder(const std::string& folder, const std::string& pattern);
+
+// The order of names in the chooser: letters without regard to case, and
+// numbers by their value ("stage2" before "stage10").
+bool ChooserNameLess(const std::string& a, const std::string& b);
 
 // The FLTK pattern list of a filter ("*.tvm;*.vdm" gives "*.{tvm,vdm}").
 std::string FltkPattern(const std::string& patterns);
