@@ -11,7 +11,6 @@
 #include <FL/filename.H>
 #include <FL/fl_draw.H>
 #include <FL/x.H>
-#include <SDL.h>
 #include <sys/stat.h>
 // Xlib's macros would hide the game's own names.
 #undef None
@@ -26,6 +25,7 @@
 #include <vector>
 
 #include "platform/modal_timer.h"
+#include "platform/window.h"
 
 namespace plat {
 
@@ -48,15 +48,15 @@ std::string LabelText(const std::string& text) {
 
 // While a box is open: runs the modal tick at its interval, and keeps the
 // game window's connection served (its messages wait in SDL's queue for the
-// game's own pump after the box), so the desktop does not take the game for
-// hung.
+// game's own pump after the box, but the window shows its last frame again
+// whenever it is uncovered), so the desktop does not take the game for hung.
 struct TickWhileOpen {
   static void Fire(void*) {
     RunModalTick();
     Fl::repeat_timeout(ModalTimerInterval() / 1000.0, Fire);
   }
   static void Serve(void*) {
-    if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_PumpEvents();
+    ServeWindowWhileModal();
     Fl::repeat_timeout(0.05, Serve);
   }
   TickWhileOpen() {
@@ -78,6 +78,57 @@ void FinishClosing() {
   Fl::flush();
   if (fl_display) XSync(fl_display, False);
 }
+
+// The keyboard while a box or dialog is open. It takes the keyboard once it
+// is on the screen (without a window manager nobody else gives it), and when
+// it closes gives the keyboard back to the window that had it when it opened,
+// the window it belongs to (again: without a window manager it would go to
+// nobody, and the game would count itself inactive until clicked).
+class KeyboardHandOver {
+ public:
+  KeyboardHandOver() {
+    if (!fl_display) return;
+    ::Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(fl_display, &focus, &revert);
+    if (focus != PointerRoot && focus != 0) owner_ = focus;
+  }
+  ~KeyboardHandOver() {
+    if (owner_ && Viewable(owner_)) {
+      XSetInputFocus(fl_display, owner_, RevertToParent, CurrentTime);
+      XSync(fl_display, False);
+    }
+  }
+  KeyboardHandOver(const KeyboardHandOver&) = delete;
+  KeyboardHandOver& operator=(const KeyboardHandOver&) = delete;
+
+  // Once `win` is shown: gives it the keyboard unless it has it already.
+  void Take(Fl_Window& win) {
+    if (!fl_display) return;
+    win.wait_for_expose();
+    const ::Window own = fl_xid(&win);
+    if (!own || !Viewable(own)) return;
+    ::Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(fl_display, &focus, &revert);
+    if (focus != own) XSetInputFocus(fl_display, own, RevertToParent, CurrentTime);
+    XSync(fl_display, False);
+  }
+
+ private:
+  // Only a window on the screen can take the keyboard. (A window that is
+  // gone by now is no error worth a word.)
+  static bool Viewable(::Window w) {
+    XSync(fl_display, False);
+    const auto previous = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    XWindowAttributes a{};
+    const bool viewable = XGetWindowAttributes(fl_display, w, &a) != 0 && a.map_state == IsViewable;
+    XSync(fl_display, False);
+    XSetErrorHandler(previous);
+    return viewable;
+  }
+  ::Window owner_ = 0;
+};
 
 constexpr int kFontSize = 14;
 
@@ -154,9 +205,11 @@ class MessageWindow {
   }
 
   MsgResult Run() {
+    KeyboardHandOver keyboard;
     {
       TickWhileOpen ticking;
       win_->show();
+      keyboard.Take(*win_);
       while (win_->shown()) Fl::wait();
     }
     FinishClosing();
@@ -283,9 +336,11 @@ class FileChooserWindow {
 
   // The chosen path, or nothing when cancelled.
   std::optional<std::string> Run() {
+    KeyboardHandOver keyboard;
     {
       TickWhileOpen ticking;
       win_->show();
+      keyboard.Take(*win_);
       // Ready to type over the offered name.
       nameInput_->take_focus();
       nameInput_->position(nameInput_->size(), 0);
