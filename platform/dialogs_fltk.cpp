@@ -605,6 +605,45 @@ int CompareNames(const std::string& a, const std::string& b) {
 
 }  // namespace
 
+TFltkDropState FltkDrop;
+
+namespace {
+
+int NoteDropSource(void* event, void*) {
+  const auto* e = static_cast<const XEvent*>(event);
+  if (e->type != ClientMessage || !fl_display) return 0;
+  static const Atom drop = XInternAtom(fl_display, "XdndDrop", False);
+  if (e->xclient.message_type == drop) {
+    FltkDrop.Source = static_cast<unsigned long>(e->xclient.data.l[0]);
+    FltkDrop.Target = e->xclient.window;
+  }
+  return 0;  // FLTK goes on with it as usual
+}
+
+}  // namespace
+
+void WatchFltkDrops() {
+  if (FltkDrop.Watching) return;
+  Fl::add_system_handler(NoteDropSource, nullptr);
+  FltkDrop.Watching = true;
+}
+
+void AcceptFltkDrop() {
+  if (!fl_display || FltkDrop.Source == 0) return;
+  XEvent e{};
+  e.xclient.type = ClientMessage;
+  e.xclient.display = fl_display;
+  e.xclient.window = FltkDrop.Source;
+  e.xclient.message_type = XInternAtom(fl_display, "XdndFinished", False);
+  e.xclient.format = 32;
+  e.xclient.data.l[0] = static_cast<long>(FltkDrop.Target);
+  e.xclient.data.l[1] = 1;  // accepted
+  e.xclient.data.l[2] = static_cast<long>(XInternAtom(fl_display, "XdndActionCopy", False));
+  XSendEvent(fl_display, FltkDrop.Source, False, NoEventMask, &e);
+  XFlush(fl_display);
+  FltkDrop.Source = FltkDrop.Target = 0;
+}
+
 bool ChooserNameLess(const std::string& a, const std::string& b) {
   const int c = CompareNames(a, b);
   return c != 0 ? c < 0 : a < b;  // names that differ only in case: a fixed order

@@ -24,6 +24,22 @@ DialogBackend* FltkDialogBackend();
 // nullptr otherwise, which means the headless back end.
 DialogBackend* RealDialogBackend();
 
+// Drops on the programs' FLTK windows. FLTK itself answers every drop it
+// took with "not accepted"; the programs take them. WatchFltkDrops (once the
+// display is open; again does nothing) notes the source of each drop as it
+// comes; AcceptFltkDrop, called by the window that took the drop's files,
+// tells that source the drop was accepted, as a copy, before FLTK's own
+// answer, which the source then no longer waits for.
+void WatchFltkDrops();
+void AcceptFltkDrop();
+
+struct TFltkDropState {
+  bool Watching = false;
+  unsigned long Source = 0;  // the window that sent the drop (0: none pending)
+  unsigned long Target = 0;  // our window it was dropped on
+};
+extern TFltkDropState FltkDrop;
+
 // What the file chooser lists for a folder: its sub-folders and the files
 // that match `pattern` (an FLTK pattern), hidden names left out, each list in
 // ChooserNameLess order; `readable` false when the folder could not be read
