@@ -1,5 +1,6 @@
 // The game itself on a desktop of its own, driven by real keys and clicks:
-// the close question leaves the screen the moment it is answered, and F
+// the close question shows its caption whole in the window manager's title
+// bar and leaves the screen the moment it is answered, and F
 // fills the screen and gives the window back with its border and title bar
 // (the picture itself is checked on the window alone, desktop_window).
 #include <gtest/gtest.h>
