@@ -61,6 +61,7 @@ class TForm1::TFormWindow final : public Fl_Double_Window {
         return 1;
       case FL_PASTE:
         // Converted after the drop has finished, not inside its transfer.
+        plat::AcceptFltkDrop();
         pendingDrop_ = DroppedPaths(std::string_view(Fl::event_text(), Fl::event_length()));
         Fl::add_timeout(0.0, RunDrop, this);
         return 1;
@@ -147,6 +148,7 @@ void TForm1::WMDropFiles(const std::vector<std::string>& paths) {
 
 void TForm1::Show() {
   window_->position((Fl::w() - window_->w()) / 2, (Fl::h() - window_->h()) / 2);
+  plat::WatchFltkDrops();
   window_->show();
   Converter.PumpMessages = [] { Fl::check(); };
 }

@@ -287,6 +287,7 @@ class TForm1::TFormWindow final : public Fl_Double_Window {
       case FL_DND_RELEASE:
         return 1;
       case FL_PASTE:
+        plat::AcceptFltkDrop();
         pendingDrop_ = EditorDroppedPaths(std::string_view(Fl::event_text(), Fl::event_length()));
         Fl::add_timeout(0.0, RunDrop, this);
         return 1;
@@ -517,6 +518,7 @@ void TForm1::TimerTick(void* self) {
 
 void TForm1::Show() {
   window_->position((Fl::w() - window_->w()) / 2, (Fl::h() - window_->h()) / 2);
+  plat::WatchFltkDrops();
   window_->show();
   Editor.EditorWindow = window_.get();
   Editor.ActiveWindow = window_.get();

@@ -248,6 +248,11 @@ bool TSorvel::InitDirectSound() {
     FMixer->Ready = false;
   }
   if (!ManualOutput) {
+    // Starting audio starts SDL's events as well, which would take over
+    // SIGINT and SIGTERM and turn them into a quit event that a program
+    // without an SDL pump (the editor) never reads: the signals keep their
+    // usual meaning, and end the program.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // No audio output: the component stays not ready, silently.
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
     FAudioInitialised = true;

@@ -115,13 +115,14 @@ void SetFrameHook(std::function<void()> hook) { Clock.FrameHook = std::move(hook
 
 void WaitServing(int ms, const std::function<void()>& pump) {
   if (ms <= 0) return;
-  const std::uint32_t start = TimeMs();
-  const std::uint32_t wanted = static_cast<std::uint32_t>(ms);
-  // One sleep to the end, then the messages: one wake-up per wait.
-  do {
-    SleepUntilMs(start + wanted);
-    if (pump) pump();
-  } while (TimeMs() - start < wanted);
+  const std::uint32_t deadline = TimeMs() + static_cast<std::uint32_t>(ms);
+  // The messages are served just before the end, and the wait then sleeps
+  // out what is left: handling them takes its time inside the wait, not
+  // after it, and the wait still ends on its millisecond. Two wake-ups a
+  // wait at most, never a spin.
+  if (ms > kServeLeadMs) SleepUntilMs(deadline - kServeLeadMs);
+  if (pump) pump();
+  SleepUntilMs(deadline);
 }
 
 }  // namespace plat

@@ -25,11 +25,13 @@ void SleepMs(int ms);
 // On the test clock (of the clock's thread) the time jumps to the deadline.
 void SleepUntilMs(std::uint32_t deadline);
 
-// Waits `ms` milliseconds, then serves `pump` (when set): one sleep to the
-// deadline and the messages after it (again while the deadline is somehow
-// still ahead), so the thread wakes once a wait and the next frame reads the
-// freshest input. The game's frame wait, and the tools' waits. Nothing for
-// ms <= 0.
+// Waits `ms` milliseconds and serves `pump` (when set) on the way: one
+// sleep to `kServeLeadMs` before the end, the messages, then a sleep to the
+// end itself, so the time the messages take falls inside the wait and the
+// wait ends on its millisecond (later only when serving them took longer
+// than the lead). A wait of `kServeLeadMs` or less serves them first. The
+// game's frame wait, and the tools' waits. Nothing for ms <= 0.
+constexpr int kServeLeadMs = 2;
 void WaitServing(int ms, const std::function<void()>& pump);
 
 // The test clock. `stepPerRead` is added after every TimeMs read, so a loop

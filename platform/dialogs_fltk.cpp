@@ -11,7 +11,6 @@
 #include <FL/filename.H>
 #include <FL/fl_draw.H>
 #include <FL/x.H>
-#include <SDL.h>
 #include <sys/stat.h>
 // Xlib's macros would hide the game's own names.
 #undef None
@@ -26,6 +25,7 @@
 #include <vector>
 
 #include "platform/modal_timer.h"
+#include "platform/window.h"
 
 namespace plat {
 
@@ -48,15 +48,15 @@ std::string LabelText(const std::string& text) {
 
 // While a box is open: runs the modal tick at its interval, and keeps the
 // game window's connection served (its messages wait in SDL's queue for the
-// game's own pump after the box), so the desktop does not take the game for
-// hung.
+// game's own pump after the box, but the window shows its last frame again
+// whenever it is uncovered), so the desktop does not take the game for hung.
 struct TickWhileOpen {
   static void Fire(void*) {
     RunModalTick();
     Fl::repeat_timeout(ModalTimerInterval() / 1000.0, Fire);
   }
   static void Serve(void*) {
-    if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_PumpEvents();
+    ServeWindowWhileModal();
     Fl::repeat_timeout(0.05, Serve);
   }
   TickWhileOpen() {
@@ -79,20 +79,86 @@ void FinishClosing() {
   if (fl_display) XSync(fl_display, False);
 }
 
+// The keyboard while a box or dialog is open. It takes the keyboard once it
+// is on the screen (without a window manager nobody else gives it), and when
+// it closes gives the keyboard back to the window that had it when it opened,
+// the window it belongs to (again: without a window manager it would go to
+// nobody, and the game would count itself inactive until clicked).
+class KeyboardHandOver {
+ public:
+  KeyboardHandOver() {
+    if (!fl_display) return;
+    ::Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(fl_display, &focus, &revert);
+    if (focus != PointerRoot && focus != 0) owner_ = focus;
+  }
+  ~KeyboardHandOver() {
+    if (owner_ && Viewable(owner_)) {
+      XSetInputFocus(fl_display, owner_, RevertToParent, CurrentTime);
+      XSync(fl_display, False);
+    }
+  }
+  KeyboardHandOver(const KeyboardHandOver&) = delete;
+  KeyboardHandOver& operator=(const KeyboardHandOver&) = delete;
+
+  // Once `win` is shown: gives it the keyboard unless it has it already.
+  void Take(Fl_Window& win) {
+    if (!fl_display) return;
+    win.wait_for_expose();
+    const ::Window own = fl_xid(&win);
+    if (!own || !Viewable(own)) return;
+    ::Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(fl_display, &focus, &revert);
+    if (focus != own) XSetInputFocus(fl_display, own, RevertToParent, CurrentTime);
+    XSync(fl_display, False);
+  }
+
+ private:
+  // Only a window on the screen can take the keyboard. (A window that is
+  // gone by now is no error worth a word.)
+  static bool Viewable(::Window w) {
+    XSync(fl_display, False);
+    const auto previous = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    XWindowAttributes a{};
+    const bool viewable = XGetWindowAttributes(fl_display, w, &a) != 0 && a.map_state == IsViewable;
+    XSync(fl_display, False);
+    XSetErrorHandler(previous);
+    return viewable;
+  }
+  ::Window owner_ = 0;
+};
+
 constexpr int kFontSize = 14;
+
+// What a title bar needs to show a caption whole: the caption in a title
+// bar's usual face (a bold sans of about 13 pixels; the window manager's own
+// font is not known to us, so this is an estimate on the generous side) and
+// room for the frame's icon and its buttons beside it.
+constexpr int kTitleFontSize = 13;
+constexpr int kFrameButtonsRoom = 120;
+
+// The width a window needs for its title bar to show `caption` whole.
+int CaptionWidth(const std::string& caption) {
+  if (caption.empty()) return 0;
+  fl_font(FL_HELVETICA_BOLD, kTitleFontSize);
+  return static_cast<int>(fl_width(caption.c_str()) + 0.999) + kFrameButtonsRoom;
+}
 
 class MessageWindow {
  public:
   MessageWindow(const std::string& caption, const std::string& text, MsgButtons buttons,
                 MsgIcon icon)
       : caption_(caption), text_(LabelText(text)), buttons_(buttons) {
+    const int captionW = CaptionWidth(caption_);
     fl_font(FL_HELVETICA, kFontSize);
     int tw = 400, th = 0;
     fl_measure(text_.c_str(), tw, th);
     tw = std::max(tw, 120);
     th = std::max(th, 40);
     const int iconW = icon == MsgIcon::None ? 0 : 60;
-    const int w = std::max(20 + iconW + tw + 20, buttons == MsgButtons::YesNo ? 240 : 160);
+    const int w = std::max({20 + iconW + tw + 20, buttons == MsgButtons::YesNo ? 240 : 160, captionW});
     const int h = 20 + std::max(th, iconW ? 44 : 0) + 20 + 30 + 12;
 
     win_ = std::make_unique<Fl_Double_Window>(w, h);
@@ -139,9 +205,11 @@ class MessageWindow {
   }
 
   MsgResult Run() {
+    KeyboardHandOver keyboard;
     {
       TickWhileOpen ticking;
       win_->show();
+      keyboard.Take(*win_);
       while (win_->shown()) Fl::wait();
     }
     FinishClosing();
@@ -204,6 +272,9 @@ std::string Normal(const std::string& path) {
   return TrimFolder(out.empty() ? "/" : out);
 }
 
+constexpr const char* kUnreadableFolder = "このフォルダは読み取れません。";
+constexpr const char* kMissingFolder = "フォルダが見つかりません。\nフォルダ名を確認してください。";
+
 // The game's own file dialog: the folder, its sub-folders and the files of
 // the chosen type, a name field and the file types. Typing a name and
 // pressing Return takes exactly that name in the folder shown.
@@ -265,9 +336,11 @@ class FileChooserWindow {
 
   // The chosen path, or nothing when cancelled.
   std::optional<std::string> Run() {
+    KeyboardHandOver keyboard;
     {
       TickWhileOpen ticking;
       win_->show();
+      keyboard.Take(*win_);
       // Ready to type over the offered name.
       nameInput_->take_focus();
       nameInput_->position(nameInput_->size(), 0);
@@ -303,20 +376,12 @@ class FileChooserWindow {
     folder_ = Normal(folder);
     folderInput_->value(folder_.c_str());
     list_->clear();
-    std::vector<std::string> folders, files;
-    std::error_code ec;
-    for (std::filesystem::directory_iterator it(folder_, ec), end; !ec && it != end; it.increment(ec)) {
-      const std::string n = it->path().filename().string();
-      if (n.empty() || n[0] == '.') continue;  // hidden, as usual on the desktop
-      std::error_code e2;
-      if (it->is_directory(e2)) folders.push_back(n);
-      else if (fl_filename_match(n.c_str(), Pattern().c_str())) files.push_back(n);
-    }
-    std::sort(folders.begin(), folders.end());
-    std::sort(files.begin(), files.end());
+    const ChooserListing listing = ListChooserFolder(folder_, Pattern());
     if (folder_ != "/") list_->add("@C4../");
-    for (const std::string& f : folders) list_->add(("@C4@." + f + "/").c_str());
-    for (const std::string& f : files) list_->add(("@." + f).c_str());
+    for (const std::string& f : listing.folders) list_->add(("@C4@." + f + "/").c_str());
+    for (const std::string& f : listing.files) list_->add(("@." + f).c_str());
+    // A line of its own says why the list is empty; it is not a name.
+    if (!listing.readable) list_->add(("@i@C1@." + std::string(kUnreadableFolder)).c_str());
   }
 
   // The list line without its format prefix.
@@ -324,6 +389,7 @@ class FileChooserWindow {
     const char* t = list_->text(line);
     if (!t) return {};
     std::string s = t;
+    if (s.compare(0, 2, "@i") == 0) return {};  // the unreadable folder's note
     for (const char* prefix : {"@C4@.", "@C4", "@."})
       if (s.compare(0, std::strlen(prefix), prefix) == 0) return s.substr(std::strlen(prefix));
     return s;
@@ -344,8 +410,28 @@ class FileChooserWindow {
       ShowFolder(path);
       return;
     }
+    // A name in a folder that is not there is answered here, and the
+    // chooser stays open for another name.
+    const auto slash = path.rfind('/');
+    const std::string parent = slash == 0 ? std::string("/") : path.substr(0, slash);
+    if (slash != std::string::npos && !IsFolder(parent)) {
+      MessageWindow box(title_, name + "\n" + kMissingFolder, MsgButtons::Ok, MsgIcon::Warning);
+      box.Run();
+      nameInput_->take_focus();
+      return;
+    }
     result_ = path;
     win_->hide();
+  }
+
+  // The folder line chosen in the list, when the list has the keyboard.
+  std::optional<std::string> ChosenFolderLine() const {
+    if (Fl::focus() != list_) return std::nullopt;
+    const int line = list_->value();
+    if (line <= 0) return std::nullopt;
+    const std::string text = LineText(line);
+    if (text.empty() || text.back() != '/') return std::nullopt;
+    return text;
   }
 
   static void FolderTyped(Fl_Widget*, void* data) {
@@ -368,7 +454,8 @@ class FileChooserWindow {
     const int line = self->list_->value();
     if (line <= 0) return;
     const std::string text = self->LineText(line);
-    const bool folder = !text.empty() && text.back() == '/';
+    if (text.empty()) return;  // the note on an unreadable folder
+    const bool folder = text.back() == '/';
     const bool twice = Fl::event_clicks() > 0 || Fl::event_key() == FL_Enter;
     if (folder) {
       if (twice) self->ShowFolder(JoinPath(self->folder_, text));
@@ -381,7 +468,15 @@ class FileChooserWindow {
     auto* self = static_cast<FileChooserWindow*>(data);
     self->ShowFolder(self->folder_);
   }
-  static void OkClicked(Fl_Widget*, void* data) { static_cast<FileChooserWindow*>(data)->Accept(); }
+  static void OkClicked(Fl_Widget*, void* data) {
+    auto* self = static_cast<FileChooserWindow*>(data);
+    // Return on a folder chosen in the list opens it, as a double click does.
+    if (const auto folder = self->ChosenFolderLine()) {
+      self->ShowFolder(JoinPath(self->folder_, *folder));
+      return;
+    }
+    self->Accept();
+  }
   static void Cancel(Fl_Widget*, void* data) {
     auto* self = static_cast<FileChooserWindow*>(data);
     self->result_.reset();
@@ -466,6 +561,117 @@ class FltkBackend final : public DialogBackend {
 };
 
 }  // namespace
+
+namespace {
+
+// The case-folded byte of an ASCII letter; other bytes as they are.
+unsigned char Folded(char c) {
+  const auto u = static_cast<unsigned char>(c);
+  return u >= 'A' && u <= 'Z' ? static_cast<unsigned char>(u - 'A' + 'a') : u;
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Compares two names: -1, 0 or 1. Letters without regard to case, runs of
+// digits by their value; between names equal so far, fewer leading zeros
+// come first.
+int CompareNames(const std::string& a, const std::string& b) {
+  std::size_t i = 0, j = 0;
+  int zeros = 0;  // the first difference in leading zeros
+  while (i < a.size() && j < b.size()) {
+    if (IsDigit(a[i]) && IsDigit(b[j])) {
+      std::size_t i0 = i, j0 = j;
+      while (i0 < a.size() && a[i0] == '0') ++i0;
+      while (j0 < b.size() && b[j0] == '0') ++j0;
+      std::size_t i1 = i0, j1 = j0;
+      while (i1 < a.size() && IsDigit(a[i1])) ++i1;
+      while (j1 < b.size() && IsDigit(b[j1])) ++j1;
+      if (i1 - i0 != j1 - j0) return i1 - i0 < j1 - j0 ? -1 : 1;
+      for (std::size_t k = 0; k < i1 - i0; ++k)
+        if (a[i0 + k] != b[j0 + k]) return a[i0 + k] < b[j0 + k] ? -1 : 1;
+      if (zeros == 0 && i0 - i != j0 - j) zeros = i0 - i < j0 - j ? -1 : 1;
+      i = i1;
+      j = j1;
+      continue;
+    }
+    const unsigned char x = Folded(a[i]), y = Folded(b[j]);
+    if (x != y) return x < y ? -1 : 1;
+    ++i;
+    ++j;
+  }
+  if (i < a.size() || j < b.size()) return i < a.size() ? 1 : -1;
+  return zeros;
+}
+
+}  // namespace
+
+TFltkDropState FltkDrop;
+
+namespace {
+
+int NoteDropSource(void* event, void*) {
+  const auto* e = static_cast<const XEvent*>(event);
+  if (e->type != ClientMessage || !fl_display) return 0;
+  static const Atom drop = XInternAtom(fl_display, "XdndDrop", False);
+  if (e->xclient.message_type == drop) {
+    FltkDrop.Source = static_cast<unsigned long>(e->xclient.data.l[0]);
+    FltkDrop.Target = e->xclient.window;
+  }
+  return 0;  // FLTK goes on with it as usual
+}
+
+}  // namespace
+
+void WatchFltkDrops() {
+  if (FltkDrop.Watching) return;
+  Fl::add_system_handler(NoteDropSource, nullptr);
+  FltkDrop.Watching = true;
+}
+
+void AcceptFltkDrop() {
+  if (!fl_display || FltkDrop.Source == 0) return;
+  XEvent e{};
+  e.xclient.type = ClientMessage;
+  e.xclient.display = fl_display;
+  e.xclient.window = FltkDrop.Source;
+  e.xclient.message_type = XInternAtom(fl_display, "XdndFinished", False);
+  e.xclient.format = 32;
+  e.xclient.data.l[0] = static_cast<long>(FltkDrop.Target);
+  e.xclient.data.l[1] = 1;  // accepted
+  e.xclient.data.l[2] = static_cast<long>(XInternAtom(fl_display, "XdndActionCopy", False));
+  XSendEvent(fl_display, FltkDrop.Source, False, NoEventMask, &e);
+  XFlush(fl_display);
+  FltkDrop.Source = FltkDrop.Target = 0;
+}
+
+bool ChooserNameLess(const std::string& a, const std::string& b) {
+  const int c = CompareNames(a, b);
+  return c != 0 ? c < 0 : a < b;  // names that differ only in case: a fixed order
+}
+
+ChooserListing ListChooserFolder(const std::string& folder, const std::string& pattern) {
+  ChooserListing out;
+  std::error_code ec;
+  std::filesystem::directory_iterator it(folder, ec);
+  if (ec) {
+    out.readable = false;
+    return out;
+  }
+  for (const std::filesystem::directory_iterator end; it != end; it.increment(ec)) {
+    if (ec) break;
+    const std::string n = it->path().filename().string();
+    if (n.empty() || n[0] == '.') continue;  // hidden, as usual on the desktop
+    std::error_code e2;
+    if (it->is_directory(e2))
+      out.folders.push_back(n);
+    else if (fl_filename_match(n.c_str(), pattern.c_str()))
+      out.files.push_back(n);
+  }
+  if (ec) out.readable = false;  // cut short: what was read is shown
+  std::sort(out.folders.begin(), out.folders.end(), ChooserNameLess);
+  std::sort(out.files.begin(), out.files.end(), ChooserNameLess);
+  return out;
+}
 
 std::string FltkPattern(const std::string& patterns) {
   std::vector<std::string> exts;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/dialogs.h"
 
@@ -22,6 +23,37 @@ DialogBackend* FltkDialogBackend();
 // SDL is not told to run without one (SDL_VIDEODRIVER dummy or offscreen);
 // nullptr otherwise, which means the headless back end.
 DialogBackend* RealDialogBackend();
+
+// Drops on the programs' FLTK windows. FLTK itself answers every drop it
+// took with "not accepted"; the programs take them. WatchFltkDrops (once the
+// display is open; again does nothing) notes the source of each drop as it
+// comes; AcceptFltkDrop, called by the window that took the drop's files,
+// tells that source the drop was accepted, as a copy, before FLTK's own
+// answer, which the source then no longer waits for.
+void WatchFltkDrops();
+void AcceptFltkDrop();
+
+struct TFltkDropState {
+  bool Watching = false;
+  unsigned long Source = 0;  // the window that sent the drop (0: none pending)
+  unsigned long Target = 0;  // our window it was dropped on
+};
+extern TFltkDropState FltkDrop;
+
+// What the file chooser lists for a folder: its sub-folders and the files
+// that match `pattern` (an FLTK pattern), hidden names left out, each list in
+// ChooserNameLess order; `readable` false when the folder could not be read
+// (or not to its end).
+struct ChooserListing {
+  std::vector<std::string> folders;
+  std::vector<std::string> files;
+  bool readable = true;
+};
+ChooserListing ListChooserFolder(const std::string& folder, const std::string& pattern);
+
+// The order of names in the chooser: letters without regard to case, and
+// numbers by their value ("stage2" before "stage10").
+bool ChooserNameLess(const std::string& a, const std::string& b);
 
 // The FLTK pattern list of a filter ("*.tvm;*.vdm" gives "*.{tvm,vdm}").
 std::string FltkPattern(const std::string& patterns);

@@ -810,6 +810,38 @@ void Window::HandleEvent(const SDL_Event& e) {
   }
 }
 
+namespace {
+
+// Takes the game window's paint requests out of the queue (the rest waits
+// for the game's own pump): how many there were.
+int TakeExposures() {
+  if (!g_window) return 0;
+  struct Count {
+    std::uint32_t id;
+    int exposed;
+  } count{g_window->Id(), 0};
+  SDL_FilterEvents(
+      [](void* data, SDL_Event* e) -> int {
+        auto* c = static_cast<Count*>(data);
+        if (e->type == SDL_WINDOWEVENT && e->window.windowID == c->id &&
+            e->window.event == SDL_WINDOWEVENT_EXPOSED) {
+          ++c->exposed;
+          return 0;
+        }
+        return 1;
+      },
+      &count);
+  return count.exposed;
+}
+
+}  // namespace
+
+void ServeWindowWhileModal() {
+  if (!SDL_WasInit(SDL_INIT_VIDEO)) return;
+  SDL_PumpEvents();
+  if (TakeExposures() > 0) g_window->Repaint();
+}
+
 void PumpMessages() {
   if (!SDL_WasInit(SDL_INIT_EVENTS)) return;
   SDL_Event e;

@@ -180,4 +180,11 @@ class Window {
 // call with no window and no video.
 void PumpMessages();
 
+// While a modal box or dialog waits for its answer (the game's own pump
+// stands still): reads the window's messages into the queue, where they
+// wait for the pump, and answers the paint requests among them at once by
+// showing the last frame again, so the window never shows a hole where
+// something covered it. Safe to call with no window and no video.
+void ServeWindowWhileModal();
+
 }  // namespace plat

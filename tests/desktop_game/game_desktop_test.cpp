@@ -1,9 +1,14 @@
 // The game itself on a desktop of its own, driven by real keys and clicks:
-// the close question leaves the screen the moment it is answered, and F
+// the close question shows its caption whole in the window manager's title
+// bar and leaves the screen the moment it is answered, and F
 // fills the screen and gives the window back with its border and title bar
 // (the picture itself is checked on the window alone, desktop_window).
 #include <gtest/gtest.h>
 
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <algorithm>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -42,6 +47,87 @@ struct RunningGame {
     if (w) window = *w;
   }
 };
+
+// The title bar above a window's client area, as the window manager draws it.
+std::optional<harness::XImageRgb> TitleBar(const XDesktop& desk, harness::XWindow w) {
+  const auto r = desk.Rect(w);
+  const std::vector<long> frame = desk.Cardinals(w, "_NET_FRAME_EXTENTS");
+  if (!r || frame.size() != 4 || frame[2] <= 2) return std::nullopt;
+  return desk.Capture(XRect{r->x, static_cast<int>(r->y - frame[2] + 1), r->w, static_cast<int>(frame[2] - 2)});
+}
+
+// The columns of a title bar that are not plain background (the most common
+// column), as a string of '#' and '.'.
+std::string InkColumns(const harness::XImageRgb& bar) {
+  std::vector<std::vector<std::uint32_t>> columns(static_cast<std::size_t>(bar.w));
+  for (int x = 0; x < bar.w; ++x)
+    for (int y = 0; y < bar.h; ++y) columns[static_cast<std::size_t>(x)].push_back(bar.At(x, y));
+  std::size_t best = 0;
+  int bestCount = 0;
+  for (std::size_t i = 0; i < columns.size(); ++i) {
+    const int n = static_cast<int>(std::count(columns.begin(), columns.end(), columns[i]));
+    if (n > bestCount) best = i, bestCount = n;
+  }
+  std::string ink;
+  for (const auto& c : columns) ink += c == columns[best] ? '.' : '#';
+  return ink;
+}
+
+// The ink of a caption alone: the caption on a wide window's title bar,
+// from its first to its last inked column, the frame's icon and buttons
+// left out (they sit at the ends, far from the centred caption).
+std::string CaptionInk(const std::string& ink) {
+  const std::size_t mid = ink.size() / 2;
+  std::size_t from = ink.find('#', ink.size() / 6), to = ink.rfind('#', ink.size() * 5 / 6);
+  if (from == std::string::npos || to == std::string::npos || from > mid || to < mid) return {};
+  return ink.substr(from, to - from + 1);
+}
+
+TEST(GameDesktop, CloseQuestionShowsItsCaptionWhole) {
+  XDesktop desk(true);
+  ASSERT_TRUE(desk.Ready()) << desk.Error();
+  RunningGame game(desk, 1);
+  ASSERT_NE(game.window, 0u) << "the game window did not show";
+  ASSERT_TRUE(harness::WaitUntil([&] { return desk.HasFocus(game.window); }, 10)) << "no keyboard";
+  desk.Key("Alt_L", true);
+  desk.Tap("F4");
+  desk.Key("Alt_L", false);
+  const auto box = desk.WaitForWindow(kCaption, 10, {game.window});
+  ASSERT_TRUE(box) << "no close question";
+  std::optional<harness::XImageRgb> boxBar;
+  ASSERT_TRUE(harness::WaitUntil([&] { return desk.HasFocus(*box) && (boxBar = TitleBar(desk, *box)); }, 10));
+
+  // The same caption on a wide window of our own, active as the box was.
+  Display* x = desk.X();
+  const unsigned long wide = XCreateSimpleWindow(x, DefaultRootWindow(x), 0, 0, 900, 60, 0, 0, 0xFFFFFF);
+  const std::string caption = kCaption;
+  Xutf8SetWMProperties(x, wide, caption.c_str(), caption.c_str(), nullptr, 0, nullptr, nullptr, nullptr);
+  XMapWindow(x, wide);
+  XSync(x, False);
+  std::optional<harness::XImageRgb> wideBar;
+  ASSERT_TRUE(harness::WaitUntil([&] { return desk.Shown(wide) && TitleBar(desk, wide); }, 10));
+  const auto wr = desk.Rect(wide);
+  ASSERT_TRUE(wr);
+  desk.Click(wr->x + wr->w / 2, wr->y + wr->h / 2);
+  ASSERT_TRUE(harness::WaitUntil([&] { return desk.HasFocus(wide); }, 10));
+  // Drawn as active once the window manager has had its turn.
+  std::string want;
+  ASSERT_TRUE(harness::WaitUntil(
+      [&] {
+        wideBar = TitleBar(desk, wide);
+        if (!wideBar) return false;
+        const std::string again = CaptionInk(InkColumns(*wideBar));
+        const bool settled = !again.empty() && again == want;
+        want = again;
+        return settled;
+      },
+      10));
+  const std::string shown = InkColumns(*boxBar);
+  EXPECT_NE(shown.find(want), std::string::npos)
+      << "the box's title bar cuts the caption\n  box:      " << shown << "\n  caption:  " << want;
+  XDestroyWindow(x, wide);
+  XSync(x, False);
+}
 
 TEST(GameDesktop, CloseQuestionLeavesTheScreenWhenAnswered) {
   XDesktop desk(true);

@@ -129,19 +129,62 @@ TEST(RealClock, SleepUntilWakesOnTheDeadline) {
   EXPECT_LE(plat::TimeMs() - before, 1u);
 }
 
-// A wait sleeps once to its end and then serves the messages: they are
-// served at the end of the wait, whatever its length, and the wait ends on
-// its millisecond.
-TEST(RealClock, WaitServesMessagesAtItsEnd) {
-  plat::UseRealClock();
-  for (int wait : {1, 3, 25}) {
-    const std::uint32_t t0 = plat::TimeMs();
+// A wait serves the messages within its last 2 ms and then sleeps out the
+// rest: the messages' time falls inside the wait, which ends on its
+// millisecond. A pump that overruns the end is not waited after.
+TEST(TestClock, WaitServesMessagesJustBeforeItsEnd) {
+  struct Case {
+    int wait;
+    std::uint32_t pumpTakes;  // test milliseconds the messages take
+    std::uint32_t servedAt;   // from the start of the wait
+    std::uint32_t endsAt;
+  } const table[] = {
+      {25, 0, 23, 25}, {25, 2, 23, 25}, {25, 9, 23, 32},  // a box answered: no wait after it
+      {3, 0, 1, 3},    {2, 0, 0, 2},    {1, 0, 0, 1},
+  };
+  for (const Case& c : table) {
+    harness::TestClockScope clock(5000, 0);
     std::vector<std::uint32_t> pumped;
-    plat::WaitServing(wait, [&] { pumped.push_back(plat::TimeMs()); });
-    const std::uint32_t end = plat::TimeMs();
-    ASSERT_FALSE(pumped.empty()) << wait;
-    EXPECT_GE(static_cast<std::int32_t>(pumped.front() - t0), wait) << "served before the end";
-    EXPECT_GE(static_cast<std::int32_t>(end - t0), wait);
-    EXPECT_LE(static_cast<std::int32_t>(end - t0), wait + 5) << "a loaded machine";
+    plat::WaitServing(c.wait, [&] {
+      pumped.push_back(plat::TimeMs() - 5000);
+      plat::AdvanceTestClock(c.pumpTakes);
+    });
+    ASSERT_EQ(pumped.size(), 1u) << c.wait;
+    EXPECT_EQ(pumped[0], c.servedAt) << c.wait << " " << c.pumpTakes;
+    EXPECT_EQ(plat::TimeMs() - 5000, c.endsAt) << c.wait << " " << c.pumpTakes;
   }
+  harness::TestClockScope clock(100, 0);
+  int calls = 0;
+  plat::WaitServing(0, [&] { ++calls; });
+  plat::WaitServing(-3, [&] { ++calls; });
+  EXPECT_EQ(calls, 0);
+  EXPECT_EQ(plat::TimeMs(), 100u);
+}
+
+// On the real clock: messages that take most of a millisecond to serve do
+// not make the wait longer; they are served before its end (most of the time
+// on a loaded machine, where a wake-up can come late).
+TEST(RealClock, WaitServesMessagesBeforeItsEnd) {
+  plat::UseRealClock();
+  int beforeTheEnd = 0, waits = 0;
+  for (int round = 0; round < 6; ++round) {
+    for (int wait : {1, 3, 25}) {
+      const std::uint32_t deadline = plat::TimeMs() + static_cast<std::uint32_t>(wait);
+      std::vector<std::uint32_t> pumped;
+      plat::WaitServing(wait, [&] {
+        pumped.push_back(plat::TimeMs());
+        std::this_thread::sleep_for(std::chrono::microseconds(800));
+      });
+      const std::uint32_t end = plat::TimeMs();
+      ASSERT_EQ(pumped.size(), 1u) << wait;
+      ++waits;
+      beforeTheEnd += static_cast<std::int32_t>(pumped.front() - deadline) < 0;
+      if (wait > 2) {
+        EXPECT_GE(static_cast<std::int32_t>(pumped.front() - deadline), -2) << "served too early";
+      }
+      EXPECT_GE(static_cast<std::int32_t>(end - deadline), 0) << wait;
+      EXPECT_LE(static_cast<std::int32_t>(end - deadline), 5) << wait << " (a loaded machine)";
+    }
+  }
+  EXPECT_GE(beforeTheEnd, waits / 2) << "the messages are served after the end of the wait";
 }

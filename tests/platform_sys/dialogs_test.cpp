@@ -1,10 +1,20 @@
 #include <FL/Fl.H>
+#include <FL/Fl_Browser.H>
 #include <FL/Fl_Button.H>
+#include <FL/Fl_Input.H>
+#include <FL/Fl_Box.H>
 #include <FL/Fl_Window.H>
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
+#include <functional>
 #include <string>
 
 #include "platform/dialogs.h"
@@ -345,6 +355,218 @@ TEST(FltkDialogs, OpenDialogRefusesAMissingFile) {
     ButtonPresser presser({"開く"});
     EXPECT_EQ(fltk->OpenFile(request), run.SavePath("there.tvm"));
   }
+}
+
+// The chooser's order: folders, then files, each without regard to case
+// and with numbers by their value; hidden names and files of other types
+// left out.
+TEST(FileChooser, ListsFoldersThenFilesInTheOrderADesktopUses) {
+  harness::RunFolder run;
+  for (const char* f : {"B.tvm", "a.tvm", "stage10.tvm", "stage2.tvm", "Stage1.tvm", "c.rpy", ".hidden.tvm",
+                        "stage02.tvm", "z9.tvm", "Z10.tvm"})
+    run.PutFile(std::string("list/") + f, std::string("x"));
+  for (const char* d : {"Zeta/", "alpha/", "Beta/", "2nd/", "10th/", ".cache/"})
+    run.PutFile(std::string("list/") + d + "f", std::string("x"));
+  const plat::ChooserListing listing = plat::ListChooserFolder(run.At("list"), "*.tvm");
+  EXPECT_TRUE(listing.readable);
+  EXPECT_EQ(listing.folders, (std::vector<std::string>{"2nd", "10th", "alpha", "Beta", "Zeta"}));
+  EXPECT_EQ(listing.files, (std::vector<std::string>{"a.tvm", "B.tvm", "Stage1.tvm", "stage2.tvm",
+                                                      "stage02.tvm", "stage10.tvm", "z9.tvm", "Z10.tvm"}));
+
+  struct {
+    const char* a;
+    const char* b;
+  } const less[] = {{"a", "B"},       {"B", "c"},         {"file2", "file10"}, {"x9y", "x10y"},
+                    {"v1.2", "v1.10"}, {"007", "7a"},       {"a", "ab"},         {"A", "a"},
+                    {"map", "map1"},   {"ステージ1", "ステージ2"}};
+  for (const auto& row : less) {
+    EXPECT_TRUE(plat::ChooserNameLess(row.a, row.b)) << row.a << " < " << row.b;
+    EXPECT_FALSE(plat::ChooserNameLess(row.b, row.a)) << row.b << " !< " << row.a;
+  }
+  EXPECT_FALSE(plat::ChooserNameLess("same", "same"));
+}
+
+// A folder that cannot be read is said to be so, not shown as an empty one;
+// a folder that is not there either.
+TEST(FileChooser, AnUnreadableFolderIsNotAnEmptyOne) {
+  harness::RunFolder run;
+  run.PutFile("empty/.keep", std::string());
+  run.PutFile("locked/secret.tvm", std::string("x"));
+  ASSERT_EQ(chmod(run.At("locked").c_str(), 0), 0);
+  EXPECT_TRUE(plat::ListChooserFolder(run.At("empty"), "*").readable);
+  EXPECT_FALSE(plat::ListChooserFolder(run.At("missing"), "*").readable);
+
+  // The superuser reads every folder: the locked one is read as another user.
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(2);
+    const plat::ChooserListing l = plat::ListChooserFolder(run.At("locked"), "*");
+    _exit(!l.readable && l.files.empty() ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  chmod(run.At("locked").c_str(), 0755);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "a locked folder listed as readable";
+}
+
+// Steps run one after another from FLTK's loop while a dialog is open, each
+// until it reports done.
+class DialogSteps {
+ public:
+  explicit DialogSteps(std::vector<std::function<bool()>> steps) : steps_(std::move(steps)) {
+    Fl::add_timeout(0.05, Fire, this);
+  }
+  ~DialogSteps() { Fl::remove_timeout(Fire, this); }
+  std::size_t Left() const { return steps_.size() - next_; }
+
+ private:
+  // A step may open a box of its own and wait in it: the next turn is set
+  // first, and the next step counts as begun, so that it can answer the box.
+  static void Fire(void* data) {
+    auto* self = static_cast<DialogSteps*>(data);
+    if (self->next_ >= self->steps_.size()) return;
+    if (++self->turns_ > 200) {
+      // Ten seconds without getting through: every window is closed, so
+      // the dialog returns and the test fails instead of waiting forever.
+      while (Fl_Window* w = Fl::first_window()) w->hide();
+      return;
+    }
+    Fl::repeat_timeout(0.05, Fire, data);
+    const std::size_t step = self->next_++;
+    if (!self->steps_[step]() && self->next_ == step + 1) self->next_ = step;
+  }
+  std::vector<std::function<bool()>> steps_;
+  std::size_t next_ = 0;
+  int turns_ = 0;
+};
+
+// The shown window that holds a file list (the chooser), or the one that
+// does not (a box over it).
+Fl_Window* ShownWindow(bool withList);
+
+template <typename T>
+T* FindWidget(Fl_Group* g, const std::function<bool(T*)>& wanted = nullptr) {
+  for (int i = 0; i < g->children(); ++i) {
+    Fl_Widget* w = g->child(i);
+    if (auto* t = dynamic_cast<T*>(w); t && (!wanted || wanted(t))) return t;
+    if (Fl_Group* sub = w->as_group())
+      if (T* found = FindWidget<T>(sub, wanted)) return found;
+  }
+  return nullptr;
+}
+
+Fl_Window* ShownWindow(bool withList) {
+  for (Fl_Window* w = Fl::first_window(); w; w = Fl::next_window(w))
+    if (w->shown() && (FindWidget<Fl_Browser>(w) != nullptr) == withList) return w;
+  return nullptr;
+}
+
+// A key as the keyboard gives it to the front window.
+void PressKey(int key, const char* text) {
+  Fl_Window* front = Fl::first_window();
+  if (!front) return;
+  Fl::e_keysym = key;
+  Fl::e_text = const_cast<char*>(text);
+  Fl::e_length = static_cast<int>(std::strlen(text));
+  Fl::handle(FL_KEYDOWN, front);
+}
+
+bool PressButton(const std::string& prefix, Fl_Window* front = Fl::first_window()) {
+  if (!front) return false;
+  Fl_Button* b = FindWidget<Fl_Button>(front, [&](Fl_Button* x) {
+    return x->label() && std::string(x->label()).rfind(prefix, 0) == 0;
+  });
+  if (b) b->do_callback();
+  return b != nullptr;
+}
+
+// Return on a folder chosen in the list with the keyboard opens it, and does
+// not save under the offered name in the folder shown.
+TEST(FltkDialogs, ReturnOnAFolderInTheListOpensIt) {
+  if (!std::getenv("DISPLAY") || !plat::FltkDisplayAvailable()) GTEST_SKIP() << "no display";
+  plat::DialogBackend* fltk = plat::FltkDialogBackend();
+  ASSERT_NE(fltk, nullptr);
+  harness::RunFolder run;
+  run.PutFile("savedata/sub/other.tvm", std::string("x"));
+  plat::FileDialogRequest request;
+  request.filters = {{"Tovariマップ(*.tvm)", "*.tvm"}};
+  request.initialFolder = run.Path() + "savedata";
+  request.fileName = "mystage.tvm";
+  request.defaultExtension = "*.tvm";
+  std::string shownAfter;
+  DialogSteps steps({[] {
+                       Fl_Window* front = Fl::first_window();
+                       Fl_Browser* list = front ? FindWidget<Fl_Browser>(front) : nullptr;
+                       if (!list) return false;
+                       for (int line = 1; line <= list->size(); ++line)
+                         if (std::string(list->text(line)).find("sub/") != std::string::npos) {
+                           list->take_focus();
+                           list->value(line);
+                           PressKey(FL_Enter, "\r");
+                           return true;
+                         }
+                       return false;
+                     },
+                     [&] {
+                       Fl_Window* front = Fl::first_window();
+                       Fl_Input* folder = front ? FindWidget<Fl_Input>(front) : nullptr;
+                       if (!folder) return false;
+                       shownAfter = folder->value();
+                       return PressButton("保存");
+                     }});
+  EXPECT_EQ(fltk->SaveFile(request), run.SavePath("sub/mystage.tvm"));
+  EXPECT_EQ(steps.Left(), 0u);
+  EXPECT_EQ(shownAfter + "/", run.SavePath("sub/"));
+  EXPECT_FALSE(run.Exists("savedata/mystage.tvm"));
+}
+
+// A name in a folder that is not there is answered in the chooser, which
+// stays open for another name.
+TEST(FltkDialogs, ANameInAMissingFolderIsAnsweredInTheChooser) {
+  if (!std::getenv("DISPLAY") || !plat::FltkDisplayAvailable()) GTEST_SKIP() << "no display";
+  plat::DialogBackend* fltk = plat::FltkDialogBackend();
+  ASSERT_NE(fltk, nullptr);
+  harness::RunFolder run;
+  run.PutFile("savedata/.keep", std::string());
+  plat::FileDialogRequest request;
+  request.title = "リプレイの保存";
+  request.filters = {{"Tovariリプレイ(*.rpy)", "*.rpy"}};
+  request.initialFolder = run.Path() + "savedata";
+  request.defaultExtension = "*.rpy";
+  std::string boxText;
+  bool chooserStayed = false;
+  DialogSteps steps({[] {
+                       Fl_Window* front = Fl::first_window();
+                       Fl_Input* name = front ? FindWidget<Fl_Input>(front, [](Fl_Input* in) {
+                         return in->label() && std::string(in->label()).find("ファイル名") != std::string::npos;
+                       })
+                                              : nullptr;
+                       if (!name) return false;
+                       name->value("nosuch/play.rpy");
+                       return PressButton("保存");
+                     },
+                     [&] {
+                       Fl_Window* front = ShownWindow(false);  // the box, not the chooser
+                       if (!front) return false;
+                       Fl_Box* text = FindWidget<Fl_Box>(front, [](Fl_Box* b) {
+                         return b->label() && std::string(b->label()).find("play.rpy") != std::string::npos;
+                       });
+                       if (text) boxText = text->label();
+                       return PressButton("OK", front);
+                     },
+                     [&] {
+                       if (ShownWindow(false)) return false;  // the box is still closing
+                       Fl_Window* chooser = ShownWindow(true);
+                       chooserStayed = chooser != nullptr;
+                       return chooser && PressButton("キャンセル", chooser);
+                     }});
+  EXPECT_EQ(fltk->SaveFile(request), std::nullopt);
+  EXPECT_EQ(steps.Left(), 0u);
+  EXPECT_NE(boxText.find("フォルダが見つかりません"), std::string::npos) << boxText;
+  EXPECT_TRUE(chooserStayed);
+  EXPECT_FALSE(run.Exists("savedata/nosuch"));
 }
 
 }  // namespace

@@ -314,6 +314,33 @@ TEST_F(WindowTest, KeysReachTheKeyStateAndFocusLossReleasesThem) {
   EXPECT_FALSE(plat::KeyIsDown(plat::vk::Z)) << "a key stays stuck after the focus went";
 }
 
+// While a box is up: the window's paint requests are taken out of the queue
+// (and answered at once with the last frame: desktop_game shows that);
+// keys, focus and close wait in the queue for the game's own pump.
+TEST_F(WindowTest, WhileModalOnlyPaintRequestsAreServed) {
+  window.Show();
+  ASSERT_TRUE(window.Present(TestFrame()));
+  plat::PumpMessages();  // whatever showing the window queued
+  int painted = 0, closes = 0;
+  window.SetPaintHandler([&] { ++painted; });
+  window.SetCloseHandler([&] { ++closes; });
+  PushWindowEvent(SDL_WINDOWEVENT_EXPOSED);
+  PushKey(SDLK_z, true);
+  PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+  PushWindowEvent(SDL_WINDOWEVENT_EXPOSED);
+  PushWindowEvent(SDL_WINDOWEVENT_CLOSE);
+  plat::ServeWindowWhileModal();
+  EXPECT_EQ(SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT), 3)
+      << "the key, the focus and the close request wait for the pump";
+  EXPECT_EQ(painted, 0) << "the game's own painting runs after the box";
+  EXPECT_FALSE(plat::KeyIsDown(plat::vk::Z));
+
+  plat::PumpMessages();
+  EXPECT_FALSE(window.Active());
+  EXPECT_EQ(closes, 1);
+  EXPECT_EQ(painted, 0) << "a paint request served during the box comes back";
+}
+
 TEST_F(WindowTest, FullScreenBothWaysAndBackToTheSameWindow) {
   window.Show();
   window.SetPosition(100, 50);
