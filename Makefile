@@ -87,7 +87,7 @@ sheets: deps
 stage-review: deps
 	cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DBRIMAX_TESTS=OFF
 	cmake --build build/release -j $(JOBS) --target stage-review
-	@echo "Review pictures of every stage: build/release/stage-review/"
+	@echo "Review pictures of every stage and their table (stages.md): build/release/stage-review/"
 
 clean:
 	rm -rf build
