@@ -554,6 +554,25 @@ std::pair<int, int> ObjectCell(int kind, int slot) {
   return {RoundToInt(t.X[i]), RoundToInt(t.Y[i])};
 }
 
+std::string DescribeState() {
+  static const char* const kKindNames[] = {"balloon", "jump stand", "one-shot stand", "switch", "reverser"};
+  const auto& S = Stage;
+  std::string out = "player " + std::to_string(RoundToInt(S.PlayerX)) + "," + std::to_string(RoundToInt(S.PlayerY));
+  if (S.CarryFlag != 0) out += " carrying";
+  for (int k = 0; k < MovableKindCount; ++k) {
+    const TMovableTable& t = MovableTable(k);
+    for (int i = 1; i <= t.Count && i < ObjectSlots; ++i) {
+      const auto [x, y] = ObjectCell(k, i);
+      out += std::string("; ") + kKindNames[k] + " " + std::to_string(x) + "," + std::to_string(y);
+    }
+  }
+  for (int i = 1; i <= S.LiftObjects.Count && i < ObjectSlots; ++i) {
+    const auto [x, y] = ObjectCell(kLiftKind, i);
+    out += "; lift " + std::to_string(x) + "," + std::to_string(y);
+  }
+  return out;
+}
+
 bool ParseNumber(const std::string& text, long long low, long long high, long long& value) {
   long long v = 0;
   const char* end = text.data() + text.size();

@@ -97,6 +97,10 @@ bool ObjectAt(int x, int y, int& kind, int& slot);
 // The cell an object or lift of ObjectAt stands in now.
 std::pair<int, int> ObjectCell(int kind, int slot);
 
+// Where the player and every object and lift stand now, for a reader:
+// "player 3,11 carrying; balloon 5,12; lift 7,13".
+std::string DescribeState();
+
 // Searches from the game's state as it stands (in fast play, at an idle
 // moment or about to reach one).
 TSearchResult Search(const TSearchRules& rules, const TSearchLimits& limits);

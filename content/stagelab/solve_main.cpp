@@ -217,8 +217,7 @@ bool PlayRouteFirst(const TOptions& o, const TStageSource& source, std::vector<s
     return false;
   }
   if (!rest) std::fprintf(stderr, "stagesolve: not at rest %d frames after the route; searching anyway\n", kRestCap);
-  std::printf("The route ends with the player at %d,%d after %zu frames\n", RoundToInt(Stage.PlayerX),
-              RoundToInt(Stage.PlayerY), prefix.size());
+  std::printf("The route ends after %zu frames: %s\n", prefix.size(), lab::DescribeState().c_str());
   return true;
 }
 
