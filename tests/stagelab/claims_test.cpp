@@ -24,9 +24,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A proof or a wrong route's end that needs more states than this is
-// undecided, and fails: it needs a tighter formulation.
+// A search that needs more states than this is undecided, and fails. A
+// proof should run dry well within its cap (at about a thousand states a
+// second in the checked build): one that needs more wants a tighter
+// formulation (--avoid a cell rather than --forbid an object).
 constexpr long long kStateCap = 300000;
+constexpr long long kProofStateCap = 50000;
+constexpr long long kWrongEndStateCap = 150000;
 // Frames a wrong route's end may take to come to rest.
 constexpr int kRestCap = 2000;
 
@@ -336,7 +340,7 @@ TEST_P(ProofTest, NoSolutionWithoutTheIdea) {
   ASSERT_GE(c.Slot, 0);
   TStagePlay play(c.Slot);
   ASSERT_TRUE(play.Started) << play.Error;
-  const lab::TSearchResult r = lab::Search(c.Proof.Rules, Limits());
+  const lab::TSearchResult r = lab::Search(c.Proof.Rules, Limits(kProofStateCap));
   EXPECT_EQ(r.Outcome, lab::TOutcome::NoSolution)
       << c.File << " line " << c.Proof.Line << ", " << c.Proof.Idea << " (" << c.Proof.Options
       << "): " << Describe(r);
@@ -397,7 +401,7 @@ TEST_P(WrongRouteEndTest, EndsWhereNoClearIsReachableOrWhereItSays) {
     return;
   }
   EXPECT_FALSE(lab::SaysRecoverable(route)) << "called recoverable, but it names no state to reach";
-  const lab::TSearchResult r = lab::Search({}, Limits());
+  const lab::TSearchResult r = lab::Search({}, Limits(kWrongEndStateCap));
   const bool awaiting = std::find(kAwaitingRedesign.begin(), kAwaitingRedesign.end(), name) != kAwaitingRedesign.end();
   if (awaiting && r.Outcome == lab::TOutcome::Solved)
     GTEST_SKIP() << "still clearable from its end, awaiting its stage's redesign: " << Describe(r);
