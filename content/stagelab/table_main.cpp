@@ -166,21 +166,27 @@ void SearchAll(const TOptions& o, const std::vector<TStageSource>& sources, std:
   }
 }
 
+std::string Stars(int n) {
+  std::string s;
+  for (int i = 0; i < n; ++i) s += "★";
+  return s;
+}
+
 // The flags of rows whose stars do not rise with their depth in moves:
-// within the area, against any other stage of it with fewer stars and more
-// moves (or more stars and fewer moves); across the game, against the
-// median depth of the star counts either side.
+// within the area, the stages it is out of order with (fewer stars and more
+// moves, or more stars and fewer moves); across the game, a depth beyond
+// the median of the star count either side.
 void FlagStars(std::vector<TRow>& rows) {
   auto solved = [](const TRow& r) { return r.Searched && r.Outcome == lab::TOutcome::Solved; };
   for (TRow& r : rows) {
     if (!solved(r)) continue;
+    std::string against;
     for (const TRow& t : rows) {
       if (&t == &r || !solved(t) || t.Area != r.Area) continue;
-      if (t.Stars < r.Stars && t.Moves > r.Moves)
-        r.Flags.push_back("more stars than stage " + std::to_string(t.Slot + 1) + ", fewer moves");
-      if (t.Stars > r.Stars && t.Moves < r.Moves)
-        r.Flags.push_back("fewer stars than stage " + std::to_string(t.Slot + 1) + ", more moves");
+      if ((t.Stars < r.Stars && t.Moves > r.Moves) || (t.Stars > r.Stars && t.Moves < r.Moves))
+        against += (against.empty() ? "" : ", ") + std::to_string(t.Slot + 1);
     }
+    if (!against.empty()) r.Flags.push_back("area: out of order with " + against);
   }
   std::map<int, std::vector<int>> byStars;
   for (const TRow& r : rows)
@@ -194,11 +200,9 @@ void FlagStars(std::vector<TRow>& rows) {
     if (!solved(r)) continue;
     const auto below = median.find(r.Stars - 1), above = median.find(r.Stars + 1);
     if (below != median.end() && r.Moves < below->second)
-      r.Flags.push_back("game: fewer moves than the " + std::to_string(r.Stars - 1) + "-star median " +
-                        std::to_string(below->second));
+      r.Flags.push_back("game: under the " + Stars(r.Stars - 1) + " median " + std::to_string(below->second));
     if (above != median.end() && r.Moves > above->second)
-      r.Flags.push_back("game: more moves than the " + std::to_string(r.Stars + 1) + "-star median " +
-                        std::to_string(above->second));
+      r.Flags.push_back("game: over the " + Stars(r.Stars + 1) + " median " + std::to_string(above->second));
   }
 }
 
@@ -207,13 +211,12 @@ std::string TableText(const std::vector<TRow>& rows) {
   t << "# The built-in stages\n\n"
     << "Shortest solution in whole moves from the stage's start (the stage lab's search), its frames and the "
        "states searched; the ideas a search without them proves needed (tests/play/proofs). A flag marks a "
-       "stage whose stars do not rise with its depth in moves, within its area or across the game.\n\n"
+       "stage whose stars do not rise with its depth in moves: within its area (the stages it is out of "
+       "order with), or across the game (its moves beyond the median of the star count either side).\n\n"
     << "| stage | slot | area | stars | moves | frames | states | proven needed | flag |\n"
     << "| ---: | ---: | ---: | :--- | ---: | ---: | ---: | :--- | :--- |\n";
   for (const TRow& r : rows) {
-    std::string stars;
-    for (int i = 0; i < r.Stars; ++i) stars += "★";
-    t << "| " << r.Slot + 1 << " | " << r.Slot << " | " << r.Area + 1 << " | " << stars << " | ";
+    t << "| " << r.Slot + 1 << " | " << r.Slot << " | " << r.Area + 1 << " | " << Stars(r.Stars) << " | ";
     if (r.Searched && r.Outcome == lab::TOutcome::Solved)
       t << r.Moves << " | " << r.Frames << " | " << r.States;
     else
