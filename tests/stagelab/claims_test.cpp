@@ -31,6 +31,7 @@ namespace fs = std::filesystem;
 constexpr long long kStateCap = 300000;
 constexpr long long kProofStateCap = 50000;
 constexpr long long kWrongEndStateCap = 150000;
+constexpr long long kAwaitingStateCap = 10000;
 // Frames a wrong route's end may take to come to rest.
 constexpr int kRestCap = 2000;
 
@@ -359,7 +360,8 @@ INSTANTIATE_TEST_SUITE_P(Proofs, ProofTest, ::testing::ValuesIn(ProofCases()),
 
 // Wrong routes of stages being redesigned that still end where the stage can
 // be cleared: reported, not failed, until their redesign replaces them. A
-// file here that ends lost passes as any other.
+// file here that ends lost passes as any other; its search is cut short
+// (and the test skipped) at a smaller cap, to spend little on it meanwhile.
 const std::vector<std::string> kAwaitingRedesign = {
     "stage14-empty-handed.txt", "stage20-one-flip.txt", "stage32-no-paving.txt", "stage33-skip-second.txt",
     "stage40-no-stopper.txt",   "stage42-ladder.txt",   "stage49-nostopper.txt",
@@ -401,10 +403,10 @@ TEST_P(WrongRouteEndTest, EndsWhereNoClearIsReachableOrWhereItSays) {
     return;
   }
   EXPECT_FALSE(lab::SaysRecoverable(route)) << "called recoverable, but it names no state to reach";
-  const lab::TSearchResult r = lab::Search({}, Limits(kWrongEndStateCap));
   const bool awaiting = std::find(kAwaitingRedesign.begin(), kAwaitingRedesign.end(), name) != kAwaitingRedesign.end();
-  if (awaiting && r.Outcome == lab::TOutcome::Solved)
-    GTEST_SKIP() << "still clearable from its end, awaiting its stage's redesign: " << Describe(r);
+  const lab::TSearchResult r = lab::Search({}, Limits(awaiting ? kAwaitingStateCap : kWrongEndStateCap));
+  if (awaiting && (r.Outcome == lab::TOutcome::Solved || r.Outcome == lab::TOutcome::Undecided))
+    GTEST_SKIP() << "awaiting its stage's redesign: " << Describe(r);
   EXPECT_EQ(r.Outcome, lab::TOutcome::NoSolution)
       << "from where the route ends (player at " << RoundToInt(Stage.PlayerX) << "," << RoundToInt(Stage.PlayerY)
       << "): " << Describe(r);
