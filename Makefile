@@ -3,7 +3,8 @@
 #   make test   the same set-up, then every test
 # Also: make bench (speed measurements), make soak (the long run), make sheets
 # (pictures for review), make stage-review (a picture of every built-in stage
-# with its hint and notes).
+# with its hint and notes, and a table of every stage's stars, shortest
+# solution and proven ideas).
 
 PACKAGES := build-essential cmake pkg-config libgtest-dev libgmock-dev \
   libbenchmark-dev libsdl2-dev libfltk1.3-dev fluid libfreetype-dev \
