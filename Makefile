@@ -56,11 +56,17 @@ test-tsan: deps
 bench: deps
 	cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DBRIMAX_TESTS=OFF -DBRIMAX_BENCH=ON
 	cmake --build build/bench -j $(JOBS)
-	@for b in build/bench/bench_*; do [ -x "$$b" ] && $$b --benchmark_repetitions=5 --benchmark_report_aggregates_only=true; done; true
+	@failed=; for b in build/bench/bench_*; do [ -x "$$b" ] || continue; \
+	  $$b --benchmark_repetitions=5 --benchmark_report_aggregates_only=true || failed="$$failed $$b"; done; \
+	  if [ -n "$$failed" ]; then echo "Failed:$$failed"; exit 1; fi
 
 # The long run: the game headless on the test clock, a million frames of the
 # attract mode left alone and, at the same time, a million frames of random
-# keys; memory every 50000 frames. Twice at once: in the checked build
+# keys; memory every 50000 frames. Each run fails when it did not show what
+# it is there for (the attract mode: all six demonstration plays; the keys:
+# stages cleared and stage starts played on their routes) or runs past its
+# time limit (300 s and a second per 400 frames; a minute without a frame
+# ends it at once). Twice at once: in the checked build
 # (sanitizers on; it judges the heap in use) and in the release build (it
 # judges the process's own resident memory as well). The address checker's quarantine of
 # freed memory is kept at 1 MB: at its usual 256 MB it fills over the run and

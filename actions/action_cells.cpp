@@ -100,6 +100,6 @@ void PlayEffectAlt(int effect) {
 }
 
 void PlayReleaseSound() {
-  PlayEffectOn(SndLiftStart, MainUnit.LastAltChannel);
-  MainUnit.AltChannel = MainUnit.AltChannel == 4 ? 5 : 4;
+  const int channel = PlayLiftStartSound();
+  if (Actions.SoundObserver) Actions.SoundObserver(SndLiftStart, channel);
 }

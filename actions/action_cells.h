@@ -11,9 +11,12 @@
 #include "stage/model/stage_types.h"
 
 // The codes of the five movable kinds.
-inline constexpr TCodeSet MovableCodes{5, 6, 22, 23, 24, 27};
+inline constexpr TCodeSet MovableCodes{tcBalloon, tcJumpStand, tcSwitchA, tcSwitchB, tcOneShotStand,
+    tcConveyorReverser};
 // A cell above the player that stops a launch rise.
-inline constexpr TCodeSet RiseBlockCodes{1, 3, 5, 6, 8, 9, 11, 14, 15, 17, 19, 22, 23, 24, 25, 27, 28};
+inline constexpr TCodeSet RiseBlockCodes{tcBlock, tcKeyDoor, tcBalloon, tcJumpStand, tcIceBlock,
+    tcForbiddenFloor, tcGateClosed, tcConveyorRight, tcConveyorLeft, tcBarrier, tcOnBlock,
+    tcSwitchA, tcSwitchB, tcOneShotStand, tcSealedFloor, tcConveyorReverser, tcLift};
 // A free cell for an object, or a ladder.
 constexpr bool IsFreeOrLadder(std::uint8_t c) { return ObjectOpenCodes.Has(c) || IsLadderCode(c); }
 
@@ -66,8 +69,8 @@ void Pickups();  // CheckPickupsAndGoal
 void PlayEffect(int effect);
 void PlayEffectOn(int effect, int channel);
 void PlayEffectAlt(int effect);
-// The release sound of a lift or handle grip: the lift start sound on the
-// last alternate channel, then the other alternate channel is next.
+// The release sound of a lift or handle grip: the game's lift start sound
+// (PlayLiftStartSound), told to the sound observer with its channel.
 void PlayReleaseSound();
 
 struct TActionsState {

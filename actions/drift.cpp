@@ -10,7 +10,8 @@ constexpr long double SideStep = 0.125L;
 
 // The cell two below lets the drift float on (the drawing pose).
 bool FloatsOver(std::uint8_t c) {
-  static constexpr TCodeSet Open{0, 7, 10, 16, 18, 21, 32, 33};
+  static constexpr TCodeSet Open{tcEmpty, tcKey, tcMagicBall, tcGoal, tcOffBlock, tcWarp, tcHandle,
+      tcInertWarp};
   return Open.Has(c) || (c == tcUpdraft && Stage.CarryFlag != 0);
 }
 

@@ -57,10 +57,8 @@ THandlerEnd RunLiftOverhead() {
   // The object leaves the front cell, which gets back what lay under it.
   const int fx = FrontX();
   const int fy = FrontY();
-  if (fx >= 0 && fx < MapWidth && fy >= 0 && fy < MapHeight) {
-    const std::uint8_t base = S.BaseMap[CellIndex(fx, fy)];
-    SetCellCode(fx, fy, (base == tcOffBlock || base == tcUpdraft || base == tcHandle) ? base : static_cast<std::uint8_t>(tcEmpty));
-  }
+  const std::uint8_t base = MapCode(S.BaseMap, fx, fy);
+  SetCellCode(fx, fy, (base == tcOffBlock || base == tcUpdraft || base == tcHandle) ? base : static_cast<std::uint8_t>(tcEmpty));
   PlaceOnArc(static_cast<long double>(k * 11) * Pi / 172);
   if (S.ActionFrames == 0) {
     S.PlayerAction = paNone;

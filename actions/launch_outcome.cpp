@@ -9,13 +9,16 @@ namespace {
 constexpr long double SideRiseStep = 0.175L;
 
 // Passable cells without the ladders and the open gate.
-constexpr TCodeSet SideClearCodes{0, 7, 10, 16, 18, 21, 26, 32, 33};
+constexpr TCodeSet SideClearCodes{tcEmpty, tcKey, tcMagicBall, tcGoal, tcOffBlock, tcWarp,
+    tcUpdraft, tcHandle, tcInertWarp};
 // Passable cells without the open gate.
-constexpr TCodeSet SideOpenCodes{0, 2, 7, 10, 16, 18, 20, 21, 26, 32, 33};
+constexpr TCodeSet SideOpenCodes{tcEmpty, tcLadder, tcKey, tcMagicBall, tcGoal, tcOffBlock,
+    tcRopeLadder, tcWarp, tcUpdraft, tcHandle, tcInertWarp};
 // Cells a rise passes under an object falling in the column (not carrying).
-constexpr TCodeSet ColumnPassCodes{2, 7, 10, 18, 20, 21, 26, 32, 33};
+constexpr TCodeSet ColumnPassCodes{tcLadder, tcKey, tcMagicBall, tcOffBlock, tcRopeLadder, tcWarp,
+    tcUpdraft, tcHandle, tcInertWarp};
 // The same while carrying.
-constexpr TCodeSet ColumnPassCarryCodes{2, 18, 20, 26, 32};
+constexpr TCodeSet ColumnPassCarryCodes{tcLadder, tcOffBlock, tcRopeLadder, tcUpdraft, tcHandle};
 
 bool SameX(float objectX, long double x) { return static_cast<long double>(objectX) == x; }
 

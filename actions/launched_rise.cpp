@@ -13,7 +13,8 @@ constexpr long double RiseStep = 0.175L;
 
 // Free cells with the ladders: the top of a column that hides the stand's
 // released look.
-constexpr TCodeSet FreeOrLadderCodes{0, 18, 26, 32, 2, 20};
+constexpr TCodeSet FreeOrLadderCodes{tcEmpty, tcOffBlock, tcUpdraft, tcHandle, tcLadder,
+    tcRopeLadder};
 
 bool AnyColumn(int from, int to, const TCodeSet& top) {
   for (int k = from; k <= to; ++k)

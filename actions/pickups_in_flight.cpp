@@ -15,8 +15,7 @@ void CheckPassedCellPickups(int cx, int cy) {
     if ((G.State[i] == 0 || G.State[i] == 1) && G.X[i] == cx && G.Y[i] == cy) {
       PlayEffect(SndGateClose);
       G.State[i] = 2;
-      if (G.X[i] >= 0 && G.X[i] < MapWidth && G.Y[i] >= 0 && G.Y[i] < MapHeight)
-        S.WorkMap[CellIndex(G.X[i], G.Y[i])] = tcGateClosed;
+      SetCellCode(G.X[i], G.Y[i], tcGateClosed);
     }
   }
   auto& K = S.KeyObjects;

@@ -4,6 +4,7 @@
 // running time: how many times faster than real time the work runs. The
 // mix also reports, per half buffer, the decoding of its eight streams and
 // the mixer's own share (summing, clamping, locking) beside it.
+#include "bench/support/run_benchmarks.h"
 #include "make_ogg.h"
 #include "media/oggdata.h"
 #include "media/oggplayer.h"
@@ -108,3 +109,5 @@ void BM_EqualiseHalf(benchmark::State& state) {
 BENCHMARK(BM_EqualiseHalf)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+int main(int argc, char** argv) { return bench::RunBenchmarks(argc, argv); }

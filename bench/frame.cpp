@@ -1,10 +1,23 @@
-// One full 640 x 480 frame as the stage frame draws it: the static layer
-// copied into the back buffer, 300 masked 32 x 32 sprites (mask AND, picture
-// OR) and the present (the back buffer copied onto a second 640 x 480
-// surface standing for the window).
+// The drawing primitives at the scale of a frame, on pictures made here (the
+// stage renderer's real frames on the real data are bench_game's PlayFrame):
+//   SpriteBlits   the blits of a busy 640 x 480 frame on a generated sheet:
+//                 a full-frame copy (as of the static layer into the back
+//                 buffer), 300 masked 32 x 32 sprites (mask AND, picture OR)
+//                 and one more full-frame copy.
+//   Present       a 640 x 480 frame shown in a window on SDL's dummy video
+//                 driver (the software renderer's path: red and blue swapped
+//                 into the window's surface, unchanged rows skipped): every
+//                 row changed, or none; with the processor's AVX2 loops and
+//                 with the plain ones.
+//   OutlinedText  the HUD's outlined texts.
 #include <benchmark/benchmark.h>
 
+#include <stdlib.h>
+
+#include "bench/support/run_benchmarks.h"
+#include "platform/cpu.h"
 #include "platform/text.h"
+#include "platform/window.h"
 #include "shell/draw.h"
 #include "shell/surfaces.h"
 
@@ -23,7 +36,7 @@ void PrepareSheet(plat::Bitmap& sheet) {
       }
 }
 
-void BM_StageFrame(benchmark::State& state) {
+void BM_SpriteBlits(benchmark::State& state) {
   CreateSurfaces();
   plat::Bitmap& sheet = Surfaces.AssetBitmaps[3];
   PrepareSheet(sheet);
@@ -41,7 +54,39 @@ void BM_StageFrame(benchmark::State& state) {
     benchmark::ClobberMemory();
   }
 }
-BENCHMARK(BM_StageFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SpriteBlits)->Unit(benchmark::kMicrosecond);
+
+// Arguments: every row changed (1) or none (0); the AVX2 loops (1) or the
+// plain ones (0).
+void BM_Present(benchmark::State& state) {
+  const bool changing = state.range(0) != 0;
+  const bool avx2 = state.range(1) != 0;
+  if (avx2 && !plat::CpuHasAvx2()) return state.SkipWithError("no AVX2 on this processor");
+  const plat::TCpuState saved = plat::Cpu;
+  plat::Cpu.avx2 = avx2;
+  setenv("SDL_VIDEODRIVER", "dummy", 0);
+  plat::Window window;
+  if (!window.Create("bench", 640, 480)) return state.SkipWithError(window.Error().c_str());
+  window.Show();
+  plat::Bitmap frame(640, 480);
+  for (int y = 0; y < 480; ++y)
+    for (int x = 0; x < 640; ++x) frame.At(x, y) = plat::Rgb(x, y, x ^ y);
+  int n = 0;
+  for (auto _ : state) {
+    // A change at the end of each row: the whole row is compared first.
+    if (changing)
+      for (int y = 0; y < 480; ++y) frame.At(639, y) = static_cast<plat::Colour>(++n & 0xFFFFFF);
+    if (!window.Present(frame)) return state.SkipWithError(window.Error().c_str());
+  }
+  plat::Cpu = saved;
+}
+BENCHMARK(BM_Present)
+    ->ArgNames({"changing", "avx2"})
+    ->Args({1, 1})
+    ->Args({1, 0})
+    ->Args({0, 1})
+    ->Args({0, 0})
+    ->Unit(benchmark::kMicrosecond);
 
 // The HUD's outlined texts: five draws of each string per frame.
 void BM_OutlinedText(benchmark::State& state) {
@@ -65,3 +110,5 @@ void BM_OutlinedText(benchmark::State& state) {
 BENCHMARK(BM_OutlinedText)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+int main(int argc, char** argv) { return bench::RunBenchmarks(argc, argv); }

@@ -4,3 +4,9 @@ target_link_libraries(${BRIMAX_BENCH_TARGET} PRIVATE brimax_shell_program brimax
   brimax_frontend brimax_render brimax_stage brimax_shell brimax_shell_files brimax_media
   brimax_platform)
 add_dependencies(${BRIMAX_BENCH_TARGET} gamedata)
+# The rest probe on an X server of its own: the tests' desktop harness.
+find_package(GTest REQUIRED)
+target_sources(${BRIMAX_BENCH_TARGET} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support/x_desktop.cpp
+  ${CMAKE_SOURCE_DIR}/tests/support/run_folder.cpp)
+target_include_directories(${BRIMAX_BENCH_TARGET} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+target_link_libraries(${BRIMAX_BENCH_TARGET} PRIVATE GTest::gtest X11 Xtst)

@@ -15,6 +15,11 @@
 //               title's fade-in are over), in a fresh process: the share of
 //               one core it uses, of it the sound threads', and how far frame
 //               starts stray from 25 ms.
+//   CpuAtRestX11 the same on a desktop of its own (Xvfb and openbox, no
+//               graphics card): the game drawing into a real window, and the
+//               X server's share of a core beside the game's; once with the
+//               present path the game picks, once with OpenGL forced (on
+//               this server Mesa's software rasteriser).
 #include <benchmark/benchmark.h>
 
 #include <stdlib.h>
@@ -32,6 +37,8 @@
 #include <vector>
 
 #include "bench/support/headless_game.h"
+#include "bench/support/run_benchmarks.h"
+#include "support/x_desktop.h"
 #include "shell/demo_play.h"
 #include "shell/file_loading.h"
 #include "shell/program/main_loop.h"
@@ -167,13 +174,17 @@ void BM_StartUp(benchmark::State& state) {
 }
 BENCHMARK(BM_StartUp)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// Runs this program again as a probe (see main) and reads its "name value"
-// lines.
-std::map<std::string, double> RunProbe(const char* probe) {
+// Runs this program again as a probe (see main), with the environment
+// settings `env` ("NAME=value" each, no quotes needed), and reads its "name
+// value" lines.
+std::map<std::string, double> RunProbe(const char* probe, const std::vector<std::string>& env = {}) {
   std::map<std::string, double> values;
   char self[4096] = {};
   if (readlink("/proc/self/exe", self, sizeof self - 1) <= 0) return values;
-  const std::string command = std::string("BRIMAX_BENCH_PROBE=") + probe + " '" + self + "'";
+  std::string command;
+  for (const std::string& e : env) command += "'" + e + "' ";
+  command += std::string("BRIMAX_BENCH_PROBE=") + probe + " '" + self + "'";
+  if (!env.empty()) command = "env " + command;
   FILE* p = popen(command.c_str(), "r");
   if (!p) return values;
   char name[64];
@@ -200,6 +211,23 @@ void BM_CpuAtRest(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_CpuAtRest)->Iterations(1)->Unit(benchmark::kSecond);
+
+// The rest probe with its window on an X server of its own; `renderer`
+// names SDL's render driver to force, or "" for the game's own choice.
+void BM_CpuAtRestX11(benchmark::State& state, const char* renderer) {
+  for (auto _ : state) {
+    harness::XDesktop desktop(true);
+    if (!desktop.Ready()) return state.SkipWithError(("no X desktop: " + desktop.Error()).c_str());
+    std::vector<std::string> env = desktop.Environment();
+    env.push_back("BRIMAX_BENCH_XSERVER=" + std::to_string(desktop.ServerPid()));
+    if (*renderer) env.push_back(std::string("SDL_RENDER_DRIVER=") + renderer);
+    const auto v = RunProbe("rest", env);
+    if (v.empty()) return state.SkipWithError("the rest probe failed");
+    for (const auto& [k, x] : v) state.counters[k] = x;
+  }
+}
+BENCHMARK_CAPTURE(BM_CpuAtRestX11, chosen, "")->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(BM_CpuAtRestX11, opengl, "opengl")->Iterations(1)->Unit(benchmark::kSecond);
 
 // ---- probes, each in a fresh process ----
 
@@ -242,16 +270,35 @@ TCpuTime CpuTime() {
   return t;
 }
 
+// Time on a core so far, in seconds, of every thread of another process
+// (the X server the game draws on); 0 when it cannot be read.
+double OtherProcessCpu(const std::string& pid) {
+  double seconds = 0;
+  std::error_code ec;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/" + pid + "/task", ec)) {
+    std::FILE* f = std::fopen((task.path() / "schedstat").c_str(), "r");
+    if (!f) continue;
+    unsigned long long ns = 0;
+    if (std::fscanf(f, "%llu", &ns) == 1) seconds += ns / 1e9;
+    std::fclose(f);
+  }
+  return seconds;
+}
+
 // Runs the game's own loop from the screen `state`; once `settled` holds
 // (the screen's opening animation is over), measures `seconds` of it and
 // prints the share of a core used (all threads, the main thread, the sound
 // threads), context switches and page faults per frame, and how far frame
-// starts stray from 25 ms, under `prefix`.
+// starts stray from 25 ms, under `prefix`. With BRIMAX_BENCH_XSERVER (a
+// process id) set, that process's share over the same time as well, and the
+// sum of the two.
 void RestPhase(headless::GameRun& run, const char* prefix, std::uint8_t state, double seconds,
                const std::function<bool()>& settled) {
   std::vector<Clock::time_point> starts;
   Clock::time_point begin{};
   TCpuTime cpu0, cpu1;
+  const char* xserver = std::getenv("BRIMAX_BENCH_XSERVER");
+  double x0 = 0, x1 = 0;
   rusage u0{}, u1{};
   bool measuring = false;
   run.OnFrame = [&] {
@@ -261,11 +308,13 @@ void RestPhase(headless::GameRun& run, const char* prefix, std::uint8_t state, d
       measuring = true;
       begin = now;
       cpu0 = CpuTime();
+      if (xserver) x0 = OtherProcessCpu(xserver);
       u0 = Usage();
     }
     starts.push_back(now);
     if (now - begin >= std::chrono::duration<double>(seconds)) {
       cpu1 = CpuTime();
+      if (xserver) x1 = OtherProcessCpu(xserver);
       u1 = Usage();
       MainUnit.QuitRequested = 1;
     }
@@ -289,6 +338,10 @@ void RestPhase(headless::GameRun& run, const char* prefix, std::uint8_t state, d
   std::printf("%s_main_cpu_pct %.2f\n", prefix, 100.0 * (cpu1.main - cpu0.main) / wall);
   std::printf("%s_sound_cpu_pct %.2f\n", prefix,
               100.0 * ((cpu1.all - cpu1.main) - (cpu0.all - cpu0.main)) / wall);
+  if (xserver) {
+    std::printf("%s_xserver_cpu_pct %.2f\n", prefix, 100.0 * (x1 - x0) / wall);
+    std::printf("%s_with_xserver_cpu_pct %.2f\n", prefix, 100.0 * (cpu1.all - cpu0.all + x1 - x0) / wall);
+  }
   std::printf("%s_faults_per_frame %.1f\n", prefix, (u1.ru_minflt - u0.ru_minflt) / frames);
   std::printf("%s_switches_per_frame %.1f\n", prefix,
               (u1.ru_nvcsw - u0.ru_nvcsw + u1.ru_nivcsw - u0.ru_nivcsw) / frames);
@@ -366,9 +419,5 @@ int main(int argc, char** argv) {
     if (p == "restframes") return RestFramesProbe();
     return 2;
   }
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return bench::RunBenchmarks(argc, argv);
 }

@@ -96,10 +96,10 @@ void DrawFirework(const TFirework& fw) {
   if (f == F && !fw.Silent) PlaySoundEffect(SoundEffect(SndFirework));
   auto& back = Surfaces.BackBuffer;
   if (f >= F && f <= F + 8) {
-    BlitMasked(DataSheet(20), 32 * ((f - F) / 2), 120, 152, 32, 32, back, fw.BurstX + 16,
+    BlitMasked(AssetSheet(shStars), 32 * ((f - F) / 2), 120, 152, 32, 32, back, fw.BurstX + 16,
                fw.BurstY + 16);
   } else if (f >= F + 9 && f <= F + 25) {
-    BlitMasked(DataSheet(30), 64 * ((f - F - 9) / 3), fw.BurstRow, 64, 64, 64, back, fw.BurstX,
+    BlitMasked(AssetSheet(shBursts), 64 * ((f - F - 9) / 3), fw.BurstRow, 64, 64, 64, back, fw.BurstX,
                fw.BurstY);
   }
 }
@@ -137,7 +137,7 @@ void DrawBannerSparkles(const std::array<TBannerSparkle, 10>& table) {
       x = static_cast<float>(ox + s.dx);
       y = static_cast<float>(oy + s.dy);
     } else if (f >= s.first && f <= s.last) {
-      BlitMasked(DataSheet(9), 15 * ((f - s.base) / 3), 0, 15, 15, 15, Surfaces.BackBuffer, R(32.0L * x),
+      BlitMasked(AssetSheet(shSparkle), 15 * ((f - s.base) / 3), 0, 15, 15, 15, Surfaces.BackBuffer, R(32.0L * x),
                  R(32.0L * y));
       Add(x, 0.08L);
       Add(y, 0.04L);

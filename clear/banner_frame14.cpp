@@ -9,7 +9,7 @@
 namespace {
 
 struct TOpeningSheet {
-  int sheet;                  // data file number
+  TSheet sheet;
   int slowX, slowRow, slowMask;
   int quickRow, quickMask;
   int pose98X, pose98Row, pose98Mask;
@@ -18,9 +18,9 @@ struct TOpeningSheet {
   int lastFrame;              // the last frame the opening poses draw
 };
 
-constexpr TOpeningSheet kHeroinePoses{34, 128, 576, 608, 576, 608, 0,   576, 608,
+constexpr TOpeningSheet kHeroinePoses{shChara1, 128, 576, 608, 576, 608, 0,   576, 608,
                                       128, 512, 544, 128, 512, 544, 105};
-constexpr TOpeningSheet kVarroPoses{38,  256, 64,  96,  736, 768, 212, 320, 352,
+constexpr TOpeningSheet kVarroPoses{shChara4, 256, 64,  96,  736, 768, 212, 320, 352,
                                     212, 320, 352, 276, 320, 352, 127};
 
 void StepSpriteFrame() {
@@ -29,7 +29,7 @@ void StepSpriteFrame() {
 }
 
 void Pose(const TOpeningSheet& p, int x, int row, int mask) {
-  BlitMasked(DataSheet(p.sheet), x, row, mask, 32, 32, Surfaces.BackBuffer, BannerPlayerPx(),
+  BlitMasked(AssetSheet(p.sheet), x, row, mask, 32, 32, Surfaces.BackBuffer, BannerPlayerPx(),
              BannerPlayerPy());
 }
 
@@ -75,14 +75,14 @@ void DrawOpeningPose(int character) {
 void DrawVarroSpin(int row, int countFrom) {
   const int f = Clear.ClearFrame;
   const int cell = ((f - countFrom) / 2) % 8;
-  BlitMasked(DataSheet(38), 40 * cell, row, 968, 40, 40, Surfaces.BackBuffer,
+  BlitMasked(AssetSheet(shChara4), 40 * cell, row, 968, 40, 40, Surfaces.BackBuffer,
              BannerPlayerPx() - 4, BannerPlayerPy() - 4);
 }
 
 void DrawVarroImpactBurst(int x, int y) {
   const int f = Clear.ClearFrame;
   if (f < 128 || f > 139) return;
-  BlitMasked(DataSheet(39), 64 * ((f - 128) / 2), 0, 64, 64, 64, Surfaces.BackBuffer, x, y);
+  BlitMasked(AssetSheet(shEffects), 64 * ((f - 128) / 2), 0, 64, 64, 64, Surfaces.BackBuffer, x, y);
 }
 
 void RunBanner14(int character, void (*layers)(), void (*afterPresent)()) {

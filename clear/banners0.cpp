@@ -38,7 +38,7 @@ constexpr std::array<TFirework, 5> kFireworks = {{
 int R(long double v) { return RoundToInt(static_cast<float>(v)); }
 void Add(float& v, long double d) { v = static_cast<float>(static_cast<long double>(v) + d); }
 void Sound(int effect) { PlaySoundEffect(SoundEffect(effect)); }
-const plat::Bitmap& Sheet32() { return DataSheet(32); }
+const plat::Bitmap& Sheet32() { return AssetSheet(shChara0Poses); }
 // The silhouette helpers show the complement of their colour argument.
 plat::Colour ShowGrey(int g) { return Grey(255 - g); }
 
@@ -137,7 +137,7 @@ void DrawCompanion(int f, bool rare) {
 void DrawSparklePair(int f) {
   if (f < 73 || f > 80) return;
   const int x = 16 * ((f - 73) / 2);
-  const plat::Bitmap& sheet = DataSheet(15);
+  const plat::Bitmap& sheet = AssetSheet(shLandSparkle);
   BlitMasked(sheet, x, 0, 16, 16, 16, Back(), 198, 250);
   BlitMasked(sheet, x, 32, 48, 16, 16, Back(), 241, 250);
 }

@@ -17,10 +17,10 @@ void DrawPropAndHeroine(int f) {
     DrawOpeningPose(1);
     return;
   }
-  BlitMaskedX(DataSheet(8), 64, 96, 160, 32, 32, Back(), RoundToInt(Clear.BannerActorX),
+  BlitMaskedX(AssetSheet(shChara2Front), 64, 96, 160, 32, 32, Back(), RoundToInt(Clear.BannerActorX),
               RoundToInt(Clear.BannerActorY));
   const int poseX = f <= 127 ? 160 : 192;
-  BlitMasked(DataSheet(34), poseX, 512, 544, 32, 32, Back(), BannerPlayerPx(), BannerPlayerPy());
+  BlitMasked(AssetSheet(shChara1), poseX, 512, 544, 32, 32, Back(), BannerPlayerPx(), BannerPlayerPy());
 }
 
 // The four small marks stacked over her head.
@@ -47,7 +47,7 @@ void DrawMarks(int f) {
       {-1, -6, 152, 184},
   }};
   for (const TMark& m : kMarks)
-    BlitMasked(DataSheet(34), column, m.row, m.mask, 8, 8, Back(), px + m.dx, py + m.dy);
+    BlitMasked(AssetSheet(shChara1), column, m.row, m.mask, 8, 8, Back(), px + m.dx, py + m.dy);
 }
 
 }  // namespace

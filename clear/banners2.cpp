@@ -20,7 +20,7 @@ void StepTurn() { Clear.SpinFrame = static_cast<std::uint8_t>((Clear.SpinFrame +
 void DrawCharacterAndMount(int f) {
   auto& C = Clear;
   const auto& S = Stage;
-  const plat::Bitmap& sheet = DataSheet(8);
+  const plat::Bitmap& sheet = AssetSheet(shChara2Front);
   const int px = R(32.0L * S.PlayerX);
   const int py = R(32.0L * S.PlayerY);
   if (f <= 83) {

@@ -59,7 +59,7 @@ void DrawRings(int f) {
 void DrawSparkles(int f) {
   auto& C = Clear;
   const auto& S = Stage;
-  const plat::Bitmap& sheet = DataSheet(9);
+  const plat::Bitmap& sheet = AssetSheet(shSparkle);
   for (std::size_t i = 0; i < kSparkles.size(); ++i) {
     const TSparkle3& s = kSparkles[i];
     float& x = C.BannerSparkX[i];
@@ -78,7 +78,7 @@ void DrawSparkles(int f) {
 void DrawSparks(int f) {
   if (f < kSparkFirst || f > kSparkLast) return;
   const int k = f - kSparkFirst;
-  const plat::Bitmap& sheet = DataSheet(20);
+  const plat::Bitmap& sheet = AssetSheet(shStars);
   const int column = 32 * (k / 4);
   BlitMasked(sheet, column, 120, 152, 32, 32, Back(), 272 - 2 * k, 227 - k);
   BlitMasked(sheet, column, 120, 152, 32, 32, Back(), 272 - 2 * k, 257 + k);
@@ -97,7 +97,7 @@ bool SpinStepsIn(int f) {
 void DrawCharacter(int f) {
   auto& C = Clear;
   const auto& S = Stage;
-  BlitMasked(DataSheet(14), 32 * C.SpinFrame, 576, 608, 32, 32, Back(),
+  BlitMasked(AssetSheet(shChara3), 32 * C.SpinFrame, 576, 608, 32, 32, Back(),
              R(32.0L * S.PlayerX), R(32.0L * S.PlayerY));
   if (SpinStepsIn(f)) C.SpinFrame = static_cast<std::uint8_t>((C.SpinFrame + 1) % 8);
 }

@@ -25,7 +25,7 @@ void HitSound(int f) {
 
 // Varro's strike pose, held from frame 100 until the hit.
 void DrawStrikePose() {
-  BlitMasked(DataSheet(38), 276, 320, 352, 32, 32, Back(), BannerPlayerPx(), BannerPlayerPy());
+  BlitMasked(AssetSheet(shChara4), 276, 320, 352, 32, 32, Back(), BannerPlayerPx(), BannerPlayerPy());
 }
 
 // ---- 4A ----
@@ -44,7 +44,7 @@ constexpr std::array<TBannerSparkle, 10> kSparkles4A = {{
 }};
 
 void DrawProp4A() {
-  BlitMasked(DataSheet(39), 240, 128, 164, 32, 36, Back(), PropPx(), PropPy());
+  BlitMasked(AssetSheet(shEffects), 240, 128, 164, 32, 36, Back(), PropPx(), PropPy());
 }
 
 // ---- 4C ----
@@ -68,17 +68,17 @@ constexpr std::array<TTrailCell, 6> kStarTrail = {{
 void DrawStarTrail(int f) {
   for (const TTrailCell& t : kStarTrail) {
     if (f < t.first || f > t.last) continue;
-    BlitMasked(DataSheet(20), 32 * t.k, 184, 216, 32, 32, Back(), PropPx() + t.offset,
+    BlitMasked(AssetSheet(shStars), 32 * t.k, 184, 216, 32, 32, Back(), PropPx() + t.offset,
                PropPy() - t.offset);
   }
 }
 
 void DrawStarHeadOrImpact(int f) {
   if (f >= 112 && f <= 127) {
-    BlitMasked(DataSheet(20), 0, 184, 216, 32, 32, Back(), PropPx(), PropPy());
+    BlitMasked(AssetSheet(shStars), 0, 184, 216, 32, 32, Back(), PropPx(), PropPy());
   } else if (f >= 128 && f <= 141) {
     const int cell = f <= 133 ? (f - 128) / 3 : (f - 130) / 2;
-    BlitMasked(DataSheet(38), 64 * cell, 1048, 1112, 64, 64, Back(), 274, 204);
+    BlitMasked(AssetSheet(shChara4), 64 * cell, 1048, 1112, 64, 64, Back(), 274, 204);
   }
 }
 
@@ -131,9 +131,9 @@ void DrawBanner4BLayers() {
   const int f = C.ClearFrame;
   DrawFireworks(kFireworks4);
   if (f >= 110 && f <= 206) {
-    BlitMasked(DataSheet(39), 64 * ((f - 104) % 5), 208, 272, 64, 64, Back(), PropPx() + 32,
+    BlitMasked(AssetSheet(shEffects), 64 * ((f - 104) % 5), 208, 272, 64, 64, Back(), PropPx() + 32,
                PropPy() - 16);
-    BlitMasked(DataSheet(39), 224 - 32 * ((f - 96) % 8), 336, 372, 32, 32, Back(), PropPx(),
+    BlitMasked(AssetSheet(shEffects), 224 - 32 * ((f - 96) % 8), 336, 372, 32, 32, Back(), PropPx(),
                PropPy());
     // The prop rolls on while it is drawn, so it holds while the window
     // is inactive like the rest of the banner.

@@ -34,7 +34,6 @@ constexpr long double kPi = 3.1415926535L;
 
 void Sound(int effect) { PlaySoundEffect(SoundEffect(effect)); }
 
-const plat::Bitmap& Sheet(int entry) { return Surfaces.AssetBitmaps[entry]; }
 
 void StepSpin(const TGoalStyle& style) {
   auto& C = Clear;
@@ -146,19 +145,19 @@ TGoalStyle GoalStyleOf(int character) {
   TGoalStyle s;
   switch (character) {
     case 0:  // data32.dat
-      s = {244.0f, DataSheetEntry(32), 384, 416, 4, 2, 2, 4, +1, -1};
+      s = {244.0f, shChara0Poses, 384, 416, 4, 2, 2, 4, +1, -1};
       break;
     case 1:  // data34.dat
-      s = {290.0f, DataSheetEntry(34), 576, 608, 4, 0, 0, 3, +1, -1, true};
+      s = {290.0f, shChara1, 576, 608, 4, 0, 0, 3, +1, -1, true};
       break;
     case 2:  // data8.dat
-      s = {290.0f, DataSheetEntry(8), 0, 32, 4, 0, 0, 3, +1, -1};
+      s = {290.0f, shChara2Front, 0, 32, 4, 0, 0, 3, +1, -1};
       break;
     case 3:  // data14.dat: the first column by the facing
-      s = {290.0f, DataSheetEntry(14), 576, 608, 8, 2, 0, 2, -1, +1};
+      s = {290.0f, shChara3, 576, 608, 8, 2, 0, 2, -1, +1};
       break;
     default:  // data38.dat
-      s = {290.0f, DataSheetEntry(38), 736, 768, 4, 2, 2, 4, -1, +1, true};
+      s = {290.0f, shChara4, 736, 768, 4, 2, 2, 4, -1, +1, true};
       break;
   }
   return s;
@@ -177,7 +176,7 @@ void DrawGoalStage() {
 }
 
 void DrawGoalSprite(const TGoalStyle& style) {
-  BlitMasked(Sheet(style.Sheet), 32 * Clear.SpinFrame, style.SpriteRow, style.MaskRow, 32,
+  BlitMasked(AssetSheet(style.Sheet), 32 * Clear.SpinFrame, style.SpriteRow, style.MaskRow, 32,
              32, Surfaces.BackBuffer, RoundToInt(32.0f * Stage.PlayerX),
              RoundToInt(32.0f * Stage.PlayerY));
 }
@@ -189,7 +188,7 @@ void DrawGoalRing() {
   const int column = r < 92 ? 15 * C.RingSparkleFrame : 15 * (4 - C.RingSparkleFrame);
   const long double cx = 32.0L * C.ClearCellX + 8;
   const long double cy = 32.0L * C.ClearCellY + 7;
-  const plat::Bitmap& sheet = Sheet(DataSheetEntry(9));
+  const plat::Bitmap& sheet = AssetSheet(shSparkle);
   for (int i = 0; i < 15; ++i) {
     const long double a = 24.0L * i * kPi / 180.0L;
     const int x = RoundToInt(static_cast<float>(cx + r * std::sin(a)));

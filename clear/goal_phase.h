@@ -14,6 +14,8 @@
 #include <array>
 #include <cstdint>
 
+#include "shell/files/sheet_names.h"
+
 // Goal phase frames and limits.
 inline constexpr int kGoalFrames = 123;      // frames 0-122
 inline constexpr int kGoalMenuLimit = 111;   // Esc opens the menu while ClearFrame < 111
@@ -23,7 +25,7 @@ inline constexpr float kGoalTargetY = 220.0f;
 // The per-character constants of the goal phase.
 struct TGoalStyle {
   float TargetX = 244.0f;  // float target: top-left corner of the sprite, pixels
-  int Sheet = 0;           // AssetBitmaps entry of the goal sprite's sheet
+  TSheet Sheet = shChara0;  // the goal sprite's sheet
   int SpriteRow = 0;
   int MaskRow = 0;
   int Columns = 4;         // sprite columns 0..Columns-1

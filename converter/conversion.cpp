@@ -1,6 +1,5 @@
 #include "converter/conversion.h"
 
-#include <sys/stat.h>
 
 #include <array>
 #include <exception>
@@ -22,10 +21,6 @@ namespace {
 // their places.
 constexpr std::size_t kStageBlockSize = 386;
 
-bool IsRegularFile(const std::string& path) {
-  struct stat st {};
-  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
 
 void ErrorBox(const char* text) { ShowFileError(kConverterCaption, text); }
 
@@ -34,7 +29,9 @@ enum class TConvertStep : std::uint8_t { Done, Failed, NoFile };
 // Steps common to both entry points: check, read, validate and prepare the
 // replay at `path`. Shows the failure messages.
 TConvertStep LoadAndPrepare(const std::string& path) {
-  if (!IsRegularFile(path)) return TConvertStep::NoFile;
+  // A folder is no file; anything else is read, and a pipe or a device
+  // fails the read with the read's message.
+  if (!FileExistsAt(path)) return TConvertStep::NoFile;
   try {
     if (FileKindOf(path) != TStageFileKind::Rpy) {
       ErrorBox(kMsgFileReadFailed);

@@ -4,6 +4,7 @@
 #include <FL/Fl_Button.H>
 #include <FL/Fl_Double_Window.H>
 
+#include <array>
 #include <cstdio>
 
 #include "converter/conversion.h"
@@ -12,6 +13,8 @@
 #include "platform/dialogs.h"
 #include "platform/dialogs_fltk.h"
 #include "platform/instance_lock.h"
+#include "shell/files/leftovers.h"
+#include "shell/files/paths.h"
 #include "shell/files/save_io.h"
 
 namespace {
@@ -161,6 +164,8 @@ int RunConverterProgram(const std::vector<std::string>& args, const std::string&
                      plat::MsgIcon::Error);
     return 1;
   }
+  // The only converter running: what its cut-short saves left goes.
+  if (lock.Held()) RemoveLeftovers(Paths.SaveFolder, std::array<const char*, 1>{kConverterFolderMemoryName});
   plat::SetupFltkFonts();
   // The dialogs and the window share one connection to the display.
   const bool display = plat::FltkDisplayAvailable();

@@ -9,7 +9,10 @@
 #include "editor/editor_program.h"
 #include "editor/editor_state.h"
 #include "platform/dialogs_fltk.h"
+#include "platform/instance_lock.h"
 #include "platform/sjis.h"
+#include "shell/files/leftovers.h"
+#include "shell/files/paths.h"
 
 // FLTK last: its X11 headers define names such as None.
 #include <FL/Fl.H>
@@ -525,6 +528,12 @@ void TForm1::BringToFront() {
 }
 
 int RunEditorProgram(const std::vector<std::string>& args) {
+  // Any number of editors may run; the one that finds no other removes what
+  // cut-short saves of the editor left, before it can save anything itself,
+  // and then lets later editors in.
+  plat::SharedInstanceLock editors(EditorLockName);
+  if (editors.Alone()) RemoveLeftovers(Paths.SaveFolder, EditorSaveNames);
+  editors.Share();
   plat::SetupFltkFonts();
   const bool display = plat::FltkDisplayAvailable();
   int status = 0;

@@ -10,6 +10,7 @@
 #include "platform/sjis.h"
 #include "platform/text.h"
 #include "shell/files/round_to_int.h"
+#include "stage/model/ground_tiles.h"
 
 TEditorState Editor;
 
@@ -57,102 +58,38 @@ void Put(const TSource& s, int dx, int dy) {
   }
 }
 
+// A ground tile of the ground sheet, as the game's static layer draws it
+// (a masked tile over the background tile first).
+TSource GroundSource(const TTileSource& t) {
+  return {shM0, t.x, t.y, t.masked, t.maskX, t.maskY, t.masked};
+}
+
 std::optional<TSource> BackSource(int t, int v) {
-  if (t > 19 || v > BackVariantMax[t]) return std::nullopt;
-  switch (t) {
-    case 0: return Opaque(shM0, 32 * v, 0);
-    case 1: return Opaque(shM0, 32 * v, 32);
-    case 2: return v <= 3 ? Opaque(shM0, 32 * v, 64) : Opaque(shM0, 288 + 32 * (v - 4), 416);
-    case 3: return v <= 2 ? Opaque(shM0, 192 + 32 * v, 96) : Opaque(shM0, 32 * (v - 3), 128);
-    case 4: return v <= 2 ? Opaque(shM0, 192 + 32 * v, 128) : Opaque(shM0, 32 * (v - 3), 160);
-    case 5: return v <= 2 ? Opaque(shM0, 32 * v, 96) : Opaque(shM0, 32 * (v - 3), 576);
-    case 6: return v <= 1 ? Opaque(shM0, 352 + 32 * v, 64) : Opaque(shM0, 384, 96);
-    case 7:
-      if (v == 0) return Opaque(shM0, 128, 352);
-      if (v <= 6) return Opaque(shM0, 32 * (v - 1), 768);
-      return Opaque(shM0, 160 + 32 * (v - 7), 352);
-    case 8: return Opaque(shM0, 32 + 64 * v, 224);
-    case 9: return v <= 3 ? Opaque(shM0, 32 * v, 352) : Opaque(shM0, 32 * (v - 4), 704);
-    case 10:
-      if (v <= 2) return Opaque(shM0, 128 + 32 * v, 288);
-      return v == 3 ? Opaque(shM0, 288, 288) : Opaque(shM0, 352, 160);
-    case 11: return Opaque(shM0, 256 + 32 * v, 512);
-    case 12: return v <= 1 ? Opaque(shM0, 288 + 32 * v, 160) : Opaque(shM0, 224, 288);
-    case 13: return Opaque(shM0, 32 * v, 640);
-    case 14:
-      if (v <= 1) return Opaque(shM0, 32 + 64 * v, 288);
-      if (v == 2) return Opaque(shM0, 256, 288);
-      if (v == 3) return Opaque(shM0, 320, 352);
-      if (v == 4) return Opaque(shM0, 128, 32);
-      return Opaque(shM0, 64 * (v - 5), 288);
-    case 15: return Opaque(shM0, 32 * v, 512);
-    case 16:
-      if (v <= 1) return Opaque(shM0, 320 + 32 * v, 288);
-      if (v <= 4) return Opaque(shM0, 160 + 32 * v, 352);
-      return Opaque(shM0, 384, 352);
-    case 17: return v <= 8 ? Opaque(shM0, 32 * v, 416) : Opaque(shM0, 352, 352);
-    case 18: return Opaque(shM0, 64 * v, 224);
-    default:  // 19
-      if (v <= 1) return Opaque(shM0, 352 + 32 * v, 32);
-      return v == 2 ? Opaque(shM0, 384, 128) : Opaque(shM0, 320, 448);
-  }
+  TTileSource tile;
+  if (!BackTileSource(t, v, tile)) return std::nullopt;
+  return GroundSource(tile);
 }
 
 std::optional<TSource> BlockSource(int t, int v) {
-  if (t > 17 || v > BlockVariantMax[t]) return std::nullopt;
-  switch (t) {
-    case 0: return Opaque(shM0, 96 + 32 * v, 0);
-    case 1: return Opaque(shM0, 160 + 32 * v, 32);
-    case 2: return v <= 3 ? Opaque(shM0, 128 + 32 * v, 64) : Opaque(shM0, 288 + 32 * (v - 4), 384);
-    case 3: return v <= 2 ? Opaque(shM0, 288 + 32 * v, 96) : Opaque(shM0, 96 + 32 * (v - 3), 128);
-    case 4: return v <= 2 ? Opaque(shM0, 288 + 32 * v, 128) : Opaque(shM0, 96 + 32 * (v - 3), 160);
-    case 5: return v <= 2 ? Opaque(shM0, 96 + 32 * v, 96) : Opaque(shM0, 32 * (v - 3), 544);
-    case 6: return Opaque(shM0, 256 + 32 * v, 64);
-    case 7:
-      if (v == 0) return Opaque(shM0, 192, 0);
-      if (v == 1) return Opaque(shM0, 128, 320);
-      if (v <= 7) return Opaque(shM0, 32 * (v - 2), 736);
-      return Opaque(shM0, 160 + 32 * (v - 8), 320);
-    case 8: return Opaque(shM0, 32 + 64 * v, 192);
-    case 9: return v <= 3 ? Opaque(shM0, 32 * v, 320) : Opaque(shM0, 32 * (v - 4), 672);
-    case 10:
-      if (v <= 2) return Opaque(shM0, 128 + 32 * v, 256);
-      return v == 3 ? Opaque(shM0, 288, 256) : Opaque(shM0, 256, 160);
-    case 11: return Opaque(shM0, 256 + 32 * v, 480);
-    case 12: return v <= 1 ? Opaque(shM0, 192 + 32 * v, 160) : Opaque(shM0, 224, 256);
-    case 13: return Opaque(shM0, 32 * v, 608);
-    case 14:
-      if (v <= 1) return Opaque(shM0, 32 + 64 * v, 256);
-      if (v == 2) return Opaque(shM0, 256, 256);
-      return v == 3 ? Opaque(shM0, 320, 320) : Opaque(shM0, 288, 32);
-    case 15: return OverBack(shM0, 384, 448, 32 * v, 480);
-    case 16:
-      if (v <= 1) return Opaque(shM0, 320 + 32 * v, 256);
-      if (v <= 4) return Opaque(shM0, 160 + 32 * v, 320);
-      return Opaque(shM0, 384, 320);
-    default:  // 17
-      return v <= 8 ? OverBack(shM0, 32 * v, 448, 32 * v, 384) : OverBack(shM0, 352, 448, 352, 320);
-  }
+  TTileSource tile;
+  if (!BlockTileSource(t, v, tile)) return std::nullopt;
+  return GroundSource(tile);
 }
 
 // The ground of a floor code (8, 9, 14, 15, 25).
 std::optional<TSource> FloorSource(int code) {
   const TStageAttr& a = Editor.StageAttr;
   switch (code) {
-    case tcIceBlock: {
-      const int v = a.IceVariant;
-      if (v <= 1) return Opaque(shM0, 224 + 32 * v, 0);
-      if (v == 2) return Opaque(shM0, 384, 192);
-      if (v == 3) return Opaque(shM0, 384, 160);
-      if (v == 4) return Opaque(shM0, 320, 32);
-      return std::nullopt;
-    }
+    case tcIceBlock:
     case tcForbiddenFloor:
-      if (a.ForbiddenFloorVariant > 1) return std::nullopt;
-      return Opaque(shM0, 288 + 32 * a.ForbiddenFloorVariant, 0);
-    case tcSealedFloor:
-      if (a.SealedFloorVariant > 1) return std::nullopt;
-      return Opaque(shM0, 352 + 32 * a.SealedFloorVariant, 0);
+    case tcSealedFloor: {
+      const int v = code == tcIceBlock         ? a.IceVariant
+                    : code == tcForbiddenFloor ? a.ForbiddenFloorVariant
+                                               : a.SealedFloorVariant;
+      TTileSource tile;
+      if (!FloorTileSource(code, v, tile)) return std::nullopt;
+      return GroundSource(tile);
+    }
     default: {  // conveyors
       const int v = a.ConveyorVariant;
       const int c = code == tcConveyorRight ? 0 : 128;

@@ -11,6 +11,7 @@
 #include "platform/bmp.h"
 #include "platform/dialogs.h"
 #include "shell/files/paths.h"
+#include "shell/files/save_io.h"
 
 TEditorMediaState EditorMedia;
 
@@ -48,8 +49,9 @@ bool StartEditorSound() {
   EditorMedia.SoundComponent->SetDebugOption(svoHaltOnError);
   LoadComponent(*EditorMedia.SoundComponent);
   const std::string library = Paths.OggFolder + "zudovizi.so";
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(library, ec)) {
+  // Anything but a folder counts as there: a pipe or a device in its place
+  // is refused by the load below, with the load's message.
+  if (!FileExistsAt(library)) {
     Fatal("brimaxoggフォルダ内にzudovizi.soが存在しません。");
     return false;
   }
@@ -127,7 +129,9 @@ void LoadMusic(const std::string& name) {
     return;
   }
   const std::string path = Paths.OggFolder + ogg;
-  if (!std::filesystem::is_regular_file(path, ec)) {
+  // Anything but a folder counts as there; a pipe or a device is refused by
+  // the read below, with the read's message.
+  if (!FileExistsAt(path)) {
     ErrorBox("指定のoggファイルがbrimaxoggフォルダ内に存在しません。");
     return;
   }

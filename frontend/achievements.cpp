@@ -1,10 +1,10 @@
 #include "frontend/achievements.h"
 
+#include <span>
 #include <string>
 
-#include "frontend/file_stage.h"
 #include "frontend/front_state.h"
-#include "frontend/stage_select.h"
+#include "frontend/select_bar.h"
 #include "platform/clock.h"
 #include "platform/keys.h"
 #include "shell/draw.h"
@@ -73,11 +73,11 @@ const std::array<const char*, 40> AchievementQuotes = {
     "「押せば変わる、それがスイッチ」",
     "「右が左で左が右で」",
     "「向こう側まで一瞬です」",
-    "「跳ねて跳ねて、また跳ねて」",
+    "「埋めて、戻って、積み上げて」",
     "「上へ参ります」",
     "「昔ながらの手ごわさでした」",
     "「回せば動く、動けば届く」",
-    "「まだまだ跳ねます」",
+    "「敷いて、上って、くぐり抜け」",
     "「手順がすべて」",
     "「小さくたって負けません」",
     "「試練はここまで」",
@@ -129,300 +129,262 @@ plat::Colour SilhouetteColour(int grey) {
 // Drawing of one icon at its cell (x0, y0).
 struct TIconPen {
   int x0, y0;
-  const plat::Bitmap& Sheet(int n) const { return Surfaces.AssetBitmaps[n]; }
-  void Masked(int sheet, int x, int y, int maskY, int w = 32, int h = 32, int dx = 0,
+  void Masked(TSheet sheet, int x, int y, int maskY, int w = 32, int h = 32, int dx = 0,
               int dy = 0) const {
-    BlitMasked(Sheet(sheet), x, y, maskY, w, h, Surfaces.BackBuffer, x0 + dx, y0 + dy);
+    BlitMasked(AssetSheet(sheet), x, y, maskY, w, h, Surfaces.BackBuffer, x0 + dx, y0 + dy);
   }
-  void MaskedX(int sheet, int x, int maskX, int y, int w = 32, int h = 32, int dx = 0,
+  void MaskedX(TSheet sheet, int x, int maskX, int y, int w = 32, int h = 32, int dx = 0,
                int dy = 0) const {
-    BlitMaskedX(Sheet(sheet), x, maskX, y, w, h, Surfaces.BackBuffer, x0 + dx, y0 + dy);
+    BlitMaskedX(AssetSheet(sheet), x, maskX, y, w, h, Surfaces.BackBuffer, x0 + dx, y0 + dy);
   }
-  void Silhouette(int sheet, int x, int y, int maskY, int grey, int w = 32, int h = 32, int dx = 0,
-                  int dy = 0) const {
-    BlitSilhouette(Sheet(sheet), x, y, maskY, w, h, Surfaces.BackBuffer, x0 + dx, y0 + dy,
+  void Silhouette(TSheet sheet, int x, int y, int maskY, int grey, int w = 32, int h = 32,
+                  int dx = 0, int dy = 0) const {
+    BlitSilhouette(AssetSheet(sheet), x, y, maskY, w, h, Surfaces.BackBuffer, x0 + dx, y0 + dy,
                    SilhouetteColour(grey));
   }
-  void Copy(int sheet, int x, int y, int w, int h, int dx = 0, int dy = 0) const {
-    BlitCopy(Sheet(sheet), x, y, w, h, Surfaces.BackBuffer, x0 + dx, y0 + dy);
+  void Copy(TSheet sheet, int x, int y, int w, int h, int dx = 0, int dy = 0) const {
+    BlitCopy(AssetSheet(sheet), x, y, w, h, Surfaces.BackBuffer, x0 + dx, y0 + dy);
   }
 };
 
+// How an icon's picture follows its frame c. A strip: the cell at
+// x0 + 32 * (((c + shift) mod period) / hold) (no mod when period is 0). A
+// step list: k = c mod period (c when period is 0), the first step whose
+// last frame is k or later gives the cell (x -1: nothing drawn); a step's
+// own rows stand in for the icon's.
+struct TIconStep {
+  int last;
+  int x;
+  int y = -1;
+  int maskY = -1;
+};
+constexpr int kLastFrame = 1 << 30;
+
+struct TIconFormula {
+  TSheet sheet = shBalloons;
+  int y = 0, maskY = 32;
+  int x0 = 0, shift = 0, period = 0, hold = 1;
+  std::span<const TIconStep> steps{};
+  // The mask beside the picture, this far to its right in the same row.
+  int maskDX = 0;
+  int w = 32, h = 32, dx = 0, dy = 0;
+  // The icons whose pictures are more than one cell of one sheet.
+  void (*own)(int c, const TIconPen& p) = nullptr;
+};
+
+void OwnIcon2(int c, const TIconPen& p) {
+  p.Masked(shSwitches, 96, 0, 32);
+  if (In(c, 6, 18)) p.Silhouette(shSwitches, 96, 0, 32, 18 * (19 - c));
+}
+
+void OwnIcon5(int c, const TIconPen& p) {
+  if (Front.AchievementCursor == 5)
+    p.Masked(shLifts, 32 + 32 * (c / 8), 0, 32);
+  else
+    p.Masked(shLifts, 0, 0, 32);
+}
+
+void OwnIcon7(int c, const TIconPen& p) {
+  p.Masked(shSwitches, 224, 0, 32);
+  const int grey = 42 * (c % 4);
+  auto layer = [&](int x, int w, int dx) {
+    if (w <= 0) return;
+    p.Masked(shLifts, x, 96, 128, w, 32, dx);
+    p.Silhouette(shLifts, x, 96, 128, grey, w, 32, dx);
+  };
+  if (In(c, 6, 13))
+    layer(32 * (c / 8) + 64 - 4 * (c - 6), 4 * (c - 6), 0);
+  else if (In(c, 14, 38))
+    layer(32 + 32 * ((c % 16) / 8), 32, 0);
+  else if (In(c, 39, 46))
+    layer(32 + 32 * ((c % 16) / 8), 32 - 4 * (c - 39), 4 * (c - 39));
+}
+
+void OwnIcon8(int c, const TIconPen& p) {
+  const int k = c % 32;
+  p.Copy(shGround, 320 + k, 256, 32 - k, 32);
+  if (k > 0) p.Copy(shGround, 320, 256, k, 32, 32 - k);
+}
+
+void OwnIcon13(int c, const TIconPen& p) {
+  if (c <= 31) {
+    const int r = RoundToInt(static_cast<float>(c) / 2.0f);
+    p.Copy(shGround, 384 + r, 320 + r, 32 - c, 32 - c, r, r);
+  } else if (c <= 63) {
+    const int r = RoundToInt(static_cast<float>(c - 32) / 2.0f);
+    p.Copy(shGround, 400 - r, 336 - r, c - 32, c - 32, 16 - r, 16 - r);
+  } else {
+    p.Copy(shGround, 384, 320, 32, 32);
+  }
+}
+
+void OwnIcon25(int c, const TIconPen& p) {
+  if (In(c, 0, 2) || In(c, 129, 135))
+    p.MaskedX(shChara2Front, 32, 96, 128);
+  else if (In(c, 3, 8) || In(c, 117, 128))
+    p.MaskedX(shChara2Front, 0, 64, 128);
+  else if (In(c, 9, 80))
+    p.Masked(shChara2Front, 32 * (((c - 9) % 32) / 8), 64, 96);
+  else if (c == 81 || c == 116)
+    p.Masked(shChara2Front, 0, 0, 32);
+  else if (In(c, 82, 115))
+    p.Masked(shChara2Front, 32 * (((c - 82) % 8) / 2), 0, 32);
+}
+
+void OwnIcon34(int c, const TIconPen& p) {
+  if (c <= 63) {
+    const int h = c / 2;
+    p.Masked(shOneShotStands, 224, 13, 58, 32 - h, 32, h);
+    if (h > 0) p.Masked(shOneShotStands, 0, 45 - h, 90 - h, 32, h);
+  } else if (c <= 103) {
+    p.Masked(shOneShotStands, 0, 13, 58);
+  } else if (c <= 111) {
+    p.Masked(shOneShotStands, 224, 13, 58);
+    const int q = (c - 102) / 3;
+    StretchMasked(AssetSheet(shClouds), 32 * q, 0, 32, 4 * q + 34, 4 * q + 34, Surfaces.BackBuffer,
+                  p.x0 - 2 * q - 1, p.y0 - 2 * q + 1, 32, 32);
+  } else {
+    p.Masked(shOneShotStands, 224, 13, 58);
+  }
+}
+
+void OwnIcon35(int c, const TIconPen& p) {
+  if (c <= 4 || In(c, 72, 120)) {
+    p.Masked(shChara0Poses, 224, 256, 288);
+  } else if (c <= 10) {
+    p.Masked(shChara0Poses, 224, 256, 288);
+    p.Silhouette(shChara0Poses, 224, 256, 288, 42 * (c - 5));
+  } else if (c <= 22) {
+    const int k = c - 11;
+    const int w = 32 - RoundToInt(32.0f * static_cast<float>(k) / 12.0f);
+    const int rise = RoundToInt(4.825f * static_cast<float>(k));
+    StretchSilhouette(AssetSheet(shChara0Poses), 224, 256, 288, w, 32 + rise, Surfaces.BackBuffer,
+                      p.x0 + RoundToInt(32.0f * static_cast<float>(k) / 24.0f), p.y0 - rise, 32,
+                      32, SilhouetteColour(255 - 22 * k));
+  } else if (In(c, 64, 71)) {
+    p.Silhouette(shChara0Poses, 224, 256, 288, 21 * (c - 64));
+  }
+}
+
+void OwnIcon36(int c, const TIconPen& p) {
+  if (c <= 5 || In(c, 159, 245)) {
+    p.Masked(shChara4, 4, 1011, 971);
+  } else if (c <= 101) {
+    const int d = (c - 6) / 3;
+    if (d < 32) p.Masked(shChara4, 4, 1011, 971, 32, 32 - d);
+    if (d > 0) p.Masked(shChara4, 288, 160 - d, 192 - d, 32, d, 0, 32 - d);
+  } else if (c <= 138) {
+    p.Masked(shChara4, 288, 128, 160);
+  } else if (c <= 140) {
+    p.Masked(shChara4, 4, 931, 971);
+  } else {
+    p.Masked(shChara4, 4, 1011, 971);
+    p.Masked(shEffects, 40 * ((c - 141) / 3), 128, 168, 40, 40, -4, -7);
+  }
+}
+
+constexpr TIconStep kSteps4[] = {{4, 0}, {10, 32}, {18, 64}, {21, 32}, {kLastFrame, 0}};
+constexpr TIconStep kSteps11[] = {{2, 32}, {5, 64}, {8, 96}, {11, 0}};
+constexpr TIconStep kSteps18[] = {{7, 64}, {11, 96}, {38, 0}, {kLastFrame, 32}};
+constexpr TIconStep kSteps20[] = {{2, 96},  {5, 64},  {8, 32},        {16, 0},
+                                  {19, 32}, {22, 64}, {kLastFrame, 96}};
+constexpr TIconStep kSteps22[] = {{3, 24}, {7, 48}, {11, 72}, {34, -1}, {38, 0}, {kLastFrame, -1}};
+constexpr TIconStep kSteps24[] = {{6, 32}, {13, 64}, {19, 96}, {24, 0}, {kLastFrame, 32}};
+constexpr TIconStep kSteps27[] = {
+    {6, 128, 128, 160}, {12, 160, 128, 160}, {20, 0, 0, 32}, {kLastFrame, 160, 128, 160}};
+constexpr TIconStep kSteps28[] = {{3, 74},   {8, 111},  {12, 148}, {16, 185}, {21, 222}, {25, 259},
+                                  {29, 296}, {34, 333}, {38, 370}, {42, 407}, {47, 0},   {51, 37}};
+constexpr TIconStep kSteps29[] = {{4, 64, 672},   {9, 96, 672},   {95, 0, 640},
+                                  {99, 32, 640},  {104, 64, 640}, {109, 96, 640},
+                                  {129, 0, 672},  {kLastFrame, 32, 672}};
+constexpr TIconStep kSteps30[] = {{5, 224}, {99, 192}, {105, 224}, {kLastFrame, 192}};
+constexpr TIconStep kSteps31[] = {{4, 64}, {9, 96}, {108, 0}, {kLastFrame, 32}};
+constexpr TIconStep kSteps32[] = {{2, 160}, {5, 192},  {8, 224},  {11, 0},          {14, 32},
+                                  {17, 64}, {20, 96},  {23, 128}, {kLastFrame, 160}};
+constexpr TIconStep kSteps33[] = {{5, 160}, {10, 192}, {105, 0}, {kLastFrame, 128}};
+constexpr TIconStep kSteps37[] = {{11, 96},  {106, 128}, {112, 96},  {114, 128},
+                                  {116, 160}, {118, 192}, {120, 224}, {kLastFrame, 96}};
+constexpr TIconStep kSteps39[] = {{5, 64},   {8, 96},  {11, 128}, {14, 160},        {30, 192},
+                                  {33, 224}, {36, 0},  {39, 32},  {kLastFrame, 64}};
+
+// By achievement.
+const std::array<TIconFormula, kAchievementCount> kIconFormulas = {{
+    /* 0 */ {.sheet = shBalloons, .period = 24, .hold = 6},
+    /* 1 */ {.sheet = shSwitches, .period = 16, .hold = 8},
+    /* 2 */ {.own = OwnIcon2},
+    /* 3 */ {.sheet = shWarps, .period = 24, .hold = 6},
+    /* 4 */ {.sheet = shJumpStands, .y = 8, .maskY = 48, .steps = kSteps4},
+    /* 5 */ {.own = OwnIcon5},
+    /* 6 */ {.sheet = shChara2, .period = 16, .hold = 2},
+    /* 7 */ {.own = OwnIcon7},
+    /* 8 */ {.own = OwnIcon8},
+    /* 9 */ {.sheet = shClouds, .y = 416, .maskY = 512, .period = 32, .hold = 8},
+    /* 10 */ {.sheet = shChara3, .period = 16, .hold = 2},
+    /* 11 */ {.sheet = shConveyors, .y = 96, .maskY = 160, .period = 12, .steps = kSteps11},
+    /* 12 */ {.sheet = shGoal, .y = 64, .maskY = 96, .hold = 6},
+    /* 13 */ {.own = OwnIcon13},
+    /* 14 */ {.sheet = shBadges, .y = 64, .maskY = 96, .period = 16, .hold = 4},
+    /* 15 */ {.sheet = shKeys, .y = 384, .maskY = 416, .period = 32, .hold = 8},
+    /* 16 */ {.sheet = shBadges, .period = 16, .hold = 4},
+    /* 17 */ {.sheet = shGoal, .period = 48, .hold = 6},
+    /* 18 */ {.sheet = shChara1, .y = 256, .maskY = 288, .steps = kSteps18},
+    /* 19 */ {.sheet = shChara2, .y = 256, .maskY = 288, .steps = kSteps18},
+    /* 20 */ {.sheet = shOnOffBlocks, .y = 256, .period = 39, .steps = kSteps20, .maskDX = 128},
+    /* 21 */
+    {.sheet = shCreature, .y = 96, .maskY = 216, .shift = 12, .period = 24, .hold = 6, .h = 24,
+     .dy = 1},
+    /* 22 */
+    {.sheet = shSmallSprites, .maskY = 20, .steps = kSteps22, .w = 24, .h = 20, .dx = 4, .dy = 5},
+    /* 23 */ {.sheet = shChara0, .y = 576, .maskY = 608, .x0 = 64, .period = 20, .hold = 10},
+    /* 24 */ {.sheet = shChara1, .y = 512, .maskY = 544, .period = 59, .steps = kSteps24},
+    /* 25 */ {.own = OwnIcon25},
+    /* 26 */ {.sheet = shChara3, .y = 512, .maskY = 544, .shift = 28, .period = 16, .hold = 2},
+    /* 27 */ {.sheet = shChara3, .period = 27, .steps = kSteps27},
+    /* 28 */
+    {.sheet = shChara4, .y = 864, .maskY = 896, .period = 52, .steps = kSteps28, .w = 37,
+     .dx = -2},
+    /* 29 */ {.sheet = shChara0, .maskY = 704, .period = 135, .steps = kSteps29},
+    /* 30 */ {.sheet = shChara1, .y = 384, .maskY = 416, .period = 122, .steps = kSteps30},
+    /* 31 */ {.sheet = shChara2Front, .y = 196, .maskY = 228, .period = 114, .steps = kSteps31},
+    /* 32 */ {.sheet = shChara3, .y = 576, .maskY = 416, .period = 98, .steps = kSteps32},
+    /* 33 */ {.sheet = shChara4, .y = 736, .maskY = 768, .period = 111, .steps = kSteps33},
+    /* 34 */ {.own = OwnIcon34},
+    /* 35 */ {.own = OwnIcon35},
+    /* 36 */ {.own = OwnIcon36},
+    /* 37 */ {.sheet = shChara3, .y = 640, .maskY = 672, .steps = kSteps37, .dy = 3},
+    /* 38 */ {.sheet = shChara2, .y = 448, .maskY = 480, .x0 = 64, .shift = 37, .period = 150,
+              .hold = 75},
+    /* 39 */ {.sheet = shChara4, .period = 50, .steps = kSteps39},
+}};
 
 void DrawIconPicture(int a, int c, const TIconPen& p) {
-  switch (a) {
-    case 0:
-      p.Masked(6, 32 * ((c % 24) / 6), 0, 32);
-      break;
-    case 1:
-      p.Masked(30, 32 * ((c % 16) / 8), 0, 32);
-      break;
-    case 2:
-      p.Masked(30, 96, 0, 32);
-      if (In(c, 6, 18)) p.Silhouette(30, 96, 0, 32, 18 * (19 - c));
-      break;
-    case 3:
-      p.Masked(32, 32 * ((c % 24) / 6), 0, 32);
-      break;
-    case 4: {
-      const int x = (In(c, 5, 10) || In(c, 19, 21)) ? 32 : In(c, 11, 18) ? 64 : 0;
-      p.Masked(7, x, 8, 48);
-      break;
-    }
-    case 5:
-      if (Front.AchievementCursor == 5)
-        p.Masked(35, 32 + 32 * (c / 8), 0, 32);
-      else
-        p.Masked(35, 0, 0, 32);
-      break;
-    case 6:
-      p.Masked(5, 32 * ((c % 16) / 2), 0, 32);
-      break;
-    case 7: {
-      p.Masked(30, 224, 0, 32);
-      const int grey = 42 * (c % 4);
-      auto layer = [&](int x, int w, int dx) {
-        if (w <= 0) return;
-        p.Masked(35, x, 96, 128, w, 32, dx);
-        p.Silhouette(35, x, 96, 128, grey, w, 32, dx);
-      };
-      if (In(c, 6, 13))
-        layer(32 * (c / 8) + 64 - 4 * (c - 6), 4 * (c - 6), 0);
-      else if (In(c, 14, 38))
-        layer(32 + 32 * ((c % 16) / 8), 32, 0);
-      else if (In(c, 39, 46))
-        layer(32 + 32 * ((c % 16) / 8), 32 - 4 * (c - 39), 4 * (c - 39));
-      break;
-    }
-    case 8: {
-      const int k = c % 32;
-      p.Copy(3, 320 + k, 256, 32 - k, 32);
-      if (k > 0) p.Copy(3, 320, 256, k, 32, 32 - k);
-      break;
-    }
-    case 9:
-      p.Masked(9, 32 * ((c / 8) % 4), 416, 512);
-      break;
-    case 10:
-      p.Masked(19, 32 * ((c % 16) / 2), 0, 32);
-      break;
-    case 11: {
-      const int q = (c % 12) / 3;
-      p.Masked(11, q < 3 ? 32 + 32 * q : 0, 96, 160);
-      break;
-    }
-    case 12:
-      p.Masked(10, 32 * (c / 6), 64, 96);
-      break;
-    case 13:
-      if (c <= 31) {
-        const int r = RoundToInt(static_cast<float>(c) / 2.0f);
-        p.Copy(3, 384 + r, 320 + r, 32 - c, 32 - c, r, r);
-      } else if (c <= 63) {
-        const int r = RoundToInt(static_cast<float>(c - 32) / 2.0f);
-        p.Copy(3, 400 - r, 336 - r, c - 32, c - 32, 16 - r, 16 - r);
-      } else {
-        p.Copy(3, 384, 320, 32, 32);
-      }
-      break;
-    case 14:
-      p.Masked(16, 32 * ((c % 16) / 4), 64, 96);
-      break;
-    case 15:
-      p.Masked(8, 32 * ((c % 32) / 8), 384, 416);
-      break;
-    case 16:
-      p.Masked(16, 32 * ((c % 16) / 4), 0, 32);
-      break;
-    case 17:
-      p.Masked(10, 32 * ((c % 48) / 6), 0, 32);
-      break;
-    case 18:
-    case 19: {
-      const int x = In(c, 0, 7) ? 64 : In(c, 8, 11) ? 96 : In(c, 12, 38) ? 0 : 32;
-      p.Masked(a == 18 ? 38 : 5, x, 256, 288);
-      break;
-    }
-    case 20: {
-      const int k = c % 39;
-      const int x = k <= 11 ? 96 - 32 * (k / 3) : k <= 13 ? 0 : k <= 25 ? 32 * ((k - 14) / 3) : 96;
-      p.MaskedX(28, x, x + 128, 256);
-      break;
-    }
-    case 21:
-      p.Masked(21, 32 * (((c + 12) % 24) / 6), 96, 216, 32, 24, 0, 1);
-      break;
-    case 22:
-      if (c <= 11)
-        p.Masked(39, 24 * (((c + 4) % 16) / 4), 0, 20, 24, 20, 4, 5);
-      else if (In(c, 35, 38))
-        p.Masked(39, 0, 0, 20, 24, 20, 4, 5);
-      break;
-    case 23:
-      p.Masked(33, 64 + 32 * ((c % 20) / 10), 576, 608);
-      break;
-    case 24: {
-      const int k = c % 59;
-      const int x = In(k, 7, 13) ? 64 : In(k, 14, 19) ? 96 : In(k, 20, 24) ? 0 : 32;
-      p.Masked(38, x, 512, 544);
-      break;
-    }
-    case 25:
-      if (In(c, 0, 2) || In(c, 129, 135))
-        p.MaskedX(13, 32, 96, 128);
-      else if (In(c, 3, 8) || In(c, 117, 128))
-        p.MaskedX(13, 0, 64, 128);
-      else if (In(c, 9, 80))
-        p.Masked(13, 32 * (((c - 9) % 32) / 8), 64, 96);
-      else if (c == 81 || c == 116)
-        p.Masked(13, 0, 0, 32);
-      else if (In(c, 82, 115))
-        p.Masked(13, 32 * (((c - 82) % 8) / 2), 0, 32);
-      break;
-    case 26:
-      p.Masked(19, 32 * (((c + 28) % 16) / 2), 512, 544);
-      break;
-    case 27: {
-      const int k = c % 27;
-      if (k <= 6)
-        p.Masked(19, 128, 128, 160);
-      else if (In(k, 13, 20))
-        p.Masked(19, 0, 0, 32);
-      else
-        p.Masked(19, 160, 128, 160);
-      break;
-    }
-    case 28: {
-      static constexpr int kLast[12] = {3, 8, 12, 16, 21, 25, 29, 34, 38, 42, 47, 51};
-      static constexpr int kX[12] = {74, 111, 148, 185, 222, 259, 296, 333, 370, 407, 0, 37};
-      const int k = c % 52;
-      int i = 0;
-      while (k > kLast[i]) ++i;
-      p.Masked(42, kX[i], 864, 896, 37, 32, -2);
-      break;
-    }
-    case 29: {
-      const int k = c % 135;
-      int x = 32, y = 672;
-      if (k <= 4)
-        x = 64, y = 672;
-      else if (k <= 9)
-        x = 96, y = 672;
-      else if (k <= 95)
-        x = 0, y = 640;
-      else if (k <= 99)
-        x = 32, y = 640;
-      else if (k <= 104)
-        x = 64, y = 640;
-      else if (k <= 109)
-        x = 96, y = 640;
-      else if (k <= 129)
-        x = 0, y = 672;
-      p.Masked(33, x, y, 704);
-      break;
-    }
-    case 30: {
-      const int k = c % 122;
-      p.Masked(38, (k <= 5 || In(k, 100, 105)) ? 224 : 192, 384, 416);
-      break;
-    }
-    case 31: {
-      const int k = c % 114;
-      const int x = k <= 4 ? 64 : k <= 9 ? 96 : k <= 108 ? 0 : 32;
-      p.Masked(13, x, 196, 228);
-      break;
-    }
-    case 32: {
-      const int k = c % 98;
-      const int x = (k <= 2 || k >= 24) ? 160
-                    : k <= 8            ? 192 + 32 * ((k - 3) / 3)
-                                        : 32 * ((k - 9) / 3);
-      p.Masked(19, x, 576, 416);
-      break;
-    }
-    case 33: {
-      const int k = c % 111;
-      const int x = k <= 5 ? 160 : k <= 10 ? 192 : k <= 105 ? 0 : 128;
-      p.Masked(42, x, 736, 768);
-      break;
-    }
-    case 34:
-      if (c <= 63) {
-        const int h = c / 2;
-        p.Masked(25, 224, 13, 58, 32 - h, 32, h);
-        if (h > 0) p.Masked(25, 0, 45 - h, 90 - h, 32, h);
-      } else if (c <= 103) {
-        p.Masked(25, 0, 13, 58);
-      } else if (c <= 111) {
-        p.Masked(25, 224, 13, 58);
-        const int q = (c - 102) / 3;
-        StretchMasked(p.Sheet(9), 32 * q, 0, 32, 4 * q + 34, 4 * q + 34, Surfaces.BackBuffer,
-                      p.x0 - 2 * q - 1, p.y0 - 2 * q + 1, 32, 32);
-      } else {
-        p.Masked(25, 224, 13, 58);
-      }
-      break;
-    case 35:
-      if (c <= 4 || In(c, 72, 120)) {
-        p.Masked(36, 224, 256, 288);
-      } else if (c <= 10) {
-        p.Masked(36, 224, 256, 288);
-        p.Silhouette(36, 224, 256, 288, 42 * (c - 5));
-      } else if (c <= 22) {
-        const int k = c - 11;
-        const int w = 32 - RoundToInt(32.0f * static_cast<float>(k) / 12.0f);
-        const int rise = RoundToInt(4.825f * static_cast<float>(k));
-        StretchSilhouette(p.Sheet(36), 224, 256, 288, w, 32 + rise, Surfaces.BackBuffer,
-                          p.x0 + RoundToInt(32.0f * static_cast<float>(k) / 24.0f), p.y0 - rise, 32,
-                          32, SilhouetteColour(255 - 22 * k));
-      } else if (In(c, 64, 71)) {
-        p.Silhouette(36, 224, 256, 288, 21 * (c - 64));
-      }
-      break;
-    case 36:
-      if (c <= 5 || In(c, 159, 245)) {
-        p.Masked(42, 4, 1011, 971);
-      } else if (c <= 101) {
-        const int d = (c - 6) / 3;
-        if (d < 32) p.Masked(42, 4, 1011, 971, 32, 32 - d);
-        if (d > 0) p.Masked(42, 288, 160 - d, 192 - d, 32, d, 0, 32 - d);
-      } else if (c <= 138) {
-        p.Masked(42, 288, 128, 160);
-      } else if (c <= 140) {
-        p.Masked(42, 4, 931, 971);
-      } else {
-        p.Masked(42, 4, 1011, 971);
-        p.Masked(43, 40 * ((c - 141) / 3), 128, 168, 40, 40, -4, -7);
-      }
-      break;
-    case 37: {
-      int x = 96;
-      if (In(c, 12, 106))
-        x = 128;
-      else if (In(c, 113, 120))
-        x = 128 + 32 * ((c - 113) / 2);
-      p.Masked(19, x, 640, 672, 32, 32, 0, 3);
-      break;
-    }
-    case 38:
-      p.Masked(5, 64 + 32 * (((c + 37) % 150) / 75), 448, 480);
-      break;
-    case 39: {
-      const int k = c % 50;
-      const int x = (k <= 5 || k >= 40) ? 64
-                    : k <= 8            ? 96
-                    : k <= 11           ? 128
-                    : k <= 14           ? 160
-                    : k <= 30           ? 192
-                    : k <= 33           ? 224
-                    : k <= 36           ? 0
-                                        : 32;
-      p.Masked(42, x, 0, 32);
-      break;
-    }
-    default:
-      break;
+  if (a < 0 || a >= kAchievementCount) return;
+  const TIconFormula& f = kIconFormulas[a];
+  if (f.own) {
+    f.own(c, p);
+    return;
   }
+  int x = 0, y = f.y, maskY = f.maskY;
+  if (f.steps.empty()) {
+    const int k = f.period ? (c + f.shift) % f.period : c + f.shift;
+    x = f.x0 + 32 * (k / f.hold);
+  } else {
+    const int k = f.period ? c % f.period : c;
+    const TIconStep* step = nullptr;
+    for (const TIconStep& s : f.steps)
+      if (k <= s.last) {
+        step = &s;
+        break;
+      }
+    if (!step || step->x < 0) return;
+    x = step->x;
+    if (step->y >= 0) y = step->y;
+    if (step->maskY >= 0) maskY = step->maskY;
+  }
+  if (f.maskDX)
+    p.MaskedX(f.sheet, x, x + f.maskDX, y, f.w, f.h, f.dx, f.dy);
+  else
+    p.Masked(f.sheet, x, y, maskY, f.w, f.h, f.dx, f.dy);
 }
 
 // Clears the unseen mark of achievement a (0-39) when it holds its marker,
@@ -447,7 +409,7 @@ void DrawViewerHeader(std::uint8_t mode) {
 
 void DrawViewerBar(std::uint8_t mode) {
   auto& bb = Surfaces.BackBuffer;
-  const auto& labels = Surfaces.AssetBitmaps[kBarLabelSheet];
+  const auto& labels = AssetSheet(shMenuLabels);
   const int s = PanelSlidePixels();
   const int y = kBarY - ViewerBarOffset;
   DrawBarBackground(430 - ViewerBarOffset);
@@ -457,7 +419,7 @@ void DrawViewerBar(std::uint8_t mode) {
     const TBarItem& item = kStageMenuBar[i];
     BlitCopy(labels, item.sourceX, BarLabelRow(i == 3), item.width, 32, bb, item.x - s, y);
   }
-  BlitMaskedX(Surfaces.AssetBitmaps[kMenuCursorSheet], 32 * PauseMenu.MenuSpriteFrame, 96, 0, 32,
+  BlitMaskedX(AssetSheet(shCursor), 32 * PauseMenu.MenuSpriteFrame, 96, 0, 32,
               32, bb, 454 - s, y);
   DrawOutlinedText(12, plat::kWhite, kBarOutline, 653.0f - 1.07f * static_cast<float>(s),
                    454 - ViewerBarOffset, std::string(TwoDigits(Results.AchievementCount)) + "/40");
@@ -467,7 +429,7 @@ void DrawAchievementGrid() {
   for (int a = 0; a < kAchievementCount; ++a) {
     const std::uint8_t mark = Results.AchievementMarks[a];
     if (mark == 0)
-      BlitCopy(Surfaces.AssetBitmaps[kLockedTileSheet], 32 * ((a / 10 + a) % 2), 32, 32, 32,
+      BlitCopy(AssetSheet(shLockedTiles), 32 * ((a / 10 + a) % 2), 32, 32, 32,
                Surfaces.BackBuffer, AchievementCellX(a), AchievementCellY(a));
     else if (MarkIsSet(mlAchievement, a))
       DrawAchievementIcon(a);
@@ -518,7 +480,7 @@ void DrawAchievementText(int a, int raise) {
   DrawOutlinedText(9, plat::kWhite, kBarOutline, x, static_cast<float>(458 - raise),
                    bonus ? BonusQuote : AchievementQuotes[a]);
   if (Results.AchievementCount == 40) {
-    BlitMasked(Surfaces.AssetBitmaps[kSmallSpriteSheet], 16 * (((Front.CornerCycle + 20) % 40) / 5),
+    BlitMasked(AssetSheet(shSmallSprites), 16 * (((Front.CornerCycle + 20) % 40) / 5),
                72, 88, 16, 16, Surfaces.BackBuffer, 664 - t, 436 - raise);
     if (bonus) DrawBox(PulseColour(), bsClear, pmCopy, 664 - t, 435 - raise, 680 - t, 451 - raise);
   }
@@ -627,4 +589,29 @@ void RunAchievementViewer(std::uint8_t mode) {
     ProcessMessages();
     WaitForFrameEnd();
   }
+}
+
+void DrawFourItemBarScreen(const TBarItem (&bar)[4]) {
+  auto& M = MainUnit;
+  auto& bb = Surfaces.BackBuffer;
+  const int s = PanelSlidePixels();
+  const float slideText = 1.07f * static_cast<float>(s);
+
+  DrawBox(plat::kBlack, bsSolid, pmCopy, 0, 0, 40, 480);
+  DrawPreviewCopy();
+  DrawBarBackground(430);
+  for (int i = 0; i < 4; ++i) {
+    const TBarItem& item = bar[i];
+    BlitCopy(AssetSheet(shMenuLabels), item.sourceX,
+             BarLabelRow(i == M.StageMenuCursor), item.width, 32, bb, item.x - s, kBarY);
+  }
+  if (M.StageMenuCursor >= 0 && M.StageMenuCursor < 4)
+    BlitMaskedX(AssetSheet(shCursor), 32 * PauseMenu.MenuSpriteFrame, 96, 0, 32,
+                32, bb, bar[M.StageMenuCursor].cursorX - s, kBarY);
+  DrawOutlinedText(12, plat::kWhite, kBarOutline, 653.0f - slideText, 454,
+                   std::string(TwoDigits(Results.AchievementCount)) + "/40");
+  DrawOutlinedText(11, plat::kWhite, kBarOutline, 710.0f - slideText, 439,
+                   std::string("No.") + TwoDigits(Front.AchievementCursor + 1));
+  DrawAchievementText(Front.AchievementCursor, 0);
+  DrawNewLabel(461);
 }

@@ -8,6 +8,8 @@
 #include <array>
 #include <cstdint>
 
+#include "frontend/select_bar.h"
+
 // The viewer draws the bar this many pixels higher than the select screens.
 inline constexpr int ViewerBarOffset = 194;
 // First place of the bonus row.
@@ -33,3 +35,9 @@ void DrawAchievementIcon(int a);
 // Title line and second line of achievement a (or "？？？" when locked) in
 // the sliding part of the bar, `raise` pixels higher than the select screens.
 void DrawAchievementText(int a, int raise);
+
+// The common part of a screen with a four-item bar: the black left edge, the
+// preview, the bar with its labels and cursor, the achievement count and
+// number, the achievement's text and the "New!" label (the stage menu and
+// the file-stage screen).
+void DrawFourItemBarScreen(const TBarItem (&bar)[4]);

@@ -22,7 +22,6 @@
 #include "shell/wipes.h"
 #include "stage/model/stage_model.h"
 
-TEndingState Ending;
 
 using ending_draw::RoundL;
 using ending_draw::Text;
@@ -134,11 +133,11 @@ void DrawEndingLetters(int f) {
     if (k < 0 || k > 245) continue;
     if (k <= 8) {
       const int sx = 32 * (k / 2);
-      ending_draw::Sprite(kSheetStars, sx, 120, 152, 32, 32, 38 * i + 38, 370);
+      ending_draw::Sprite(shStars, sx, 120, 152, 32, 32, 38 * i + 38, 370);
     } else if (k <= 24) {
       Text(56, Grey(16 * (k - 9)), letter, 38 * i + 36, 348);
       const int m = (k - 9) / 3;
-      ending_draw::Sprite(kSheetBursts, 64 * m, i % 2 == 0 ? 0 : 128, 64, 64, 64, 38 * i + 22, 354);
+      ending_draw::Sprite(shBursts, 64 * m, i % 2 == 0 ? 0 : 128, 64, 64, 64, 38 * i + 22, 354);
     } else if (k <= 230) {
       Text(56, plat::kWhite, letter, 38 * i + 36, 348);
     } else {

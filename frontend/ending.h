@@ -7,14 +7,7 @@
 // title.
 #pragma once
 
-#include <cstdint>
-
-struct TEndingState {
-  // 0..39, 21 at entry, +1 after each drawn frame; animates the corner
-  // sprites of the cut-scene.
-  std::uint8_t EndingCycle = 0;
-};
-extern TEndingState Ending;
+#include "frontend/ending_actors.h"
 
 // The ending's frame number runs from this value at entry.
 inline constexpr int kEndingFirstFrame = -200;

@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "frontend/ending.h"
 #include "frontend/epilogue.h"
 #include "shell/draw.h"
 #include "shell/frame.h"
@@ -12,42 +11,7 @@
 #include "shell/surfaces.h"
 #include "stage/model/stage_model.h"
 
-namespace ending_draw {
-
-std::int32_t RoundL(long double v) { return static_cast<std::int32_t>(std::lround(v)); }
-
-void Sprite(int sheet, int sx, int sy, int maskY, int w, int h, int x, int y) {
-  BlitMasked(Surfaces.AssetBitmaps[sheet], sx, sy, maskY, w, h, Surfaces.BackBuffer, x, y);
-}
-
-void Copy(int sheet, int sx, int sy, int w, int h, int x, int y) {
-  BlitCopy(Surfaces.AssetBitmaps[sheet], sx, sy, w, h, Surfaces.BackBuffer, x, y);
-}
-
-void Text(int size, plat::Colour colour, std::string_view text, long double x, long double y) {
-  DrawText(size, colour, text, static_cast<float>(RoundL(x)), static_cast<float>(RoundL(y)));
-}
-
-void Triangle(long double x1, long double y1, long double x2, long double y2, long double x3,
-              long double y3) {
-  auto r = [](long double v) { return static_cast<float>(RoundL(v)); };
-  FillTriangle(plat::kBlack, pmCopy, r(x1), r(y1), r(x2), r(y2), r(x3), r(y3), r(x3), r(y3));
-}
-
-void BlackBox(long double x1, long double y1, long double x2, long double y2) {
-  DrawBox(plat::kBlack, bsSolid, pmCopy, static_cast<float>(RoundL(x1)),
-          static_cast<float>(RoundL(y1)), static_cast<float>(RoundL(x2)),
-          static_cast<float>(RoundL(y2)));
-}
-
-}  // namespace ending_draw
-
 using namespace ending_draw;
-
-float& EndingActorX(int n) { return Stage.JumpStandObjects.X[n]; }
-float& EndingActorY(int n) { return Stage.JumpStandObjects.Y[n]; }
-std::uint8_t& EndingK0() { return Stage.JumpStandObjects.StandPhase[1]; }
-std::uint8_t& EndingK2() { return Stage.JumpStandObjects.StandPhase[3]; }
 
 int EndingGroundOffset(int f) {
   auto scroll = [f](int origin) { return RoundL(1.6L * ((f - origin) % 20)); };
@@ -73,7 +37,6 @@ int EndingGroundOffset(int f) {
 
 namespace {
 
-
 // Silhouettes OR the complement of their colour argument into the shape;
 // this gives the argument that makes the shape show `shown`.
 plat::Colour ShowAs(plat::Colour shown) { return shown ^ 0xFFFFFFu; }
@@ -85,15 +48,15 @@ int AY(int n, int dy = 0) { return Px(EndingActorY(n)) + dy; }
 void DrawGround(int f) {
   const int s = EndingGroundOffset(f);
   for (int c = 0; c <= 21; ++c) {
-    Copy(kSheetGround, 96, 0, 32, 32, 32 * c - s, 237);
-    Copy(kSheetGround, 96, 0, 32, 24, 32 * c - s, 269);
+    Copy(shGround, 96, 0, 32, 32, 32 * c - s, 237);
+    Copy(shGround, 96, 0, 32, 24, 32 * c - s, 269);
   }
 }
 
 void DrawCorners() {
   const int sx = 20 * (Ending.EndingCycle / 5);
-  Sprite(kSheetSmall, sx, 40, 56, 20, 16, 22, 21);
-  Sprite(kSheetSmall, sx, 40, 56, 20, 16, 597, 21);
+  Sprite(shSmallSprites, sx, 40, 56, 20, 16, 22, 21);
+  Sprite(shSmallSprites, sx, 40, 56, 20, 16, 597, 21);
 }
 
 // D1: a large pose of character 0 passes by.
@@ -108,7 +71,7 @@ void TrackD1(int f) {
   else if (In(f, 4878, 5094)) sx = 256;
   else if (In(f, 5095, 5119)) sx = 256 - 64 * ((f - 5095) / 5);
   else if (In(f, 5133, 5150)) sx = 320 - 64 * ((f - 5133) / 3), sy = 0, mask = 64;
-  Sprite(kSheetPoses, sx, sy, mask, 64, 64, AX(1), AY(1, 9));
+  Sprite(shChara0Poses, sx, sy, mask, 64, 64, AX(1), AY(1, 9));
   if (In(f, 4708, 4957)) Step(EndingActorX(1), -0.05L);
 }
 
@@ -123,7 +86,7 @@ void TrackD2(int f) {
   }
   const long double px = 32.0L * x, py = 32.0L * y;
   BlackBox(px, py, px + 70, py + 56);
-  if (f >= 4439) Sprite(kSheetLift, 0, 0, 128, 32, 32, AX(1, 39), AY(1, -3));
+  if (f >= 4439) Sprite(shLifts, 0, 0, 128, 32, 32, AX(1, 39), AY(1, -3));
   if (In(f, 3816, 4039) || f >= 4439) Step(x, -0.05L);
   else if (In(f, 4106, 4121)) Step(x, -0.125L);
 }
@@ -140,15 +103,15 @@ void TrackD3(int f) {
     ay = Stage.PlayerY;
     pace = 8.0f;
     dir = 1.0f;
-    Copy(kSheetConveyor, 0, 64, 32, 32, AX(1), AY(1, 32));
+    Copy(shConveyors, 0, 64, 32, 32, AX(1), AY(1, 32));
     return;
   }
   const int t = (f - 1430) % 140;
   const int u = (f - 1430) % 16;
-  Copy(kSheetConveyor, 32 * (u / 4), 64, 32, 32, AX(1), AY(1, 32));
-  Copy(kSheetGround, 224, 0, 32, 32, AX(1, 32), AY(1, 32));
-  Copy(kSheetGround, 224, 0, 32, 32, AX(1, 64), AY(1, 32));
-  Copy(kSheetConveyor, 128 + 32 * (u / 4), 64, 32, 32, AX(1, 96), AY(1, 32));
+  Copy(shConveyors, 32 * (u / 4), 64, 32, 32, AX(1), AY(1, 32));
+  Copy(shGround, 224, 0, 32, 32, AX(1, 32), AY(1, 32));
+  Copy(shGround, 224, 0, 32, 32, AX(1, 64), AY(1, 32));
+  Copy(shConveyors, 128 + 32 * (u / 4), 64, 32, 32, AX(1, 96), AY(1, 32));
 
   const int cx = RoundL(32.0L * ax + pace);
   const int cy = Px(ay);
@@ -156,7 +119,7 @@ void TrackD3(int f) {
   if (t <= 122) sx = 160;
   else if (t <= 129) sx = 192;
   else if (t <= 135) sx = 224;
-  Sprite(kSheetChara1, sx, 512, 544, 32, 32, cx, cy);
+  Sprite(shChara1, sx, 512, 544, 32, 32, cx, cy);
 
   std::uint8_t& k2 = EndingK2();
   if (t <= 25) {
@@ -164,7 +127,7 @@ void TrackD3(int f) {
   } else if (t <= 99) {
     const int c = t <= 85 ? 208 : t <= 90 ? 216 : t <= 95 ? 224 : 232;
     const int sy = cy + 2 - (t - 25) / 5;
-    Sprite(kSheetChara1, c, 128 + 8 * k2, 160 + 8 * k2, 8, 8, cx, sy);
+    Sprite(shChara1, c, 128 + 8 * k2, 160 + 8 * k2, 8, 8, cx, sy);
     EndingActorX(3) = static_cast<float>(cx);
     EndingActorY(3) = static_cast<float>(sy);
   }
@@ -172,7 +135,7 @@ void TrackD3(int f) {
   if (f >= 1803) {
     const int row = f <= 1804 ? 96 : f <= 1806 ? 64 : f <= 1808 ? 32 : 0;
     const int sxw = 32 * (((f - 1430) % 24) / 6);
-    const plat::Bitmap& sheet = Surfaces.AssetBitmaps[kSheetWarp];
+    const plat::Bitmap& sheet = AssetSheet(shWarps);
     BlitMaskedX(sheet, sxw, 128, row, 32, 32, Surfaces.BackBuffer, AX(1, -64), AY(1));
     BlitMaskedX(sheet, sxw, 128, row, 32, 32, Surfaces.BackBuffer, AX(1, 160), AY(1));
   }
@@ -198,9 +161,9 @@ void TrackD4(int f) {
     return;
   }
   const int row = 32 * (((f - 2235) % 24) / 6);
-  for (int c = 0; c <= 6; ++c) Sprite(kSheetColumn, 64, row, row + 128, 32, 32, AX(1), 32 * c - 18);
+  for (int c = 0; c <= 6; ++c) Sprite(shUpdrafts, 64, row, row + 128, 32, 32, AX(1), 32 * c - 18);
   if (f <= 2500)
-    Sprite(kSheetPoses, 256, 256, 268, 12, 12, AX(1, 10), AY(1, 9 + ((f - 2235) % 15) / 8));
+    Sprite(shChara0Poses, 256, 256, 268, 12, 12, AX(1, 10), AY(1, 9 + ((f - 2235) % 15) / 8));
   if (In(f, 2703, 2887)) Step(ax, -0.05L);
 
   float& bx = EndingActorX(2);
@@ -214,14 +177,14 @@ void TrackD4(int f) {
     by = -1.0f;
   }
   if (In(f, 2493, 2500)) {
-    Sprite(kSheetPoses, 96, 320, 352, 32, 32, AX(2), AY(2));
+    Sprite(shChara0Poses, 96, 320, 352, 32, 32, AX(2), AY(2));
     if (f != 2500) Step(bx, -0.125L);
     Step(by, -0.075L);
   } else if (In(f, 2501, 2619)) {
-    Sprite(kSheetPoses, 192 + 32 * (((f - 2501) % 6) / 3), 320, 352, 32, 32, AX(2), AY(2));
+    Sprite(shChara0Poses, 192 + 32 * (((f - 2501) % 6) / 3), 320, 352, 32, 32, AX(2), AY(2));
     Step(by, -0.075L);
   } else if (In(f, 2620, 2653)) {
-    Sprite(kSheetPoses, 96, 320, 352, 32, 32, AX(2), AY(2));
+    Sprite(shChara0Poses, 96, 320, 352, 32, 32, AX(2), AY(2));
     Step(by, 0.21L);
   }
 }
@@ -234,26 +197,26 @@ void DrawWalk(int x, int y) {
   if (wf <= 3) sx = 224;
   else if (wf <= 8) sx = 64;
   else sx = 96 + 32 * ((wf - 9) / 6);
-  Sprite(kSheetChara0, sx, r, r + 32, 32, 32, x, y);
+  Sprite(shChara0, sx, r, r + 32, 32, 32, x, y);
 }
 
 // Character 0's main sheet, mask 32 rows below.
-void P0(int sx, int sy, int x, int y) { Sprite(kSheetChara0, sx, sy, sy + 32, 32, 32, x, y); }
-void PPose(int sx, int sy, int x, int y) { Sprite(kSheetPoses, sx, sy, sy + 32, 32, 32, x, y); }
+void P0(int sx, int sy, int x, int y) { Sprite(shChara0, sx, sy, sy + 32, 32, 32, x, y); }
+void PPose(int sx, int sy, int x, int y) { Sprite(shChara0Poses, sx, sy, sy + 32, 32, 32, x, y); }
 
 // Character 4's float rising out of the hole (A2), 4131..4382.
 void DrawFloatRider(int f) {
   float& x = EndingActorX(2);
   float& y = EndingActorY(2);
   if (In(f, 4132, 4143)) {
-    Sprite(kSheetChara4, 192, 384, 416, 32, 32, AX(2), AY(2));
+    Sprite(shChara4, 192, 384, 416, 32, 32, AX(2), AY(2));
     if (f <= 4135) Step(y, -0.16L);
     else if (f <= 4138) Step(x, 0.085L), Step(y, -0.11L);
     else if (f <= 4142) Step(x, 0.135L), Step(y, -0.012L);
   } else if (In(f, 4144, 4152)) {
-    Sprite(kSheetChara4, 224, 384, 416, 32, 32, AX(2), AY(2, -1));
+    Sprite(shChara4, 224, 384, 416, 32, 32, AX(2), AY(2, -1));
   } else if (In(f, 4153, 4170)) {
-    Sprite(kSheetChara4, 256, 384, 416, 32, 32, AX(2), AY(2, -1));
+    Sprite(shChara4, 256, 384, 416, 32, 32, AX(2), AY(2, -1));
   } else if (In(f, 4171, 4359)) {
     PPose(160, 320, AX(2), AY(2, -1));
   } else if (In(f, 4360, 4366)) {
@@ -268,7 +231,7 @@ void DrawFloatRider(int f) {
     PPose(32, 320, AX(2, -2), AY(2, -1));
     Step(x, -0.0564L), Step(y, 0.0625L);
   } else if (In(f, 4377, 4382)) {
-    Sprite(kSheetChara4, 192, 384, 416, 32, 32, AX(2, -2), AY(2, -1));
+    Sprite(shChara4, 192, 384, 416, 32, 32, AX(2, -2), AY(2, -1));
     Step(x, -0.0564L), Step(y, 0.1175L);
   }
 }
@@ -311,17 +274,17 @@ void TrackD5(int f) {
   else if (In(f, 1795, 1800)) {
     const int d = f - 1795;
     const int grow = RoundL(5.33L * d);
-    StretchSilhouette(Surfaces.AssetBitmaps[kSheetChara0], 64, 192, 224, 32 - grow, 32 + grow,
+    StretchSilhouette(AssetSheet(shChara0), 64, 192, 224, 32 - grow, 32 + grow,
                       Surfaces.BackBuffer, x + RoundL(2.36L * d), y - RoundL(4.4L * d), 32, 32,
                       ShowAs(plat::Rgb(255, 24 + 30 * d, 140 + 14 * d)));
   } else if (In(f, 1803, 1808)) {
     const int d = f - 1803;
-    StretchSilhouette(Surfaces.AssetBitmaps[kSheetChara0], 0, 640, 704, 7 + 5 * d, 57 - 5 * d,
+    StretchSilhouette(AssetSheet(shChara0), 0, 640, 704, 7 + 5 * d, 57 - 5 * d,
                       Surfaces.BackBuffer, x + RoundL(11.8L - 2.36L * d),
                       y - RoundL(22.0L - 4.4L * d), 32, 32,
                       ShowAs(plat::Rgb(255, 174 - 30 * d, 210 - 14 * d)));
   } else if (In(f, 1809, 1855)) {
-    Sprite(kSheetChara0, 0, 640, 704, 32, 32, x, y);
+    Sprite(shChara0, 0, 640, 704, 32, 32, x, y);
   } else if (In(f, 1856, 1927)) P0(0, 64, x, y);
   else if (In(f, 1928, 1942)) P0(0, 0, x, y);
   else if (In(f, 1943, 1947)) P0(32, 0, x, y);
@@ -336,9 +299,9 @@ void TrackD5(int f) {
   else if (In(f, 2703, 2707)) P0(32, 0, x, y);
   else if (In(f, 2708, 3375)) DrawWalk(x, y);
   else if (In(f, 3376, 3381)) P0(192, 0, x, y);
-  else if (In(f, 3382, 3393)) Sprite(kSheetChara0, 38 * ((f - 3382) / 6), 256, 288, 38, 32, x, y);
-  else if (In(f, 3394, 3402)) Sprite(kSheetChara0, 76, 256, 288, 38, 32, x, y);
-  else if (In(f, 3403, 3405)) Sprite(kSheetChara0, 114, 256, 288, 38, 32, x, y);
+  else if (In(f, 3382, 3393)) Sprite(shChara0, 38 * ((f - 3382) / 6), 256, 288, 38, 32, x, y);
+  else if (In(f, 3394, 3402)) Sprite(shChara0, 76, 256, 288, 38, 32, x, y);
+  else if (In(f, 3403, 3405)) Sprite(shChara0, 114, 256, 288, 38, 32, x, y);
   else if (In(f, 3406, 3413)) P0(0, 0, x, y);
   else if (In(f, 3414, 3575)) P0(0, 64, x, y);
   else if (In(f, 3576, 3580)) P0(32, 0, x, y);
@@ -364,18 +327,18 @@ void TrackD5(int f) {
   else if (In(f, 4444, 4969)) DrawWalk(x, y);
   else if (In(f, 4970, 4975)) P0(192, 0, x, y);
   else if (In(f, 4976, 4999)) P0(0, 0, x, y);
-  else if (In(f, 5000, 5050)) Sprite(kSheetChara0, 0, 640, 704, 32, 32, x - 1, y);
+  else if (In(f, 5000, 5050)) Sprite(shChara0, 0, 640, 704, 32, 32, x - 1, y);
   else if (In(f, 5051, 5083)) {
     P0(64, 192, x - 1, y + 1);
     if (f >= 5059)
-      BlitSilhouette(Surfaces.AssetBitmaps[kSheetChara0], 64, 192, 224, 32, 32,
+      BlitSilhouette(AssetSheet(shChara0), 64, 192, 224, 32, 32,
                      Surfaces.BackBuffer, x - 1, y + 1, ShowAs(Grey(255 - 10 * (f - 5059))));
   }
 
   // The float under the main actor.
   if (In(f, 4223, 4438)) {
     const int sx = f >= 4421 ? 0 : 32 + 32 * (((f - 4260) % 14) / 7);
-    Sprite(kSheetLift, sx, 0, 128, 32, 32, x, RoundL(32.0L * S.PlayerY + 32) - 3);
+    Sprite(shLifts, sx, 0, 128, 32, 32, x, RoundL(32.0L * S.PlayerY + 32) - 3);
   }
   if (In(f, 4131, 4382)) DrawFloatRider(f);
 
@@ -404,12 +367,12 @@ void TrackD6(int f) {
   const bool bump = In(f, 1014, 1016) || In(f, 1070, 1072) || In(f, 1126, 1128);
   const int sx = f >= 1126 ? 192 : 160;
   const int sy = f >= 1126 ? 0 : 32;
-  if (bump) Sprite(kSheetGround, sx, sy, 32, 32, 32, AX(1), AY(1, -34 - 4 * (f % 2)));
-  else Sprite(kSheetGround, sx, sy, 32, 32, 32, AX(1), AY(1, -30));
+  if (bump) Sprite(shGround, sx, sy, 32, 32, 32, AX(1), AY(1, -34 - 4 * (f % 2)));
+  else Sprite(shGround, sx, sy, 32, 32, 32, AX(1), AY(1, -30));
 
   for (int b : {1012, 1068, 1124}) {
     const int k = f - b;
-    const plat::Bitmap& sheet = Surfaces.AssetBitmaps[kSheetBadges];
+    const plat::Bitmap& sheet = AssetSheet(shBadges);
     if (In(k, 2, 9))
       StretchMasked(sheet, 32 * (k % 4), 128, 160, 27, 27, Surfaces.BackBuffer, AX(1, 3),
                     AY(1, -48 - 12 * (k - 2)), 32, 32);
@@ -417,7 +380,7 @@ void TrackD6(int f) {
       StretchMasked(sheet, 32 * (k % 4), 128, 160, 27, 27, Surfaces.BackBuffer, AX(1, 3),
                     AY(1, -144 + 9 * (k - 10)), 32, 32);
     else if (In(k, 20, 40))
-      Sprite(kSheetBadges, 128, 64, 96, 32, 32, AX(1), AY(1, -59 - RoundL(1.5L * (k - 20))));
+      Sprite(shBadges, 128, 64, 96, 32, 32, AX(1), AY(1, -59 - RoundL(1.5L * (k - 20))));
   }
   if (In(f, 708, 947) || In(f, 1170, 1379)) Step(x, -0.05L);
 }
@@ -437,7 +400,7 @@ void TrackD7(int f) {
   if (f == 3425) y3 = static_cast<float>(9.2L);
 
   const int x = AX(3), y = AY(3);
-  auto c3 = [&](int sx, int sy) { Sprite(kSheetChara3, sx, sy, sy + 32, 32, 32, x, y); };
+  auto c3 = [&](int sx, int sy) { Sprite(shChara3, sx, sy, sy + 32, 32, 32, x, y); };
   if (f <= 2655) c3(32 * (((f - 2620) % 12) / 6), 128);
   else if (f <= 2663) c3(128, 128);
   else if (f <= 2669) c3(160, 128);
@@ -446,7 +409,7 @@ void TrackD7(int f) {
   else if (f <= 3424) c3(32 * (((f - 3394) % 12) / 6), 128);
   else if (In(f, 3474, 3514)) {
     const int e = (f - 3473) % 5;
-    if (e != 4) Copy(kSheetEffects, 320, 128 + 64 * e, 64, 64, x - 16, y + 32);
+    if (e != 4) Copy(shEffects, 320, 128 + 64 * e, 64, 64, x - 16, y + 32);
     const int j = (f - 3472) % 8;
     if (j != 7) c3(32 * j, 512);
   } else {
@@ -463,11 +426,11 @@ void TrackD7(int f) {
     const long double px = 32.0L * bx, py = 32.0L * EndingActorY(1);
     BlackBox(px, py + 32, px + 320, py + 96);
     const int tile = f <= 3396 ? 96 : f <= 3399 ? 64 : f <= 3402 ? 32 : 0;
-    for (int c = 0; c <= 9; ++c) Copy(kSheetBridge, tile, 64, 32, 32, AX(1, 32 * c), AY(1));
-    if (f <= 3393) Sprite(kSheetFigure, 32 * (((f - 2703) % 24) / 6), 0, 32, 32, 32, AX(1, 352), AY(1, -32));
-    else if (f <= 3527) Sprite(kSheetFigure, 128, 0, 32, 32, 32, AX(1, 352), AY(1, -32));
+    for (int c = 0; c <= 9; ++c) Copy(shOnOffBlocks, tile, 64, 32, 32, AX(1, 32 * c), AY(1));
+    if (f <= 3393) Sprite(shSwitchesAlt, 32 * (((f - 2703) % 24) / 6), 0, 32, 32, 32, AX(1, 352), AY(1, -32));
+    else if (f <= 3527) Sprite(shSwitchesAlt, 128, 0, 32, 32, 32, AX(1, 352), AY(1, -32));
     else if (f <= 3539)
-      Sprite(kSheetChara4, 256 + 24 * (((f - 3528) % 12) / 2), 192, 216, 24, 24, AX(1, 356), AY(1, -28));
+      Sprite(shChara4, 256 + 24 * (((f - 3528) % 12) / 2), 192, 216, 24, 24, AX(1, 356), AY(1, -28));
     BlackBox(100, 293, 180, 403);
     if (f <= 3369 || f >= 3576) Step(bx, -0.05L);
   }

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "frontend/ending_scene.h"
+#include "frontend/ending_actors.h"
 #include "shell/draw.h"
 #include "shell/frame.h"
 #include "shell/main_unit.h"
@@ -12,7 +12,6 @@
 using namespace ending_draw;
 
 namespace {
-
 
 int AX(int n, int dx = 0) { return Px(EndingActorX(n)) + dx; }
 int AY(int n, int dy = 0) { return Px(EndingActorY(n)) + dy; }
@@ -46,7 +45,7 @@ void TrackE1(int f) {
   }
   if (!In(f, 7701, 8912)) return;
   const int row = In(f, 8133, 8234) ? 72 : 24;
-  Sprite(kSheetCreature, 24 * ((f % 24) / 6), row, 144, 24, 24, AX(1), AY(1));
+  Sprite(shCreature, 24 * ((f % 24) / 6), row, 144, 24, 24, AX(1), AY(1));
   for (const TFlightSegment& s : kFlight) {
     if (!In(f, s.first, s.last)) continue;
     const int d = f - s.first + 1;
@@ -65,7 +64,7 @@ void TrackE1(int f) {
 // E2: the creature's fire while it hovers.
 void TrackE2(int f) {
   if (!In(f, 8184, 8199)) return;
-  Sprite(kSheetSmall, 96 + 24 * ((f - 8184) / 4), 0, 20, 24, 20, AX(1, -21), AY(1, 3));
+  Sprite(shSmallSprites, 96 + 24 * ((f - 8184) / 4), 0, 20, 24, 20, AX(1, -21), AY(1, 3));
 }
 
 // E3: the shooting star and its trail of sparkles.
@@ -73,17 +72,17 @@ void TrackE3(int f) {
   if (!In(f, 7203, 7303)) return;
   for (int k = 0; k <= 12; ++k) {
     if (!In(f, 7221 + 2 * k, 7240 + 2 * k)) continue;
-    Sprite(kSheetStars, 32 + 32 * ((f - 7220 - 2 * k) / 3), 184, 216, 32, 32,
+    Sprite(shStars, 32 + 32 * ((f - 7220 - 2 * k) / 3), 184, 216, 32, 32,
            3 * f - 21373 - 26 * k, 21643 + 26 * k - 3 * f);
   }
-  Sprite(kSheetStars, 0, 184, 216, 32, 32, 72500 - 10 * f, 10 * f - 72230);
+  Sprite(shStars, 0, 184, 216, 32, 32, 72500 - 10 * f, 10 * f - 72230);
   BlackBox(0, 293, 160, 640);
 }
 
 // Character 4's cells: data38, mask 32 rows below unless given.
-void C4(int sx, int sy, int x, int y) { Sprite(kSheetChara4, sx, sy, sy + 32, 32, 32, x, y); }
+void C4(int sx, int sy, int x, int y) { Sprite(shChara4, sx, sy, sy + 32, 32, 32, x, y); }
 void C4Big(int sx, int sy, int dx, int dy) {
-  Sprite(kSheetChara4, sx, sy, sy + 40, 40, 40, AX(1, dx), AY(1, dy));
+  Sprite(shChara4, sx, sy, sy + 40, 40, 40, AX(1, dx), AY(1, dy));
 }
 
 // A hop of four step sizes over consecutive windows.
@@ -123,7 +122,7 @@ void TrackE5(int f) {
   const int px = AX(1), py = AY(1);
   if (f <= 9567) {
     C4(256, 128, px, py);
-    Sprite(kSheetEffects, 40 * ((f - 9550) / 3), 128, 168, 40, 40, px - 4, py - 7);
+    Sprite(shEffects, 40 * ((f - 9550) / 3), 128, 168, 40, 40, px - 4, py - 7);
   } else if (f <= 9643) C4(256, 128, px, py);
   else if (f <= 10259) C4(32 * (((f - 9644) % 16) / 2), 0, px, py);
   else if (f <= 10333) C4(0, 0, px, py);
@@ -149,7 +148,7 @@ void TrackE5(int f) {
   else if (f <= 11028) C4(160, 128, px, py);
   else if (f <= 11030) C4(352, 0, px, py);
   else if (f <= 11052)
-    Sprite(kSheetChara4, 180 + 48 * (((f - 11029) % 8) / 2), 256, 288, 48, 32, px - 8, py);
+    Sprite(shChara4, 180 + 48 * (((f - 11029) % 8) / 2), 256, 288, 48, 32, px - 8, py);
   else if (f <= 11061) C4(128, 128, px, py);
   else if (f <= 11066) C4(160, 128, px, py);
   else if (f <= 11105) C4(0, 0, px, py);
@@ -190,8 +189,8 @@ void TrackE6(int f) {
   } else {
     Step(x, -0.1L);
   }
-  Sprite(kSheetGround, 96, 0, 32, 32, 32, AX(3), RoundL(32.0L * EndingActorY(3) + 3.2L));
-  Sprite(kSheetGround, 224, 0, 32, 32, 32, AX(3), AY(3));
+  Sprite(shGround, 96, 0, 32, 32, 32, AX(3), RoundL(32.0L * EndingActorY(3) + 3.2L));
+  Sprite(shGround, 224, 0, 32, 32, 32, AX(3), AY(3));
 }
 
 // E7: the parade of characters 3, 1 and 0 with a symbol above character 1.
@@ -205,9 +204,9 @@ void TrackE7(int f) {
     Step(x, 0.095L);
   }
   const int g = f - 11489;
-  Sprite(kSheetChara3, 32 * ((g % 16) / 2), 576, 608, 32, 32, AX(3), AY(3));
-  Sprite(kSheetChara1, 128 + 32 * ((g % 28) / 7), 576, 608, 32, 32, AX(3, -30), AY(3));
-  Sprite(kSheetChara0, 128 + 32 * ((g % 18) / 9), 640, 672, 32, 32, AX(3, -63), AY(3));
+  Sprite(shChara3, 32 * ((g % 16) / 2), 576, 608, 32, 32, AX(3), AY(3));
+  Sprite(shChara1, 128 + 32 * ((g % 28) / 7), 576, 608, 32, 32, AX(3, -30), AY(3));
+  Sprite(shChara0, 128 + 32 * ((g % 18) / 9), 640, 672, 32, 32, AX(3, -63), AY(3));
   if (f < 11490) return;
   const int t = g % 94;
   std::uint8_t& k2 = EndingK2();
@@ -215,7 +214,7 @@ void TrackE7(int f) {
     k2 = static_cast<std::uint8_t>(static_cast<int>(std::trunc(4.0L * NextRandom())) % 4);
   } else if (t <= 83) {
     const int c = t <= 69 ? 208 : t <= 74 ? 216 : t <= 79 ? 224 : 232;
-    Sprite(kSheetChara1, c, 128 + 8 * k2, 160 + 8 * k2, 8, 8, AX(3, -55),
+    Sprite(shChara1, c, 128 + 8 * k2, 160 + 8 * k2, 8, 8, AX(3, -55),
            AY(3, -4 - (t - 15) / 5));
   }
 }
@@ -241,7 +240,7 @@ void DrawEpilogueFloor() {
   else if (f >= 10352) Step(x, -0.1L);
   if (x <= 0.0f) Step(x, 1.0L);
   const int left = Px(x) - 32, y = Px(EndingActorY(2));
-  for (int c = 0; c <= 21; ++c) Copy(kSheetGround, 224, 0, 32, 32, 32 * c + left, y);
+  for (int c = 0; c <= 21; ++c) Copy(shGround, 224, 0, 32, 32, 32 * c + left, y);
 }
 
 void DrawEpilogueActors() {

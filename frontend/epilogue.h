@@ -3,7 +3,7 @@
 // breathing fire, a new floor sliding in, character 4 showing up, dancing
 // and dancing off to the right, a tile pair passing with the floor, and a
 // parade of characters 3, 1 and 0. Its actors are the cut-scene's A1..A3,
-// K0 and K2 (frontend/ending_scene.h). Nothing is drawn before frame 7203.
+// K0 and K2 (frontend/ending_actors.h). Nothing is drawn before frame 7203.
 #pragma once
 
 // The creature's flight and fire and the shooting star (drawn before the

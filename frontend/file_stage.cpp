@@ -2,7 +2,7 @@
 
 #include "frontend/achievements.h"
 #include "frontend/front_state.h"
-#include "frontend/stage_select.h"
+#include "frontend/select_bar.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "platform/keys.h"
@@ -28,7 +28,6 @@
 
 namespace {
 
-constexpr plat::Colour kCaptionOutline = plat::Rgb(68, 68, 68);
 constexpr const char* kResetQuestion = "このステージを未クリア(クリア可能)の状態に変更しますか？";
 
 // The file-stage screen's bar: load, play, title, achievements.
@@ -105,58 +104,6 @@ void DrawFileStageFrame() {
 }
 
 }  // namespace
-
-std::string FileExtension(const std::string& path) {
-  const std::size_t slash = path.find_last_of("/\\");
-  const std::size_t dot = path.rfind('.');
-  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
-  return path.substr(dot);
-}
-
-bool LoadedFileIsVdm() {
-  return !MainUnit.LoadedFileName.empty() && FileExtension(MainUnit.LoadedFileName) == ".vdm";
-}
-
-void DrawFileClearCorners(bool blankAlways) {
-  static constexpr int kSpots[4][4] = {
-      {5, 7, 37, 40}, {5, 394, 37, 425}, {604, 7, 636, 40}, {604, 394, 636, 425}};
-  auto& S = Stage;
-  auto& bb = Surfaces.BackBuffer;
-  const bool cleared = S.ClearCert != 0;
-  const bool clearable = !cleared && S.ClearableMark != 0;
-  if (!blankAlways && !cleared && !clearable) return;
-  for (const auto& r : kSpots) DrawBox(plat::kBlack, bsSolid, pmCopy, r[0], r[1], r[2], r[3]);
-  if (cleared) {
-    const int row = LoadedFileIsVdm() ? 128 : 0;
-    const int x = 32 * (Front.BadgeCycle / 4);
-    for (const auto& r : kSpots)
-      BlitMasked(Surfaces.AssetBitmaps[kBadgeSheet], x, row, row + 32, 32, 32, bb, r[0], r[1]);
-  } else if (clearable) {
-    const int x = 32 * (Front.ClearableCycle / 6);
-    for (const auto& r : kSpots)
-      BlitMaskedX(Surfaces.AssetBitmaps[kClearableSheet], x, 192, 0, 32, 32, bb,
-                  r[0] == 5 ? 4 : 605, r[1]);
-  }
-}
-
-void DrawFileStageHeader() {
-  auto& S = Stage;
-  const auto white = plat::kWhite;
-  if (MainUnit.PlayMode == pmNormal)
-    DrawOutlinedText(13, white, kCaptionOutline, 287, 11, "STAGE E");
-  else if (MainUnit.PlayMode == pmReplay)
-    DrawOutlinedText(13, white, kCaptionOutline, 287, 11, "STAGE R");
-  const bool maker = !S.StageMaker.empty();
-  const bool player = !S.ReplayPlayer.empty();
-  if (maker && player) {
-    DrawOutlinedText(11, white, kCaptionOutline, 260, 30, "Maker:  " + S.StageMaker);
-    DrawOutlinedText(11, white, kCaptionOutline, 260, 47, "Player: " + S.ReplayPlayer);
-  } else if (maker) {
-    DrawOutlinedText(11, white, kCaptionOutline, 260, 30, "Maker: " + S.StageMaker);
-  } else if (player) {
-    DrawOutlinedText(11, white, kCaptionOutline, 260, 30, "Player: " + S.ReplayPlayer);
-  }
-}
 
 void RunFileStageScreen() {
   auto& M = MainUnit;

@@ -207,17 +207,17 @@ void RunLogoPhase(std::uint8_t phase, int limit) {
 
 void DrawTitleBack() {
   auto& S = Surfaces;
-  BlitCopy(S.AssetBitmaps[kTitleBackSheet], 0, 0, 640, 480, S.BackBuffer, 0, 0);
+  BlitCopy(S.AssetBitmaps[shTitleBack], 0, 0, 640, 480, S.BackBuffer, 0, 0);
   DrawTitlePicture();
 }
 
 void DrawBigLogo() {
-  BlitMasked(Surfaces.AssetBitmaps[kBigLogoSheet], 0, 0, kBigLogoH, kBigLogoW, kBigLogoH,
+  BlitMasked(AssetSheet(shBigLogo), 0, 0, kBigLogoH, kBigLogoW, kBigLogoH,
              Surfaces.BackBuffer, kBigLogoX, kBigLogoY);
 }
 
 void DrawLogoPiece() {
-  BlitMasked(Surfaces.AssetBitmaps[kLogoPieceSheet], 0, 0, kLogoPieceH, kLogoPieceW, kLogoPieceH,
+  BlitMasked(AssetSheet(shLogoPiece), 0, 0, kLogoPieceH, kLogoPieceW, kLogoPieceH,
              Surfaces.BackBuffer, kLogoPieceX, kLogoPieceY);
 }
 
@@ -227,7 +227,7 @@ void DrawCurtain() {
 }
 
 void DrawBigLogoReveal() {
-  const plat::Bitmap& sheet = Surfaces.AssetBitmaps[kBigLogoSheet];
+  const plat::Bitmap& sheet = AssetSheet(shBigLogo);
   const int k = RoundToInt(Opening.RevealRows);
   if (k < kBigLogoH) {
     BlitMasked(sheet, 0, 233 - k, 467 - k, kBigLogoW, k + 1, Surfaces.BackBuffer, kBigLogoX,
@@ -249,12 +249,12 @@ void DrawLogoPieceFlip() {
     h = 776 - k;
     y = (k - 450) / 2 - 34;
   }
-  StretchMasked(Surfaces.AssetBitmaps[kLogoPieceSheet], 0, 208, 312, kLogoPieceW, h,
+  StretchMasked(AssetSheet(shLogoPiece), 0, 208, 312, kLogoPieceW, h,
                 Surfaces.BackBuffer, kLogoPieceX, y, kLogoPieceW, kLogoPieceH);
 }
 
 void DrawLogoPieceStripes() {
-  const plat::Bitmap& sheet = Surfaces.AssetBitmaps[kLogoPieceSheet];
+  const plat::Bitmap& sheet = AssetSheet(shLogoPiece);
   auto column = [&](int c, int x) {
     BlitMasked(sheet, c, 0, kLogoPieceH, 1, kLogoPieceH, Surfaces.BackBuffer, x, kLogoPieceY);
   };
@@ -269,7 +269,7 @@ void DrawLogoPieceStripes() {
 void DrawSmallLogoAndItems() {
   auto& S = Surfaces;
   const int f = MainUnit.FrameCounter;
-  const plat::Bitmap& logo = S.AssetBitmaps[kSmallLogoSheet];
+  const plat::Bitmap& logo = S.AssetBitmaps[shSmallLogo];
   if (f <= 14) {
     StretchMasked(logo, 0, 0, kSmallLogoH, 9 * f + 10, 2 * f + 4, S.BackBuffer, 474 - 5 * f,
                   183 - f, kSmallLogoW, kSmallLogoH);
@@ -277,7 +277,7 @@ void DrawSmallLogoAndItems() {
     BlitMasked(logo, 0, 0, kSmallLogoH, kSmallLogoW, kSmallLogoH, S.BackBuffer, kSmallLogoX,
                kSmallLogoY);
   }
-  const plat::Bitmap& items = S.AssetBitmaps[kTitleItemSheet];
+  const plat::Bitmap& items = S.AssetBitmaps[shTitleItems];
   for (int i = 0; i < 3; ++i) {
     const TTitleItemPlace& it = kTitleItems[i];
     const int start = 26 + 5 * i;

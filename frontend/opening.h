@@ -57,14 +57,6 @@ void RunOpening();
 // picture seen for the first time and writes the results.
 void ChooseTitlePictureByDigit();
 
-// Sheets of the title screen.
-inline constexpr int kTitleBackSheet = 1;     // datatt.dat: 640 x 480 background
-inline constexpr int kBigLogoSheet = 17;      // data12.dat
-inline constexpr int kLogoPieceSheet = 18;    // data13.dat
-inline constexpr int kSmallLogoSheet = 44;    // data40.dat
-inline constexpr int kTitleItemSheet = 46;    // data42.dat
-inline constexpr int kTitleBadgeSheet = 16;   // data11.dat
-
 // Where the title screen's pieces stand once built.
 inline constexpr int kBigLogoX = 337, kBigLogoY = 23, kBigLogoW = 270, kBigLogoH = 234;
 inline constexpr int kLogoPieceX = 317, kLogoPieceY = 77, kLogoPieceW = 306, kLogoPieceH = 104;

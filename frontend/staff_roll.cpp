@@ -4,7 +4,7 @@
 #include <iterator>
 #include <utility>
 
-#include "frontend/ending_scene.h"
+#include "frontend/ending_actors.h"
 #include "shell/draw.h"
 #include "shell/files/progress.h"
 #include "shell/files/results.h"

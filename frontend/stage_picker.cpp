@@ -4,7 +4,7 @@
 #include <string>
 
 #include "frontend/front_state.h"
-#include "frontend/stage_select.h"
+#include "frontend/select_bar.h"
 #include "platform/keys.h"
 #include "render/preview.h"
 #include "shell/draw.h"
@@ -42,7 +42,7 @@ void ReloadPickedStage() {
 }
 
 void DrawBigDigit(int digit, int x, int row) {
-  BlitCopy(Surfaces.AssetBitmaps[kBigDigitSheet], 20 * digit, row, 20, 32, Surfaces.BackBuffer, x,
+  BlitCopy(AssetSheet(shDigits), 20 * digit, row, 20, 32, Surfaces.BackBuffer, x,
            kBarY);
 }
 
@@ -73,19 +73,19 @@ void StagePickerFrame() {
 
   DrawPreviewCopy();
   DrawBarBackground(430);
-  BlitCopy(sheets[kBarLabelSheet], kStageMenuBar[0].sourceX, BarLabelRow(true),
+  BlitCopy(sheets[shMenuLabels], kStageMenuBar[0].sourceX, BarLabelRow(true),
            kStageMenuBar[0].width, 32, bb, 49 - s, kBarY);
   if (!allCleared) {
-    BlitCopy(sheets[kBarSheet], 500, 0, 140, 48, bb, 500 - s, 430);
+    BlitCopy(sheets[shSelectBar], 500, 0, 140, 48, bb, 500 - s, 430);
     DrawOutlinedText(10, kPanelText, kPanelOutline, static_cast<float>(557 - s), 434,
                      TwoDigits(P.LastOpenStage + 1));
     DrawOutlinedText(12, kPanelText, kPanelOutline, static_cast<float>(535 - s), 462,
                      TwoDigits(P.LastOpenStage + 1 - P.ClearCount));
   } else {
-    BlitCopy(sheets[kBarSheet], 500, phaseA ? 96 : 48, 140, 48, bb, 500 - s, 430);
+    BlitCopy(sheets[shSelectBar], 500, phaseA ? 96 : 48, 140, 48, bb, 500 - s, 430);
     DrawAllClearedCorners();
   }
-  BlitCopy(sheets[kBarLabelSheet], 1066, 0, 20, 38, bb, 223 - s, 436);
+  BlitCopy(sheets[shMenuLabels], 1066, 0, 20, 38, bb, 223 - s, 436);
   const int digitRow = 32 * ((M.FrameCounter % 20) / 5);
   const int last = P.LastOpenStage + 1;
   const int chosen = S.StageNo + 1;
@@ -95,7 +95,7 @@ void StagePickerFrame() {
   DrawBigDigit(chosen % 10, 201 - s, digitRow);
   DrawAreaName();
   DrawStageCaption();
-  BlitMaskedX(sheets[kMenuCursorSheet], 32 * PauseMenu.MenuSpriteFrame, 96, 0, 32, 32, bb, 16 - s,
+  BlitMaskedX(sheets[shCursor], 32 * PauseMenu.MenuSpriteFrame, 96, 0, 32, 32, bb, 16 - s,
               kBarY);
   if (M.PickerDigit == 0)
     DrawBox(PulseColour(), bsClear, pmCopy, 179 - s, 438, 200 - s, 472);
@@ -104,11 +104,11 @@ void StagePickerFrame() {
   if (S.StageNo < P.StageCleared.size() && P.StageCleared[S.StageNo] == 1) {
     const int frame = Front.BadgeCycle / 4;
     if (S.StageNo <= 23 || (S.StageNo >= 28 && S.StageNo <= 49))
-      BlitMasked(sheets[kBadgeSheet], 32 * frame, 0, 32, 32, 32, bb, 460 - s, 440);
+      BlitMasked(sheets[shBadges], 32 * frame, 0, 32, 32, 32, bb, 460 - s, 440);
     else if (S.StageNo <= 27)
-      BlitMasked(sheets[kBadgeSheet], 32 * frame, 128, 160, 32, 32, bb, 460 - s, 440);
+      BlitMasked(sheets[shBadges], 32 * frame, 128, 160, 32, 32, bb, 460 - s, 440);
     else if (S.StageNo <= 54)
-      BlitMasked(sheets[kBadgeSheet], 128, 0, 32, 32, 32, bb, 459 - s, 439 + Front.BadgeCycle / 8);
+      BlitMasked(sheets[shBadges], 128, 0, 32, 32, 32, bb, 459 - s, 439 + Front.BadgeCycle / 8);
   }
   DrawFrontHint();
   if (Wipes.WipeInPending == 1) WipeInStep();

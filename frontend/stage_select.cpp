@@ -1,12 +1,10 @@
 #include "frontend/stage_select.h"
 
-#include <cstdio>
 #include <string>
 
 #include "frontend/achievements.h"
 #include "frontend/file_stage.h"
 #include "frontend/front_state.h"
-#include "frontend/hints.h"
 #include "frontend/stage_picker.h"
 #include "platform/clock.h"
 #include "platform/keys.h"
@@ -27,9 +25,6 @@
 #include "stage/model/stage_model.h"
 
 namespace {
-
-constexpr plat::Colour kBarOutline = plat::Rgb(68, 68, 0);
-constexpr plat::Colour kCaptionOutline = plat::Rgb(68, 68, 68);
 
 // Starts built-in stage StageNo: with the stage's own character, or with
 // the character chosen on the hidden path (`forced`).
@@ -75,83 +70,6 @@ TDigitKeys ReadCharacterDigits() {
 }
 
 }  // namespace
-
-int BarLabelRow(bool underCursor) {
-  if (!underCursor) return 64;
-  return PauseMenu.BlinkCycle % 22 < 11 ? 32 : 0;
-}
-
-void DrawPreviewCopy() {
-  BlitCopy(Surfaces.StaticLayer, 0, 0, 646, 466, Surfaces.BackBuffer, 8, 6);
-}
-
-void DrawBarBackground(int dividerY) {
-  BlitCopy(Surfaces.AssetBitmaps[kBarSheet], 0, 0, 640, 2, Surfaces.BackBuffer, 0, dividerY);
-  DrawBox(plat::kBlack, bsSolid, pmCopy, 0, dividerY + 2, 640, 480);
-}
-
-void DrawAllClearedCorners() {
-  static constexpr int kSpots[4][4] = {
-      {5, 7, 37, 40}, {5, 394, 37, 425}, {604, 7, 636, 40}, {604, 394, 636, 425}};
-  static constexpr int kSprites[4][2] = {{9, 12}, {9, 406}, {610, 12}, {610, 406}};
-  for (const auto& r : kSpots) DrawBox(plat::kBlack, bsSolid, pmCopy, r[0], r[1], r[2], r[3]);
-  const int frame = Front.CornerCycle / 5;
-  for (const auto& p : kSprites)
-    BlitMasked(Surfaces.AssetBitmaps[kSmallSpriteSheet], 20 * frame, 40, 56, 20, 16,
-               Surfaces.BackBuffer, p[0], p[1]);
-}
-
-void DrawStageCaption() {
-  DrawOutlinedText(13, plat::kWhite, kCaptionOutline, 287, 11, "STAGE");
-  const int n = Stage.StageNo + 1;
-  DrawOutlinedText(13, plat::kWhite, kCaptionOutline, n >= 10 ? 338 : 341, 11, std::to_string(n));
-}
-
-void DrawNewLabel(int y) {
-  if (Results.HasNewAchievements != 1) return;
-  const plat::Colour outline =
-      MainUnit.FrameCounter % 20 < 10 ? plat::Rgb(127, 0, 0) : plat::Rgb(0, 0, 127);
-  DrawOutlinedText(8, plat::kWhite, outline, static_cast<float>(575 - PanelSlidePixels()),
-                   static_cast<float>(y), "New!");
-}
-
-void PlayFrontSound(int effect) { PlaySoundEffect(SoundEffect(effect)); }
-void PlayFrontSoundOn(int effect, int channel) {
-  PlaySoundEffectOn(SoundEffect(effect), static_cast<std::uint8_t>(channel));
-}
-
-void DrawFrontHint() { SetStageHint(); }
-
-const char* TwoDigits(int value) {
-  static char buffer[16];
-  std::snprintf(buffer, sizeof buffer, "%02d", value);
-  return buffer;
-}
-
-void DrawFourItemBarScreen(const TBarItem (&bar)[4]) {
-  auto& M = MainUnit;
-  auto& bb = Surfaces.BackBuffer;
-  const int s = PanelSlidePixels();
-  const float slideText = 1.07f * static_cast<float>(s);
-
-  DrawBox(plat::kBlack, bsSolid, pmCopy, 0, 0, 40, 480);
-  DrawPreviewCopy();
-  DrawBarBackground(430);
-  for (int i = 0; i < 4; ++i) {
-    const TBarItem& item = bar[i];
-    BlitCopy(Surfaces.AssetBitmaps[kBarLabelSheet], item.sourceX,
-             BarLabelRow(i == M.StageMenuCursor), item.width, 32, bb, item.x - s, kBarY);
-  }
-  if (M.StageMenuCursor >= 0 && M.StageMenuCursor < 4)
-    BlitMaskedX(Surfaces.AssetBitmaps[kMenuCursorSheet], 32 * PauseMenu.MenuSpriteFrame, 96, 0, 32,
-                32, bb, bar[M.StageMenuCursor].cursorX - s, kBarY);
-  DrawOutlinedText(12, plat::kWhite, kBarOutline, 653.0f - slideText, 454,
-                   std::string(TwoDigits(Results.AchievementCount)) + "/40");
-  DrawOutlinedText(11, plat::kWhite, kBarOutline, 710.0f - slideText, 439,
-                   std::string("No.") + TwoDigits(Front.AchievementCursor + 1));
-  DrawAchievementText(Front.AchievementCursor, 0);
-  DrawNewLabel(461);
-}
 
 void StageMenuFrame() {
   DrawFourItemBarScreen(kStageMenuBar);

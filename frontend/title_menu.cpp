@@ -141,7 +141,7 @@ int ItemRow(int item) {
 
 void DrawItems() {
   auto& S = Surfaces;
-  const plat::Bitmap& sheet = S.AssetBitmaps[kTitleItemSheet];
+  const plat::Bitmap& sheet = S.AssetBitmaps[shTitleItems];
   for (int i = 0; i < 3; ++i) {
     const TTitleItemPlace& it = kTitleItems[i];
     BlitMasked(sheet, it.sheetX, ItemRow(i), kTitleItemMaskRow, it.width, kTitleItemH,
@@ -152,7 +152,7 @@ void DrawItems() {
 // While the title fades in, the items are washed towards white.
 void DrawItemFade() {
   auto& S = Surfaces;
-  const plat::Bitmap& sheet = S.AssetBitmaps[kTitleItemSheet];
+  const plat::Bitmap& sheet = S.AssetBitmaps[shTitleItems];
   const int v = RoundToInt(MainUnit.TitleFade);
   for (int i = 0; i < 3; ++i) {
     const TTitleItemPlace& it = kTitleItems[i];
@@ -182,7 +182,7 @@ void GrowRings() {
 
 void DrawIcon() {
   auto& S = Surfaces;
-  const plat::Bitmap& sheet = S.AssetBitmaps[kTitleBadgeSheet];
+  const plat::Bitmap& sheet = S.AssetBitmaps[shBadges];
   const int x = (TitleMenu.TitleIconTimer / 4) * 32;
   BlitMasked(sheet, x, kIconRow, kIconMaskRow, 32, 32, S.BackBuffer, kIconX, kIconY);
   if (MainUnit.TitleCursor == tiEnding)
@@ -192,7 +192,7 @@ void DrawIcon() {
 
 void DrawTitleScreenBase() {
   auto& S = Surfaces;
-  BlitCopy(S.AssetBitmaps[kTitleBackSheet], 0, 0, 640, 480, S.BackBuffer, 0, 0);
+  BlitCopy(S.AssetBitmaps[shTitleBack], 0, 0, 640, 480, S.BackBuffer, 0, 0);
   DrawTitlePicture();
 }
 
@@ -203,11 +203,11 @@ void BuildTitleLayer() {
   auto& S = Surfaces;
   plat::Bitmap& layer = TitleMenu.TitleLayer;
   layer = S.BackBuffer;  // the background and title picture, drawn on entry
-  BlitMasked(S.AssetBitmaps[kBigLogoSheet], 0, 0, kBigLogoH, kBigLogoW, kBigLogoH, layer, kBigLogoX,
+  BlitMasked(S.AssetBitmaps[shBigLogo], 0, 0, kBigLogoH, kBigLogoW, kBigLogoH, layer, kBigLogoX,
              kBigLogoY);
-  BlitMasked(S.AssetBitmaps[kLogoPieceSheet], 0, 0, kLogoPieceH, kLogoPieceW, kLogoPieceH, layer,
+  BlitMasked(S.AssetBitmaps[shLogoPiece], 0, 0, kLogoPieceH, kLogoPieceW, kLogoPieceH, layer,
              kLogoPieceX, kLogoPieceY);
-  BlitMasked(S.AssetBitmaps[kSmallLogoSheet], 0, 0, kSmallLogoH, kSmallLogoW, kSmallLogoH, layer,
+  BlitMasked(S.AssetBitmaps[shSmallLogo], 0, 0, kSmallLogoH, kSmallLogoW, kSmallLogoH, layer,
              kSmallLogoX, kSmallLogoY);
 }
 

@@ -1,12 +1,13 @@
 #include "media/component_load.h"
 
 #include "platform/dialogs.h"
+#include "platform/regular_file.h"
 #include "platform/sjis.h"
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <ios>
+#include <optional>
 
 TComponentLoadState ComponentLoad;
 
@@ -28,12 +29,11 @@ void HaltOnMediaError(const std::string& message) {
 }
 
 void AppendMediaLogLine(const std::string& path, const std::string& utf8, bool fresh) {
-  std::ofstream file(path, std::ios::binary | (fresh ? std::ios::trunc : std::ios::app));
-  if (!file) throw std::ios_base::failure("I/O error: " + path);
   const std::optional<std::string> sjis = plat::Utf8ToCp932(utf8);
-  const std::string& text = sjis ? *sjis : utf8;
-  file.write(text.data(), static_cast<std::streamsize>(text.size()));
-  file.write("\r\n", 2);
-  file.close();
-  if (!file) throw std::ios_base::failure("I/O error: " + path);
+  const std::string line = (sjis ? *sjis : utf8) + "\r\n";
+  // Only a regular file takes the log: a pipe or a device of that name is
+  // left alone and counts as a failed write.
+  if (!plat::AppendToRegularFile(path, line.data(), line.size(), fresh)) {
+    throw std::ios_base::failure("I/O error: " + path);
+  }
 }

@@ -1,14 +1,15 @@
 #include "media/mvarc.h"
 
+#include "platform/regular_file.h"
 #include "platform/sjis.h"
 
 #include <algorithm>
 #include <array>
 #include <cstdio>
-#include <fstream>
 #include <functional>
 #include <iterator>
 #include <string_view>
+#include <stdexcept>
 
 namespace {
 
@@ -230,27 +231,22 @@ TArchiveRead SpanReader(std::span<const std::uint8_t> archive) {
   };
 }
 
-// An archive file opened for reading, with its size.
+// An archive file opened for reading, with its size. Only a regular file
+// is opened: a pipe or a device in its place cannot be read as an archive.
 struct TArchiveFile {
-  explicit TArchiveFile(const std::string& path) : Path(path), File(path, std::ios::binary) {
-    if (!File) throw std::runtime_error("ファイル " + path + " を開けません");
-    File.seekg(0, std::ios::end);
-    const std::streamoff end = File.tellg();
-    if (end < 0) throw std::runtime_error("ファイル " + path + " を読めません");
-    Size = static_cast<std::uint64_t>(end);
+  explicit TArchiveFile(const std::string& path) : Path(path) {
+    if (File.Open(path) != plat::FileOpenResult::Opened) throw std::runtime_error("ファイル " + path + " を開けません");
+    Size = File.Size();
   }
   TArchiveRead Reader() {
     return [this](std::uint64_t offset, std::size_t len) {
       std::vector<std::uint8_t> bytes(len);
-      File.clear();
-      File.seekg(static_cast<std::streamoff>(offset));
-      File.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(len));
-      if (static_cast<std::size_t>(File.gcount()) != len) throw std::runtime_error("ファイル " + Path + " を読めません");
+      if (!File.ReadAt(offset, bytes.data(), len)) throw std::runtime_error("ファイル " + Path + " を読めません");
       return bytes;
     };
   }
   std::string Path;
-  std::ifstream File;
+  plat::RegularFile File;
   std::uint64_t Size = 0;
 };
 

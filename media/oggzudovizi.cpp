@@ -5,6 +5,8 @@
 #include <cstring>
 #include <filesystem>
 
+#include "platform/shared_object_check.h"
+
 std::unique_ptr<TVorbisFileDLL> VorbisFileDLL;
 
 namespace {
@@ -121,8 +123,14 @@ bool TVorbisFileDLL::LoadDLL(const std::string& path) {
   if (ec) absolute = path;
   FProcs.fill(nullptr);
   FHandle.reset();
-  // A path with a '/' is never searched for: exactly this file is loaded.
-  void* handle = dlopen(absolute.c_str(), RTLD_NOW | RTLD_LOCAL);
+  // A cut-short or foreign file would be mapped as its headers say and
+  // bring the game down on first touch: only a whole library for this
+  // machine is handed to the loader. A path with a '/' is never searched
+  // for: exactly this file is loaded.
+  void* handle = nullptr;
+  if (plat::CheckSharedObject(absolute) == plat::SharedObjectCheck::Ok) {
+    handle = dlopen(absolute.c_str(), RTLD_NOW | RTLD_LOCAL);
+  }
   if (handle == nullptr) {
     throw ERangeError(Format1("zudovizi.soが存在しません。\r\n(%s)", absolute));
   }

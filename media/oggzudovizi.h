@@ -44,7 +44,8 @@ class TVorbisFileDLL {
   TVorbisFileDLL& operator=(const TVorbisFileDLL&) = delete;
 
   // Loads the library and binds every entry point. Throws ERangeError when
-  // the library cannot be loaded; returns false when an entry point is
+  // the library cannot be loaded (also when the file is not a whole shared
+  // object for this machine: it is then never handed to the loader); returns false when an entry point is
   // missing (the library stays loaded, the entries bound so far stay set).
   bool LoadDLL(const std::string& path);
   // Binds one entry point; throws ERangeError when it is absent.

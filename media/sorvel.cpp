@@ -1,6 +1,7 @@
 #include "media/sorvel.h"
 
 #include "media/mvarc.h"
+#include "platform/bmp.h"
 #include "platform/program.h"
 
 #include <SDL.h>
@@ -9,7 +10,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <iterator>
 
 TSorvelUnitState SorvelUnit;
@@ -569,12 +569,11 @@ void TSorvelGenWave::InitFromFile(const std::string& fileName, bool use3D, bool 
   FStreaming = false;
   FEffects = useEffects;
   if (!Ready()) return;
-  std::ifstream file(fileName, std::ios::binary);
-  if (!file) {
+  std::vector<std::uint8_t> bytes;
+  if (!plat::ReadWholeFile(fileName, bytes)) {
     SorvelLog(fileName + "が、見つかりません");
     return;
   }
-  const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
   InitFromMemory(fileName, bytes, use3D, useEffects);
 }
 

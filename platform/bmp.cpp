@@ -6,7 +6,10 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <memory>
+
+#include "platform/regular_file.h"
 
 namespace plat {
 namespace {
@@ -207,10 +210,7 @@ bool WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes)
 }  // namespace
 
 bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& out) {
-  std::ifstream f(path, std::ios::binary);
-  if (!f) return false;
-  out.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
-  return !f.bad();
+  return ReadRegularFile(path, std::numeric_limits<std::size_t>::max(), out) == FileReadResult::Read;
 }
 
 BmpStatus ReadBmp8(std::span<const std::uint8_t> data, IndexedBitmap& out) {

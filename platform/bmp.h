@@ -68,7 +68,8 @@ bool ReadBmpFile(const std::string& path, Bitmap& out);
 std::vector<std::uint8_t> EncodeBmp24(const Bitmap& picture);
 bool WriteBmpFile(const std::string& path, const Bitmap& picture);
 
-// Whole file into memory; false when it cannot be read.
+// Whole file into memory; false when it cannot be read or is not a regular
+// file.
 bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& out);
 
 }  // namespace plat

@@ -7,8 +7,36 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <chrono>
+#include <thread>
 
 namespace plat {
+
+namespace {
+
+int OpenLockFile(const std::string& path) {
+  return open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+}
+
+int Flock(int fd, int op) {
+  int r;
+  do r = flock(fd, op);
+  while (r != 0 && errno == EINTR);
+  return r;
+}
+
+// A shared hold, waiting at most about two seconds while another holder has
+// the lock alone (a copy tidying up at its start, which takes moments).
+bool TakeShared(int fd) {
+  for (int tries = 0; tries < 200; ++tries) {
+    if (Flock(fd, LOCK_SH | LOCK_NB) == 0) return true;
+    if (errno != EWOULDBLOCK) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
+
+}  // namespace
 
 std::string InstanceLockPath(const std::string& name, const std::string& folder) {
   std::string safe;
@@ -31,15 +59,12 @@ std::string InstanceLockPath(const std::string& name, const std::string& folder)
 
 InstanceLock::InstanceLock(const std::string& name, const std::string& folder)
     : path_(InstanceLockPath(name, folder)) {
-  const int fd = open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  const int fd = OpenLockFile(path_);
   if (fd < 0) {
     error_ = std::strerror(errno);
     return;
   }
-  int r;
-  do r = flock(fd, LOCK_EX | LOCK_NB);
-  while (r != 0 && errno == EINTR);
-  if (r != 0) {
+  if (Flock(fd, LOCK_EX | LOCK_NB) != 0) {
     error_ = errno == EWOULDBLOCK ? "busy" : std::strerror(errno);
     close(fd);
     return;
@@ -72,6 +97,37 @@ void InstanceLock::Release() {
     close(fd_);
     fd_ = -1;
   }
+}
+
+}  // namespace plat
+
+namespace plat {
+
+SharedInstanceLock::SharedInstanceLock(const std::string& name, const std::string& folder)
+    : path_(InstanceLockPath(name, folder)) {
+  const int fd = OpenLockFile(path_);
+  if (fd < 0) return;
+  if (Flock(fd, LOCK_EX | LOCK_NB) == 0) {
+    alone_ = true;
+  } else if (errno != EWOULDBLOCK || !TakeShared(fd)) {
+    close(fd);
+    return;
+  }
+  fd_ = fd;
+}
+
+SharedInstanceLock::~SharedInstanceLock() {
+  if (fd_ >= 0) close(fd_);
+}
+
+void SharedInstanceLock::Share() {
+  if (fd_ < 0 || !alone_) return;
+  alone_ = false;
+  // The change is not one step: another copy may take the lock alone in
+  // between, and then this one waits for it like a newcomer.
+  if (Flock(fd_, LOCK_SH | LOCK_NB) == 0 || TakeShared(fd_)) return;
+  close(fd_);
+  fd_ = -1;
 }
 
 }  // namespace plat

@@ -36,6 +36,35 @@ class InstanceLock {
   std::string error_;
 };
 
+// A lock that any number of copies hold together, each for its whole life,
+// in the same lock file as an InstanceLock of that name. The copy that finds
+// no other holder gets it alone at first (Alone()), which tells it that no
+// other copy is running, and then shares it (Share()) so that later copies
+// start beside it. A copy that finds it held still starts, holding it shared
+// (never alone). An InstanceLock of the same name is taken only while no
+// copy holds this one, and while it is held a new copy waits briefly and
+// then starts without holding it.
+class SharedInstanceLock {
+ public:
+  explicit SharedInstanceLock(const std::string& name, const std::string& folder = {});
+  ~SharedInstanceLock();
+  SharedInstanceLock(const SharedInstanceLock&) = delete;
+  SharedInstanceLock& operator=(const SharedInstanceLock&) = delete;
+
+  // Held alone or shared.
+  bool Held() const { return fd_ >= 0; }
+  // Held alone: no other copy holds the lock.
+  bool Alone() const { return alone_; }
+  // From alone to shared; nothing when already shared or not held.
+  void Share();
+  const std::string& Path() const { return path_; }
+
+ private:
+  int fd_ = -1;
+  bool alone_ = false;
+  std::string path_;
+};
+
 // The file that stands for the lock `name`.
 std::string InstanceLockPath(const std::string& name, const std::string& folder = {});
 

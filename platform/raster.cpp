@@ -4,6 +4,8 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/cpu.h"
+
 namespace plat {
 namespace {
 
@@ -22,20 +24,49 @@ Range ClipSpan(long long start, long long len, long long limit) {
   return {first, end};
 }
 
-// The row loops the frame spends its time in are built twice, for AVX2 and
-// for the plain instruction set; the right one is chosen when the program
-// loads.
-#define BRIMAX_ROW_LOOP __attribute__((target_clones("avx2", "default")))
-
-BRIMAX_ROW_LOOP void AndRow(Colour* __restrict d, const Colour* __restrict s, int n) {
+// The row loops the frame spends its time in. Each body is built twice on
+// x86, for AVX2 and for the plain instruction set; Cpu.avx2 picks one.
+[[gnu::always_inline]] inline void AndRowBody(Colour* __restrict d, const Colour* __restrict s, int n) {
   for (int i = 0; i < n; ++i) d[i] &= s[i];
 }
-BRIMAX_ROW_LOOP void OrRow(Colour* __restrict d, const Colour* __restrict s, int n) {
+[[gnu::always_inline]] inline void OrRowBody(Colour* __restrict d, const Colour* __restrict s, int n) {
   for (int i = 0; i < n; ++i) d[i] |= s[i];
 }
-BRIMAX_ROW_LOOP void MaskedRow(Colour* __restrict d, const Colour* __restrict m,
-                               const Colour* __restrict p, int n) {
+[[gnu::always_inline]] inline void MaskedRowBody(Colour* __restrict d, const Colour* __restrict m,
+                                                 const Colour* __restrict p, int n) {
   for (int i = 0; i < n; ++i) d[i] = (d[i] & m[i]) | p[i];
+}
+
+#if BRIMAX_X86_AVX2
+BRIMAX_TARGET_AVX2 void AndRowAvx2(Colour* __restrict d, const Colour* __restrict s, int n) {
+  AndRowBody(d, s, n);
+}
+BRIMAX_TARGET_AVX2 void OrRowAvx2(Colour* __restrict d, const Colour* __restrict s, int n) {
+  OrRowBody(d, s, n);
+}
+BRIMAX_TARGET_AVX2 void MaskedRowAvx2(Colour* __restrict d, const Colour* __restrict m,
+                                      const Colour* __restrict p, int n) {
+  MaskedRowBody(d, m, p, n);
+}
+#endif
+
+void AndRow(Colour* __restrict d, const Colour* __restrict s, int n) {
+#if BRIMAX_X86_AVX2
+  if (Cpu.avx2) return AndRowAvx2(d, s, n);
+#endif
+  AndRowBody(d, s, n);
+}
+void OrRow(Colour* __restrict d, const Colour* __restrict s, int n) {
+#if BRIMAX_X86_AVX2
+  if (Cpu.avx2) return OrRowAvx2(d, s, n);
+#endif
+  OrRowBody(d, s, n);
+}
+void MaskedRow(Colour* __restrict d, const Colour* __restrict m, const Colour* __restrict p, int n) {
+#if BRIMAX_X86_AVX2
+  if (Cpu.avx2) return MaskedRowAvx2(d, m, p, n);
+#endif
+  MaskedRowBody(d, m, p, n);
 }
 
 // d and s never overlap (a blit within one surface goes through a copy).

@@ -1,11 +1,16 @@
 #include "platform/window.h"
 
 #include <SDL.h>
-#include <immintrin.h>
 
+#include <algorithm>
 #include <cstring>
 
+#include "platform/cpu.h"
 #include "platform/keys.h"
+
+#if BRIMAX_X86_AVX2
+#include <immintrin.h>
+#endif
 
 // Last: Xlib's macros would hide names above.
 #include <SDL_syswm.h>
@@ -16,27 +21,31 @@ namespace {
 
 Window* g_window = nullptr;  // the window the pump serves
 
-// One row of colour values (red lowest) to red-highest order: red and blue
-// change places. The whole frame goes through here every frame: with AVX2
-// (looked up once) eight pixels at a time by one byte shuffle.
-void SwapRedBluePlain(std::uint32_t* __restrict to, const std::uint32_t* __restrict from, int n) {
-  for (int x = 0; x < n; ++x) {
-    const std::uint32_t c = from[x];
-    to[x] = (c & 0x00FF00u) | ((c & 0xFFu) << 16) | ((c >> 16) & 0xFFu);
-  }
+// A colour value (red lowest) in red-highest order, as the window's
+// surface holds it: red and blue change places.
+inline std::uint32_t RedBlueSwapped(std::uint32_t c) {
+  return (c & 0x00FF00u) | ((c & 0xFFu) << 16) | ((c >> 16) & 0xFFu);
 }
 
+// One row of colour values to red-highest order. The whole frame goes
+// through here every frame: with AVX2 (Cpu.avx2) eight pixels at a time by
+// one byte shuffle.
+void SwapRedBluePlain(std::uint32_t* __restrict to, const std::uint32_t* __restrict from, int n) {
+  for (int x = 0; x < n; ++x) to[x] = RedBlueSwapped(from[x]);
+}
+
+#if BRIMAX_X86_AVX2
 // The byte shuffle of eight pixels: byte 0 (red) and byte 2 (blue) of each
 // pixel trade places; byte 3 is cleared (an index with its top bit set gives
 // 0), as above.
-__attribute__((target("avx2"))) inline __m256i RedBlueOrder() {
+BRIMAX_TARGET_AVX2 inline __m256i RedBlueOrder() {
   constexpr char z = -128;
   return _mm256_setr_epi8(2, 1, 0, z, 6, 5, 4, z, 10, 9, 8, z, 14, 13, 12, z,  //
                           2, 1, 0, z, 6, 5, 4, z, 10, 9, 8, z, 14, 13, 12, z);
 }
 
-__attribute__((target("avx2"))) void SwapRedBlueAvx2(std::uint32_t* __restrict to,
-                                                     const std::uint32_t* __restrict from, int n) {
+BRIMAX_TARGET_AVX2 void SwapRedBlueAvx2(std::uint32_t* __restrict to, const std::uint32_t* __restrict from,
+                                        int n) {
   const __m256i order = RedBlueOrder();
   int x = 0;
   for (; x + 8 <= n; x += 8) {
@@ -46,47 +55,123 @@ __attribute__((target("avx2"))) void SwapRedBlueAvx2(std::uint32_t* __restrict t
   SwapRedBluePlain(to + x, from + x, n - x);
 }
 
+#endif
+
 void SwapRedBlue(std::uint32_t* __restrict to, const std::uint32_t* __restrict from, int n) {
-  static const bool avx2 = __builtin_cpu_supports("avx2");
-  if (avx2)
-    SwapRedBlueAvx2(to, from, n);
-  else
-    SwapRedBluePlain(to, from, n);
+#if BRIMAX_X86_AVX2
+  if (Cpu.avx2) return SwapRedBlueAvx2(to, from, n);
+#endif
+  SwapRedBluePlain(to, from, n);
 }
 
-// A row onto the window's surface, written only when it differs from what
-// the surface already shows there (most rows of a frame at rest are the
-// rows of the frame before): true when it was written.
-bool SwapRedBlueChangedPlain(std::uint32_t* __restrict to, const std::uint32_t* __restrict from, int n) {
-  int x = 0;
-  for (; x < n; ++x) {
-    const std::uint32_t c = from[x];
-    if (to[x] != ((c & 0x00FF00u) | ((c & 0xFFu) << 16) | ((c >> 16) & 0xFFu))) break;
-  }
-  if (x == n) return false;
-  SwapRedBluePlain(to + x, from + x, n - x);
-  return true;
+// The stretch of a row a frame changed, [begin, end); empty when begin == end.
+struct TRowSpan {
+  int begin = 0, end = 0;
+};
+
+// A row onto the window's surface, only the stretch from its first changed
+// pixel to its last written (most rows of a frame at rest are the rows of
+// the frame before, and most changes are small): the stretch written.
+TRowSpan SwapRedBlueChangedPlain(std::uint32_t* __restrict to, const std::uint32_t* __restrict from, int n) {
+  int begin = 0;
+  while (begin < n && to[begin] == RedBlueSwapped(from[begin])) ++begin;
+  if (begin == n) return {n, n};
+  int end = n;
+  while (to[end - 1] == RedBlueSwapped(from[end - 1])) --end;  // stops at `begin` at the latest
+  SwapRedBluePlain(to + begin, from + begin, end - begin);
+  return {begin, end};
 }
 
-__attribute__((target("avx2"))) bool SwapRedBlueChangedAvx2(std::uint32_t* __restrict to,
-                                                            const std::uint32_t* __restrict from, int n) {
+#if BRIMAX_X86_AVX2
+// Eight pixels of the row differ from the surface's.
+BRIMAX_TARGET_AVX2 inline bool BlockChanged(const std::uint32_t* to, const std::uint32_t* from, __m256i order) {
+  const __m256i c = _mm256_shuffle_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(from)), order);
+  const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(to));
+  const __m256i x = _mm256_xor_si256(c, d);
+  return !_mm256_testz_si256(x, x);
+}
+
+// The same, eight pixels at a time: the stretch found to the block (the
+// pixels past the last whole block one by one), written by the shuffle.
+BRIMAX_TARGET_AVX2 TRowSpan SwapRedBlueChangedAvx2(std::uint32_t* __restrict to,
+                                                   const std::uint32_t* __restrict from, int n) {
   const __m256i order = RedBlueOrder();
-  __m256i diff = _mm256_setzero_si256();
-  int x = 0;
-  for (; x + 8 <= n; x += 8) {
-    const __m256i c = _mm256_shuffle_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + x)), order);
-    const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(to + x));
-    diff = _mm256_or_si256(diff, _mm256_xor_si256(c, d));
+  const int blocks = n / 8, tail = blocks * 8;
+  int first = 0;
+  while (first < blocks && !BlockChanged(to + 8 * first, from + 8 * first, order)) ++first;
+  int begin = 8 * first;
+  if (first == blocks) {
+    while (begin < n && to[begin] == RedBlueSwapped(from[begin])) ++begin;
+    if (begin == n) return {n, n};
   }
-  const bool tailChanged = SwapRedBlueChangedPlain(to + x, from + x, n - x);
-  if (_mm256_testz_si256(diff, diff)) return tailChanged;
-  SwapRedBlueAvx2(to, from, x);
-  return true;
+  int end = n;
+  while (end > tail && to[end - 1] == RedBlueSwapped(from[end - 1])) --end;
+  if (end == tail) {
+    // The tail is unchanged, so a block is: the last one that changed.
+    int last = blocks;
+    while (last > first + 1 && !BlockChanged(to + 8 * (last - 1), from + 8 * (last - 1), order)) --last;
+    end = 8 * last;
+  }
+  SwapRedBlueAvx2(to + begin, from + begin, end - begin);
+  return {begin, end};
 }
 
-bool SwapRedBlueChanged(std::uint32_t* __restrict to, const std::uint32_t* __restrict from, int n) {
-  static const bool avx2 = __builtin_cpu_supports("avx2");
-  return avx2 ? SwapRedBlueChangedAvx2(to, from, n) : SwapRedBlueChangedPlain(to, from, n);
+#endif
+
+TRowSpan SwapRedBlueChanged(std::uint32_t* __restrict to, const std::uint32_t* __restrict from, int n) {
+#if BRIMAX_X86_AVX2
+  if (Cpu.avx2) return SwapRedBlueChangedAvx2(to, from, n);
+#endif
+  return SwapRedBlueChangedPlain(to, from, n);
+}
+
+// OpenGL drawn by the processor (Mesa's llvmpipe or softpipe and the like,
+// on machines without a graphics driver: virtual machines, remote desktops):
+// its threads spend far more on a frame than writing the frame into the
+// window's own surface does. Asked of the renderer's context, current once
+// the renderer is made.
+bool RasterisesOnTheProcessor(SDL_Renderer* renderer) {
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name) return false;
+  if (std::strncmp(info.name, "opengl", 6) != 0 || !SDL_GL_GetCurrentContext()) return false;
+  using GetString = const unsigned char*(SDLCALL*)(unsigned);
+  const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  if (!getString) return false;
+  constexpr unsigned kGlRenderer = 0x1F01;
+  const auto* name = reinterpret_cast<const char*>(getString(kGlRenderer));
+  if (!name) return false;
+  for (const char* software : {"llvmpipe", "softpipe", "Software", "software", "swrast"})
+    if (std::strstr(name, software)) return true;
+  return false;
+}
+
+// The renderer the frames go through: a graphics card's (OpenGL or the
+// like) when there is one; otherwise SDL's software renderer, the frame
+// written into the window's surface and the changed rows sent to the
+// screen as they are (by shared memory on X), without an OpenGL texture
+// behind the surface. A render driver the user names (SDL_RENDER_DRIVER)
+// is taken as it comes.
+SDL_Renderer* CreateRenderer(SDL_Window* window) {
+  const char* named = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+  SDL_Renderer* renderer = nullptr;
+  if (named && *named) {
+    renderer = SDL_CreateRenderer(window, -1, 0);
+  } else {
+    renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+    if (renderer && RasterisesOnTheProcessor(renderer)) {
+      SDL_DestroyRenderer(renderer);
+      SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+      renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+      // A video layer that will not give a surface to a window once drawn
+      // with OpenGL: OpenGL it is, slow as it may be.
+      if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+    }
+  }
+  if (!renderer) {
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  }
+  return renderer;
 }
 
 void SetHints() {
@@ -177,8 +262,7 @@ bool Window::Create(const std::string& caption, int width, int height) {
     Destroy();
     return false;
   }
-  renderer_ = SDL_CreateRenderer(window_, -1, 0);
-  if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  renderer_ = CreateRenderer(window_);
   if (!renderer_) {
     error_ = SDL_GetError();
     Destroy();
@@ -439,16 +523,23 @@ bool Window::PresentOnSurface(const Bitmap& frame) {
   for (int y = 0; y < frame.height; ++y) {
     auto* to = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(surface->pixels) +
                                                 static_cast<std::size_t>(y) * surface->pitch);
-    bool changed = true;
+    TRowSpan span{0, frame.width};
     if (whole)
       SwapRedBlue(to, frame.Row(y), frame.width);
     else
-      changed = SwapRedBlueChanged(to, frame.Row(y), frame.width);
-    if (!changed) continue;
-    if (!bands_.empty() && bands_.back().y + bands_.back().h == y)
-      ++bands_.back().h;
-    else
-      bands_.push_back(SDL_Rect{0, y, frame.width, 1});
+      span = SwapRedBlueChanged(to, frame.Row(y), frame.width);
+    if (span.begin == span.end) continue;
+    // Changed rows one under the other make one band, as wide as all of
+    // their changed stretches together.
+    if (!bands_.empty() && bands_.back().y + bands_.back().h == y) {
+      SDL_Rect& band = bands_.back();
+      const int right = std::max(band.x + band.w, span.end);
+      band.x = std::min(band.x, span.begin);
+      band.w = right - band.x;
+      ++band.h;
+    } else {
+      bands_.push_back(SDL_Rect{span.begin, y, span.end - span.begin, 1});
+    }
   }
   if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
   if (whole)

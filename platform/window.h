@@ -159,7 +159,7 @@ class Window {
   bool hasFrame_ = false;
   bool software_ = false;               // the renderer draws on the window's surface
   SDL_Surface* onSurface_ = nullptr;    // the surface holding the last frame, if it went there
-  std::vector<SDL_Rect> bands_;         // the rows of the surface a frame changed
+  std::vector<SDL_Rect> bands_;         // the parts of the surface a frame changed
   bool active_ = false;
   bool minimised_ = false;
   ScreenMode mode_ = ScreenMode::Window;

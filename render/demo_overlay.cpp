@@ -4,7 +4,6 @@
 #include <cmath>
 #include <string>
 
-#include "render/stage_frame.h"
 #include "shell/demo_play.h"
 #include "shell/draw.h"
 #include "shell/files/results.h"
@@ -22,7 +21,7 @@ constexpr int kLogoPeriod = 12100;
 constexpr int kLogoCharaMarks = 13;
 
 struct TLogoPiece {
-  int sheet;  // "dataN"
+  TSheet sheet;
   int x, y, maskY;
   int w, h;
   int destY;
@@ -30,19 +29,19 @@ struct TLogoPiece {
 };
 
 constexpr TLogoPiece kLogoPieces[5] = {
-    {12, 270, 0, 186, 220, 186, 7, 481},
-    {13, 0, 0, 104, 308, 104, 61, 480},
-    {12, 0, 468, 546, 270, 78, 163, 481},
-    {12, 270, 372, 410, 226, 38, 184, 480},
-    {40, 0, 0, 32, 136, 32, 153, 481},
+    {shBigLogo, 270, 0, 186, 220, 186, 7, 481},
+    {shLogoPiece, 0, 0, 104, 308, 104, 61, 480},
+    {shBigLogo, 0, 468, 546, 270, 78, 163, 481},
+    {shBigLogo, 270, 372, 410, 226, 38, 184, 480},
+    {shSmallLogo, 0, 0, 32, 136, 32, 153, 481},
 };
 
 // A picture of width w stretched to w * s about the centre line cx; a
 // negative s mirrors it.
-void DrawTurned(int sheet, int x, int y, int maskY, int w, int h, int destY, int cx, double s) {
+void DrawTurned(TSheet sheet, int x, int y, int maskY, int w, int h, int destY, int cx, double s) {
   const int width = RoundToInt(static_cast<float>(w * s));
   const int left = cx - RoundToInt(static_cast<float>(w * s / 2.0));
-  StretchMasked(DataSheet(sheet), x, y, maskY, width, h, Surfaces.BackBuffer, left, destY, w, h);
+  StretchMasked(AssetSheet(sheet), x, y, maskY, width, h, Surfaces.BackBuffer, left, destY, w, h);
 }
 
 void DrawPiece(int n, double s) {
@@ -93,7 +92,7 @@ void DrawLogo() {
   for (int n = 4; n >= 0; --n) DrawPiece(n, s);
   if (O.LogoChara <= 11) {
     const int c = O.LogoChara;
-    DrawTurned(41, (c / 3) * 80, (c % 3) * 56, 168, 80, 56, 61, 483, s);
+    DrawTurned(shLogoCharacters, (c / 3) * 80, (c % 3) * 56, 168, 80, 56, 61, 483, s);
   }
 }
 

@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "render/stage_frame.h"
 #include "shell/draw.h"
 #include "shell/files/results.h"
 #include "shell/frame.h"
@@ -52,6 +51,8 @@ plat::Colour GateFlash(int counter) { return Grey(255 - 35 * (counter % 4)); }
 
 }  // namespace
 
+int CellPixel(float cell) { return RoundToInt(32.0f * cell); }
+
 namespace {
 
 // A band of the lift picture: its rows in the sheet (from the lift's row),
@@ -70,7 +71,7 @@ constexpr TLiftBand kLiftWhole{0, 128, 32, -3};
 // one chosen.
 void DrawLiftBands(const TLiftBand& drawn, const TLiftBand& lit) {
   const auto& t = Stage.LiftObjects;
-  const plat::Bitmap& sheet = DataSheet(31);
+  const plat::Bitmap& sheet = AssetSheet(shLifts);
   for (int i = 1; i <= t.Count; ++i) {
     const int r = LiftRow(t.LiftType[i]);
     if (r < 0) continue;
@@ -98,9 +99,9 @@ void DrawBalloons() {
   const int col = 32 * Stage.WarpAnimFrame;  // balloons share the warps' cycle
   for (int i = 1; i <= t.Count; ++i) {
     const int px = CellPixel(t.X[i]), py = CellPixel(t.Y[i]);
-    BlitMaskedX(DataSheet(1), col, 128, row, 32, 32, Back(), px, py);
+    BlitMaskedX(AssetSheet(shBalloons), col, 128, row, 32, 32, Back(), px, py);
     if (Carried(1, i))
-      BlitSilhouetteAt(DataSheet(1), col, 128, row, 32, 32, Back(), px, py, CarriedHighlight());
+      BlitSilhouetteAt(AssetSheet(shBalloons), col, 128, row, 32, 32, Back(), px, py, CarriedHighlight());
   }
 }
 
@@ -109,9 +110,9 @@ void DrawJumpStands() {
   for (int i = 1; i <= t.Count; ++i) {
     const int px = CellPixel(t.X[i]), py = CellPixel(t.Y[i]);
     const int col = 32 * t.StandPhase[i];
-    BlitMasked(DataSheet(2), col, 0, 40, 32, 40, Back(), px, py - 8);
+    BlitMasked(AssetSheet(shJumpStands), col, 0, 40, 32, 40, Back(), px, py - 8);
     if (Carried(2, i))
-      BlitSilhouette(DataSheet(2), col, 0, 40, 32, 40, Back(), px, py - 8, CarriedHighlight());
+      BlitSilhouette(AssetSheet(shJumpStands), col, 0, 40, 32, 40, Back(), px, py - 8, CarriedHighlight());
   }
 }
 
@@ -120,9 +121,9 @@ void DrawOneShotStands(const TMovablePassOptions& options) {
   for (int i = 1; i <= t.Count; ++i) {
     const int px = CellPixel(t.X[i]), py = CellPixel(t.Y[i]);
     const int col = 32 * t.StandPhase[i];
-    BlitMasked(DataSheet(21), col, 0, 45, 32, 45, Back(), px, py - 13);
+    BlitMasked(AssetSheet(shOneShotStands), col, 0, 45, 32, 45, Back(), px, py - 13);
     if (Carried(3, i))
-      BlitSilhouette(DataSheet(21), col, 0, 45, 32, 45, Back(), px, py - 13, CarriedHighlight());
+      BlitSilhouette(AssetSheet(shOneShotStands), col, 0, 45, 32, 45, Back(), px, py - 13, CarriedHighlight());
     // A stand that has launched the player is spent: one draw decides
     // whether it also gets the seal tag. Phases 6 and 7 no longer meet the
     // test, so each stand decides once. The phase goes to the slot that met
@@ -145,17 +146,18 @@ void DrawSwitches() {
   const int v = Stage.Attr.SwitchVariant;
   const int a = Stage.SwitchAnimFrame;
   for (int i = 1; i <= t.Count; ++i) {
-    int sheet = 26, col;
+    TSheet sheet = shSwitches;
+    int col;
     const int isA = t.SwitchIsA[i];
     if (isA != 0 && isA != 1) continue;
     switch (v) {
       case 0: col = isA ? 32 * a : 64; break;
-      case 1: sheet = 27, col = isA ? 32 * a : 128; break;
+      case 1: sheet = shSwitchesAlt, col = isA ? 32 * a : 128; break;
       case 2: col = isA ? 32 * a + 256 : 320; break;
       case 3: col = isA ? 32 * a + 352 : 416; break;
       default: continue;
     }
-    BlitMasked(DataSheet(sheet), col, 0, 32, 32, 32, Back(), CellPixel(t.X[i]), CellPixel(t.Y[i]));
+    BlitMasked(AssetSheet(sheet), col, 0, 32, 32, 32, Back(), CellPixel(t.X[i]), CellPixel(t.Y[i]));
   }
 }
 
@@ -164,10 +166,10 @@ void DrawConveyorReversers(const TMovablePassOptions& options) {
   const int col = 32 * Stage.Attr.ConveyorReverserVariant + 96;
   for (int i = 1; i <= t.Count; ++i) {
     const int px = CellPixel(t.X[i]), py = CellPixel(t.Y[i]);
-    BlitMasked(DataSheet(26), col, 0, 32, 32, 32, Back(), px, py);
+    BlitMasked(AssetSheet(shSwitches), col, 0, 32, 32, 32, Back(), px, py);
     const int f = t.ReverserFlash[i];
     if (f > 0) {
-      BlitSilhouette(DataSheet(26), col, 0, 32, 32, 32, Back(), px, py, Grey(255 - 18 * f));
+      BlitSilhouette(AssetSheet(shSwitches), col, 0, 32, 32, 32, Back(), px, py, Grey(255 - 18 * f));
       if (options.CountReverserFlash) {
         t.ReverserFlash[i] = static_cast<std::uint8_t>(f - 1);
         Stage.ConveyorFlash = static_cast<std::uint8_t>(f - 1);
@@ -187,7 +189,7 @@ void DrawMovableObjects(const TMovablePassOptions& options) {
 }
 
 void DrawGate(int x, int y, int s, int flashCounter) {
-  const plat::Bitmap& sheet = DataM1Sheet();
+  const plat::Bitmap& sheet = AssetSheet(shFixtures);
   if (s <= 1) {
     BlitMasked(sheet, 128, 0, 32, 32, 32, Back(), x, y);
   } else if (s <= 21) {
@@ -251,7 +253,7 @@ void DrawStandPops(bool advance) {
     const int q = p / 3;
     const int side = 4 * q + 34;
     const int px = CellPixel(t.X[i]), py = CellPixel(t.Y[i]);
-    StretchMasked(DataSheet(4), 32 * q, 0, 32, side, side, Back(), px - 2 * q - 1, py - 2 * q + 1,
+    StretchMasked(AssetSheet(shClouds), 32 * q, 0, 32, side, side, Back(), px - 2 * q - 1, py - 2 * q + 1,
                   32, 32);
     if (advance) t.PopFrame[i] = static_cast<std::uint8_t>(p + 1);
   }

@@ -10,6 +10,9 @@
 // lowest three rows.
 #pragma once
 
+// A float position's pixel: 32 * cell, rounded.
+int CellPixel(float cell);
+
 struct TMovablePassOptions {
   // A spent one-shot stand's seal-tag decision plays SndVanish.
   bool SealSound = true;

@@ -1,8 +1,7 @@
 #include "render/object_passes.h"
 
-#include "render/replay_end.h"
-#include "render/stage_frame.h"
 #include "shell/draw.h"
+#include "shell/music.h"
 #include "shell/screens.h"
 #include "shell/surfaces.h"
 #include "stage/model/stage_model.h"
@@ -11,7 +10,8 @@ namespace {
 
 
 // Codes that keep their cell when a vanish animation under them ends.
-constexpr TCodeSet MovedInCodes{5, 6, 22, 23, 24, 27, 28, 29, 30, 31};
+constexpr TCodeSet MovedInCodes{tcBalloon, tcJumpStand, tcSwitchA, tcSwitchB, tcOneShotStand,
+    tcConveyorReverser, tcLift, tcLift1, tcLift2, tcLift3};
 
 struct TRowPair {
   int picture;
@@ -46,7 +46,7 @@ void DrawKeyDoors(const TFixedPassOptions& options) {
   const auto& t = Stage.KeyDoorObjects;
   for (int i = 1; i <= t.Count; ++i) {
     if (t.State[i] == 0)
-      BlitMasked(DataM1Sheet(), 64, 0, 32, 32, 32, Back(), 32 * t.X[i], 32 * t.Y[i]);
+      BlitMasked(AssetSheet(shFixtures), 64, 0, 32, 32, 32, Back(), 32 * t.X[i], 32 * t.Y[i]);
     else if (t.State[i] == 1 && options.DoorFlash)
       DrawKeyDoorFlash(t.X[i], t.Y[i]);
   }
@@ -60,7 +60,7 @@ void DrawKeys(const TFixedPassOptions& options) {
     if (s == 0) {
       int pic, mask;
       if (KeyRowsOf(Stage.Attr.KeyVariant, pic, mask))
-        BlitMasked(DataSheet(3), 32 * Stage.KeyAnimFrame, pic, mask, 32, 32, Back(), x, y);
+        BlitMasked(AssetSheet(shKeys), 32 * Stage.KeyAnimFrame, pic, mask, 32, 32, Back(), x, y);
     } else if (s <= 20) {
       // The burst: a widening ring round a shrinking-then-growing disc.
       const plat::Colour g = Grey(200 - 10 * s);
@@ -84,7 +84,7 @@ void DrawMagicBalls(const TFixedPassOptions& options) {
     if (s == 0) {
       const int v = Stage.Attr.MagicBallVariant;
       if (v <= 5)
-        BlitMasked(DataSheet(3), 32 * Stage.ItemAnimFrame, kMagicBallRows[v].picture,
+        BlitMasked(AssetSheet(shKeys), 32 * Stage.ItemAnimFrame, kMagicBallRows[v].picture,
                    kMagicBallRows[v].mask, 32, 32, Back(), x, y);
     } else if (s <= 20) {
       // Four small discs fly apart along the diagonals.
@@ -126,7 +126,7 @@ void DrawClouds(const TFixedPassOptions& options) {
   const int a = Stage.ItemAnimFrame;
   const int b = a % 2;  // a one-pixel bob
   const int v = Stage.Attr.CloudVariant;
-  const plat::Bitmap& sheet = DataSheet(4);
+  const plat::Bitmap& sheet = AssetSheet(shClouds);
   for (int i = 1; i <= t.Count; ++i) {
     const int x = 32 * t.X[i], y = 32 * t.Y[i];
     const int c = t.CloudPressed[i];
@@ -173,7 +173,7 @@ namespace {
 void DrawConveyor(int x, int y, int px, bool leftTable) {
   const int v = Stage.Attr.ConveyorVariant;
   const int f = Stage.ConveyorFlash;
-  const plat::Bitmap& sheet = DataSheet(6);
+  const plat::Bitmap& sheet = AssetSheet(shConveyors);
   auto sideBySide = [&](int row, int k) {
     BlitMaskedX(sheet, px, 256, row, 32, 32, Back(), x, y);
     if (f > 0) BlitSilhouetteAt(sheet, px, 256, row, 32, 32, Back(), x, y, Grey(255 - k * f));
@@ -220,7 +220,7 @@ void DrawConveyors() {
 void DrawBarrierPicture(int x, int y) {
   const int fl = Stage.BarrierFlicker;
   const int col = fl >= 80 && fl <= 83 ? 32 : fl >= 84 && fl <= 87 ? 64 : fl >= 88 && fl <= 91 ? 96 : 0;
-  BlitMasked(DataSheet(10), col, 32 * Stage.Attr.BarrierVariant, 96, 32, 32, Back(), 32 * x,
+  BlitMasked(AssetSheet(shBarriers), col, 32 * Stage.Attr.BarrierVariant, 96, 32, 32, Back(), 32 * x,
              32 * y);
 }
 
@@ -250,7 +250,7 @@ void DrawOnOffBlocks() {
       pic = 96;
     else
       continue;  // 14 and above
-    BlitMaskedX(DataSheet(24), pic, pic + 128, row, 32, 32, Back(), 32 * t.X[i], 32 * t.Y[i]);
+    BlitMaskedX(AssetSheet(shOnOffBlocks), pic, pic + 128, row, 32, 32, Back(), 32 * t.X[i], 32 * t.Y[i]);
   }
 }
 
@@ -258,7 +258,7 @@ void DrawRopeLadders(const TFixedPassOptions& options) {
   auto& S = Stage;
   auto& t = S.RopeLadderObjects;
   const int v = S.Attr.RopeLadderVariant;
-  const plat::Bitmap& sheet = DataSheet(25);
+  const plat::Bitmap& sheet = AssetSheet(shRopeLadders);
   for (int i = 1; i <= t.Count; ++i) {
     const int x = 32 * t.X[i], y = 32 * t.Y[i];
     const int s = t.State[i];
@@ -305,14 +305,14 @@ void DrawWarps() {
     return;  // 16 and above: both warp cells hidden
   const int n = t.Count < 2 ? t.Count : 2;
   for (int i = 1; i <= n; ++i)
-    BlitMaskedX(DataSheet(28), 32 * Stage.WarpAnimFrame, 128, row, 32, 32, Back(), 32 * t.X[i],
+    BlitMaskedX(AssetSheet(shWarps), 32 * Stage.WarpAnimFrame, 128, row, 32, 32, Back(), 32 * t.X[i],
                 32 * t.Y[i]);
 }
 
 void DrawInertWarps() {
   const auto& t = Stage.InertWarpObjects;
   for (int i = 1; i <= t.Count; ++i)
-    BlitMaskedX(DataSheet(17), 32 * Stage.InertWarpAnimFrame, 192, 0, 32, 32, Back(), 32 * t.X[i],
+    BlitMaskedX(AssetSheet(shInertWarps), 32 * Stage.InertWarpAnimFrame, 192, 0, 32, 32, Back(), 32 * t.X[i],
                 32 * t.Y[i]);
 }
 
@@ -321,19 +321,19 @@ void DrawUpdrafts() {
   const int v = Stage.Attr.UpdraftVariant;
   const int f = Stage.UpdraftAnimFrame;
   for (int i = 1; i <= t.Count; ++i)
-    BlitMasked(DataSheet(23), 32 * v, 32 * f, 32 * f + 128, 32, 32, Back(), 32 * t.X[i],
+    BlitMasked(AssetSheet(shUpdrafts), 32 * v, 32 * f, 32 * f + 128, 32, 32, Back(), 32 * t.X[i],
                32 * t.Y[i]);
 }
 
 void DrawHandles() {
   const auto& t = Stage.HandleObjects;
   for (int i = 1; i <= t.Count; ++i)
-    BlitMasked(DataSheet(26), 224, 0, 32, 32, 32, Back(), 32 * t.X[i], 32 * t.Y[i]);
+    BlitMasked(AssetSheet(shSwitches), 224, 0, 32, 32, 32, Back(), 32 * t.X[i], 32 * t.Y[i]);
 }
 
 void DrawGoal() {
   const bool heroine = Stage.CharacterNo == 0;
-  BlitMasked(DataSheet(5), 32 * Stage.GoalAnimFrame, heroine ? 64 : 0, heroine ? 96 : 32, 32, 32,
+  BlitMasked(AssetSheet(shGoal), 32 * Stage.GoalAnimFrame, heroine ? 64 : 0, heroine ? 96 : 32, 32, 32,
              Back(), 32 * Stage.GoalX, 32 * Stage.GoalY);
 }
 
@@ -361,4 +361,28 @@ void DrawFixedObjects(const TFixedPassOptions& options) {
   DrawUpdrafts();
   DrawHandles();
   DrawGoal();
+}
+
+void DrawKeyDoorFlash(int x, int y) {
+  const int n = Stage.DoorFrame;
+  BlitMasked(AssetSheet(shFixtures), 64, 0, 32, 32, 32, Back(), 32 * x, 32 * y);
+  if (n == 1) PlaySoundEffect(SoundEffect(SndDoorOpen));
+  if (n < 32)
+    BlitSilhouette(AssetSheet(shFixtures), 64, 0, 32, 32, 32, Back(), 32 * x, 32 * y,
+                   Grey(230 - 3 * n));
+}
+
+void DrawBarrierVanishEffect() {
+  if (Stage.BarriersGone != 0) return;
+  const auto& t = Stage.BarrierObjects;
+  const int k = Stage.MagicBallsDoneFrame;
+  for (int i = 1; i <= t.Count; ++i) {
+    const float x = 32.0f * t.X[i], y = 32.0f * t.Y[i];
+    if (k < 30) {
+      DrawBarrierPicture(t.X[i], t.Y[i]);
+      DrawRoundBox(Grey(6 * k), bsSolid, pmMerge, x, y, x + 32, y + 32, 18, 18);
+    } else {
+      DrawRoundBox(Grey(375 - 7 * k), bsSolid, pmMerge, x, y, x + 32, y + 32, 18, 18);
+    }
+  }
 }

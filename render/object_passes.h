@@ -68,3 +68,11 @@ bool KeyRowsOf(int variant, int& pictureRow, int& maskRow);
 // a lift has moved in (codes 5, 6, 22, 23, 24, 27 and 28-31 stay). Returns
 // true when it wrote 0. A cell outside the field is left alone.
 bool ClearVanishedCell(int x, int y);
+
+// The key door at cell (x, y) while it opens (state 1): the shut door
+// lightened more in every frame of DoorFrame; SndDoorOpen in every frame
+// drawn with DoorFrame 1.
+void DrawKeyDoorFlash(int x, int y);
+// In place of the barrier pass while SequencePhase is 2: the barriers
+// whiten, then only their glow is left and fades.
+void DrawBarrierVanishEffect();

@@ -25,7 +25,7 @@ constexpr TSparkleOffsets kSparkleOffsets[5] = {
     {-10, 22, -6, 26}, {-7, 25, -9, 23}, {-7, 25, -9, 23}, {-7, 25, -9, 23}, {-8, 25, -9, 24}};
 
 void DrawIcon(int column, int row, int x, int y) {
-  BlitMasked(Surfaces.AssetBitmaps[kSheetPlayer1], column, row, row + kIconMaskOffset, kIconSize,
+  BlitMasked(AssetSheet(shChara1), column, row, row + kIconMaskOffset, kIconSize,
              kIconSize, Surfaces.BackBuffer, x, y);
 }
 
@@ -60,25 +60,25 @@ void DrawLandingSparkle() {
   const int column = 16 * ((S.SparkleFrame - 1) / 2);
   const int x = 32 * S.SparkleX;
   const int y = 32 * S.SparkleY + 20;
-  const plat::Bitmap& sheet = Surfaces.AssetBitmaps[kSheetLandSparkle];
+  const plat::Bitmap& sheet = AssetSheet(shLandSparkle);
   BlitMasked(sheet, column, 0, 16, 16, 16, Surfaces.BackBuffer, x + dl, y);
   BlitMasked(sheet, column, 32, 48, 16, 16, Surfaces.BackBuffer, x + dr, y);
 }
 
 }  // namespace
 
-int PlayerSheet(int character) {
+TSheet PlayerSheet(int character) {
   switch (character) {
     case 1:
-      return kSheetPlayer1;
+      return shChara1;
     case 2:
-      return kSheetPlayer2;
+      return shChara2;
     case 3:
-      return kSheetPlayer3;
+      return shChara3;
     case 4:
-      return kSheetPlayer4;
+      return shChara4;
     default:
-      return kSheetPlayer0;
+      return shChara0;
   }
 }
 
@@ -105,23 +105,23 @@ plat::Colour FrontSealedGlowColour(int m) { return plat::Rgb(255, 255 - 42 * m, 
 int FrameOriginX() { return RoundToInt(Stage.PlayerX * 32.0f); }
 int FrameOriginY() { return RoundToInt(Stage.PlayerY * 32.0f); }
 
-TSpriteFrame SpriteFrame32(int sheet, int x, int y) {
+TSpriteFrame SpriteFrame32(TSheet sheet, int x, int y) {
   return SpriteFrame32Mask(sheet, x, y, y + 32);
 }
 
-TSpriteFrame SpriteFrame32Mask(int sheet, int x, int y, int maskY) {
+TSpriteFrame SpriteFrame32Mask(TSheet sheet, int x, int y, int maskY) {
   return {sheet, x, y, maskY, 32, 32, FrameOriginX(), FrameOriginY()};
 }
 
 void DrawSpriteFrame(const TSpriteFrame& f) {
-  BlitMasked(Surfaces.AssetBitmaps[f.sheet], f.x, f.y, f.maskY, f.w, f.h, Surfaces.BackBuffer,
+  BlitMasked(AssetSheet(f.sheet), f.x, f.y, f.maskY, f.w, f.h, Surfaces.BackBuffer,
              f.destX, f.destY);
 }
 
 int SpriteGlowPhase() { return MainUnit.FrameCounter % 4; }
 
 void DrawGlowOf(const TSpriteFrame& f, plat::Colour sealed, bool forbiddenOnly) {
-  const plat::Bitmap& sheet = Surfaces.AssetBitmaps[f.sheet];
+  const plat::Bitmap& sheet = AssetSheet(f.sheet);
   if (Stage.ForbiddenGlow == 1)
     BlitSilhouette(sheet, f.x, f.y, f.maskY, f.w, f.h, Surfaces.BackBuffer, f.destX, f.destY,
                    ForbiddenGlowColour(SpriteGlowPhase()));
@@ -143,7 +143,7 @@ void DrawFrameWithGlow(const TSpriteFrame& f) {
 
 TSpriteFrame JumpFrame4(int column) {
   const int row = 448 + 80 * Stage.PlayerFacing;
-  return {kSheetPlayer4, column, row, row + 40, 40, 40, FrameOriginX() - 4, FrameOriginY() - 2};
+  return {shChara4, column, row, row + 40, 40, 40, FrameOriginX() - 4, FrameOriginY() - 2};
 }
 
 void DrawJumpFrame4(int column) {
@@ -158,7 +158,7 @@ void DrawJumpFrame4(int column) {
 void DrawPlainFallFrame4() {
   const auto& S = Stage;
   DrawFrameWithGlow(
-      SpriteFrame32(kSheetPlayer4, 96 - 64 * S.PlayerFacing - 32 * (S.WalkFrame % 2), 128));
+      SpriteFrame32(shChara4, 96 - 64 * S.PlayerFacing - 32 * (S.WalkFrame % 2), 128));
 }
 
 // The dispatcher.

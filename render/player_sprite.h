@@ -8,19 +8,10 @@
 #pragma once
 
 #include "platform/bitmap.h"
+#include "shell/files/sheet_names.h"
 
-// AssetBitmaps entries of the sheets the player sprite reads.
-inline constexpr int kSheetPlayer0 = 33;       // character 0
-inline constexpr int kSheetPlayer1 = 38;       // character 1, also the emote and doze icons
-inline constexpr int kSheetPlayer2 = 5;        // character 2
-inline constexpr int kSheetPlayer2Front = 13;  // character 2's front frames and dance
-inline constexpr int kSheetPlayer3 = 19;       // character 3
-inline constexpr int kSheetPlayer4 = 42;       // character 4
-inline constexpr int kSheetLandSparkle = 20;   // the landing sparkle
-
-// The player sheet of character 0-4 (an AssetBitmaps entry); character 0's
-// for any other value.
-int PlayerSheet(int character);
+// The player sheet of character 0-4; character 0's for any other value.
+TSheet PlayerSheet(int character);
 
 // Glow colours for FrameCounter mod 4 = m: the forbidden floor's white, the
 // sealed floor's tint of each character, and the green tint of the front

@@ -101,16 +101,16 @@ void DrawFallBlock() {
   if (S.DoorFrame >= 1 && S.DoorFrame <= 33) {
     // While a key door opens the player is shown standing.
     if (ch == 0)
-      DrawFrameWithGlow(SpriteFrame32(kSheetPlayer0, 0, 64 * F));
+      DrawFrameWithGlow(SpriteFrame32(shChara0, 0, 64 * F));
     else if (ch == 1)
-      DrawFrameWithGlow(SpriteFrame32(kSheetPlayer1, 128 * F, 256));
+      DrawFrameWithGlow(SpriteFrame32(shChara1, 128 * F, 256));
     else
       DrawFrameWithGlow(SpriteFrame32(PlayerSheet(ch), 32 * WF, 64 * F));
     return;
   }
   switch (ch) {
     case 3:
-      DrawFrameWithGlow(SpriteFrame32(kSheetPlayer3, 64 * F + 32 * ((WF % 8) / 4), 128));
+      DrawFrameWithGlow(SpriteFrame32(shChara3, 64 * F + 32 * ((WF % 8) / 4), 128));
       break;
     case 4:
       DrawFallFrame4();
@@ -130,13 +130,13 @@ void DrawUpdraftRiseBlock() {
   const int WF = S.WalkFrame;
   switch (S.CharacterNo) {
     case 3:
-      DrawFrameWithGlow(SpriteFrame32(kSheetPlayer3, 64 * F + 32 * ((WF % 8) / 4), 128));
+      DrawFrameWithGlow(SpriteFrame32(shChara3, 64 * F + 32 * ((WF % 8) / 4), 128));
       break;
     case 4: {
       // Turning on the spot in the front row, two frames per step.
       const int step = (8 - S.ActionFrames) / 2;
       const int column = F == fcRight ? (96 - 32 * step) % 128 : (32 + 32 * step) % 128;
-      DrawFrameWithGlow(SpriteFrame32Mask(kSheetPlayer4, column, 736, 768));
+      DrawFrameWithGlow(SpriteFrame32Mask(shChara4, column, 736, 768));
       break;
     }
     default:
@@ -151,7 +151,7 @@ void DrawStandLaunchBlock() {
   S.SettleTimer = 0;
   const int F = S.PlayerFacing;
   const int WF = S.WalkFrame;  // the launch's frame counter
-  const int sheet = PlayerSheet(S.CharacterNo);
+  const TSheet sheet = PlayerSheet(S.CharacterNo);
   if (S.CharacterNo == 4) {
     if (WF == 0 || WF == 3)
       DrawFrameWithGlow(SpriteFrame32(sheet, 0, 64 * F));
@@ -195,7 +195,7 @@ void DrawLandBlock() {
       else
         column = AF == 4 ? 0 : (AF == 2 || AF == 3) ? 32 : AF <= 1 ? 64 : -1;
     }
-    if (column >= 0) DrawFrameWithGlow(SpriteFrame32(kSheetPlayer1, 96 * F + column, 384));
+    if (column >= 0) DrawFrameWithGlow(SpriteFrame32(shChara1, 96 * F + column, 384));
     return;
   }
   const int column = (ch == 0 || !settle) ? 64 * F + 128 : 64 * F + 160;
@@ -208,7 +208,7 @@ void DrawWindUpBlock() {
   const int F = S.PlayerFacing;
   const int second = S.PlayerAction == paCloudPress2 ? 1 : 0;
   if (S.CharacterNo == 4)
-    DrawFrameWithGlow(SpriteFrame32(kSheetPlayer4, 96 * F + 32 * second, 384));
+    DrawFrameWithGlow(SpriteFrame32(shChara4, 96 * F + 32 * second, 384));
   else
     DrawFrameWithGlow(SpriteFrame32(PlayerSheet(S.CharacterNo), 128 * F + 32 * second, 320));
 }
@@ -226,7 +226,7 @@ void DrawRise3() {
   int column;
   if (A == paRiseCarrying) {
     if (P != 1) {
-      DrawFrameWithGlow(SpriteFrame32(kSheetPlayer3, 128 * F + 96, 320));
+      DrawFrameWithGlow(SpriteFrame32(shChara3, 128 * F + 96, 320));
       return;
     }
     column = 224 - 32 * AF;
@@ -240,7 +240,7 @@ void DrawRise3() {
     const bool low = P == 2 || P == 17 || P == 19 || P == 20 || P == 22;
     column = low ? 256 - 32 * AF : 32 * h + 128 * rising;
   }
-  DrawFrameWithGlow(SpriteFrame32(kSheetPlayer3, column, 384 + 64 * F));
+  DrawFrameWithGlow(SpriteFrame32(shChara3, column, 384 + 64 * F));
 }
 
 // Poses 10-15 count up to 16, one per drawn frame.
@@ -349,9 +349,9 @@ void DrawRiseBlock() {
           ((A == paDescend || A == paDescendRight || A == paDescendLeft) && AF <= 4) ||
           ((A == paDriftRight || A == paDriftLeft) && AF <= 3);
       if (landing)
-        DrawFrameWithGlow(SpriteFrame32(kSheetPlayer0, 0, 64 * F));
+        DrawFrameWithGlow(SpriteFrame32(shChara0, 0, 64 * F));
       else
-        DrawFrameWithGlow(SpriteFrame32(kSheetPlayer0, 128 * F + 96, 320));
+        DrawFrameWithGlow(SpriteFrame32(shChara0, 128 * F + 96, 320));
       break;
     }
     case 3:

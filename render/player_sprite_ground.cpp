@@ -32,15 +32,15 @@ void DrawSideFrame() {
       const int st = S.SettleTimer;
       TSpriteFrame f;
       if (S.LandingPoseTimer > 0 && st == 0)
-        f = SpriteFrame32(kSheetPlayer0, 64 * F + 160, 128);
+        f = SpriteFrame32(shChara0, 64 * F + 160, 128);
       else if (st >= 17 && st <= 20)
-        f = SpriteFrame32(kSheetPlayer0, 160, 64 * F);
+        f = SpriteFrame32(shChara0, 160, 64 * F);
       else if (st >= 21 && st <= 24)
-        f = SpriteFrame32(kSheetPlayer0, 192, 64 * F);
+        f = SpriteFrame32(shChara0, 192, 64 * F);
       else if (st >= 25 && st <= 28)
-        f = SpriteFrame32(kSheetPlayer0, 224, 64 * F);
+        f = SpriteFrame32(shChara0, 224, 64 * F);
       else
-        f = SpriteFrame32(kSheetPlayer0, 32 * (st / 3), 64 * F);
+        f = SpriteFrame32(shChara0, 32 * (st / 3), 64 * F);
       DrawFrameWithGlow(f);
       // The settle run ends at 24; a run started above 24 plays once more
       // from 5.
@@ -50,10 +50,10 @@ void DrawSideFrame() {
     }
     case 1:
       if ((WF == 0 || WF == 4) && S.SpriteHoldTimer == 0) {
-        DrawFrameWithGlow(SpriteFrame32(kSheetPlayer1, 128 * F, 256));
+        DrawFrameWithGlow(SpriteFrame32(shChara1, 128 * F, 256));
       } else {
         if (WF != 0 && WF != 4) S.SpriteHoldTimer = 3;
-        DrawFrameWithGlow(SpriteFrame32(kSheetPlayer1, 32 * WF, 64 * F));
+        DrawFrameWithGlow(SpriteFrame32(shChara1, 32 * WF, 64 * F));
       }
       break;
     default:
@@ -73,34 +73,36 @@ struct TFrontStep {
 };
 
 struct TFrontCycle {
-  int sheet, maskRow;
+  TSheet sheet;
+  int maskRow;
   int stepCount;
   std::array<TFrontStep, 8> steps;
-  int glowSheet, glowColumn, glowMaskRow;
+  TSheet glowSheet;
+  int glowColumn, glowMaskRow;
   bool greenSealed;  // the front-facing sealed colour instead of the character's
 };
 
 const TFrontCycle& FrontCycle(int character) {
   // clang-format off
   static const std::array<TFrontCycle, 5> kCycles = {{
-      {kSheetPlayer0, 704, 8,
+      {shChara0, 704, 8,
        {{{400, 0, 640}, {405, 32, 640}, {410, 64, 640}, {415, 96, 640},
          {436, 0, 672}, {441, 32, 672}, {446, 64, 672}, {451, 96, 672}}},
-       kSheetPlayer0, 0, 704, false},
-      {kSheetPlayer1, 416, 4,
+       shChara0, 0, 704, false},
+      {shChara1, 416, 4,
        {{{399, 192, 384}, {405, 224, 384}, {421, 192, 384}, {427, 224, 384}}},
-       kSheetPlayer1, 0, 32, true},
-      {kSheetPlayer2Front, 228, 4,
+       shChara1, 0, 32, true},
+      {shChara2Front, 228, 4,
        {{{399, 0, 196}, {404, 32, 196}, {409, 64, 196}, {414, 96, 196}}},
-       kSheetPlayer2Front, 0, 32, true},
+       shChara2Front, 0, 32, true},
       // Two short runs, three counts a frame: 192, 224, then 0 to 128.
-      {kSheetPlayer3, 608, 8,
+      {shChara3, 608, 8,
        {{{399, 160, 576}, {402, 192, 576}, {405, 224, 576}, {408, 0, 576},
          {411, 32, 576}, {414, 64, 576}, {417, 96, 576}, {420, 128, 576}}},
-       kSheetPlayer3, 160, 608, false},
-      {kSheetPlayer4, 768, 4,
+       shChara3, 160, 608, false},
+      {shChara4, 768, 4,
        {{{399, 0, 736}, {404, 128, 736}, {410, 160, 736}, {415, 192, 736}}},
-       kSheetPlayer4, 0, 768, false},
+       shChara4, 0, 768, false},
   }};
   // clang-format on
   return kCycles[character >= 0 && character <= 4 ? character : 0];
@@ -126,21 +128,21 @@ bool Gag0(int t, int F) {
   const int blinkA = 96 * F + 32, blinkB = 96 * F + 64;
   if (InWindows(t,
                 {{949, 953}, {959, 963}, {1076, 1080}, {1086, 1090}, {1204, 1208}, {1214, 1218}})) {
-    DrawSpriteFrame(SpriteFrame32(kSheetPlayer0, blinkA, 384));
+    DrawSpriteFrame(SpriteFrame32(shChara0, blinkA, 384));
     return true;
   }
   if (InWindows(t, {{954, 958}, {1081, 1085}, {1209, 1213}})) {
-    DrawSpriteFrame(SpriteFrame32(kSheetPlayer0, blinkB, 384));
+    DrawSpriteFrame(SpriteFrame32(shChara0, blinkB, 384));
     return true;
   }
   if (InWindows(
           t,
           {{1004, 1008}, {1014, 1018}, {1126, 1130}, {1136, 1140}, {1260, 1264}, {1270, 1274}})) {
-    DrawSpriteFrame(SpriteFrame32(kSheetPlayer0, blinkA, 448));
+    DrawSpriteFrame(SpriteFrame32(shChara0, blinkA, 448));
     return true;
   }
   if (InWindows(t, {{1009, 1013}, {1131, 1135}, {1265, 1269}})) {
-    DrawSpriteFrame(SpriteFrame32(kSheetPlayer0, blinkB, 448));
+    DrawSpriteFrame(SpriteFrame32(shChara0, blinkB, 448));
     return true;
   }
   int column = -1;
@@ -170,7 +172,7 @@ bool Gag0(int t, int F) {
   else if (InWindows(t, {{2151, 2170}, {2311, 2330}}))
     column = 256;
   if (column < 0) return false;
-  DrawSpriteFrame(SpriteFrame32(kSheetPlayer0, column, 576 - 64 * F));
+  DrawSpriteFrame(SpriteFrame32(shChara0, column, 576 - 64 * F));
   return true;
 }
 
@@ -200,26 +202,26 @@ bool Gag1(int t, int F) {
   else if (InWindows(t, {{2076, 2081}, {2216, 2221}}))
     column = 96, row = 512;
   if (column < 0) return false;
-  DrawSpriteFrame(SpriteFrame32(kSheetPlayer1, 128 * F + column, row));
+  DrawSpriteFrame(SpriteFrame32(shChara1, 128 * F + column, row));
   return true;
 }
 
 bool Gag2(int t, int F) {
-  const plat::Bitmap& second = Surfaces.AssetBitmaps[kSheetPlayer2Front];
+  const plat::Bitmap& second = AssetSheet(shChara2Front);
   const int x0 = FrameOriginX(), y0 = FrameOriginY();
   if (InWindows(t,
                 {{950, 954}, {961, 965}, {1085, 1089}, {1096, 1100}, {1220, 1224}, {1231, 1235}}))
-    DrawSpriteFrame(SpriteFrame32(kSheetPlayer2, 64 * F, 384));
+    DrawSpriteFrame(SpriteFrame32(shChara2, 64 * F, 384));
   else if (InWindows(t, {{955, 960}, {1090, 1095}, {1225, 1230}}))
-    DrawSpriteFrame(SpriteFrame32(kSheetPlayer2, 64 * F + 32, 384));
+    DrawSpriteFrame(SpriteFrame32(shChara2, 64 * F + 32, 384));
   else if (InWindows(t, {{1379, 1530}}))
-    DrawSpriteFrame(SpriteFrame32(kSheetPlayer2Front, 0, 64));
+    DrawSpriteFrame(SpriteFrame32(shChara2Front, 0, 64));
   else if (InWindows(t, {{1531, 1986}}))
-    DrawSpriteFrame(SpriteFrame32(kSheetPlayer2Front, 32 * (((t - 1531) % 32) / 8), 64));
+    DrawSpriteFrame(SpriteFrame32(shChara2Front, 32 * (((t - 1531) % 32) / 8), 64));
   else if (t == 1987 || t == 2022)
-    DrawSpriteFrame(SpriteFrame32(kSheetPlayer2Front, 0, 0));
+    DrawSpriteFrame(SpriteFrame32(shChara2Front, 0, 0));
   else if (InWindows(t, {{1988, 2021}}))
-    DrawSpriteFrame(SpriteFrame32(kSheetPlayer2Front, 32 * (((t - 1988) % 8) / 2), 0));
+    DrawSpriteFrame(SpriteFrame32(shChara2Front, 32 * (((t - 1988) % 8) / 2), 0));
   else if (InWindows(t, {{2023, 2034}, {2045, 2050}}))
     // The bow: masks beside the pictures in the same row.
     BlitMaskedX(second, 0, 64, 128, 32, 32, Surfaces.BackBuffer, x0, y0);
@@ -233,7 +235,7 @@ bool Gag2(int t, int F) {
 bool Gag3(int t, int F) {
   const int row = 512 + 64 * F;
   if (InWindows(t, {{950, 1147}})) {
-    DrawSpriteFrame(SpriteFrame32(kSheetPlayer3, 32 * (((t - 950) / 6) % 8), 64 * F));
+    DrawSpriteFrame(SpriteFrame32(shChara3, 32 * (((t - 950) / 6) % 8), 64 * F));
     return true;
   }
   if (InWindows(t, {{1153, 1158},
@@ -252,7 +254,7 @@ bool Gag3(int t, int F) {
                     {1329, 1334},
                     {1343, 1348},
                     {1356, 1361}})) {
-    DrawSpriteFrame(SpriteFrame32(kSheetPlayer3, 64 * F + 160, 128));
+    DrawSpriteFrame(SpriteFrame32(shChara3, 64 * F + 160, 128));
     return true;
   }
   if (InWindows(t, {{1159, 1165},
@@ -263,24 +265,24 @@ bool Gag3(int t, int F) {
                     {1295, 1301},
                     {1322, 1328},
                     {1349, 1355}})) {
-    DrawSpriteFrame(SpriteFrame32(kSheetPlayer3, 64 * F + 128, 128));
+    DrawSpriteFrame(SpriteFrame32(shChara3, 64 * F + 128, 128));
     return true;
   }
   if (InWindows(t, {{1482, 1621}})) {
-    DrawSpriteFrame(SpriteFrame32(kSheetPlayer3, 224, row));
+    DrawSpriteFrame(SpriteFrame32(shChara3, 224, row));
     return true;
   }
   if (InWindows(t, {{1622, 1689}})) {
-    DrawSpriteFrame(SpriteFrame32(kSheetPlayer3, 32 * (((t - 1622) % 32) / 4), row));
+    DrawSpriteFrame(SpriteFrame32(shChara3, 32 * (((t - 1622) % 32) / 4), row));
     return true;
   }
   if (InWindows(t, {{1690, 1770}})) {
-    DrawSpriteFrame(SpriteFrame32(kSheetPlayer3, 32 * (((t - 1684) % 24) / 3), row));
+    DrawSpriteFrame(SpriteFrame32(shChara3, 32 * (((t - 1684) % 24) / 3), row));
     return true;
   }
   if (t < 1771) return false;
   // Flapping faster and faster, then rising and hovering.
-  TSpriteFrame f = SpriteFrame32(kSheetPlayer3, 32 * (((t - 1761) % 16) / 2), row);
+  TSpriteFrame f = SpriteFrame32(shChara3, 32 * (((t - 1761) % 16) / 2), row);
   if (t >= 1911 && t <= 1950) {
     f.destY -= ((t - 1911) % 48) / 8;
   } else if (t >= 1951) {
@@ -294,11 +296,11 @@ bool Gag3(int t, int F) {
 bool Gag4(int t, int F) {
   if (InWindows(t,
                 {{950, 954}, {962, 966}, {1090, 1094}, {1102, 1106}, {1230, 1234}, {1242, 1246}})) {
-    DrawSpriteFrame(SpriteFrame32Mask(kSheetPlayer4, 96 * F, 800, 832));
+    DrawSpriteFrame(SpriteFrame32Mask(shChara4, 96 * F, 800, 832));
     return true;
   }
   if (InWindows(t, {{955, 961}, {1095, 1101}, {1235, 1241}})) {
-    DrawSpriteFrame(SpriteFrame32Mask(kSheetPlayer4, 96 * F + 32, 800, 832));
+    DrawSpriteFrame(SpriteFrame32Mask(shChara4, 96 * F + 32, 800, 832));
     return true;
   }
   // The dance: 37 x 32 frames, the same for both facings.
@@ -312,7 +314,7 @@ bool Gag4(int t, int F) {
   for (const auto& step : kDance) {
     if (t >= step.from && t <= step.to) {
       DrawSpriteFrame(
-          {kSheetPlayer4, step.column, 864, 896, 37, 32, FrameOriginX() - 2, FrameOriginY()});
+          {shChara4, step.column, 864, 896, 37, 32, FrameOriginX() - 2, FrameOriginY()});
       return true;
     }
   }
@@ -365,7 +367,7 @@ void RunDozeIconsAndEmoteStart() {
       const int column = (F == fcRight ? 128 : 208) + 8 * step;
       const int row = 128 + 8 * S.EmoteX;
       const int x = FrameOriginX() + (F == fcRight ? 24 : 0);
-      BlitMasked(Surfaces.AssetBitmaps[kSheetPlayer1], column, row, row + 32, 8, 8,
+      BlitMasked(AssetSheet(shChara1), column, row, row + 32, 8, 8,
                  Surfaces.BackBuffer, x, FrameOriginY() + 3 - s);
     }
   }
@@ -392,7 +394,7 @@ void DrawStandingBlock() {
       break;
     case fcHandle:
       if (S.CharacterNo == 4)
-        DrawFrameWithGlow(SpriteFrame32Mask(kSheetPlayer4, 224, 736, 768));
+        DrawFrameWithGlow(SpriteFrame32Mask(shChara4, 224, 736, 768));
       else
         DrawFrameWithGlow(SpriteFrame32Mask(PlayerSheet(S.CharacterNo), 64, 192, 224));
       break;

@@ -6,12 +6,13 @@
 #include <cstdint>
 
 #include "platform/bitmap.h"
+#include "shell/files/sheet_names.h"
 #include "stage/model/stage_model.h"
 
 // One frame of a sheet: picture at (x, y), mask at (x, maskY), w x h, drawn
 // at (destX, destY).
 struct TSpriteFrame {
-  int sheet = 0;  // AssetBitmaps entry
+  TSheet sheet = shChara0;
   int x = 0;
   int y = 0;
   int maskY = 0;
@@ -27,9 +28,9 @@ int FrameOriginX();
 int FrameOriginY();
 
 // A 32 x 32 frame at the player's origin, mask 32 rows below.
-TSpriteFrame SpriteFrame32(int sheet, int x, int y);
+TSpriteFrame SpriteFrame32(TSheet sheet, int x, int y);
 // The same with the mask in row maskY.
-TSpriteFrame SpriteFrame32Mask(int sheet, int x, int y, int maskY);
+TSpriteFrame SpriteFrame32Mask(TSheet sheet, int x, int y, int maskY);
 
 // Draws the frame with the masked blit.
 void DrawSpriteFrame(const TSpriteFrame& f);

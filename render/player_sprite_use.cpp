@@ -13,19 +13,19 @@ namespace {
 // Frames of the use row: character 0's are 38 wide, character 4's 36 wide
 // (drawn 6F and 4F pixels to the left), the others 32 x 32.
 TSpriteFrame UseFrame0(int column) {
-  TSpriteFrame f = SpriteFrame32(kSheetPlayer0, column, 256);
+  TSpriteFrame f = SpriteFrame32(shChara0, column, 256);
   f.w = 38;
   f.destX -= 6 * Stage.PlayerFacing;
   return f;
 }
 TSpriteFrame UseFrame4(int column) {
-  TSpriteFrame f = SpriteFrame32(kSheetPlayer4, column, 256 + 64 * Stage.PlayerFacing);
+  TSpriteFrame f = SpriteFrame32(shChara4, column, 256 + 64 * Stage.PlayerFacing);
   f.w = 36;
   f.destX -= 4 * Stage.PlayerFacing;
   return f;
 }
 TSpriteFrame CarryFrame4(int column) {
-  return SpriteFrame32(kSheetPlayer4, column, 608 + 64 * Stage.PlayerFacing);
+  return SpriteFrame32(shChara4, column, 608 + 64 * Stage.PlayerFacing);
 }
 
 // Draws the frame with the forbidden-floor glow only (the X key is refused

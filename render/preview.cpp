@@ -12,43 +12,30 @@ namespace {
 
 constexpr int kCell = 28;
 
-// The preview sheets (AssetBitmaps entries).
-constexpr int kCharacterSheet = 47;  // "data43": start characters
-constexpr int kTileSheet = 48;       // "data44": datam0 at 7/8
-constexpr int kObjectSheet = 49;     // "data45"
-constexpr int kFixedSheet = 50;      // "data46"
-constexpr int kItemSheet = 51;       // "data47": magic balls, balloons
-constexpr int kCloudSheet = 52;      // "data48"
-constexpr int kOnOffSheet = 53;      // "data49"
-constexpr int kWall15Sheet = 54;     // "data50"
-constexpr int kWall17Sheet = 55;     // "data51"
-constexpr int kWall16Sheet = 56;     // "data52"
-
-const plat::Bitmap& Sheet(int entry) { return Surfaces.AssetBitmaps[entry]; }
 plat::Bitmap& Layer() { return Surfaces.StaticLayer; }
 
 int CellX(int column) { return 32 + kCell * column; }
 int CellY(int row) { return kCell * row; }
 
 // A 28 x 28 copy.
-void Copy(int sheet, int sx, int sy, int column, int row) {
-  BlitCopy(Sheet(sheet), sx, sy, kCell, kCell, Layer(), CellX(column), CellY(row));
+void Copy(TSheet sheet, int sx, int sy, int column, int row) {
+  BlitCopy(AssetSheet(sheet), sx, sy, kCell, kCell, Layer(), CellX(column), CellY(row));
 }
 // A 28 x 28 masked sprite, the mask in the same column.
-void Masked(int sheet, int sx, int pictureY, int maskY, int dx, int dy) {
-  BlitMasked(Sheet(sheet), sx, pictureY, maskY, kCell, kCell, Layer(), dx, dy);
+void Masked(TSheet sheet, int sx, int pictureY, int maskY, int dx, int dy) {
+  BlitMasked(AssetSheet(sheet), sx, pictureY, maskY, kCell, kCell, Layer(), dx, dy);
 }
-void MaskedAtCell(int sheet, int sx, int pictureY, int maskY, int column, int row) {
+void MaskedAtCell(TSheet sheet, int sx, int pictureY, int maskY, int column, int row) {
   Masked(sheet, sx, pictureY, maskY, CellX(column), CellY(row));
 }
 // The 32-pixel ground tile reduced to 28 pixels.
 void Stretched(const TTileSource& t, int column, int row) {
-  StretchCopy(Sheet(kGroundSheet), t.x, t.y, kCell, kCell, Layer(), CellX(column), CellY(row), 32,
+  StretchCopy(AssetSheet(shGround), t.x, t.y, kCell, kCell, Layer(), CellX(column), CellY(row), 32,
               32);
 }
 // The prepared 28-pixel copy of a ground tile, at 7/8 of its place.
 void Prepared(const TTileSource& t, int column, int row) {
-  Copy(kTileSheet, 7 * t.x / 8, 7 * t.y / 8, column, row);
+  Copy(shPreviewGround, 7 * t.x / 8, 7 * t.y / 8, column, row);
 }
 
 // A new slot of a table, or 0 when the table is full (the extra cells of
@@ -82,14 +69,14 @@ void DrawFloorPreview(int code, int column, int row) {
     case tcIceBlock: {
       static constexpr int xs[] = {196, 224, 336, 336, 280};
       static constexpr int ys[] = {0, 0, 168, 140, 28};
-      if (A.IceVariant <= 4) Copy(kTileSheet, xs[A.IceVariant], ys[A.IceVariant], column, row);
+      if (A.IceVariant <= 4) Copy(shPreviewGround, xs[A.IceVariant], ys[A.IceVariant], column, row);
       break;
     }
     case tcForbiddenFloor:
-      Copy(kTileSheet, 252 + kCell * A.ForbiddenFloorVariant, 0, column, row);
+      Copy(shPreviewGround, 252 + kCell * A.ForbiddenFloorVariant, 0, column, row);
       break;
     case tcSealedFloor:
-      Copy(kTileSheet, 308 + kCell * A.SealedFloorVariant, 0, column, row);
+      Copy(shPreviewGround, 308 + kCell * A.SealedFloorVariant, 0, column, row);
       break;
   }
 }
@@ -102,7 +89,7 @@ void BuildTables() {
       const std::uint8_t c = S.WorkMap[CellIndex(x, y)];
       switch (c) {
         case tcLadder:
-          MaskedAtCell(kObjectSheet, kCell * S.Attr.LadderVariant, 392, 420, x, y);
+          MaskedAtCell(shPreviewObjects, kCell * S.Attr.LadderVariant, 392, 420, x, y);
           break;
         case tcStart:
           S.PlayerX = static_cast<float>(x);
@@ -203,13 +190,13 @@ void BuildTables() {
 
 // Every slot of a cell table, masked at its cell.
 template <typename Table>
-void DrawCells(const Table& table, int sheet, int sx, int pictureY, int maskY) {
+void DrawCells(const Table& table, TSheet sheet, int sx, int pictureY, int maskY) {
   for (int k = 1; k <= table.Count; ++k)
     MaskedAtCell(sheet, sx, pictureY, maskY, table.X[k], table.Y[k]);
 }
 // Every slot of a float table, at its rounded cell.
 template <typename Table>
-void DrawMovables(const Table& table, int sheet, int sx, int pictureY, int maskY) {
+void DrawMovables(const Table& table, TSheet sheet, int sx, int pictureY, int maskY) {
   for (int k = 1; k <= table.Count; ++k)
     MaskedAtCell(sheet, sx, pictureY, maskY, RoundToInt(table.X[k]), RoundToInt(table.Y[k]));
 }
@@ -219,50 +206,50 @@ void DrawConveyors(const TCellObjectTable& table, int pictureY) {
   const bool copied = v <= 2 || v == 7 || v == 8;
   for (int k = 1; k <= table.Count; ++k) {
     if (copied)
-      Copy(kObjectSheet, kCell * v, pictureY, table.X[k], table.Y[k]);
+      Copy(shPreviewObjects, kCell * v, pictureY, table.X[k], table.Y[k]);
     else
-      MaskedAtCell(kObjectSheet, kCell * v, pictureY, pictureY + kCell, table.X[k], table.Y[k]);
+      MaskedAtCell(shPreviewObjects, kCell * v, pictureY, pictureY + kCell, table.X[k], table.Y[k]);
   }
 }
 
 void DrawObjects() {
   const auto& S = Stage;
   const auto& A = S.Attr;
-  DrawMovables(S.BalloonObjects, kItemSheet, kCell * A.BalloonVariant, 56, 84);
-  DrawMovables(S.JumpStandObjects, kFixedSheet, 28, 0, 28);
-  DrawMovables(S.OneShotStandObjects, kFixedSheet, 140, 0, 28);
-  DrawCells(S.KeyObjects, kObjectSheet, kCell * A.KeyVariant, 224, 252);
-  DrawCells(S.KeyDoorObjects, kFixedSheet, 0, 0, 28);
-  DrawCells(S.MagicBallObjects, kItemSheet, kCell * A.MagicBallVariant, 0, 28);
+  DrawMovables(S.BalloonObjects, shPreviewItems, kCell * A.BalloonVariant, 56, 84);
+  DrawMovables(S.JumpStandObjects, shPreviewFixed, 28, 0, 28);
+  DrawMovables(S.OneShotStandObjects, shPreviewFixed, 140, 0, 28);
+  DrawCells(S.KeyObjects, shPreviewObjects, kCell * A.KeyVariant, 224, 252);
+  DrawCells(S.KeyDoorObjects, shPreviewFixed, 0, 0, 28);
+  DrawCells(S.MagicBallObjects, shPreviewItems, kCell * A.MagicBallVariant, 0, 28);
   for (int k = 1; k <= S.GateObjects.Count; ++k)
-    MaskedAtCell(kFixedSheet, S.GateObjects.State[k] == 22 ? 56 : 84, 0, 28, S.GateObjects.X[k],
+    MaskedAtCell(shPreviewFixed, S.GateObjects.State[k] == 22 ? 56 : 84, 0, 28, S.GateObjects.X[k],
                  S.GateObjects.Y[k]);
-  DrawCells(S.CloudObjects, kCloudSheet, kCell * A.CloudVariant, 0, 28);
+  DrawCells(S.CloudObjects, shPreviewClouds, kCell * A.CloudVariant, 0, 28);
   DrawConveyors(S.ConveyorRightObjects, 112);
   DrawConveyors(S.ConveyorLeftObjects, 168);
-  DrawCells(S.BarrierObjects, kObjectSheet, kCell * A.BarrierVariant, 336, 364);
+  DrawCells(S.BarrierObjects, shPreviewObjects, kCell * A.BarrierVariant, 336, 364);
   for (int k = 1; k <= S.OnOffBlockObjects.Count; ++k) {
     const bool off = S.OnOffBlockObjects.State[k] == 0;
-    MaskedAtCell(kOnOffSheet, kCell * A.OnOffVariant, off ? 56 : 0, off ? 84 : 28,
+    MaskedAtCell(shPreviewOnOff, kCell * A.OnOffVariant, off ? 56 : 0, off ? 84 : 28,
                  S.OnOffBlockObjects.X[k], S.OnOffBlockObjects.Y[k]);
   }
-  DrawCells(S.RopeLadderObjects, kObjectSheet, kCell * A.RopeLadderVariant, 448, 476);
-  DrawCells(S.WarpObjects, kFixedSheet, 112, 0, 28);
+  DrawCells(S.RopeLadderObjects, shPreviewObjects, kCell * A.RopeLadderVariant, 448, 476);
+  DrawCells(S.WarpObjects, shPreviewFixed, 112, 0, 28);
   for (int k = 1; k <= S.SwitchObjects.Count; ++k) {
     const bool a = S.SwitchObjects.SwitchIsA[k] == 1;
-    MaskedAtCell(kObjectSheet, kCell * A.SwitchVariant, a ? 560 : 616, a ? 588 : 644,
+    MaskedAtCell(shPreviewObjects, kCell * A.SwitchVariant, a ? 560 : 616, a ? 588 : 644,
                  RoundToInt(S.SwitchObjects.X[k]), RoundToInt(S.SwitchObjects.Y[k]));
   }
-  DrawCells(S.UpdraftObjects, kObjectSheet, kCell * A.UpdraftVariant, 784, 812);
-  DrawMovables(S.ConveyorReverserObjects, kObjectSheet, kCell * A.ConveyorReverserVariant, 840,
+  DrawCells(S.UpdraftObjects, shPreviewObjects, kCell * A.UpdraftVariant, 784, 812);
+  DrawMovables(S.ConveyorReverserObjects, shPreviewObjects, kCell * A.ConveyorReverserVariant, 840,
                868);
   for (int k = 1; k <= S.LiftObjects.Count; ++k)
-    Masked(kFixedSheet, 168 + kCell * S.LiftObjects.LiftType[k], 0, 28,
+    Masked(shPreviewFixed, 168 + kCell * S.LiftObjects.LiftType[k], 0, 28,
            CellX(RoundToInt(S.LiftObjects.X[k])), RoundToInt(kCell * S.LiftObjects.Y[k] - 2.625f));
-  DrawCells(S.HandleObjects, kFixedSheet, 280, 0, 28);
-  DrawCells(S.InertWarpObjects, kFixedSheet, 308, 0, 28);
-  MaskedAtCell(kObjectSheet, A.StageCharacter == 0 ? 28 : 0, 0, 28, S.GoalX, S.GoalY);
-  MaskedAtCell(kCharacterSheet, kCell * A.StartFacing + 56 * A.StageCharacter, 0, 28,
+  DrawCells(S.HandleObjects, shPreviewFixed, 280, 0, 28);
+  DrawCells(S.InertWarpObjects, shPreviewFixed, 308, 0, 28);
+  MaskedAtCell(shPreviewObjects, A.StageCharacter == 0 ? 28 : 0, 0, 28, S.GoalX, S.GoalY);
+  MaskedAtCell(shPreviewCharacters, kCell * A.StartFacing + 56 * A.StageCharacter, 0, 28,
                RoundToInt(S.PlayerX), RoundToInt(S.PlayerY));
 }
 
@@ -293,12 +280,12 @@ void DrawBlockTilePreview(int column, int row) {
       // The wall's AND and paint go straight onto the layer; like every
       // other preview tile they are left out while a replay seeks.
       if (ReplayLog.ReplaySeek != 0) break;
-      LayerAnd(Sheet(kTileSheet), 336, 392, kCell, kCell, CellX(column), CellY(row));
-      LayerPaint(Sheet(kWall15Sheet), kCell * v, 0, kCell, kCell, CellX(column), CellY(row));
+      LayerAnd(AssetSheet(shPreviewGround), 336, 392, kCell, kCell, CellX(column), CellY(row));
+      LayerPaint(AssetSheet(shPreviewWall15), kCell * v, 0, kCell, kCell, CellX(column), CellY(row));
       break;
     case 16:
       if (v == 0)
-        Copy(kWall16Sheet, 0, 0, column, row);
+        Copy(shPreviewWall16, 0, 0, column, row);
       else if (v == 2)
         Prepared(t, column, row);
       else
@@ -307,13 +294,13 @@ void DrawBlockTilePreview(int column, int row) {
     case 17:
       DrawBackTilePreview(column, row);
       if (v == 1 || v == 2) {
-        MaskedAtCell(kTileSheet, kCell * v, 336, 392, column, row);
+        MaskedAtCell(shPreviewGround, kCell * v, 336, 392, column, row);
       } else if (v == 4 || v == 5 || v == 8) {
-        MaskedAtCell(kWall17Sheet, v == 4 ? 0 : v == 5 ? 28 : 56, 0, 56, column, row);
+        MaskedAtCell(shPreviewWall17, v == 4 ? 0 : v == 5 ? 28 : 56, 0, 56, column, row);
       } else if (v == 9) {
-        MaskedAtCell(kTileSheet, 308, 280, 392, column, row);
+        MaskedAtCell(shPreviewGround, 308, 280, 392, column, row);
       } else {
-        StretchMasked(Sheet(kGroundSheet), t.x, t.y, t.maskY, kCell, kCell, Layer(), CellX(column),
+        StretchMasked(AssetSheet(shGround), t.x, t.y, t.maskY, kCell, kCell, Layer(), CellX(column),
                       CellY(row), 32, 32);
       }
       break;
@@ -344,11 +331,11 @@ void DrawBackTilePreview(int column, int row) {
       v == 2 || v == 3 || v == 6 ? Prepared(t, column, row) : Stretched(t, column, row);
       break;
     case 15:
-      Copy(kWall15Sheet, kCell * v, 28, column, row);
+      Copy(shPreviewWall15, kCell * v, 28, column, row);
       break;
     case 16:
       if (v == 0)
-        Copy(kWall16Sheet, 0, 28, column, row);
+        Copy(shPreviewWall16, 0, 28, column, row);
       else if (v == 2)
         Prepared(t, column, row);
       else
@@ -358,7 +345,7 @@ void DrawBackTilePreview(int column, int row) {
       if (v == 1 || v == 2 || v == 9)
         Prepared(t, column, row);
       else if (v == 4 || v == 5 || v == 8)
-        Copy(kWall17Sheet, v == 4 ? 0 : v == 5 ? 28 : 56, 28, column, row);
+        Copy(shPreviewWall17, v == 4 ? 0 : v == 5 ? 28 : 56, 28, column, row);
       else
         Stretched(t, column, row);
       break;

@@ -86,13 +86,6 @@ void DrawReplayEndFrame() {
     DrawFrozenReplayFrame();
 }
 
-void DrawKeyDoorFlash(int x, int y) {
-  const int n = Stage.DoorFrame;
-  BlitMasked(DataM1Sheet(), 64, 0, 32, 32, 32, Back(), 32 * x, 32 * y);
-  if (n == 1) PlaySoundEffect(SoundEffect(SndDoorOpen));
-  if (n < 32) BlitSilhouette(DataM1Sheet(), 64, 0, 32, 32, 32, Back(), 32 * x, 32 * y, Grey(230 - 3 * n));
-}
-
 void DrawKeyDoorRings() {
   const int n = Stage.DoorFrame;
   if (n < 1 || n > 33) return;
@@ -100,21 +93,6 @@ void DrawKeyDoorRings() {
   for (int i = 0; i <= 1; ++i) {
     const int r = 2 * n + i;
     DrawEllipse(Grey(255 - 7 * n), bsClear, pmMerge, cx - r, cy - r, cx + r, cy + r);
-  }
-}
-
-void DrawBarrierVanishEffect() {
-  if (Stage.BarriersGone != 0) return;
-  const auto& t = Stage.BarrierObjects;
-  const int k = Stage.MagicBallsDoneFrame;
-  for (int i = 1; i <= t.Count; ++i) {
-    const float x = 32.0f * t.X[i], y = 32.0f * t.Y[i];
-    if (k < 30) {
-      DrawBarrierPicture(t.X[i], t.Y[i]);
-      DrawRoundBox(Grey(6 * k), bsSolid, pmMerge, x, y, x + 32, y + 32, 18, 18);
-    } else {
-      DrawRoundBox(Grey(375 - 7 * k), bsSolid, pmMerge, x, y, x + 32, y + 32, 18, 18);
-    }
   }
 }
 
@@ -126,11 +104,11 @@ void DrawGateVanishEffect() {
     const int x = 32 * t.X[i], y = 32 * t.Y[i];
     const int s = t.State[i];
     if (s <= 1) {
-      BlitMasked(DataM1Sheet(), 128, 0, 32, 32, 32, Back(), x, y);
-      BlitSilhouette(DataM1Sheet(), 128, 0, 32, 32, 32, Back(), x, y, flash);
+      BlitMasked(AssetSheet(shFixtures), 128, 0, 32, 32, 32, Back(), x, y);
+      BlitSilhouette(AssetSheet(shFixtures), 128, 0, 32, 32, 32, Back(), x, y, flash);
     } else if (s == 22) {
-      BlitMasked(DataM1Sheet(), 96, 0, 32, 32, 32, Back(), x, y);
-      BlitSilhouette(DataM1Sheet(), 96, 0, 32, 32, 32, Back(), x, y, flash);
+      BlitMasked(AssetSheet(shFixtures), 96, 0, 32, 32, 32, Back(), x, y);
+      BlitSilhouette(AssetSheet(shFixtures), 96, 0, 32, 32, 32, Back(), x, y, flash);
     } else if (s <= 43) {
       if (s == 23) PlaySoundEffect(SoundEffect(SndGateClose));
       DrawGate(x, y, s, MainUnit.FrameCounter);
@@ -166,13 +144,4 @@ void DrawMagicBallsDoneRings() {
     for (int j = 0; j <= 2; ++j)
       if (k > 40) ring(5 * k - 200 + j, 315 - 4 * k);
   }
-}
-
-void DrawReplayEndTag() {
-  const plat::Bitmap& sheet = DataSheet(37);
-  BlitMasked(sheet, 0, 72, 36, 80, 18, Back(), 7, 8);
-  BlitMasked(sheet, 0, 72, 36, 80, 18, Back(), 9, 8);
-  BlitMasked(sheet, 0, 72, 36, 80, 18, Back(), 8, 7);
-  BlitMasked(sheet, 0, 72, 36, 80, 18, Back(), 8, 9);
-  BlitMasked(sheet, 0, 0, 36, 80, 18, Back(), 8, 8);
 }

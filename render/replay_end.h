@@ -10,19 +10,13 @@
 //
 // The effect layers depend only on the event counters (DoorFrame,
 // SequencePhase, MagicBallsDoneFrame, WarpFrame); the event sequences draw
-// their frames with the stage-frame steps plus these layers.
+// their frames with the stage-frame steps plus these layers. The key door's
+// flash and the barriers' vanish are passes of render/object_passes.h.
 #pragma once
 
 // Called by the play frame instead of its steps while ReplayEnded is 1.
 void DrawReplayEndFrame();
 
-// The key door at cell (x, y) while it opens (state 1): the shut door
-// lightened more in every frame of DoorFrame; SndDoorOpen in every frame
-// drawn with DoorFrame 1.
-void DrawKeyDoorFlash(int x, int y);
-// In place of the barrier pass while SequencePhase is 2: the barriers
-// whiten, then only their glow is left and fades.
-void DrawBarrierVanishEffect();
 // In place of the gate pass while SequencePhase is 2: open and closed gates
 // flash, reopening gates count on to 43 (SndGateClose as each starts).
 void DrawGateVanishEffect();
@@ -31,5 +25,3 @@ void DrawGateVanishEffect();
 void DrawMagicBallsDoneRings();
 // After those rings while DoorFrame is 1-33: two rings grow from the door.
 void DrawKeyDoorRings();
-// The "replay end" tag at the top left, in place of the replay tag.
-void DrawReplayEndTag();

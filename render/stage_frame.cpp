@@ -5,8 +5,6 @@
 #include "render/demo_overlay.h"
 #include "render/movable_passes.h"
 #include "render/object_passes.h"
-#include "render/replay_end.h"
-#include "render/warp_player.h"
 #include "shell/draw.h"
 #include "shell/form.h"
 #include "shell/main_unit.h"
@@ -28,10 +26,6 @@ constexpr int kKeyIconX[5] = {552, 559, 552, 559, 558};
 
 }  // namespace
 
-const plat::Bitmap& DataSheet(int n) { return Surfaces.AssetBitmaps[DataSheetEntry(n)]; }
-const plat::Bitmap& DataM1Sheet() { return Surfaces.AssetBitmaps[kSheetDataM1]; }
-
-int CellPixel(float cell) { return RoundToInt(32.0f * cell); }
 
 void DrawStageHud() {
   const auto& S = Stage;
@@ -39,7 +33,7 @@ void DrawStageHud() {
   int pic, mask;
   const int v = S.Attr.KeyVariant;
   if (KeyRowsOf(v, pic, mask))
-    BlitMasked(DataSheet(3), 32 * S.KeyAnimFrame, pic, mask, 32, 32, dest, kKeyIconX[v], 0);
+    BlitMasked(AssetSheet(shKeys), 32 * S.KeyAnimFrame, pic, mask, 32, 32, dest, kKeyIconX[v], 0);
   DrawOutlinedText(18, kHudText, kHudOutline, 586, 4, "×");
   DrawOutlinedText(17, kHudText, kHudOutline, 600, 4, " " + std::to_string(S.KeyCount));
   if (S.StageNo != FileStageNo) {
@@ -56,13 +50,22 @@ void DrawStageHud() {
 }
 
 void DrawReplayTag() {
-  const plat::Bitmap& sheet = DataSheet(37);
+  const plat::Bitmap& sheet = AssetSheet(shReplayTags);
   plat::Bitmap& dest = Surfaces.BackBuffer;
   BlitMasked(sheet, 0, 90, 54, 80, 18, dest, 7, 8);
   BlitMasked(sheet, 0, 90, 54, 80, 18, dest, 9, 8);
   BlitMasked(sheet, 0, 90, 54, 80, 18, dest, 8, 7);
   BlitMasked(sheet, 0, 90, 54, 80, 18, dest, 8, 9);
   BlitMasked(sheet, 0, 18, 54, 80, 18, dest, 8, 8);
+}
+
+void DrawReplayEndTag() {
+  const plat::Bitmap& sheet = AssetSheet(shReplayTags);
+  BlitMasked(sheet, 0, 72, 36, 80, 18, Back(), 7, 8);
+  BlitMasked(sheet, 0, 72, 36, 80, 18, Back(), 9, 8);
+  BlitMasked(sheet, 0, 72, 36, 80, 18, Back(), 8, 7);
+  BlitMasked(sheet, 0, 72, 36, 80, 18, Back(), 8, 9);
+  BlitMasked(sheet, 0, 0, 36, 80, 18, Back(), 8, 8);
 }
 
 void AdvanceSparkle() {
@@ -125,9 +128,3 @@ TStageFrameOptions SequenceFrameOptions() {
 }
 
 void DrawStageFrame() { DrawStage({}); }
-
-void InstallStageFrameScreens() {
-  Screens.DrawStageFrame = DrawStageFrame;
-  Screens.DrawReplayEndFrame = DrawReplayEndFrame;
-  Screens.DrawPlayerWarp = DrawPlayerWarp;
-}

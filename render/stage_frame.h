@@ -19,18 +19,6 @@
 #include "render/movable_passes.h"
 #include "render/object_passes.h"
 
-// The sprite sheets of the stage by their file names: "datam1" and
-// "dataN" (N 0-18 and 20-60) in the loading order of AssetBitmaps.
-inline constexpr int kSheetDataM1 = 4;
-constexpr int DataSheetEntry(int n) { return n <= 18 ? n + 5 : n + 4; }
-
-// AssetBitmaps entry of "dataN" / "datam1".
-const plat::Bitmap& DataSheet(int n);
-const plat::Bitmap& DataM1Sheet();
-
-// A fixed object's or a float position's pixel: 32 * cell, rounded.
-int CellPixel(float cell);
-
 // A step a sequence adds to the stage drawing.
 using TStageStep = void (*)();
 
@@ -95,9 +83,8 @@ void DrawStageFrame();
 void DrawStageHud();
 // Step 13: the "replay" tag at the top left (replays only; the caller tests).
 void DrawReplayTag();
+// The "replay end" tag at the top left, in place of the replay tag.
+void DrawReplayEndTag();
 // Step 18: the landing sparkle runs 1 to 8 and then stops at 0.
 void AdvanceSparkle();
 
-// Sets the screen table's entries of the stage frame, the replay-end frame
-// and the player during a warp.
-void InstallStageFrameScreens();

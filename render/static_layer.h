@@ -1,7 +1,7 @@
 // The static stage layer: every wall, background and floor cell of the
 // stage drawn once into StaticLayer (with the top border plates over it),
 // which the stage frame copies into the back buffer at its start. The tiles
-// come from the ground sheet "datam0" (AssetBitmaps entry 3) by the stage's
+// come from the ground sheet "datam0" (shGround) by the stage's
 // wall style (BlockType, BlockVariant) and background style (BackType,
 // BackVariant).
 //
@@ -10,27 +10,8 @@
 #pragma once
 
 #include "platform/bitmap.h"
+#include "stage/model/ground_tiles.h"
 
-inline constexpr int kGroundSheet = 3;  // "datam0"
-
-// Where a 32 x 32 tile lies on "datam0". A masked wall tile has its mask at
-// (maskX, maskY) and is drawn over the background tile of its cell.
-struct TTileSource {
-  int x = 0;
-  int y = 0;
-  bool masked = false;
-  int maskX = 0;
-  int maskY = 0;
-};
-
-// The wall tile of block type 0-17 and the background tile of background
-// type 0-19 for a variant within the type's range; false (nothing to draw)
-// for any other type or variant.
-bool BlockTileSource(int blockType, int variant, TTileSource& tile);
-bool BackTileSource(int backType, int variant, TTileSource& tile);
-// The 32 x 32 floor tile of an ice block (variant 0-4), a forbidden floor
-// (0-1) or a sealed floor (0-1) by tile code 8, 9 or 25; false otherwise.
-bool FloorTileSource(int code, int variant, TTileSource& tile);
 
 // The wall tile of the current style at (32 column, 32 row) of StaticLayer;
 // for block types 15 and 17 the background tile first, then the wall tile

@@ -29,7 +29,7 @@ constexpr TPart kParts[] = {
 // Pixel columns left..right of the plate: column x takes sheet column
 // tx + ((x + phase) mod 32), copied in runs that stay within one tile.
 void DrawStrip(int tx, int sy, int phase, int left, int right) {
-  const plat::Bitmap& sheet = Surfaces.AssetBitmaps[kGroundSheet];
+  const plat::Bitmap& sheet = AssetSheet(shGround);
   for (int x = left; x <= right;) {
     const int col = (x + phase) % 32;
     const int run = std::min(32 - col, right - x + 1);

@@ -1,6 +1,6 @@
 #include "render/warp_player.h"
 
-#include "render/stage_frame.h"
+#include "render/movable_passes.h"
 #include "shell/draw.h"
 #include "shell/surfaces.h"
 #include "stage/model/stage_model.h"
@@ -8,7 +8,7 @@
 namespace {
 
 struct TWarpPictures {
-  int sheet;  // the character's sheet, "dataN"
+  TSheet sheet;  // the character's sheet
   int departX, departY, departMaskY;
   int shrinkX, shrinkMaskY;
   int growX, growMaskY;
@@ -17,11 +17,11 @@ struct TWarpPictures {
 
 // By CharacterNo (0-4).
 constexpr TWarpPictures kWarpPictures[5] = {
-    {29, 64, 192, 224, 64, 224, 0, 704, 0, 640, 704},
-    {34, 64, 576, 608, 64, 608, 0, 608, 0, 576, 608},
-    {8, 64, 0, 32, 64, 32, 0, 228, 0, 196, 228},
-    {14, 32, 448, 480, 32, 480, 160, 480, 160, 448, 480},
-    {38, 64, 736, 768, 64, 768, 0, 768, 0, 736, 768},
+    {shChara0, 64, 192, 224, 64, 224, 0, 704, 0, 640, 704},
+    {shChara1, 64, 576, 608, 64, 608, 0, 608, 0, 576, 608},
+    {shChara2Front, 64, 0, 32, 64, 32, 0, 228, 0, 196, 228},
+    {shChara3, 32, 448, 480, 32, 480, 160, 480, 160, 448, 480},
+    {shChara4, 64, 736, 768, 64, 768, 0, 768, 0, 736, 768},
 };
 
 }  // namespace
@@ -30,7 +30,7 @@ void DrawPlayerWarp() {
   const auto& S = Stage;
   if (S.CharacterNo > 4) return;
   const TWarpPictures& p = kWarpPictures[S.CharacterNo];
-  const plat::Bitmap& sheet = DataSheet(p.sheet);
+  const plat::Bitmap& sheet = AssetSheet(p.sheet);
   plat::Bitmap& dest = Surfaces.BackBuffer;
   const int px = CellPixel(S.PlayerX), py = CellPixel(S.PlayerY);
   const int w = S.WarpFrame;

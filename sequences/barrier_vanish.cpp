@@ -81,7 +81,7 @@ void GatePass() {
     }
     DrawGate(x, y, s, MainUnit.FrameCounter);
     if (s <= 1 || s == 22)
-      BlitSilhouette(DataM1Sheet(), s <= 1 ? 128 : 96, 0, 32, 32, 32, Surfaces.BackBuffer, x, y,
+      BlitSilhouette(AssetSheet(shFixtures), s <= 1 ? 128 : 96, 0, 32, 32, 32, Surfaces.BackBuffer, x, y,
                      flash);
     if ((s >= 2 && s <= 21) || (s >= kGateReopening && s < kGateOpenForGood))
       t.State[i] = static_cast<std::uint8_t>(s + 1);

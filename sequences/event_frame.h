@@ -16,26 +16,20 @@
 
 enum TEventSequence : std::uint8_t { esWarp = 0, esSwitch = 1, esKeyDoor = 2 };
 
-// The stage as the sequence `kind` shows it: the sequence frame's drawing
-// (no snap, each lift whole after the gates, the sparkle held) with the
-// opening wipe, and: the switch and the key door show an opening door's
-// flash; the key door adds the rings round the door and turns a player left
-// on a vanished rope ladder to the side in every case; the warp draws the
-// warp zones from its own tick, cuts off stand launches and draws the
-// player through DrawPlayerWarp; the switch flips the ON/OFF blocks.
+// The stage as the sequence `kind` shows it, but for the warp's and the
+// switch's own steps (WarpFrameOptions, SwitchFrameOptions): the sequence
+// frame's drawing (no snap, each lift whole after the gates, the sparkle
+// held) with the opening wipe, and: the switch and the key door show an
+// opening door's flash; the key door adds the rings round the door and
+// turns a player left on a vanished rope ladder to the side in every case.
 TStageFrameOptions EventSequenceFrameOptions(TEventSequence kind);
-// One frame of it, drawn into the back buffer and presented.
-void DrawEventSequenceFrame(TEventSequence kind);
 
-// The loop of the sequence `kind` over its counter: Esc opens the pause
-// menu (normal play only) while the counter is below `escLimit`.
-TSequenceLoop EventSequenceLoop(TEventSequence kind, std::int32_t* counter,
+// The loop of a sequence drawn with `frame` over its counter: Esc opens the
+// pause menu (normal play only) while the counter is below `escLimit`.
+TSequenceLoop EventSequenceLoop(const TStageFrameOptions& frame, std::int32_t* counter,
                                 std::int32_t escLimit);
 
 // A sideways-facing player's walk cycle is brought to its next standing
 // frame: WalkFrame rounded up to a multiple of 4, 8 becoming 0.
 void RoundWalkFrameToStand();
 
-// Sets the screen table's entries of the warp, switch and key-door
-// sequences (and the warp's player picture).
-void InstallEventSequenceScreens();

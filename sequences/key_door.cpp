@@ -20,7 +20,7 @@ bool DoorEndStep() {
   auto& S = Stage;
   if (S.DoorFrame <= kLastDoorFrame) return false;
   const int x = S.DoorCell[0], y = S.DoorCell[1];
-  if (x < MapWidth && y < MapHeight) S.WorkMap[CellIndex(x, y)] = tcEmpty;
+  SetCellCode(x, y, tcEmpty);
   S.KeyDoorObjects.State[S.DoorSlot] = kDoorOpen;
   S.DoorFrame = 0;
   return true;
@@ -47,7 +47,8 @@ void PlayKeyDoorSequence() {
   }
   SnapMovableObjects();
 
-  TSequenceLoop loop = EventSequenceLoop(esKeyDoor, &S.DoorFrame, kLastDoorFrame);
+  TSequenceLoop loop = EventSequenceLoop(EventSequenceFrameOptions(esKeyDoor), &S.DoorFrame,
+                                         kLastDoorFrame);
   loop.Advance = AdvanceDoor;
   loop.EndStep = DoorEndStep;
   RunSequenceLoop(loop);

@@ -1,5 +1,7 @@
 #include "sequences/seq_frame.h"
 
+#include <cassert>
+
 #include "platform/clock.h"
 #include "platform/keys.h"
 #include "render/anim_counters.h"
@@ -84,6 +86,12 @@ bool SequencePauseMenuFrame() {
 
 TSequenceExit RunSequenceLoop(const TSequenceLoop& loop) {
   auto& M = MainUnit;
+  // The loops run inside the stage (play, its pause or the stage intro):
+  // the pause menu's Resume puts back the state the loop was entered with,
+  // and sxMenu is told from it by that state not being one that leaves the
+  // stage. A loop entered in such a state would read a Resume as Retry,
+  // Stage select or Title.
+  assert(!LeftTheStage(M.GameState) && "a sequence loop runs inside the stage");
   while (M.QuitRequested == 0) {
     M.FrameStart = plat::BeginFrame();
     PollInput();

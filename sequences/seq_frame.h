@@ -66,7 +66,10 @@ struct TSequenceLoop {
 };
 
 // Runs the loop until one of its ways out. Returns sxQuit at once, without
-// a frame, when QuitRequested is already set.
+// a frame, when QuitRequested is already set. Entered inside the stage
+// only: GameState must not be one that leaves it (gsStartStage,
+// gsStageMenu, gsFileStage, gsTitle), which the pause menu's sxMenu exit
+// is told by (checked by an assertion).
 TSequenceExit RunSequenceLoop(const TSequenceLoop& loop);
 
 // The in-stage pause menu as these loops run it, one frame: the panel, then

@@ -24,7 +24,8 @@ constexpr std::uint8_t kBlockOff = 0;
 constexpr std::uint8_t kBlockOn = 7;
 
 // A movable object resting in the block's own cell.
-constexpr TCodeSet kObjectCodes{5, 6, 22, 23, 24, 27};
+constexpr TCodeSet kObjectCodes{tcBalloon, tcJumpStand, tcSwitchA, tcSwitchB, tcOneShotStand,
+    tcConveyorReverser};
 
 int Trunc(long double v) { return static_cast<int>(v); }
 
@@ -57,18 +58,16 @@ int SwitchSlotAt(int x, int y) {
 void TurnSwitchFace() {
   auto& S = Stage;
   const int x = S.SwitchCell[0], y = S.SwitchCell[1];
-  if (!InField(x, y)) return;
-  std::uint8_t& cell = S.WorkMap[CellIndex(x, y)];
+  const std::uint8_t cell = CellCode(x, y);
   if (cell != tcSwitchA && cell != tcSwitchB) return;
   const bool wasA = cell == tcSwitchA;
-  cell = wasA ? tcSwitchB : tcSwitchA;
+  SetCellCode(x, y, wasA ? tcSwitchB : tcSwitchA);
   if (const int slot = SwitchSlotAt(x, y)) S.SwitchObjects.SwitchIsA[slot] = wasA ? 0 : 1;
 }
 
 void SetBlockCode(int x, int y, std::uint8_t code) {
-  if (!InField(x, y)) return;
-  Stage.WorkMap[CellIndex(x, y)] = code;
-  Stage.BaseMap[CellIndex(x, y)] = code;
+  SetCellCode(x, y, code);
+  SetMapCode(Stage.BaseMap, x, y, code);
 }
 
 bool SwitchFrameStep() {
@@ -102,7 +101,7 @@ bool OnOffBlockOccupied(int slot, bool turningOn) {
   const auto& S = Stage;
   const auto& t = S.OnOffBlockObjects;
   const int x = t.X[slot], y = t.Y[slot];
-  if (InField(x, y) && kObjectCodes.Has(S.WorkMap[CellIndex(x, y)])) return true;
+  if (kObjectCodes.Has(CellCode(x, y))) return true;
   if (AnySlotOverlaps(S.BalloonObjects, x, y) || AnySlotOverlaps(S.JumpStandObjects, x, y) ||
       AnySlotOverlaps(S.OneShotStandObjects, x, y) || AnySlotOverlaps(S.SwitchObjects, x, y) ||
       AnySlotOverlaps(S.ConveyorReverserObjects, x, y))
@@ -139,6 +138,12 @@ void AdvanceOnOffBlocks() {
   }
 }
 
+TStageFrameOptions SwitchFrameOptions() {
+  TStageFrameOptions o = EventSequenceFrameOptions(esSwitch);
+  o.Fixed.AfterOnOffBlocks = AdvanceOnOffBlocks;
+  return o;
+}
+
 void PlaySwitchSequence() {
   auto& S = Stage;
   PlaySoundEffectOn(SoundEffect(SndSwitch), kSwitchChannel);
@@ -160,7 +165,7 @@ void PlaySwitchSequence() {
   for (int i = 1; i <= blocks.Count && i < ObjectSlots; ++i) blocks.OnOffBlocked[i] = 0;
   TurnSwitchFace();
 
-  TSequenceLoop loop = EventSequenceLoop(esSwitch, &S.SwitchFrame, kLastSwitchFrame);
+  TSequenceLoop loop = EventSequenceLoop(SwitchFrameOptions(), &S.SwitchFrame, kLastSwitchFrame);
   loop.Advance = AdvanceSwitch;
   loop.PerFrameStep = SwitchFrameStep;
   RunSequenceLoop(loop);

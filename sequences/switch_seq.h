@@ -6,6 +6,8 @@
 // turn ON under a lift. The player holds the end pose of the use meanwhile.
 #pragma once
 
+#include "render/stage_frame.h"
+
 // Called by the use action with PlayerAction paUseEnd and ActionFrames 12.
 void PlaySwitchSequence();
 
@@ -17,3 +19,6 @@ void AdvanceOnOffBlocks();
 // Whether block slot `slot` is occupied for a flip; lifts count only for a
 // block turning ON.
 bool OnOffBlockOccupied(int slot, bool turningOn);
+// The switch's frame: the event sequences' frame with AdvanceOnOffBlocks
+// after the ON/OFF blocks.
+TStageFrameOptions SwitchFrameOptions();

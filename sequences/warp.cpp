@@ -17,7 +17,8 @@ constexpr std::int32_t kWarpLastFrame = 17;
 constexpr long double kFallStep = 0.175L;
 
 // Cells below on which the player arrives with his side facing.
-constexpr TCodeSet kSideFacingBelow{14, 15, 0, 7, 10, 16, 18, 21, 33, 6, 32};
+constexpr TCodeSet kSideFacingBelow{tcConveyorRight, tcConveyorLeft, tcEmpty, tcKey, tcMagicBall,
+    tcGoal, tcOffBlock, tcWarp, tcInertWarp, tcJumpStand, tcHandle};
 
 void AdvanceWarp() {
   auto& S = Stage;
@@ -83,8 +84,7 @@ std::uint8_t WarpArrivalFacing() {
   const auto& S = Stage;
   const int x = RoundToInt(S.PlayerX);
   const int y = RoundToInt(S.PlayerY + 1.0f);
-  // A position whose cell below lies outside the field has nothing to stand on.
-  if (!InField(x, y)) return fcFront;
+  // Outside the field reads as a block, which gives the front facing.
   const std::uint8_t below = CellCode(x, y);
   if (kSideFacingBelow.Has(below)) return S.LastSideFacing;
   if (below != tcOneShotStand) return fcFront;
@@ -103,7 +103,7 @@ void DrawWarpZonesDuringWarp() {
   const auto& t = S.WarpObjects;
   const int n = t.Count < 2 ? t.Count : 2;
   for (int i = 1; i <= n; ++i)
-    BlitMaskedX(DataSheet(28), 32 * S.WarpAnimFrame, 128, 32 * row, 32, 32, Surfaces.BackBuffer,
+    BlitMaskedX(AssetSheet(shWarps), 32 * S.WarpAnimFrame, 128, 32 * row, 32, 32, Surfaces.BackBuffer,
                 32 * t.X[i], 32 * t.Y[i]);
 }
 
@@ -116,12 +116,20 @@ void CutStandLaunchesAfterDraw() {
     if (oneShot.StandPhase[i] >= 1 && oneShot.StandPhase[i] <= 5) oneShot.StandPhase[i] = 0;
 }
 
+TStageFrameOptions WarpFrameOptions() {
+  TStageFrameOptions o = EventSequenceFrameOptions(esWarp);
+  o.Fixed.WarpPass = DrawWarpZonesDuringWarp;
+  o.AfterMovables = CutStandLaunchesAfterDraw;
+  o.Player = ppWarp;
+  return o;
+}
+
 void PlayWarpSequence() {
   auto& S = Stage;
   PlaySoundEffect(SoundEffect(SndWarp));
   S.WarpFrame = 0;
   SnapMovableObjects();
-  TSequenceLoop loop = EventSequenceLoop(esWarp, &S.WarpFrame, kWarpLastFrame);
+  TSequenceLoop loop = EventSequenceLoop(WarpFrameOptions(), &S.WarpFrame, kWarpLastFrame);
   loop.Advance = AdvanceWarp;
   loop.PerFrameStep = WarpFrameStep;
   loop.EndStep = WarpEndStep;

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "render/stage_frame.h"
+
 // Called by the Up handling with WarpTarget (column, row) already set to
 // the other warp cell and JustWarped set.
 void PlayWarpSequence();
@@ -23,3 +25,6 @@ std::uint8_t WarpArrivalFacing();
 // table, and the launch phases of the stands cut off after they are drawn.
 void DrawWarpZonesDuringWarp();
 void CutStandLaunchesAfterDraw();
+// The warp's frame: the event sequences' frame with these two steps, the
+// player drawn through DrawPlayerWarp.
+TStageFrameOptions WarpFrameOptions();

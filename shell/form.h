@@ -29,6 +29,9 @@ struct TMainFormState {
   // the sound and looks at the play position itself (long runs on the test
   // clock, where the music must end after as many frames in every build).
   bool SoundByOwner = false;
+  // The program holds the single-instance lock: no other copy can be saving,
+  // so start-up removes what cut-short saves left in the save folder.
+  bool HoldsInstanceLock = false;
 };
 extern TMainFormState MainForm;
 

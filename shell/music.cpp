@@ -4,6 +4,7 @@
 #include "media/oggplayer.h"
 #include "media/oggzudovizi.h"
 #include "media/sorvel.h"
+#include "platform/bmp.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "shell/files/paths.h"
@@ -16,8 +17,7 @@
 #include <cctype>
 #include <exception>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <vector>
 #include <system_error>
 
 TMusicState Music;
@@ -48,23 +48,24 @@ bool IsFile(const std::string& path) {
 
 // The file of the music folder whose name matches `name`, ignoring letter
 // case as the game's names always have (the exact name first). Empty when
-// there is none.
+// there is none. Anything but a folder counts: a pipe or a device of that
+// name is refused by the read, with the read's message.
 std::string FindMusicFile(const std::string& folder, const std::string& name) {
   if (name.find('/') != std::string::npos) return {};
-  if (IsFile(folder + name)) return folder + name;
+  if (FileExistsAt(folder + name)) return folder + name;
   std::error_code ec;
   for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
     const std::string entryName = entry.path().filename().string();
-    if (SameIgnoringCase(entryName, name) && entry.is_regular_file(ec)) return entry.path().string();
+    if (SameIgnoringCase(entryName, name) && FileExistsAt(entry.path().string())) return entry.path().string();
   }
   return {};
 }
 
 bool ReadWholeFile(const std::string& path, std::string& out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
+  std::vector<std::uint8_t> bytes;
+  if (!plat::ReadWholeFile(path, bytes)) return false;
+  out.assign(bytes.begin(), bytes.end());
+  return true;
 }
 
 // Slot 0 stopped and emptied: no track is loaded.
@@ -103,7 +104,9 @@ bool EffectBlocked(TSorvelGenWave* wave) { return wave == nullptr || ReplayLog.R
 bool StartMusicSystem(TSorvel& component) {
   Music.SoundComponent = &component;
   const std::string library = Paths.OggFolder + "zudovizi.so";
-  if (!IsFile(library)) {
+  // Anything but a folder counts as there: a pipe or a device in its place
+  // is refused by the load below, with the load's message.
+  if (!FileExistsAt(library)) {
     ErrorBox("zudovizi.soがbrimaxoggフォルダ内に存在しません。");
     return false;
   }
@@ -277,6 +280,13 @@ void PlaySoundEffectAlt(TSorvelGenWave* wave) {
 void PlaySoundEffectOn(TSorvelGenWave* wave, std::uint8_t channel) {
   if (EffectBlocked(wave)) return;
   PlayOnChannel(wave, channel);
+}
+
+std::uint8_t PlayLiftStartSound() {
+  const std::uint8_t channel = MainUnit.LastAltChannel;
+  PlaySoundEffectOn(SoundEffect(SndLiftStart), channel);
+  MainUnit.AltChannel = MainUnit.AltChannel == 4 ? 5 : 4;
+  return channel;
 }
 
 TSorvelGenWave* SoundEffect(int n) {

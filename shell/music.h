@@ -106,6 +106,11 @@ std::unique_ptr<TSorvelWaveData> LoadSoundEffect(const std::string& name);
 void PlaySoundEffect(TSorvelGenWave* wave);
 void PlaySoundEffectAlt(TSorvelGenWave* wave);
 void PlaySoundEffectOn(TSorvelGenWave* wave, std::uint8_t channel);
+// The lift start sound, for a lift or handle taken or let go and a lift
+// switching its axis: SndLiftStart on the last alternate channel, then the
+// alternate channel swaps between 4 and 5 (also while effects are silent).
+// Returns the channel it played on.
+std::uint8_t PlayLiftStartSound();
 // The effect of index n (1..31), or null.
 TSorvelGenWave* SoundEffect(int n);
 

@@ -66,7 +66,7 @@ void DrawClock(std::int32_t frames, float y, plat::Colour text, plat::Colour out
 void DrawAchievementPopup() {
   auto& T = Results.AchievementPopupTimer;
   if (T <= 0) return;
-  const plat::Bitmap& sheet = Surfaces.AssetBitmaps[58];
+  const plat::Bitmap& sheet = AssetSheet(shMedal);
   auto& back = Surfaces.BackBuffer;
   if (T == 168) PlaySoundEffectOn(SoundEffect(SndAchievement), 7);
   // Medal.

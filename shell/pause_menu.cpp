@@ -22,8 +22,6 @@ TPauseMenuState PauseMenu;
 
 namespace {
 
-constexpr int kStripSheet = 2;  // dataan.dat: the shade tiles
-
 bool Seeking() { return ReplayLog.ReplaySeek != 0; }
 
 void Sound(int effect) { PlaySoundEffect(SoundEffect(effect)); }
@@ -145,7 +143,7 @@ void MoveCursor(int step, std::int32_t last) {
 
 void DarkenOverlayCorner() {
   if (Seeking()) return;
-  const plat::Bitmap& strip = Surfaces.AssetBitmaps[kStripSheet];
+  const plat::Bitmap& strip = AssetSheet(shShades);
   for (int i = 0; i < 5; ++i)
     for (int j = 0; j < 4; ++j)
       plat::BitBlt(Surfaces.BackBuffer, 533 + 32 * i, 358 + 32 * j, 32, 32, strip,
@@ -189,16 +187,16 @@ void DrawPauseMenu() {
   RestoreOverlayCorner();
   DarkenOverlayCorner();
 
-  BlitMasked(sheets[kPanelSheet], 0, 0, kPanelHeight, kPanelWidth, kPanelHeight, back, kPanelX,
+  BlitMasked(sheets[shPausePanel], 0, 0, kPanelHeight, kPanelWidth, kPanelHeight, back, kPanelX,
              kPanelY);
-  BlitMaskedX(sheets[kCursorSheet], 32 * P.MenuSpriteFrame, kCursorMaskX, 0, 32, 32, back, kCursorX,
+  BlitMaskedX(sheets[shCursor], 32 * P.MenuSpriteFrame, kCursorMaskX, 0, 32, 32, back, kCursorX,
               kCursorY + kItemPitch * M.MenuCursor);
 
   for (int item = 0; item < 5; ++item) {
     const TPauseLabel& label = kPauseLabels[item];
     int row = 64;
     if (item == M.MenuCursor) row = P.BlinkCycle % 22 < 11 ? 32 : 0;
-    BlitCopy(sheets[kLabelSheet], label.sheetX, row, label.width, 32, back, kLabelX, label.y);
+    BlitCopy(sheets[shMenuLabels], label.sheetX, row, label.width, 32, back, kLabelX, label.y);
   }
 
   M.MenuFrame += 1;

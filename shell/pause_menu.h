@@ -27,10 +27,7 @@ struct TPauseMenuState {
 };
 extern TPauseMenuState PauseMenu;
 
-// Sheets and places of the menu's pictures.
-inline constexpr int kPanelSheet = 40;   // data36.dat: the panel, its mask 232 rows below
-inline constexpr int kCursorSheet = 12;  // data7.dat: three cursor frames and a mask in row 0
-inline constexpr int kLabelSheet = 37;   // data33.dat: the labels, three looks
+// Places of the menu's pictures.
 inline constexpr int kPanelX = 195, kPanelY = 124;
 inline constexpr int kPanelWidth = 251, kPanelHeight = 232;
 inline constexpr int kCursorX = 221, kCursorY = 144, kItemPitch = 40;

@@ -251,20 +251,13 @@ void OverlayAndPresent() {
 constexpr int kStandX = 303;
 constexpr int kStandY = 367;
 
-// The sheets of the two gags.
-constexpr int kSheetChar2 = 5;        // character 2's main sheet: turning and looking poses
-constexpr int kSheetChar2Front = 13;  // character 2's second sheet: front frames
-constexpr int kSheetChar3 = 19;       // character 3's sheet: the helmet poses
-constexpr int kSheetProps = 34;       // the broom gag's props and figure
-constexpr int kSheetSparkle = 43;     // the sparkle
-
-void Blit(int sheet, int srcX, int pictureY, int maskY, int w, int h, int destX, int destY) {
-  BlitMasked(Surfaces.AssetBitmaps[sheet], srcX, pictureY, maskY, w, h, Surfaces.BackBuffer, destX,
+void Blit(TSheet sheet, int srcX, int pictureY, int maskY, int w, int h, int destX, int destY) {
+  BlitMasked(AssetSheet(sheet), srcX, pictureY, maskY, w, h, Surfaces.BackBuffer, destX,
              destY);
 }
 
 // The 40 x 40 sparkle over the character as the gag begins (frames 1000-1017).
-void DrawSparkle(int f) { Blit(kSheetSparkle, 40 * ((f - 1000) / 3), 128, 168, 40, 40, 299, 360); }
+void DrawSparkle(int f) { Blit(shEffects, 40 * ((f - 1000) / 3), 128, 168, 40, 40, 299, 360); }
 
 // Gag 0: character 3 and the helmet.
 constexpr int kHelmetRow = 640;
@@ -272,7 +265,7 @@ constexpr int kHelmetMask = 672;
 constexpr std::array<int, 17> kHopY = {367, 365, 363, 362, 363, 363, 365, 367, 370,
                                        373, 371, 369, 368, 368, 369, 371, 373};
 
-void HelmetPose(int x, int y) { Blit(kSheetChar3, x, kHelmetRow, kHelmetMask, 32, 32, kStandX, y); }
+void HelmetPose(int x, int y) { Blit(shChara3, x, kHelmetRow, kHelmetMask, 32, 32, kStandX, y); }
 
 void DrawHelmetGag(int f) {
   constexpr int kStand = 0, kBlink = 32, kHop = 64, kFirst = 96, kSecond = 128, kAnim = 128;
@@ -302,13 +295,13 @@ constexpr int kFigureX = 318;
 constexpr int kFigureY = 347;
 constexpr int kWalkY = 376;
 
-void FigureFrame(int k, int x, int y) { Blit(kSheetProps, 64 + 24 * k, 320, 360, 24, 40, x, y); }
+void FigureFrame(int k, int x, int y) { Blit(shBursts, 64 + 24 * k, 320, 360, 24, 40, x, y); }
 
 // The standing character: front-facing until the figure lands, then it
 // turns, then it follows the walking figure with its eyes.
 void DrawBroomCharacter(int f) {
   if (f < 1660) {
-    Blit(kSheetChar2Front, 0, 196, 228, 32, 32, kStandX, kStandY);
+    Blit(shChara2Front, 0, 196, 228, 32, 32, kStandX, kStandY);
     if (f <= 1017) DrawSparkle(f);
     return;
   }
@@ -320,7 +313,7 @@ void DrawBroomCharacter(int f) {
     const int look = figureX >= 313 ? 128 : (figureX > 295 ? 64 : 0);
     x = look + 32 * (((f - 1700) / 75) % 2);
   }
-  Blit(kSheetChar2, x, kLookRow, kLookMask, 32, 32, kStandX, kStandY);
+  Blit(shChara2, x, kLookRow, kLookMask, 32, 32, kStandX, kStandY);
 }
 
 std::int32_t NewCountdown(int base) { return RoundToInt(NextRandom() * 3.0f) * 30 + base; }
@@ -331,7 +324,7 @@ void WalkFigure(int f) {
   const bool right = S.PlayerFacing == fcRight;
   const int k = ((f - 1700) / 5) % 6;
   const int drawX = RoundToInt(right ? S.PlayerX + 3.0f : S.PlayerX - 12.0f);
-  Blit(kSheetProps, (right ? 0 : 192) + 32 * k, 400, 436, 32, 36, drawX, kWalkY);
+  Blit(shBursts, (right ? 0 : 192) + 32 * k, 400, 436, 32, 36, drawX, kWalkY);
   S.PlayerX += right ? 0.5f : -0.5f;
   S.PlayerY -= 1.0f;
   if (RoundToInt(S.PlayerY) == 0) {
@@ -353,8 +346,8 @@ void DrawBroomGag(int f) {
   auto& S = Stage;
   DrawBroomCharacter(f);
   if (f >= 1155 && f <= 1364)
-    Blit(kSheetProps, 25 * (((f - 1155) / 2) % 2), 320, 345, 25, 25, 320, 363);
-  if (f >= 1365 && f <= 1380) Blit(kSheetProps, 64 * ((f - 1365) / 2), 192, 256, 64, 64, 301, 342);
+    Blit(shBursts, 25 * (((f - 1155) / 2) % 2), 320, 345, 25, 25, 320, 363);
+  if (f >= 1365 && f <= 1380) Blit(shBursts, 64 * ((f - 1365) / 2), 192, 256, 64, 64, 301, 342);
   if (f == 1381) {
     S.PlayerX = kFigureX;
     S.PlayerY = kFigureY;
@@ -362,7 +355,7 @@ void DrawBroomGag(int f) {
   if (f >= 1381 && f <= 1400) {
     const int k = (f - 1381) / 8;
     const int grey = ((13 * f - 33) % 256 + 256) % 256;
-    BlitSilhouette(Surfaces.AssetBitmaps[kSheetProps], 64 + 24 * k, 320, 360, 24, 40,
+    BlitSilhouette(AssetSheet(shBursts), 64 + 24 * k, 320, 360, 24, 40,
                    Surfaces.BackBuffer, kFigureX, kFigureY, Grey(grey));
     FigureFrame(k, kFigureX, kFigureY);
   } else if (f >= 1401 && f <= 1635) {
@@ -380,7 +373,7 @@ void DrawBroomGag(int f) {
     }
     FigureFrame(2, RoundToInt(S.PlayerX), RoundToInt(S.PlayerY));
   } else if (f >= 1690 && f <= 1699) {
-    Blit(kSheetProps, 144, 320, 356, 32, 36, RoundToInt(S.PlayerX + 3.0f),
+    Blit(shBursts, 144, 320, 356, 32, 36, RoundToInt(S.PlayerX + 3.0f),
          RoundToInt(S.PlayerY + 8.0f));
     if (f == 1699) {
       S.PlayerFacing = fcRight;

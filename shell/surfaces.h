@@ -6,6 +6,7 @@
 #include <array>
 
 #include "platform/bitmap.h"
+#include "shell/files/sheet_names.h"
 
 inline constexpr int kScreenWidth = 640;
 inline constexpr int kScreenHeight = 480;
@@ -24,6 +25,10 @@ struct TSurfacesState {
   std::array<plat::Bitmap, kAssetBitmapCount + 1> AssetBitmaps;
 };
 extern TSurfacesState Surfaces;
+static_assert(kSheetCount == kAssetBitmapCount);
+
+// A sprite sheet by its name.
+inline const plat::Bitmap& AssetSheet(TSheet sheet) { return Surfaces.AssetBitmaps[sheet]; }
 
 inline constexpr int kOverlaySaveUnderSize = 100;
 // The font start-up sets on BackBuffer and ScratchBitmap.

@@ -4,18 +4,18 @@
 #include "shell/surfaces.h"
 
 void DrawTitlePicture() {
-  auto draw = [](int sheet, int width) {
-    BlitMaskedX(Surfaces.AssetBitmaps[sheet], 0, width, 0, width, 480, Surfaces.BackBuffer, 0, 0);
+  auto draw = [](TSheet sheet, int width) {
+    BlitMaskedX(AssetSheet(sheet), 0, width, 0, width, 480, Surfaces.BackBuffer, 0, 0);
   };
   switch (Results.TitleVariant) {
-    case 0: draw(59, 359); break;
-    case 1: draw(60, 408); break;
-    case 2: draw(61, 321); break;
+    case 0: draw(shTitlePicture0, 359); break;
+    case 1: draw(shTitlePicture1, 408); break;
+    case 2: draw(shTitlePicture2, 321); break;
     case 3:
-      draw(63, 407);
-      draw(64, 407);
+      draw(shTitlePicture3, 407);
+      draw(shTitlePicture3Over, 407);
       break;
-    case 4: draw(62, 387); break;
+    case 4: draw(shTitlePicture4, 387); break;
     default: break;
   }
 }

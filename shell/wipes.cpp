@@ -18,10 +18,8 @@ TWipesState Wipes;
 
 namespace {
 
-constexpr int kStripSheet = 2;  // dataan.dat
-
 void AndCell(int col, int row, int tile) {
-  plat::BitBlt(Surfaces.BackBuffer, col * 32, row * 32, 32, 32, Surfaces.AssetBitmaps[kStripSheet],
+  plat::BitBlt(Surfaces.BackBuffer, col * 32, row * 32, 32, 32, AssetSheet(shShades),
                tile * 32, 0, plat::Rop::SrcAnd);
 }
 

@@ -10,12 +10,18 @@
 //                           of one played on the stage's proven route
 //                           (tests/play/routes) before the keys go random
 //                           again: clears, banners, saved progress, records
+//   brimax_soak <mode> <frames> <seconds>   the same with a time limit of its
+//                           own (by default 300 s and a second per 400 frames)
 // Prints the resident memory (all, and the process's own), the heap in use
 // and the music track loaded (the compressed track is held in memory whole)
 // every 50000 frames and, at the end, frames per second. Fails (exit 1) on
 // any error message of the game, when the results or progress file is no
-// longer valid, or when memory at the end lies more than 1 MB above its level
-// once the run is warm: the bytes the game holds on the heap always, and the
+// longer valid, when the run did not show what it is there to show (the
+// attract mode: all six demonstration plays; the keys: stages cleared and
+// stage starts played on their routes), when it runs past its time limit or
+// a single frame takes a minute (a hang: the run is ended there), or when
+// memory at the end lies more than 1 MB above its level once the run is
+// warm: the bytes the game holds on the heap always, and the
 // process's own resident memory too when the program runs on the C
 // library's allocator. Under the address checker that figure is reported
 // but not judged: its allocator keeps what was freed in a quarantine and in
@@ -37,14 +43,18 @@
 #include <malloc.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
-#include <chrono>
 #include <map>
+#include <mutex>
 #include <optional>
-#include <set>
 #include <random>
+#include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "bench/support/headless_game.h"
@@ -180,185 +190,340 @@ bool SaveFileValid(const std::string& name, std::size_t size, bool (*valid)(cons
   return true;
 }
 
+// What the run is asked to do.
+struct TSoakOptions {
+  std::string mode;
+  bool keys = false;
+  long target = 0;         // frames
+  double limitSeconds = 0;  // the whole run, start-up and judgement included
+};
+
+// The usage line, or the options; nullopt when the arguments are wrong.
+std::optional<TSoakOptions> ParseArguments(int argc, char** argv) {
+  if (argc != 3 && argc != 4) return std::nullopt;
+  TSoakOptions o;
+  o.mode = argv[1];
+  o.keys = o.mode == "keys";
+  o.target = std::atol(argv[2]);
+  if ((o.mode != "attract" && !o.keys) || o.target <= 0) return std::nullopt;
+  o.limitSeconds = argc == 4 ? std::atof(argv[3]) : 300.0 + o.target / 400.0;
+  if (o.limitSeconds <= 0) return std::nullopt;
+  return o;
+}
+
+// Ends the run as failed when it goes past its time limit, or when no frame
+// has started for a minute: a hang would otherwise hold `make soak` for
+// ever. Frames are counted by the frame hook (Tick).
+struct TWatchdog {
+  static constexpr double kStallSeconds = 60;
+  std::atomic<long> frames{0};
+  std::mutex mutex;
+  std::condition_variable wake;
+  bool stopped = false;
+  std::thread thread;
+
+  void Start(const std::string& mode, double limitSeconds) {
+    thread = std::thread([this, mode, limitSeconds] {
+      using Clock = std::chrono::steady_clock;
+      const auto end = Clock::now() + std::chrono::duration<double>(limitSeconds);
+      long lastFrames = -1;
+      auto lastProgress = Clock::now();
+      std::unique_lock lock(mutex);
+      while (!wake.wait_for(lock, std::chrono::seconds(1), [this] { return stopped; })) {
+        const auto now = Clock::now();
+        const long seen = frames.load();
+        if (seen != lastFrames) {
+          lastFrames = seen;
+          lastProgress = now;
+        }
+        const char* why = now > end ? "ran past its time limit"
+                          : now - lastProgress > std::chrono::duration<double>(kStallSeconds)
+                              ? "stopped: no frame for a minute"
+                              : nullptr;
+        if (why) {
+          std::printf("%s: %s (%.0f s) at frame %ld\n%s: FAILED\n", mode.c_str(), why, limitSeconds, seen,
+                      mode.c_str());
+          std::fflush(stdout);
+          std::_Exit(1);
+        }
+      }
+    });
+  }
+  void Tick() { frames.fetch_add(1, std::memory_order_relaxed); }
+  void Stop() {
+    {
+      std::lock_guard lock(mutex);
+      stopped = true;
+    }
+    wake.notify_all();
+    if (thread.joinable()) thread.join();
+  }
+};
+
+// Everything the run counts and watches, frame by frame.
+struct TSoakState {
+  long frames = 0, demos = 0, quits = 0, routesFed = 0, clears = 0;
+  std::uint8_t lastMode = 0, lastState = 0;
+  bool lastIntro = false, lastClear = false;
+  std::map<std::uint8_t, long> screens;
+  std::set<int> kinds;
+  std::vector<TTitleReturn> titleReturns;
+  TRandomKeys random;
+  std::vector<TDemoScript> routes;
+  std::optional<TScriptFeeder> route;
+  TGoPlay goPlay;
+};
+
+// The run's own counts of one frame: screens and kinds seen, demos ended,
+// clears begun, memory at the returns to the title, and the regular report.
+void CountFrame(const TSoakOptions& o, TSoakState& s) {
+  ++s.frames;
+  ++s.screens[MainUnit.GameState];
+  s.kinds.insert(MainUnit.GameState);
+  if (MainUnit.PlayMode == pmDemo)
+    s.kinds.insert(kDemoKind + (MainUnit.NextDemoNo + kDemoFileCount - 1) % kDemoFileCount);
+  const bool clear = Clear.ClearFrame > 0;
+  if (clear) s.kinds.insert(kClearKind);
+  if (clear && !s.lastClear && MainUnit.PlayMode == pmNormal) ++s.clears;
+  s.lastClear = clear;
+  if (MainUnit.GameState == gsTitle && s.lastState != gsTitle)
+    s.titleReturns.push_back({s.frames, TrimmedResidentKb(), HeapInUseMb(), s.kinds.size()});
+  if (s.lastMode == pmDemo && MainUnit.PlayMode != pmDemo) ++s.demos;
+  if (s.frames % kReportEvery == 0)
+    std::printf("%s: frame %ld resident %.1f MB (own %.1f MB) heap in use %.2f MB demos %ld music %s\n",
+                o.mode.c_str(), s.frames, headless::ResidentKb() / 1024.0, headless::AnonResidentKb() / 1024.0,
+                HeapInUseMb(), s.demos, Music.CurrentMusicFile.empty() ? "-" : Music.CurrentMusicFile.c_str());
+}
+
+// The keys of one frame in the keys run. At a return to the title, now and
+// then straight to a built-in stage; a built-in stage starting afresh (its
+// intro just over), every other time on its route instead of random keys.
+void DriveKeys(TSoakState& s) {
+  const bool enteredTitle = MainUnit.GameState == gsTitle && s.lastState != gsTitle;
+  if (enteredTitle && !s.route && std::uniform_int_distribution<int>(0, 2)(s.random.rng) == 0) {
+    s.random.ReleaseAll();
+    s.goPlay.Begin();
+  }
+  const bool freshStart = s.lastIntro && MainUnit.GameState == gsPlay && MainUnit.PlayMode == pmNormal &&
+                          Stage.StageNo < s.routes.size() && !s.routes[Stage.StageNo].Frames.empty();
+  if (!s.route && freshStart && std::uniform_int_distribution<int>(0, 1)(s.random.rng) == 0) {
+    s.random.ReleaseAll();
+    s.route.emplace(s.routes[Stage.StageNo]);
+    ++s.routesFed;
+  }
+  if (s.route) {
+    s.route->OnFrame();
+    if (s.route->RunOut() || MainUnit.GameState != gsPlay) {
+      SetDemoKeys(0);
+      s.route.reset();
+    }
+  } else if (!s.goPlay.Frame()) {
+    s.random.Frame();
+  }
+}
+
+// The game's frame loops until the target: the title's exit item ends the
+// loop, and the game is taken up again at the title, window shown, as if
+// started anew.
+void RunFrames(headless::GameRun& run, const TSoakOptions& o, TSoakState& s, TWatchdog& watchdog) {
+  s.lastMode = MainUnit.PlayMode;
+  s.lastState = MainUnit.GameState;
+  if (o.keys) s.routes = LoadRoutes();
+  run.OnFrame = [&] {
+    watchdog.Tick();
+    CountFrame(o, s);
+    if (s.frames >= o.target) MainUnit.QuitRequested = 1;
+    if (o.keys) DriveKeys(s);
+    s.lastMode = MainUnit.PlayMode;
+    s.lastState = MainUnit.GameState;
+    s.lastIntro = MainUnit.GameState == gsStageIntro;
+    std::fflush(stdout);
+  };
+  while (s.frames < o.target) {
+    run.RunLoop();
+    if (s.frames >= o.target) break;
+    ++s.quits;
+    MainUnit.QuitRequested = 0;
+    MainUnit.Suspended = 0;
+    if (MainForm.Form) MainForm.Form->Show();
+  }
+  run.OnFrame = nullptr;
+}
+
+// Memory when the run got warm and at the end.
+struct TMemoryFigures {
+  long baselineKb = -1, baselineFrame = -1, endKb = 0, endFrame = 0;
+  double baselineHeapMb = 0, endHeapMb = 0;
+};
+
+TMemoryFigures MeasureMemory(const TSoakState& s) {
+  TMemoryFigures m;
+  m.endKb = TrimmedResidentKb();
+  m.endFrame = s.frames;
+  m.endHeapMb = HeapInUseMb();
+  for (const TTitleReturn& r : s.titleReturns)
+    if (r.kindsSeen == s.kinds.size()) {
+      m.baselineKb = r.residentKb;
+      m.baselineHeapMb = r.heapMb;
+      m.baselineFrame = r.frame;
+      break;
+    }
+  return m;
+}
+
+// The log's summary: speed, what was shown, memory, clears and routes, and
+// the frames each screen took.
+void ReportRun(const TSoakOptions& o, const TSoakState& s, const TMemoryFigures& m, double seconds) {
+  const char* mode = o.mode.c_str();
+  std::string kindList;
+  for (int k : s.kinds)
+    kindList += k >= kClearKind ? " clear"
+                : k >= kDemoKind ? " demo" + std::to_string(k - kDemoKind + 1)
+                                 : " screen" + std::to_string(k);
+  std::printf("%s: %ld frames in %.0f s, %.0f frames/s; %ld demos, %ld quits from the title\n", mode, s.frames,
+              seconds, s.frames / seconds, s.demos, s.quits);
+  std::printf("%s: shown:%s\n", mode, kindList.c_str());
+  std::printf("%s: warm at frame %ld (the first return to the title after all of these)\n", mode,
+              m.baselineFrame);
+  std::printf("%s: own resident %.1f MB when warm, %.1f MB at the end; peak resident %.1f MB\n", mode,
+              m.baselineKb / 1024.0, m.endKb / 1024.0, headless::PeakResidentKb() / 1024.0);
+  std::printf("%s: heap in use %.2f MB when warm, %.2f MB at the end\n", mode, m.baselineHeapMb, m.endHeapMb);
+  long lowKb = -1, highKb = -1;
+  for (const TTitleReturn& r : s.titleReturns)
+    if (r.frame > m.baselineFrame && m.baselineFrame >= 0) {
+      lowKb = lowKb < 0 ? r.residentKb : std::min(lowKb, r.residentKb);
+      highKb = std::max(highKb, r.residentKb);
+    }
+  if (lowKb >= 0)
+    std::printf("%s: own resident at the later returns to the title: %.1f to %.1f MB\n", mode, lowKb / 1024.0,
+                highKb / 1024.0);
+  std::printf("%s: %d stages cleared on record; %ld clears in the run", mode,
+              static_cast<int>(Progress.ClearCount), s.clears);
+  if (o.keys) std::printf("; %ld stage starts played on their routes", s.routesFed);
+  std::printf("\n");
+  for (const auto& [state, n] : s.screens) std::printf("%s: screen %d: %ld frames\n", mode, state, n);
+}
+
+// The game's messages: failures and broken files are errors in either run;
+// in the attract run any message is (nobody asked for one).
+bool JudgeMessages(const TSoakOptions& o, const headless::GameRun& run) {
+  std::map<std::string, int> messages;
+  for (const auto& m : run.Messages()) ++messages[m];
+  bool ok = true;
+  for (const auto& [m, n] : messages) {
+    std::printf("%s: message x%d: %s\n", o.mode.c_str(), n, m.c_str());
+    if (m.find("失敗") != std::string::npos || m.find("壊れ") != std::string::npos) ok = false;
+  }
+  if (!o.keys && !messages.empty()) ok = false;
+  return ok;
+}
+
+// The run showed what it is there for: the attract mode every demonstration
+// play; the keys stages cleared and stage starts played on their routes.
+bool JudgeCoverage(const TSoakOptions& o, const TSoakState& s) {
+  const char* mode = o.mode.c_str();
+  bool ok = true;
+  if (!o.keys) {
+    std::string missing;
+    for (int d = 0; d < kDemoFileCount; ++d)
+      if (!s.kinds.count(kDemoKind + d)) missing += " demo" + std::to_string(d + 1);
+    if (!missing.empty()) {
+      std::printf("%s: not every demo was played; missing:%s\n", mode, missing.c_str());
+      ok = false;
+    }
+    return ok;
+  }
+  if (s.clears == 0) {
+    std::printf("%s: no stage was cleared\n", mode);
+    ok = false;
+  }
+  if (s.routesFed == 0) {
+    std::printf("%s: no stage start was played on its route\n", mode);
+    ok = false;
+  }
+  return ok;
+}
+
+// Memory at the end against its level once warm (see the top of the file).
+bool JudgeMemory(const TSoakOptions& o, const TMemoryFigures& m) {
+  const char* mode = o.mode.c_str();
+  bool ok = true;
+  if (m.baselineKb < 0) {
+    std::printf("%s: never warm: too short to judge memory\n", mode);
+    return false;
+  }
+  if (m.baselineFrame > o.target / 2)
+    std::printf("%s: note: warm only in the second half; the memory check covers the last %ld frames\n", mode,
+                m.endFrame - m.baselineFrame);
+  const bool checked = __sanitizer_get_current_allocated_bytes != nullptr;
+  if (m.endHeapMb - m.baselineHeapMb > 1.0) {
+    std::printf("%s: the heap in use grew by more than 1 MB\n", mode);
+    ok = false;
+  }
+  if (m.endKb - m.baselineKb > 1024) {
+    if (checked && m.endHeapMb - m.baselineHeapMb <= 1.0) {
+      std::printf("%s: note: own resident memory grew by more than 1 MB, the address checker's "
+                  "allocator's (the heap in use did not)\n", mode);
+    } else if (!checked) {
+      std::printf("%s: own resident memory grew by more than 1 MB\n", mode);
+      ok = false;
+    }
+  }
+  return ok;
+}
+
+// The results file, and the progress file once a clear wrote it, still read
+// as valid.
+bool JudgeSaveFiles() {
+  bool ok = SaveFileValid("brimax.rlt", kResultsFileSize, [](const std::vector<std::uint8_t>& b) {
+    TResultsState saved = Results;
+    ResultsFromBytes(Results, b.data(), b.size());
+    const bool valid = b.size() == kResultsFileSize && ValidateResults();
+    Results = saved;
+    return valid;
+  });
+  if (SaveFileExists(Paths.SaveFolder + "brimax.sav") &&
+      !SaveFileValid("brimax.sav", kProgressFileSize, [](const std::vector<std::uint8_t>& b) {
+        return b.size() == kProgressFileSize && ProgressValid(ProgressFromBytes(b.data(), b.size()));
+      }))
+    ok = false;
+  return ok;
+}
+
+// The whole run in a game of its own: start-up, the frames, the report and
+// every judgement; true when it passed.
+bool Soak(const TSoakOptions& o, TWatchdog& watchdog) {
+  headless::GameRun run({.testClock = true, .sound = true, .soundOnTestClock = true});
+  const auto begin = std::chrono::steady_clock::now();
+  if (!run.Start()) {
+    std::printf("%s: start-up failed\n", o.mode.c_str());
+    return false;
+  }
+  TSoakState state;
+  RunFrames(run, o, state, watchdog);
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+  const TMemoryFigures memory = MeasureMemory(state);
+  ReportRun(o, state, memory, seconds);
+  // Every judgement speaks, even after one has failed.
+  bool ok = JudgeMessages(o, run);
+  ok = JudgeCoverage(o, state) && ok;
+  ok = JudgeMemory(o, memory) && ok;
+  ok = JudgeSaveFiles() && ok;
+  return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: brimax_soak attract|keys <frames>\n");
+  const std::optional<TSoakOptions> options = ParseArguments(argc, argv);
+  if (!options) {
+    std::fprintf(stderr, "usage: brimax_soak attract|keys <frames> [<time limit in seconds>]\n");
     return 2;
   }
-  const std::string mode = argv[1];
-  const long target = std::atol(argv[2]);
-  if ((mode != "attract" && mode != "keys") || target <= 0) return 2;
-  const bool keys = mode == "keys";
-
-  int status = 0;
-  {
-    headless::GameRun run({.testClock = true, .sound = true, .soundOnTestClock = true});
-    const auto begin = std::chrono::steady_clock::now();
-    if (!run.Start()) {
-      std::printf("%s: start-up failed\n", mode.c_str());
-      return 1;
-    }
-    long frames = 0, demos = 0, quits = 0;
-    std::uint8_t lastMode = MainUnit.PlayMode, lastState = MainUnit.GameState;
-    bool lastIntro = false;
-    std::map<std::uint8_t, long> screens;
-    std::set<int> kinds;
-    std::vector<TTitleReturn> titleReturns;
-    TRandomKeys random;
-    const std::vector<TDemoScript> routes = keys ? LoadRoutes() : std::vector<TDemoScript>{};
-    std::optional<TScriptFeeder> route;
-    long routesFed = 0;
-    TGoPlay goPlay;
-    run.OnFrame = [&] {
-      ++frames;
-      ++screens[MainUnit.GameState];
-      kinds.insert(MainUnit.GameState);
-      if (MainUnit.PlayMode == pmDemo)
-        kinds.insert(kDemoKind + (MainUnit.NextDemoNo + kDemoFileCount - 1) % kDemoFileCount);
-      if (Clear.ClearFrame > 0) kinds.insert(kClearKind);
-      const bool enteredTitle = MainUnit.GameState == gsTitle && lastState != gsTitle;
-      if (enteredTitle)
-        titleReturns.push_back({frames, TrimmedResidentKb(), HeapInUseMb(), kinds.size()});
-      if (lastMode == pmDemo && MainUnit.PlayMode != pmDemo) ++demos;
-      lastMode = MainUnit.PlayMode;
-      lastState = MainUnit.GameState;
-      if (frames % kReportEvery == 0)
-        std::printf("%s: frame %ld resident %.1f MB (own %.1f MB) heap in use %.2f MB demos %ld music %s\n",
-                    mode.c_str(), frames, headless::ResidentKb() / 1024.0,
-                    headless::AnonResidentKb() / 1024.0, HeapInUseMb(), demos,
-                    Music.CurrentMusicFile.empty() ? "-" : Music.CurrentMusicFile.c_str());
-      if (frames >= target) MainUnit.QuitRequested = 1;
-      // At a return to the title, now and then straight to a built-in stage;
-      // a built-in stage starting afresh (its intro just over), every other
-      // time on its route instead of random keys.
-      if (keys && enteredTitle && !route &&
-          std::uniform_int_distribution<int>(0, 2)(random.rng) == 0) {
-        random.ReleaseAll();
-        goPlay.Begin();
-      }
-      const bool freshStart = lastIntro && MainUnit.GameState == gsPlay && MainUnit.PlayMode == pmNormal &&
-                              Stage.StageNo < routes.size() && !routes[Stage.StageNo].Frames.empty();
-      lastIntro = MainUnit.GameState == gsStageIntro;
-      if (keys && !route && freshStart && std::uniform_int_distribution<int>(0, 1)(random.rng) == 0) {
-        random.ReleaseAll();
-        route.emplace(routes[Stage.StageNo]);
-        ++routesFed;
-      }
-      if (route) {
-        route->OnFrame();
-        if (route->RunOut() || MainUnit.GameState != gsPlay) {
-          SetDemoKeys(0);
-          route.reset();
-        }
-      } else if (keys && !goPlay.Frame()) {
-        random.Frame();
-      }
-      std::fflush(stdout);
-    };
-    while (frames < target) {
-      run.RunLoop();
-      if (frames >= target) break;
-      // The title's exit item ended the game: it is taken up again at the
-      // title, window shown, as if started anew.
-      ++quits;
-      MainUnit.QuitRequested = 0;
-      MainUnit.Suspended = 0;
-      if (MainForm.Form) MainForm.Form->Show();
-    }
-    const double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
-    const long endKb = TrimmedResidentKb();
-    const double endHeapMb = HeapInUseMb();
-    long baselineKb = -1, baselineFrame = -1;
-    double baselineHeapMb = 0;
-    for (const TTitleReturn& r : titleReturns)
-      if (r.kindsSeen == kinds.size()) {
-        baselineKb = r.residentKb;
-        baselineHeapMb = r.heapMb;
-        baselineFrame = r.frame;
-        break;
-      }
-    std::string kindList;
-    for (int k : kinds)
-      kindList += k >= kClearKind ? " clear"
-                  : k >= kDemoKind ? " demo" + std::to_string(k - kDemoKind + 1)
-                                   : " screen" + std::to_string(k);
-    std::printf("%s: %ld frames in %.0f s, %.0f frames/s; %ld demos, %ld quits from the title\n",
-                mode.c_str(), frames, seconds, frames / seconds, demos, quits);
-    std::printf("%s: shown:%s\n", mode.c_str(), kindList.c_str());
-    std::printf("%s: warm at frame %ld (the first return to the title after all of these)\n",
-                mode.c_str(), baselineFrame);
-    std::printf("%s: own resident %.1f MB when warm, %.1f MB at the end; peak resident %.1f MB\n",
-                mode.c_str(), baselineKb / 1024.0, endKb / 1024.0,
-                headless::PeakResidentKb() / 1024.0);
-    std::printf("%s: heap in use %.2f MB when warm, %.2f MB at the end\n", mode.c_str(),
-                baselineHeapMb, endHeapMb);
-    long lowKb = -1, highKb = -1;
-    for (const TTitleReturn& r : titleReturns)
-      if (r.frame > baselineFrame && baselineFrame >= 0) {
-        lowKb = lowKb < 0 ? r.residentKb : std::min(lowKb, r.residentKb);
-        highKb = std::max(highKb, r.residentKb);
-      }
-    if (lowKb >= 0)
-      std::printf("%s: own resident at the later returns to the title: %.1f to %.1f MB\n", mode.c_str(),
-                  lowKb / 1024.0, highKb / 1024.0);
-    std::printf("%s: %d stages cleared on record", mode.c_str(), static_cast<int>(Progress.ClearCount));
-    if (keys) std::printf("; %ld stage starts played on their routes", routesFed);
-    std::printf("\n");
-    for (const auto& [state, n] : screens) std::printf("%s: screen %d: %ld frames\n", mode.c_str(), state, n);
-
-    std::map<std::string, int> messages;
-    for (const auto& m : run.Messages()) ++messages[m];
-    for (const auto& [m, n] : messages) {
-      std::printf("%s: message x%d: %s\n", mode.c_str(), n, m.c_str());
-      // Failures and broken files are errors; questions and notices of the
-      // screens the keys reach are not.
-      if (m.find("失敗") != std::string::npos || m.find("壊れ") != std::string::npos) status = 1;
-    }
-    if (!keys && !messages.empty()) status = 1;
-    if (!keys && demos == 0) {
-      std::printf("%s: no demo was played\n", mode.c_str());
-      status = 1;
-    }
-    if (baselineKb < 0) {
-      std::printf("%s: never warm: too short to judge memory\n", mode.c_str());
-      status = 1;
-    } else if (baselineFrame > target / 2) {
-      std::printf("%s: note: warm only in the second half; the memory check covers the last %ld frames\n",
-                  mode.c_str(), frames - baselineFrame);
-    }
-    const bool checked = __sanitizer_get_current_allocated_bytes != nullptr;
-    if (baselineKb >= 0 && endHeapMb - baselineHeapMb > 1.0) {
-      std::printf("%s: the heap in use grew by more than 1 MB\n", mode.c_str());
-      status = 1;
-    }
-    if (baselineKb >= 0 && endKb - baselineKb > 1024) {
-      if (checked && endHeapMb - baselineHeapMb <= 1.0) {
-        std::printf("%s: note: own resident memory grew by more than 1 MB, the address checker's "
-                    "allocator's (the heap in use did not)\n", mode.c_str());
-      } else if (!checked) {
-        std::printf("%s: own resident memory grew by more than 1 MB\n", mode.c_str());
-        status = 1;
-      }
-    }
-    if (!SaveFileValid("brimax.rlt", kResultsFileSize, [](const std::vector<std::uint8_t>& b) {
-          TResultsState saved = Results;
-          ResultsFromBytes(Results, b.data(), b.size());
-          const bool ok = b.size() == kResultsFileSize && ValidateResults();
-          Results = saved;
-          return ok;
-        }))
-      status = 1;
-    // The progress file is written by clears only.
-    if (SaveFileExists(Paths.SaveFolder + "brimax.sav") &&
-        !SaveFileValid("brimax.sav", kProgressFileSize, [](const std::vector<std::uint8_t>& b) {
-          return b.size() == kProgressFileSize &&
-                 ProgressValid(ProgressFromBytes(b.data(), b.size()));
-        }))
-      status = 1;
-  }
-  std::printf("%s: %s\n", mode.c_str(), status == 0 ? "passed" : "FAILED");
-  return status;
+  TWatchdog watchdog;
+  watchdog.Start(options->mode, options->limitSeconds);
+  const bool passed = Soak(*options, watchdog);
+  watchdog.Stop();
+  std::printf("%s: %s\n", options->mode.c_str(), passed ? "passed" : "FAILED");
+  return passed ? 0 : 1;
 }

@@ -10,9 +10,6 @@
 
 namespace {
 
-constexpr int CreatureSheet = 21;  // data16
-constexpr int FlameSheet = 39;     // data35
-
 std::int32_t& Mark(int x, int y) { return Stage.RegionMap[CellIndex(x, y)]; }
 
 // Trunc(NextRandom * n).
@@ -51,7 +48,9 @@ bool EmptySquareAt(int x, int y) {
          CellCode(x + 1, y + 1) == tcEmpty;
 }
 
-bool WallBelow(int x, int y) { return y + 1 < MapHeight && CellCode(x, y + 1) == tcBlock; }
+// Below the field is wall like everywhere outside it. (The bottom row is a
+// border row, never empty, so no candidate cell asks below it.)
+bool WallBelow(int x, int y) { return CellCode(x, y + 1) == tcBlock; }
 
 // Steps of a new flight. The first rule flies freely, the second heads down
 // after a failed search for ground.
@@ -390,7 +389,7 @@ void UpdateHiddenCreature() {
 void DrawHiddenCreature() {
   const auto& S = Stage;
   if (S.CreaturePresent != 1) return;
-  const plat::Bitmap& sheet = Surfaces.AssetBitmaps[CreatureSheet];
+  const plat::Bitmap& sheet = AssetSheet(shCreature);
   plat::Bitmap& dest = Surfaces.BackBuffer;
   const int st = S.CreatureState;
   if (st == 0) {
@@ -420,5 +419,5 @@ void DrawHiddenCreature() {
   if (phase < 0) return;
   const int srcX = (left ? 96 : 0) + 24 * phase;
   const int fx = left ? S.CreatureX - 17 : S.CreatureX + 25;
-  BlitMasked(Surfaces.AssetBitmaps[FlameSheet], srcX, 0, 20, 24, 20, dest, fx, S.CreatureY + 8);
+  BlitMasked(AssetSheet(shSmallSprites), srcX, 0, 20, 24, 20, dest, fx, S.CreatureY + 8);
 }

@@ -24,12 +24,6 @@ bool InputWindowOpen() {
   return Stage.ActionFrames == 0 || (Stage.ActionFrames == 8 && PlayerCellCode(0, 1) == tcCloud);
 }
 
-void PlayLiftStartSound() {
-  auto& M = MainUnit;
-  PlaySoundEffectOn(SoundEffect(SndLiftStart), M.LastAltChannel);
-  M.AltChannel = M.AltChannel == 4 ? 5 : 4;
-}
-
 void ResetFrontTimerForLift() {
   if (Stage.FrontTimer < 399) Stage.FrontTimer = 0;
 }

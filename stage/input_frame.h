@@ -30,9 +30,6 @@ std::uint8_t PlayerCellCode(int dx = 0, int dy = 0);
 // Lift steering and leaving lift control act only while no action runs, or
 // while the player stands on a cloud with the eight frames it leaves.
 bool InputWindowOpen();
-// The lift start sound on the last alternate channel, then the alternate
-// channel swaps between 4 and 5.
-void PlayLiftStartSound();
 // A lift move or mode change restarts the front-facing count unless its gag
 // is already under way.
 void ResetFrontTimerForLift();

@@ -109,7 +109,9 @@ void ApplyIdleResets() {
   auto& S = Stage;
   if (IsLadderCode(PlayerCellCode(0, 0))) {
     const std::uint8_t below = PlayerCellCode(0, 1);
-    static constexpr TCodeSet kRestless{0, 2, 6, 7, 9, 10, 13, 14, 15, 16, 18, 20, 21, 24, 25, 32, 33};
+    static constexpr TCodeSet kRestless{tcEmpty, tcLadder, tcJumpStand, tcKey, tcForbiddenFloor,
+        tcMagicBall, tcCloud, tcConveyorRight, tcConveyorLeft, tcGoal, tcOffBlock, tcRopeLadder,
+        tcWarp, tcOneShotStand, tcSealedFloor, tcHandle, tcInertWarp};
     if (kRestless.Has(below) || (below == tcUpdraft && S.CarryFlag != 0)) S.IdleTimer = 0;
   }
   if (S.WarpHooked == 1) S.IdleTimer = 0;

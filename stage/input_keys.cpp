@@ -1,6 +1,7 @@
 #include "stage/input_keys.h"
 
 #include "shell/input.h"
+#include "shell/music.h"
 #include "shell/screens.h"
 #include "stage/input_frame.h"
 #include "stage/model/stage_model.h"

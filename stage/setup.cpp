@@ -12,9 +12,6 @@
 
 namespace {
 
-// Sprite sheets of the floors and ladders drawn here.
-constexpr int FloorSheet = 3;   // datam0
-constexpr int LadderSheet = 4;  // datam1: masks 32 pixels below the ladders
 constexpr int Tile = 32;
 
 // Next slot of a table, or 0 when the table is full (a stage of conveyors
@@ -49,7 +46,7 @@ int AddMovableObject(Table& t, int x, int y) {
 
 void CopyFloorTile(int srcX, int srcY, int x, int y) {
   // Straight from the sheet: the static layer is rebuilt also during a seek.
-  plat::BitBlt(Surfaces.StaticLayer, x * Tile, y * Tile, Tile, Tile, Surfaces.AssetBitmaps[FloorSheet],
+  plat::BitBlt(Surfaces.StaticLayer, x * Tile, y * Tile, Tile, Tile, AssetSheet(shGround),
                srcX, srcY, plat::Rop::SrcCopy);
 }
 
@@ -67,7 +64,7 @@ void DrawIceTile(int x, int y) {
 void DrawLadderTile(int x, int y) {
   const int v = Stage.Attr.LadderVariant;
   const int srcX = v <= 1 ? Tile * v : Tile * v + 96;
-  plat::MaskedBlt(Surfaces.StaticLayer, x * Tile, y * Tile, Tile, Tile, Surfaces.AssetBitmaps[LadderSheet],
+  plat::MaskedBlt(Surfaces.StaticLayer, x * Tile, y * Tile, Tile, Tile, AssetSheet(shFixtures),
                   srcX, Tile, srcX, 0);
 }
 

@@ -148,12 +148,15 @@ std::string FormatStageSource(const TStageSource& s) {
   return out;
 }
 
+std::string StageSourceFileName(int slot) {
+  const std::string number = std::to_string(slot);
+  return "stage" + std::string(number.size() < 2 ? 2 - number.size() : 0, '0') + number + ".txt";
+}
+
 bool ReadStageSources(const std::string& folder, TBuiltinStageData& data, TSourceError& error) {
   TBuiltinStageData result;
   for (int slot = 0; slot < BuiltinStageSlots; ++slot) {
-    char name[16];
-    std::snprintf(name, sizeof name, "stage%02d.txt", slot);
-    const std::string path = (std::filesystem::path(folder) / name).string();
+    const std::string path = (std::filesystem::path(folder) / StageSourceFileName(slot)).string();
     std::ifstream f(path, std::ios::binary);
     if (!f) {
       if (slot >= BuiltinStagesChecked) continue;  // the spare slot may be left out

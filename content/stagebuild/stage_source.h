@@ -52,3 +52,6 @@ std::string FormatStageSource(const TStageSource& source);
 // missing), checks every stage 0-54 with the rules the game applies at
 // start-up, and fills `data`. On the first problem fills `error`.
 bool ReadStageSources(const std::string& folder, TBuiltinStageData& data, TSourceError& error);
+
+// The file name of slot `slot`'s source: "stage07.txt".
+std::string StageSourceFileName(int slot);

@@ -74,12 +74,7 @@ std::uint8_t& AssetPaletteChannel(plat::PaletteEntry& e, int channel) {
 
 const std::array<std::string, 65> kAssetFileNames = [] {
   std::array<std::string, 65> names;
-  names[1] = "datatt.dat";
-  names[2] = "dataan.dat";
-  names[3] = "datam0.dat";
-  names[4] = "datam1.dat";
-  for (int n = 0; n <= 18; ++n) names[n + 5] = "data" + std::to_string(n) + ".dat";
-  for (int n = 20; n <= 60; ++n) names[n + 4] = "data" + std::to_string(n) + ".dat";
+  for (const TSheetFile& s : kSheetFiles) names[s.Sheet] = s.File;
   return names;
 }();
 

@@ -12,13 +12,14 @@
 #include "platform/bitmap.h"
 #include "platform/bmp.h"
 #include "shell/files/save_io.h"
+#include "shell/files/sheet_names.h"
 
 // The pictures are plat::IndexedBitmap (platform/bmp.h): palette indices,
 // rows from the top, the palette as the file holds it.
 using TIndexedPicture = plat::IndexedBitmap;
 
-// The 64 sheets in loading order: kAssetFileNames[i] for AssetBitmaps[i]
-// (entry 0 unused). "data19.dat" is not among them.
+// The 64 sheets in loading order (kSheetFiles): kAssetFileNames[i] for
+// AssetBitmaps[i] (entry 0 unused).
 extern const std::array<std::string, 65> kAssetFileNames;
 
 // Loads Paths.DataFolder + name. A missing file shows name +

@@ -41,13 +41,13 @@ bool WriteFileAtomic(const std::string& path, const void* data, std::size_t size
 
   // A replaced file keeps its permissions; a new one gets the usual ones. A
   // write-protected file could not be overwritten, so it is not replaced
-  // either.
+  // either. Only a regular file is ever replaced: a folder, a pipe or a
+  // device (/dev/null linked in to switch saving off) stays as it is.
   struct stat old {};
   mode_t mode = 0644;
   if (::stat(target.c_str(), &old) == 0) {
-    if (S_ISREG(old.st_mode) && ((old.st_mode & 0222) == 0 || ::access(target.c_str(), W_OK) != 0)) {
-      return false;
-    }
+    if (!S_ISREG(old.st_mode)) return false;
+    if ((old.st_mode & 0222) == 0 || ::access(target.c_str(), W_OK) != 0) return false;
     mode = old.st_mode & 07777;
   }
 
@@ -62,6 +62,9 @@ bool WriteFileAtomic(const std::string& path, const void* data, std::size_t size
   ok = ok && WriteAll(fd, static_cast<const unsigned char*>(data), size);
   ok = ok && ::fsync(fd) == 0;
   if (::close(fd) != 0) ok = false;
+  // Looked at once more just before the rename: something other than a
+  // regular file put there meanwhile is not replaced either.
+  if (ok && ::stat(target.c_str(), &old) == 0 && !S_ISREG(old.st_mode)) ok = false;
   if (ok && ::rename(tmp.c_str(), target.c_str()) == 0) return true;
   ::unlink(tmp.c_str());
   return false;

@@ -7,7 +7,8 @@
 #include <string>
 
 // Writes `size` bytes to `path`, replacing any file there (through a link,
-// the file the link names). A write-protected file is not replaced. Returns
+// the file the link names). A write-protected file is not replaced, nor is
+// anything that is not a regular file (a folder, a FIFO, a device). Returns
 // false on any failure; the old file (if any) is then left as it was and no
 // temporary file remains.
 bool WriteFileAtomic(const std::string& path, const void* data, std::size_t size);

@@ -5,47 +5,21 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
-
 #include "platform/dialogs.h"
+#include "platform/regular_file.h"
 #include "shell/files/paths.h"
 
 TSaveReadResult ReadSaveFile(const std::string& path, std::size_t maxBytes,
                              std::vector<std::uint8_t>& out) {
-  out.clear();
-  struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) {
-    return errno == ENOENT || errno == ENOTDIR ? TSaveReadResult::Missing : TSaveReadResult::Failed;
+  switch (plat::ReadRegularFile(path, maxBytes, out)) {
+    case plat::FileReadResult::Read: return TSaveReadResult::Read;
+    case plat::FileReadResult::Missing: return TSaveReadResult::Missing;
+    case plat::FileReadResult::Failed: break;
   }
-  if (!S_ISREG(st.st_mode)) return TSaveReadResult::Failed;
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return TSaveReadResult::Failed;
-  // Room for what the file holds now, at most maxBytes.
-  const std::size_t want =
-      st.st_size > 0 ? std::min(maxBytes, static_cast<std::size_t>(st.st_size)) : 0;
-  out.resize(want);
-  std::size_t got = 0;
-  bool ok = true;
-  while (got < want) {
-    const ssize_t n = ::read(fd, out.data() + got, want - got);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      ok = false;
-      break;
-    }
-    if (n == 0) break;
-    got += static_cast<std::size_t>(n);
-  }
-  ::close(fd);
-  out.resize(got);
-  if (!ok) {
-    out.clear();
-    return TSaveReadResult::Failed;
-  }
-  return TSaveReadResult::Read;
+  return TSaveReadResult::Failed;
 }
 
 bool SaveFileExists(const std::string& path) {

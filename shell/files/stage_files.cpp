@@ -1,10 +1,9 @@
 #include "shell/files/stage_files.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <memory>
 #include <string_view>
 
+#include "platform/regular_file.h"
 #include "platform/sjis.h"
 #include "shell/files/atomic_write.h"
 #include "shell/files/byte_io.h"
@@ -259,20 +258,8 @@ std::string DescribeStageFault(const TStageCheck& c) {
 // ---------------------------------------------------------------------------
 
 std::optional<std::vector<std::uint8_t>> ReadFileBytes(const std::string& path, std::size_t maxBytes) {
-  struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-  };
-  std::unique_ptr<std::FILE, FileCloser> f(std::fopen(path.c_str(), "rb"));
-  if (!f) return std::nullopt;
-  std::vector<std::uint8_t> bytes(maxBytes);
-  std::size_t got = 0;
-  while (got < maxBytes) {
-    const std::size_t n = std::fread(bytes.data() + got, 1, maxBytes - got, f.get());
-    got += n;
-    if (n == 0) break;
-  }
-  if (std::ferror(f.get())) return std::nullopt;
-  bytes.resize(got);
+  std::vector<std::uint8_t> bytes;
+  if (plat::ReadRegularFile(path, maxBytes, bytes) != plat::FileReadResult::Read) return std::nullopt;
   return bytes;
 }
 

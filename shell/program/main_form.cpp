@@ -16,6 +16,7 @@
 #include "shell/files/asset_pictures.h"
 #include "shell/files/builtin_stages.h"
 #include "shell/files/folder_memory.h"
+#include "shell/files/leftovers.h"
 #include "shell/files/paths.h"
 #include "shell/files/progress.h"
 #include "shell/files/results.h"
@@ -47,6 +48,18 @@ void PlainMessage(const char* text) {
 bool IsFolder(const std::string& path) {
   struct stat st {};
   return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// The temporary files of saves cut short. The settings file is the
+// editor's too: its leftovers go only while no editor runs, which the
+// editors' lock, taken here alone for a moment, tells.
+void RemoveSaveLeftovers() {
+  RemoveLeftovers(Paths.SaveFolder, GameSaveNames);
+  plat::InstanceLock editors(EditorLockName);
+  if (editors.Held()) {
+    const std::array<const char*, 1> settings = {SharedSettingsName};
+    RemoveLeftovers(Paths.SaveFolder, settings);
+  }
 }
 
 void BringToFront() {
@@ -171,6 +184,7 @@ bool FormCreate(const std::vector<std::string>& args, bool runLoop) {
   MainForm.SurfacesCreated = true;
   SetProgramFolder(MainForm.ProgramFolderOverride.empty() ? plat::ProgramFolder()
                                                           : MainForm.ProgramFolderOverride);
+  if (MainForm.HoldsInstanceLock) RemoveSaveLeftovers();
 
   // The window exists from the start, hidden, so that the display component
   // has its owner; it shows once start-up is done.
@@ -300,10 +314,12 @@ int RunGameProgram(const std::vector<std::string>& args) {
     ErrorMessage("二重起動はできません。");
     return 1;
   }
+  MainForm.HoldsInstanceLock = lock.Held();
   // No modal tick is installed here: the file dialogs' own timer
   // (TDialogMusicTimer) takes the tick while a file dialog is open, and a
   // tick held for the whole run would keep it from doing so.
   const bool ok = FormCreate(args);
   FormDestroy();
+  MainForm.HoldsInstanceLock = false;
   return ok ? 0 : 1;
 }

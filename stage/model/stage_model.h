@@ -309,22 +309,27 @@ extern TStageState Stage;
 
 // The checked cell accessors: the code of cell (x, y) of `map`, a cell
 // outside the field reading as a block; WorkMap's cell read the same way;
-// and a write to WorkMap, which does nothing outside the field.
+// and a write to a map or to WorkMap, which does nothing outside the field.
 inline std::uint8_t MapCode(const TCellMap& map, int x, int y) {
   return InField(x, y) ? map[CellIndex(x, y)] : std::uint8_t{tcBlock};
 }
 inline std::uint8_t CellCode(int x, int y) { return MapCode(Stage.WorkMap, x, y); }
-inline void SetCellCode(int x, int y, std::uint8_t code) {
-  if (InField(x, y)) Stage.WorkMap[CellIndex(x, y)] = code;
+inline void SetMapCode(TCellMap& map, int x, int y, std::uint8_t code) {
+  if (InField(x, y)) map[CellIndex(x, y)] = code;
 }
+inline void SetCellCode(int x, int y, std::uint8_t code) { SetMapCode(Stage.WorkMap, x, y, code); }
 
 // Codes two cells above a player who carries nothing (three above one who
 // carries) that keep a stand launch from rising freely.
-inline constexpr TCodeSet LaunchBlockedCodes{1,  3,  5,  6,  8,  9,  11, 14, 15, 17,
-                                             19, 22, 23, 24, 25, 27, 28, 29, 30, 31};
-inline constexpr TCodeSet LaunchBlockedCarryingCodes{1,  3,  5,  6,  7,  8,  9,  10, 11, 12,
-                                                     13, 14, 15, 16, 17, 19, 21, 22, 23, 24,
-                                                     25, 27, 28, 29, 30, 31, 33};
+inline constexpr TCodeSet LaunchBlockedCodes{tcBlock, tcKeyDoor, tcBalloon, tcJumpStand, tcIceBlock,
+    tcForbiddenFloor, tcGateClosed, tcConveyorRight, tcConveyorLeft, tcBarrier, tcOnBlock,
+    tcSwitchA, tcSwitchB, tcOneShotStand, tcSealedFloor, tcConveyorReverser, tcLift, tcLift1,
+    tcLift2, tcLift3};
+inline constexpr TCodeSet LaunchBlockedCarryingCodes{tcBlock, tcKeyDoor, tcBalloon, tcJumpStand,
+    tcKey, tcIceBlock, tcForbiddenFloor, tcMagicBall, tcGateClosed, tcGateOpen, tcCloud,
+    tcConveyorRight, tcConveyorLeft, tcGoal, tcBarrier, tcOnBlock, tcWarp, tcSwitchA, tcSwitchB,
+    tcOneShotStand, tcSealedFloor, tcConveyorReverser, tcLift, tcLift1, tcLift2, tcLift3,
+    tcInertWarp};
 // Whether a stand launch of a player in cell (x, y) cannot rise freely: the
 // cell two above holds a blocking code or the cell above is an open gate or
 // a cloud; carrying, the cell three above holds a blocking code.

@@ -84,22 +84,30 @@ struct TCodeSet {
 constexpr bool IsLadderCode(std::uint8_t code) { return code == tcLadder || code == tcRopeLadder; }
 
 // A cell that the player can step, slide, be carried or rise into.
-inline constexpr TCodeSet OpenCodes{0, 2, 7, 10, 12, 16, 18, 20, 21, 26, 32, 33};
+inline constexpr TCodeSet OpenCodes{tcEmpty, tcLadder, tcKey, tcMagicBall, tcGateOpen, tcGoal,
+    tcOffBlock, tcRopeLadder, tcWarp, tcUpdraft, tcHandle, tcInertWarp};
 // A cell that a carried object (one cell above the player) can move into.
-inline constexpr TCodeSet HeadroomCodes{0, 2, 18, 20, 26, 32};
+inline constexpr TCodeSet HeadroomCodes{tcEmpty, tcLadder, tcOffBlock, tcRopeLadder, tcUpdraft,
+    tcHandle};
 // A cell under the player that he falls through.
-inline constexpr TCodeSet FallThroughCodes{0, 7, 10, 16, 18, 21, 32, 33};
+inline constexpr TCodeSet FallThroughCodes{tcEmpty, tcKey, tcMagicBall, tcGoal, tcOffBlock, tcWarp,
+    tcHandle, tcInertWarp};
 // A cell under a falling player that ends the fall with a landing.
-inline constexpr TCodeSet LandingCodes{1, 2, 3, 5, 8, 9, 11, 12, 13, 17, 19, 20, 22, 23, 25, 27, 28};
+inline constexpr TCodeSet LandingCodes{tcBlock, tcLadder, tcKeyDoor, tcBalloon, tcIceBlock,
+    tcForbiddenFloor, tcGateClosed, tcGateOpen, tcCloud, tcBarrier, tcOnBlock, tcRopeLadder,
+    tcSwitchA, tcSwitchB, tcSealedFloor, tcConveyorReverser, tcLift};
 // A cell that a movable object or a lift can move into; the same codes start
 // an object's fall.
-inline constexpr TCodeSet ObjectOpenCodes{0, 18, 26, 32};
+inline constexpr TCodeSet ObjectOpenCodes{tcEmpty, tcOffBlock, tcUpdraft, tcHandle};
 // The only codes a border cell may hold.
-inline constexpr TCodeSet BorderCodes{1, 8, 9, 14, 15, 25};
+inline constexpr TCodeSet BorderCodes{tcBlock, tcIceBlock, tcForbiddenFloor, tcConveyorRight,
+    tcConveyorLeft, tcSealedFloor};
 
 // A cell two below a descending player that lets the descent go on: these
-// always, 26 only while carrying, 21 and 33 only while not carrying.
-inline constexpr TCodeSet DescentFallThroughBase{0, 7, 10, 16, 18, 32};
+// always, an updraft only while carrying, a warp or an inert warp only while
+// not carrying.
+inline constexpr TCodeSet DescentFallThroughBase{tcEmpty, tcKey, tcMagicBall, tcGoal, tcOffBlock,
+    tcHandle};
 constexpr bool IsDescentFallThrough(std::uint8_t code, std::uint8_t carryFlag) {
   if (DescentFallThroughBase.Has(code)) return true;
   if (code == tcUpdraft) return carryFlag == 1;

@@ -138,6 +138,85 @@ TEST_F(LaunchTest, FallingObjectCloseAboveGivesAOneCellRise) {
   EXPECT_EQ(Stage.ActionAnim, 1);
 }
 
+// A balloon falling in the player's column, `gap` rows above him: how far
+// the launch takes him, at each rule's distance and one row beyond it. A
+// one-cell rise runs 8 frames; the rise of several cells 12 frames without
+// a load and 7 with one (the call's own frame already counted: 11 and 6).
+TEST_F(LaunchTest, FallingObjectInTheColumnTable) {
+  struct FallCase {
+    const char* name;
+    TCells cells;
+    float gap;
+    std::uint8_t carry;
+    std::uint8_t wantAction;
+    std::uint8_t wantFrames;
+    std::uint8_t wantPose;
+  };
+  const FallCase cases[] = {
+      {"key above, falling 3.9 up: one cell", {{{0, -1}, "k."}}, 3.9f, 0, paRise, 8, 1},
+      {"key above, falling 4 up: several cells", {{{0, -1}, "k."}}, 4.0f, 0, paRiseCarrying, 11, 10},
+      {"key two above, falling 5.9 up: several cells", {{{0, -2}, "k."}}, 5.9f, 0, paRiseCarrying, 11, 10},
+      {"key two above, updraft above, falling 5.9 up", {{{0, -1}, "^^"}, {{0, -2}, "k."}}, 5.9f, 0,
+       paRiseCarrying, 11, 18},
+      {"carrying, ladder above, falling 4.9 up: one cell", {{{0, -1}, "H="}}, 4.9f, 1, paRise, 8, 2},
+      {"carrying, ladder above, falling 5 up: several cells", {{{0, -1}, "H="}}, 5.0f, 1, paRiseCarrying, 6,
+       10},
+      {"carrying, ladder two above, falling 4.9 up: one cell", {{{0, -2}, "H="}}, 4.9f, 1, paRise, 8, 1},
+      {"carrying, ladder two above, falling 5 up: several cells", {{{0, -2}, "H="}}, 5.0f, 1,
+       paRiseCarrying, 6, 10},
+      {"carrying, nothing falls: several cells", {}, 0.0f, 1, paRiseCarrying, 6, 10},
+  };
+  for (const FallCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TCells cells = c.cells;
+    if (c.gap > 0) cells.push_back({{0, -7}, "Bl"});
+    Scene("Js", cells);
+    Stage.CarryFlag = c.carry;
+    Stage.PlayerPose = 3;
+    if (c.gap > 0) {
+      auto& B = Stage.BalloonObjects;
+      ASSERT_EQ(B.Count, 1);
+      B.Y[1] = static_cast<float>(PY - c.gap);
+      B.State[1] = 1;
+    }
+    Start(paStandLaunch, 0, 0);
+    Step();
+    EXPECT_EQ(Stage.PlayerAction, c.wantAction);
+    EXPECT_EQ(Stage.ActionFrames, c.wantFrames);
+    EXPECT_EQ(Stage.PlayerPose, c.wantPose);
+    EXPECT_EQ(Stage.StandLaunched, 0);
+  }
+}
+
+// Two objects falling under two updrafts: the balloon, 5.5 rows up, is too
+// far for a one-cell rise but marks the launch-rise pose (18); the one-shot
+// stand after it, 3.6 rows up, makes the rise one cell, and that rise keeps
+// a pose of 10 or more as 17. Without the balloon the same rise takes pose 2.
+TEST_F(LaunchTest, FarFallingObjectLeavesItsPoseToTheOneCellRise) {
+  for (const bool balloon : {true, false}) {
+    SCOPED_TRACE(balloon ? "balloon and stand" : "stand only");
+    TCells cells = {{{0, -1}, "^^"}, {{0, -2}, "^^"}, {{0, -8}, "J1"}};
+    if (balloon) cells.push_back({{0, -7}, "Bl"});
+    Scene("Js", cells);
+    Stage.PlayerPose = 3;
+    if (balloon) {
+      ASSERT_EQ(Stage.BalloonObjects.Count, 1);
+      Stage.BalloonObjects.Y[1] = PY - 5.5f;
+      Stage.BalloonObjects.State[1] = 1;
+    }
+    auto& O = Stage.OneShotStandObjects;
+    ASSERT_EQ(O.Count, 1);
+    O.Y[1] = PY - 3.6f;
+    O.State[1] = 1;
+    Start(paStandLaunch, 0, 0);
+    Step();
+    EXPECT_EQ(Stage.PlayerAction, paRise);
+    EXPECT_EQ(Stage.ActionFrames, 8);
+    EXPECT_EQ(Stage.ActionAnim, 1);
+    EXPECT_EQ(Stage.PlayerPose, balloon ? 17 : 2);
+  }
+}
+
 TEST_F(LaunchTest, LaunchRisePoseUnderUpdraftAndGoal) {
   struct PoseCase {
     TCells cells;

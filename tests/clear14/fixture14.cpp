@@ -1,8 +1,11 @@
 #include "fixture14.h"
 
+#include <string>
+
 #include "clear/goal_phase.h"
 #include "platform/draw_log.h"
 #include "render/stage_frame.h"
+#include "shell/surfaces.h"
 #include "stage/model/stage_model.h"
 
 namespace clear14test {
@@ -54,7 +57,9 @@ std::vector<plat::DrawRecord> Clear14Test::DrawnIn(int frame) const {
 
 std::vector<plat::DrawRecord> Clear14Test::DrawnIn(int frame, int dataN) const {
   std::vector<plat::DrawRecord> out;
-  const plat::Bitmap* sheet = &DataSheet(dataN);
+  const plat::Bitmap* sheet = nullptr;
+  for (const TSheetFile& s : kSheetFiles)
+    if (s.File == "data" + std::to_string(dataN) + ".dat") sheet = &AssetSheet(s.Sheet);
   for (const auto& r : DrawnIn(frame))
     if (r.src == sheet) out.push_back(r);
   return out;

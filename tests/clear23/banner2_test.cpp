@@ -49,7 +49,7 @@ class Banner2Test : public BannerTest {
   std::vector<TSprite> Sprites(int f) const {
     std::vector<TSprite> out;
     for (const char* p : {"BlitMasked", "BlitMaskedX"})
-      for (const auto& r : BannerDraws(f, p, 8))
+      for (const auto& r : BannerDraws(f, p, shChara2Front))
         out.push_back({p, r.args[0], r.args[1], r.args[2], r.args[5], r.args[6]});
     return out;
   }
@@ -131,7 +131,7 @@ TEST_F(Banner2Test, TurnsThenRidesTheMountOffToTheUpperLeft) {
     const std::size_t expected = (f >= 107 && f <= 127) ? 2 : 1;
     ASSERT_EQ(Sprites(f).size(), expected) << f;
     const auto& last = all[all.size() - expected];
-    EXPECT_EQ(last.src, &DataSheet(8)) << f;
+    EXPECT_EQ(last.src, &AssetSheet(shChara2Front)) << f;
   }
 }
 
@@ -175,7 +175,7 @@ TEST_F(Banner2Test, WedgeSparklesAndFireworksFollowTheMount) {
   for (int f = 0; f < kBanner2Length; ++f) {
     std::size_t want = 0;
     for (const auto& w : shown) want += (f >= w[0] && f <= w[1]) ? 1 : 0;
-    ASSERT_EQ(BannerDraws(f, "BlitMasked", 9).size(), want) << f;
+    ASSERT_EQ(BannerDraws(f, "BlitMasked", shSparkle).size(), want) << f;
   }
   // index: the sparkle's place among those drawn in frame f.
   struct TSparkle {
@@ -197,7 +197,7 @@ TEST_F(Banner2Test, WedgeSparklesAndFireworksFollowTheMount) {
   };
   for (const TSparkle& s : sparkles) {
     SCOPED_TRACE(s.f);
-    const auto got = BannerDraws(s.f, "BlitMasked", 9);
+    const auto got = BannerDraws(s.f, "BlitMasked", shSparkle);
     ASSERT_GT(got.size(), static_cast<std::size_t>(s.index));
     const auto& r = got[static_cast<std::size_t>(s.index)];
     EXPECT_EQ(r.args[0], s.column);
@@ -220,7 +220,7 @@ TEST_F(Banner2Test, WedgeSparklesAndFireworksFollowTheMount) {
     SCOPED_TRACE(fw.F);
     for (int d = 0; d <= 8; ++d) {
       bool found = false;
-      for (const auto& r : BannerDraws(fw.F + d, "BlitMasked", 20))
+      for (const auto& r : BannerDraws(fw.F + d, "BlitMasked", shStars))
         if (r.args[5] == fw.bx + 16 && r.args[6] == fw.by + 16) {
           found = true;
           EXPECT_EQ(r.args[0], 32 * (d / 2)) << d;
@@ -231,7 +231,7 @@ TEST_F(Banner2Test, WedgeSparklesAndFireworksFollowTheMount) {
     }
     for (int d = 9; d <= 26; ++d) {
       int bursts = 0;
-      for (const auto& r : BannerDraws(fw.F + d, "BlitMasked", 30))
+      for (const auto& r : BannerDraws(fw.F + d, "BlitMasked", shBursts))
         if (r.args[5] == fw.bx && r.args[6] == fw.by) {
           ++bursts;
           EXPECT_EQ(r.args[0], 64 * ((d - 9) / 3)) << d;
@@ -244,7 +244,7 @@ TEST_F(Banner2Test, WedgeSparklesAndFireworksFollowTheMount) {
   }
   for (int f = 0; f < kBanner2Length; ++f) {
     const bool anyFirework =
-        !BannerDraws(f, "BlitMasked", 20).empty() || !BannerDraws(f, "BlitMasked", 30).empty();
+        !BannerDraws(f, "BlitMasked", shStars).empty() || !BannerDraws(f, "BlitMasked", shBursts).empty();
     EXPECT_EQ(anyFirework, f >= 120 && f <= 169) << f;
   }
 

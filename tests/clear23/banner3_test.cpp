@@ -42,7 +42,7 @@ class Banner3Test : public BannerTest {
 
   // The spinning character of banner frame f.
   plat::DrawRecord Character(int f) const {
-    const auto got = BannerDraws(f, "BlitMasked", 14);
+    const auto got = BannerDraws(f, "BlitMasked", shChara3);
     EXPECT_EQ(got.size(), 1u) << f;
     return got.empty() ? plat::DrawRecord{} : got[0];
   }
@@ -96,7 +96,7 @@ TEST_F(Banner3Test, SpinsFasterThenShootsUpOutOfTheScreen) {
   for (int f = 0; f < kBanner3Length; ++f) {
     const auto all = BannerDraws(f);
     ASSERT_FALSE(all.empty()) << f;
-    EXPECT_EQ(all.back().src, &DataSheet(14)) << f;
+    EXPECT_EQ(all.back().src, &AssetSheet(shChara3)) << f;
   }
 }
 
@@ -130,7 +130,7 @@ TEST_F(Banner3Test, TheHitSpreadsRingsSparksAndATrailOfSparkles) {
 
   // Sparks 171-195 from fixed points, moving apart; column 6 in 195 only.
   for (int f = 0; f < kBanner3Length; ++f) {
-    const auto sparks = BannerDraws(f, "BlitMasked", 20);
+    const auto sparks = BannerDraws(f, "BlitMasked", shStars);
     ASSERT_EQ(sparks.size(), (f >= 171 && f <= 195) ? 4u : 0u) << f;
   }
   struct TSpark {
@@ -139,7 +139,7 @@ TEST_F(Banner3Test, TheHitSpreadsRingsSparksAndATrailOfSparkles) {
   };
   for (const TSpark& s : {TSpark{171, 0, {{{272, 227}, {272, 257}, {312, 227}, {312, 257}}}},
                           TSpark{195, 192, {{{224, 203}, {224, 281}, {360, 203}, {360, 281}}}}}) {
-    const auto sparks = BannerDraws(s.f, "BlitMasked", 20);
+    const auto sparks = BannerDraws(s.f, "BlitMasked", shStars);
     for (std::size_t i = 0; i < 4; ++i) {
       EXPECT_EQ(sparks[i].args[0], s.column) << s.f;
       EXPECT_EQ(sparks[i].args[1], 120);
@@ -153,7 +153,7 @@ TEST_F(Banner3Test, TheHitSpreadsRingsSparksAndATrailOfSparkles) {
   for (int f = 0; f < kBanner3Length; ++f) {
     std::size_t want = 0;
     for (int i = 0; i < 5; ++i) want += (f >= 171 + 4 * i && f <= 186 + 4 * i) ? 1 : 0;
-    ASSERT_EQ(BannerDraws(f, "BlitMasked", 9).size(), want) << f;
+    ASSERT_EQ(BannerDraws(f, "BlitMasked", shSparkle).size(), want) << f;
   }
   struct TSparkle {
     int f, index, column;
@@ -169,7 +169,7 @@ TEST_F(Banner3Test, TheHitSpreadsRingsSparksAndATrailOfSparkles) {
       {202, 0, 75, x0 + 13.44, y0 - 16 * 20.8 + 137.6 + 15 * 2.56},
   };
   for (const TSparkle& s : sparkles) {
-    const auto got = BannerDraws(s.f, "BlitMasked", 9);
+    const auto got = BannerDraws(s.f, "BlitMasked", shSparkle);
     ASSERT_GT(got.size(), static_cast<std::size_t>(s.index)) << s.f;
     const auto& r = got[static_cast<std::size_t>(s.index)];
     EXPECT_EQ(r.args[0], s.column) << s.f;
@@ -177,7 +177,7 @@ TEST_F(Banner3Test, TheHitSpreadsRingsSparksAndATrailOfSparkles) {
     EXPECT_EQ(r.args[6], R(s.y)) << s.f;
   }
   // From frame 203 nothing of the scene is left on the screen.
-  for (int f = 203; f < kBanner3Length; ++f) EXPECT_TRUE(BannerDraws(f, "BlitMasked", 9).empty());
+  for (int f = 203; f < kBanner3Length; ++f) EXPECT_TRUE(BannerDraws(f, "BlitMasked", shSparkle).empty());
 }
 
 TEST_F(Banner3Test, ABuiltinClearSavesProgressAndSetsUpTheNextStage) {

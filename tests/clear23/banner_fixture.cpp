@@ -78,7 +78,7 @@ std::vector<int> BannerTest::EffectsIn(int turn) const {
 
 std::vector<plat::DrawRecord> BannerTest::BannerDraws(int f, const char* primitive,
                                                       int sheet) const {
-  const plat::Bitmap* src = sheet > 0 ? &DataSheet(sheet) : nullptr;
+  const plat::Bitmap* src = sheet > 0 ? &Surfaces.AssetBitmaps[sheet] : nullptr;
   std::vector<plat::DrawRecord> out;
   for (auto& r : BannerDraws(f))
     if (r.primitive == primitive && r.src == src) out.push_back(r);

@@ -38,8 +38,8 @@ class BannerTest : public harness::GameLoopTest {
   // Banner frame f is loop turn kGoalTurns + f.
   std::vector<plat::DrawRecord> BannerDraws(int f) const { return DrawsIn(kGoalTurns + f); }
   std::vector<int> BannerEffects(int f) const { return EffectsIn(kGoalTurns + f); }
-  // Only the calls of one primitive from one data sheet ("dataN.dat"), or
-  // of one shape primitive (sheet 0).
+  // Only the calls of one primitive from one sheet (a TSheet), or of one
+  // shape primitive (sheet 0).
   std::vector<plat::DrawRecord> BannerDraws(int f, const char* primitive, int sheet) const;
 
   int stageMusicRequests = 0;

@@ -19,6 +19,7 @@
 #include "shell/files/stage_files.h"
 #include "shell/main_unit.h"
 #include "stage/model/stage_model.h"
+#include "support/not_a_file.h"
 
 namespace clearfiles {
 namespace {
@@ -262,6 +263,29 @@ TEST_F(WriteBackTest, FailedWriteIsToldAndTheNewStateKeptInMemory) {
       .Answer(MsgResult::Ok, kStageFileWriteFailedText);
   WriteBackStageFile();
   EXPECT_EQ(Dialogs().MessageTexts().size(), 2u);
+}
+
+// A FIFO, a device or a link to a FIFO put where the loaded file was: it
+// cannot be read back (at once, not waiting on the FIFO), so it counts as
+// changed; after Yes the write is refused and told, and the node stays.
+TEST_F(WriteBackTest, ANodeWhereTheFileWasIsNeverReplaced) {
+  using namespace std::chrono_literals;
+  const auto bytes = EncodeStageFile(NamedStage(), TMarkByte::WhenValid);
+  for (harness::NotAFile kind : {harness::NotAFile::Fifo, harness::NotAFile::LinkToFifo, harness::NotAFile::Device}) {
+    SCOPED_TRACE(harness::NotAFileName(kind));
+    const std::string path = Load("node.tvm", bytes);
+    std::string why;
+    if (!harness::MakeNotAFile(kind, path, why)) {
+      EXPECT_EQ(kind, harness::NotAFile::Device) << why;
+      continue;
+    }
+    Dialogs().ClearSeen();
+    Dialogs().Answer(MsgResult::Yes, kStageFileChangedText).Answer(MsgResult::Ok, kStageFileWriteFailedText);
+    EXPECT_TRUE(harness::RunWithin([] { WriteBackStageFile(); }, 3000ms, {path, path + ".fifo"}));
+    EXPECT_EQ(Dialogs().MessageTexts().size(), 2u);
+    EXPECT_TRUE(harness::StillNotAFile(kind, path));
+    harness::RemoveNotAFile(kind, path);
+  }
 }
 
 TEST_F(WriteBackTest, ReplayOrUnnamedStageIsNotWritten) {

@@ -64,7 +64,7 @@ class BannerTest : public ClearTest {
   // The BlitMasked records of data32 in frame f with sprite row `row`.
   std::vector<plat::DrawRecord> Sheet32Row(int f, int row) const {
     std::vector<plat::DrawRecord> out;
-    for (const auto& r : InFrame(f, "BlitMasked", &DataSheet(32)))
+    for (const auto& r : InFrame(f, "BlitMasked", &AssetSheet(shChara0Poses)))
       if (r.args[1] == row) out.push_back(r);
     return out;
   }
@@ -96,12 +96,12 @@ TEST_F(BannerTest, RareBannerAddsTheLandingAndItsAchievement) {
   EXPECT_EQ(EffectsIn(6), std::vector<int>{SndJump});
   EXPECT_TRUE(MarkIsSet(mlAchievement, acPekoeBigCake));
   // The sparkle pair of frames 73-80, two cells of data15.
-  const auto pair = InFrame(75, "BlitMasked", &DataSheet(15));
+  const auto pair = InFrame(75, "BlitMasked", &AssetSheet(shLandSparkle));
   ASSERT_EQ(pair.size(), 2u);
   EXPECT_EQ(pair[0].args[0], 16);
   EXPECT_EQ(pair[0].args[5], 198);
   EXPECT_EQ(pair[1].args[5], 241);
-  EXPECT_TRUE(InFrame(81, "BlitMasked", &DataSheet(15)).empty());
+  EXPECT_TRUE(InFrame(81, "BlitMasked", &AssetSheet(shLandSparkle)).empty());
   // The large item's stretched silhouette has width 3 in frame 201.
   const auto stretch = InFrame(201, "StretchSilhouette");
   ASSERT_EQ(stretch.size(), 1u);
@@ -162,7 +162,7 @@ TEST_F(BannerTest, ThePairAndTheItemMoveAsScripted) {
   EXPECT_EQ(stretch[0].args[3], 1);
   EXPECT_TRUE(InFrame(202, "StretchSilhouette").empty());
   // The large figure warps in at (288, 198) in frame 50.
-  const auto large = InFrame(50, "BlitMasked", &DataSheet(32));
+  const auto large = InFrame(50, "BlitMasked", &AssetSheet(shChara0Poses));
   bool figure = false;
   for (const auto& r : large) figure = figure || (r.args[3] == 64 && r.args[5] == 288 && r.args[6] == 198);
   EXPECT_TRUE(figure);
@@ -220,17 +220,17 @@ TEST_F(BannerTest, LettersUnderlineAndFireworksFollowTheFrame) {
   // Firework 1: spark cells 0,0,1,1,2,2,3,3,4 from frame 135 at (169, 124),
   // then the burst (row 128) at (153, 108) in frames 144-160.
   for (int k = 0; k <= 8; ++k) {
-    const auto spark = InFrame(135 + k, "BlitMasked", &DataSheet(20));
+    const auto spark = InFrame(135 + k, "BlitMasked", &AssetSheet(shStars));
     ASSERT_FALSE(spark.empty()) << k;
     EXPECT_EQ(spark[0].args[0], 32 * (k / 2));
     EXPECT_EQ(spark[0].args[5], 169);
   }
-  const auto burst = InFrame(144, "BlitMasked", &DataSheet(30));
+  const auto burst = InFrame(144, "BlitMasked", &AssetSheet(shBursts));
   ASSERT_FALSE(burst.empty());
   EXPECT_EQ(burst[0].args[1], 128);
   EXPECT_EQ(burst[0].args[5], 153);
-  EXPECT_EQ(InFrame(160, "BlitMasked", &DataSheet(30))[0].args[0], 320);
-  EXPECT_TRUE(InFrame(185, "BlitMasked", &DataSheet(30)).empty());
+  EXPECT_EQ(InFrame(160, "BlitMasked", &AssetSheet(shBursts))[0].args[0], 320);
+  EXPECT_TRUE(InFrame(185, "BlitMasked", &AssetSheet(shBursts)).empty());
 }
 
 struct TChoiceCase {
@@ -266,7 +266,7 @@ TEST_P(BannerChoice, PicksTheBannerAndKeepsTheMarks) {
   plat::ResetKeyboard();
 
   bool pair = false;
-  for (const auto& r : plat::DrawLog.Records) pair = pair || r.src == &DataSheet(15);
+  for (const auto& r : plat::DrawLog.Records) pair = pair || r.src == &AssetSheet(shLandSparkle);
   EXPECT_EQ(pair, c.rare);
   EXPECT_EQ(MarkIsSet(mlClearVariant0, 0), c.mark0After);
   EXPECT_EQ(MarkIsSet(mlClearVariant0, 1), c.mark1After);

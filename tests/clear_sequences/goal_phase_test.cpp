@@ -96,7 +96,7 @@ TEST_F(ClearTest, RingGrowsFromTheGoalCellAndChangesColumns) {
   BuildGoalStage(1, 13, fcRight, fcRight);
   Clear.RingSparkleFrame = 1;  // left by an earlier goal phase
   std::map<int, std::vector<plat::DrawRecord>> rings;  // by ClearFrame
-  const plat::Bitmap* sheet = &Surfaces.AssetBitmaps[DataSheetEntry(9)];
+  const plat::Bitmap* sheet = &AssetSheet(shSparkle);
   std::size_t seen = 0;
   onTurn = [&](int) {
     for (; seen < plat::DrawLog.Records.size(); ++seen) {

@@ -104,6 +104,14 @@ std::string CodeList(const std::vector<int>& codes) {
   return s;
 }
 
+// The character who plays a slot: the four take turns, ちびVa plays the
+// whole of ちびVa's area (stages 41-44), Varro the last five.
+int SlotCharacter(int slot) {
+  if (slot >= 50) return 4;
+  if (slot >= 40 && slot <= 43) return 3;
+  return slot % 4;
+}
+
 // What is wrong with a stage of this slot, one line each.
 std::vector<std::string> StageFaults(int slot, const TFileMap& map, const TStageAttr& a) {
   std::vector<std::string> faults;
@@ -124,7 +132,7 @@ std::vector<std::string> StageFaults(int slot, const TFileMap& map, const TStage
   }
   for (const auto& group : AreaNeeds(slot)) need(group, "area element");
 
-  const int character = slot >= 50 ? 4 : slot % 4;
+  const int character = SlotCharacter(slot);
   if (a.StageCharacter != character)
     faults.push_back("StageCharacter " + std::to_string(a.StageCharacter) + ", slot asks " + std::to_string(character));
 
@@ -174,7 +182,7 @@ TStageSource Fixture(int slot) {
   for (int x = 0; x < MapWidth; ++x) s.Map[FileIndex(x, MapHeight - 1)] = tcBlock;
   s.Map[FileIndex(1, 13)] = tcStart;
   s.Map[FileIndex(18, 13)] = tcGoal;
-  s.Attr.StageCharacter = static_cast<std::uint8_t>(slot >= 50 ? 4 : slot % 4);
+  s.Attr.StageCharacter = static_cast<std::uint8_t>(SlotCharacter(slot));
   return s;
 }
 
@@ -186,6 +194,15 @@ TEST(StageHintElements, TheCheckFindsAMissingElementOrAttribute) {
   EXPECT_EQ(StageFaults(0, s.Map, s.Attr), std::vector<std::string>{});
   s.Attr.StageCharacter = 2;
   EXPECT_EQ(StageFaults(0, s.Map, s.Attr).size(), 1u);
+
+  // Slot 40 opens ちびVa's area: played by ちびVa, not by the turn's character.
+  s = Fixture(40);
+  s.Map[FileIndex(5, 13)] = tcWarp;
+  s.Map[FileIndex(6, 13)] = tcWarp;
+  s.Map[FileIndex(7, 13)] = tcLift;
+  EXPECT_EQ(StageFaults(40, s.Map, s.Attr), std::vector<std::string>{});
+  s.Attr.StageCharacter = 0;
+  EXPECT_EQ(StageFaults(40, s.Map, s.Attr).size(), 1u);
 
   // Slot 4 (switch area): the hint's jump stand and ladder, the switch.
   s = Fixture(4);

@@ -20,6 +20,7 @@
 #include "shell/files/integrity.h"
 #include "shell/files/paths.h"
 #include "shell/files/stage_files.h"
+#include "support/not_a_file.h"
 #include "support/run_folder.h"
 #include "support/scripted_dialogs.h"
 #include "support/session.h"
@@ -344,6 +345,53 @@ TEST_F(ConverterTest, ConversionByDialog) {
   EXPECT_EQ(Converter.OpenDialogFileName, "new.rpy");
   // The save dialog started in the program's folder: nothing remembered yet.
   EXPECT_EQ(dialogs.Seen().back().request.initialFolder, Folder(""));
+}
+
+// Something that is not a file in place of the replay, the stage file to
+// write or the folder memory: the read-failure or write-failure message at
+// once (a FIFO would keep the converter waiting for ever), a folder counts as
+// no replay at all (no message), and the node stays as it was.
+TEST_F(ConverterTest, NodesAreRefusedWithTheirMessages) {
+  using namespace std::chrono_literals;
+  struct Row {
+    const char* name;
+    std::string path;
+    std::function<void(const std::string&)> run;
+    // The messages for a FIFO, a link or a device; and for a folder.
+    std::vector<std::string> messages, folderMessages;
+  };
+  const std::string replay = PutReplay("plays/run.rpy", ClearedReplay());
+  const std::vector<Row> rows = {
+      {"replay", folder.At("plays/node.rpy"), [](const std::string& p) { ConvertReplayFile(p); },
+       {"リプレイファイルの読込に失敗しました。"}, {}},
+      // The save dialog answers with the node's path.
+      {"stage file", folder.At("maps/node.tvm"), [&](const std::string&) { ConvertReplayFile(replay); },
+       {"ステージファイルの書込に失敗しました。"}, {"ステージファイルの書込に失敗しました。"}},
+      {"folder memory written", folder.SavePath("rpy_to_tvm.str"),
+       [](const std::string&) { WriteConverterFolderMemory(kConverterCaption); },
+       {"ディレクトリ記憶用ファイルの書込に失敗しました。"}, {"ディレクトリ記憶用ファイルの書込に失敗しました。"}},
+      {"folder memory read", folder.SavePath("rpy_to_tvm.str"),
+       [](const std::string&) { LoadConverterFolderMemory(); },
+       {"ディレクトリ記憶用ファイルの読込に失敗しました。"}, {"ディレクトリ記憶用ファイルの読込に失敗しました。"}},
+  };
+  for (const Row& row : rows) {
+    for (harness::NotAFile kind : harness::kAllNotAFiles) {
+      SCOPED_TRACE(std::string(row.name) + " on a " + harness::NotAFileName(kind));
+      std::string why;
+      if (!harness::MakeNotAFile(kind, row.path, why)) {
+        EXPECT_EQ(kind, harness::NotAFile::Device) << why;
+        continue;
+      }
+      dialogs.ClearSeen();
+      if (std::string(row.name) == "stage file") dialogs.AnswerSave(row.path);
+      const auto& expected = kind == harness::NotAFile::Folder ? row.folderMessages : row.messages;
+      for (const std::string& m : expected) dialogs.Answer(MsgResult::Ok, m);
+      EXPECT_TRUE(harness::RunWithin([&] { row.run(row.path); }, 3000ms, {row.path, row.path + ".fifo"}));
+      EXPECT_EQ(dialogs.MessageTexts(), expected);
+      EXPECT_TRUE(harness::StillNotAFile(kind, row.path));
+      harness::RemoveNotAFile(kind, row.path);
+    }
+  }
 }
 
 }  // namespace

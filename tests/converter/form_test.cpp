@@ -183,8 +183,12 @@ TEST_F(ConverterFormTest, SecondCopyIsRefused) {
   std::filesystem::create_directories(locks);
   plat::InstanceLock other(kConverterLockName, locks);
   ASSERT_TRUE(other.Held());
+  // The running converter may be saving: what looks like the leftover of a
+  // cut-short save is its save in progress, and stays.
+  folder.PutFile("savedata/rpy_to_tvm.str.tmpAbC123", std::string("saving"));
   dialogs.Answer(MsgResult::Ok, "二重起動はできません。");
   EXPECT_EQ(RunConverterProgram({}, locks), 1);
+  EXPECT_TRUE(folder.Exists("savedata/rpy_to_tvm.str.tmpAbC123"));
   EXPECT_EQ(dialogs.Seen().back().caption, "Tova☆riBrimax<Rpy⇒Tvm>");
   // Nothing was started: no folder memory was made.
   EXPECT_FALSE(folder.Exists("savedata/rpy_to_tvm.str"));

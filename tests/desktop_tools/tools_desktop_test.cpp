@@ -1,10 +1,13 @@
 // The converter and the stage editor on a desktop of their own, driven by
 // real keys and mouse moves: a name typed into the save dialog is the name
 // of the saved file, and the editor's map and palette act on the cell under
-// the pointer at once, without painting over the floor-kind group box.
+// the pointer at once, without painting over the floor-kind group box. Each
+// program removes the leftovers of its own cut-short saves at start-up, and
+// only while no other copy that could be saving them runs.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "support/run_folder.h"
@@ -107,6 +110,53 @@ TEST(ToolsDesktop, EditorActsWhereThePointerIsAndKeepsTheGroupBox) {
   EXPECT_TRUE(changes(MapCellInner(15, 3), at15x3)) << "the cell under the pointer was not painted";
   EXPECT_EQ(shot(MapCellInner(9, 6)), at9x6) << "the cell under the previous pointer was painted";
   EXPECT_EQ(shot(box), boxBefore);
+}
+
+// Leftovers of cut-short saves in savedata/: the first editor removes its
+// own (not the settings file's, which the game writes too, nor another
+// program's); a second editor, started while the first runs, starts all the
+// same and leaves a new one alone, since the first may be saving it.
+TEST(ToolsDesktop, EditorsRemoveTheirLeftoversOnlyWhenNoOtherEditorRuns) {
+  XDesktop desk(true);
+  ASSERT_TRUE(desk.Ready()) << desk.Error();
+  XProgramFolder folder("brimax_edit");
+  const std::string save = folder.Path() + "savedata/";
+  auto put = [&](const std::string& name) { std::ofstream(save + name) << "left"; };
+  auto there = [&](const std::string& name) { return fs::exists(save + name); };
+  for (const char* name : {"brimax_edit.str.tmpAAAAAA", "brimax.cfg.tmpBBBBBB", "rpy_to_tvm.str.tmpCCCCCC",
+                           "brimax.sav.tmpDDDDDD", "brimax_edit.str.tmpEEEEE"})
+    put(name);
+  std::vector<std::string> env = desk.Environment();
+  env.push_back("XDG_RUNTIME_DIR=" + folder.Path());  // the editors' own lock folder
+  XProgram first({folder.Program()}, env, folder.Path());
+  const auto window = desk.WaitForWindow("ステージエディタ", 20);
+  ASSERT_TRUE(window) << "no editor window";
+  EXPECT_FALSE(there("brimax_edit.str.tmpAAAAAA"));
+  for (const char* name : {"brimax.cfg.tmpBBBBBB", "rpy_to_tvm.str.tmpCCCCCC", "brimax.sav.tmpDDDDDD",
+                           "brimax_edit.str.tmpEEEEE"})
+    EXPECT_TRUE(there(name)) << name;
+
+  put("brimax_edit.str.tmpFFFFFF");
+  XProgram second({folder.Program()}, env, folder.Path());
+  const auto other = desk.WaitForWindow("ステージエディタ", 20, {*window});
+  ASSERT_TRUE(other) << "the second editor did not start";
+  EXPECT_TRUE(there("brimax_edit.str.tmpFFFFFF")) << "a running editor's save was removed";
+  EXPECT_TRUE(first.Running());
+}
+
+// The converter, the only one running, removes its own leftovers.
+TEST(ToolsDesktop, TheConverterRemovesItsOwnLeftovers) {
+  XDesktop desk(true);
+  ASSERT_TRUE(desk.Ready()) << desk.Error();
+  XProgramFolder folder("rpy_to_tvm");
+  const std::string save = folder.Path() + "savedata/";
+  for (const char* name : {"rpy_to_tvm.str.tmpAAAAAA", "brimax_edit.str.tmpBBBBBB"}) std::ofstream(save + name) << "left";
+  std::vector<std::string> env = desk.Environment();
+  env.push_back("XDG_RUNTIME_DIR=" + folder.Path());
+  XProgram converter({folder.Program()}, env, folder.Path());
+  ASSERT_TRUE(desk.WaitForWindow("RpyToTvm", 20)) << "no converter window";
+  EXPECT_FALSE(fs::exists(save + "rpy_to_tvm.str.tmpAAAAAA"));
+  EXPECT_TRUE(fs::exists(save + "brimax_edit.str.tmpBBBBBB"));
 }
 
 }  // namespace

@@ -87,11 +87,12 @@ void RunFullScreenRoundTrip(const XDesktop& desk, bool windowManager, Method met
   win.Present(pattern);
   const auto xwin = desk.WaitForWindow("full screen pattern", 10);
   ASSERT_TRUE(xwin) << "the window did not show";
+  const plat::Bitmap* showing = &pattern;  // the frame presented while waiting
   auto pumpUntil = [&](const std::function<bool()>& done) {
     return harness::WaitUntil(
         [&] {
           plat::PumpMessages();
-          win.Present(pattern);
+          win.Present(*showing);
           return done();
         },
         5);
@@ -106,6 +107,19 @@ void RunFullScreenRoundTrip(const XDesktop& desk, bool windowManager, Method met
            (!windowManager || (frame.size() == 4 && frame[2] > 0)) &&
            Mismatches(desk, *before, kWindowProbes).empty();
   }));
+
+  // A small change reaches the screen, and so does the way back: frames at
+  // rest send only the part that changed.
+  plat::Bitmap marked = pattern;
+  for (int y = 236; y < 244; ++y)
+    for (int x = 317; x < 322; ++x) marked.At(x, y) = 0xFF0000;  // blue
+  const std::vector<Probe> markProbes = {{319, 239, kBlue}, {316, 239, kGrey}, {322, 239, kGrey}};
+  showing = &marked;
+  EXPECT_TRUE(pumpUntil([&] { return Mismatches(desk, *before, markProbes).empty(); }))
+      << "a small change:" << Mismatches(desk, *before, markProbes);
+  showing = &pattern;
+  EXPECT_TRUE(pumpUntil([&] { return Mismatches(desk, *before, kWindowProbes).empty(); }))
+      << "back again:" << Mismatches(desk, *before, kWindowProbes);
 
   // As the game does it: no border, then full screen.
   win.SetBordered(false);
@@ -150,17 +164,28 @@ TEST(FullScreenWindow, BothMethodsWithAndWithoutWindowManager) {
   setenv("DISPLAY", desk.Name().c_str(), 1);
   setenv("SDL_VIDEODRIVER", "x11", 1);
   ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+  // The server has no graphics hardware: its OpenGL is drawn by the
+  // processor, and the window takes the software renderer instead, unless
+  // a render driver is named.
+  for (const char* renderer : {"", "opengl"}) {
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, renderer);
+    plat::Window win;
+    ASSERT_TRUE(win.Create("renderer")) << win.Error();
+    SDL_RendererInfo info{};
+    ASSERT_EQ(SDL_GetRendererInfo(SDL_GetRenderer(SDL_GetWindowFromID(win.Id())), &info), 0);
+    EXPECT_STREQ(info.name, *renderer ? renderer : "software");
+  }
   // Without graphics hardware the frames go straight onto the window's
-  // surface, which full screen replaces: both ways of showing are tried.
+  // surface, which full screen replaces: every way of showing is tried.
   for (bool windowManager : {false, true}) {
     if (windowManager) {
       ASSERT_TRUE(desk.StartWindowManager()) << desk.Error();
     }
-    for (const char* renderer : {"", "software"}) {
+    for (const char* renderer : {"", "software", "opengl"}) {
       SDL_SetHint(SDL_HINT_RENDER_DRIVER, renderer);
       for (Method method : {Method::DisplayMode, Method::Desktop}) {
         SCOPED_TRACE(std::string(windowManager ? "openbox, " : "no window manager, ") +
-                     (*renderer ? "software renderer, " : "") +
+                     (*renderer ? std::string(renderer) + " renderer, " : std::string()) +
                      (method == Method::DisplayMode ? "display mode" : "desktop"));
         RunFullScreenRoundTrip(desk, windowManager, method);
       }

@@ -7,6 +7,7 @@
 
 #include "editor/editor_program.h"
 #include "editor_test_util.h"
+#include "support/ground_cells.h"
 #include "platform/raster.h"
 
 using harness::ScriptedDialogs;
@@ -420,6 +421,48 @@ TEST_F(EditorDrawTest, EveryGroundTileComesFromItsSheet) {
   a.IceVariant = 5;
   At(2, 2) = tcIceBlock;
   EXPECT_FALSE(drawnOver([] { RedrawCell(2, 2); }));
+}
+
+// Every wall and background style draws, pixel for pixel, the tile of the
+// hand-drawn map of the ground sheet that the game's static layer is held to
+// (tests/render_static): the editor shows the ground the game shows. The
+// masked walls (types 15 and 17) show the background through their mask.
+TEST_F(EditorDrawTest, GroundTilesAreTheGamesTiles) {
+  const plat::Bitmap& sheet = Editor.EditorSheets[shM0];
+  TStageAttr& a = Editor.StageAttr;
+  int checked = 0;
+  for (const harness::TGroundCellRun& r : harness::GroundCellMap) {
+    for (int v = r.first; v <= r.last; ++v) {
+      SCOPED_TRACE(std::string(1, r.kind) + std::to_string(r.type) + "." + std::to_string(v));
+      const int tx = r.x0 + r.step * (v - r.first), ty = r.y;
+      const bool masked = r.kind == 'B' && (r.type == 15 || r.type == 17);
+      const int mx = r.type == 15 ? 384 : tx, my = 448;
+      a.BackType = r.kind == 'K' ? static_cast<std::uint8_t>(r.type) : 1;
+      a.BackVariant = r.kind == 'K' ? static_cast<std::uint8_t>(v) : 2;
+      a.BlockType = r.kind == 'B' ? static_cast<std::uint8_t>(r.type) : 0;
+      a.BlockVariant = r.kind == 'B' ? static_cast<std::uint8_t>(v) : 0;
+      plat::FillRect(Editor.picDisplay, 64, 64, 96, 96, 0x123456);
+      if (r.kind == 'B') {
+        DrawBlockTile(2, 2);
+      } else {
+        DrawBackTile(2, 2);
+      }
+      int wrong = 0;
+      for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) {
+          plat::Colour want = sheet.At(tx + x, ty + y);
+          // Background type 1 variant 2 lies at (64, 32).
+          if (masked) want = (sheet.At(64 + x, 32 + y) & sheet.At(mx + x, my + y)) | want;
+          wrong += Editor.picDisplay.At(64 + x, 64 + y) != want;
+        }
+      EXPECT_EQ(wrong, 0);
+      ++checked;
+    }
+  }
+  int styles = 0;
+  for (int t = 0; t < 20; ++t) styles += BackVariantMax[t] + 1;
+  for (int t = 0; t < 18; ++t) styles += BlockVariantMax[t] + 1;
+  EXPECT_EQ(checked, styles);
 }
 
 TEST_F(EditorDrawTest, PhrasePreviewBandComesAndGoes) {

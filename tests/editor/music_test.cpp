@@ -8,6 +8,7 @@
 #include "editor/editor_music.h"
 #include "editor_test_util.h"
 #include "media/oggplayer.h"
+#include "support/not_a_file.h"
 
 using harness::ScriptedDialogs;
 
@@ -83,3 +84,27 @@ TEST_F(EditorMusicTest, LoopRestartsOnlyWhilePlayingWasAsked) {
   MusicLoopTick();
   EXPECT_EQ(SettledSlotState(), 1);
 }
+
+// A node in place of the track: the read's message at once (a FIFO would
+// keep the editor waiting for ever), and a folder is no track at all.
+TEST_F(EditorMusicTest, ANodeInPlaceOfTheTrackIsAReadFailure) {
+  using namespace std::chrono_literals;
+  const std::string track = folder.At("brimaxogg/hushigina.ogg");
+  for (harness::NotAFile kind : harness::kAllNotAFiles) {
+    SCOPED_TRACE(harness::NotAFileName(kind));
+    std::string why;
+    if (!harness::MakeNotAFile(kind, track, why)) {
+      EXPECT_EQ(kind, harness::NotAFile::Device) << why;
+      continue;
+    }
+    harness::ScriptedDialogs dialogs;
+    dialogs.Answer(plat::MsgResult::Ok, kind == harness::NotAFile::Folder
+                                            ? "指定のoggファイルがbrimaxoggフォルダ内に存在しません。"
+                                            : "ファイルの読み込みに失敗");
+    EXPECT_TRUE(harness::RunWithin([] { Button11Click(); }, 3000ms, {track, track + ".fifo"}));
+    EXPECT_NE(Editor.LoadedMusicNo, 0);
+    EXPECT_TRUE(harness::StillNotAFile(kind, track));
+    harness::RemoveNotAFile(kind, track);
+  }
+}
+

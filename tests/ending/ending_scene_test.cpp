@@ -67,17 +67,17 @@ TEST_F(EndingSceneTest, MainActorWalksInFromFarLeftToNineCells) {
     int f, x;
   } cases[] = {{-200, -864}, {520, 288}, {521, 288}};
   for (const auto& c : cases) {
-    const auto walk = FromSheet(c.f, kSheetChara0);
+    const auto walk = FromSheet(c.f, shChara0);
     ASSERT_EQ(walk.size(), 1u) << "frame " << c.f;
     EXPECT_EQ(walk[0].args[5], c.x) << "frame " << c.f;
     EXPECT_EQ(walk[0].args[6], 205) << "6.4 cells";
   }
   // Walking cell of WalkFrame 10 at the first frame: (96, 0), mask row 32.
-  const auto first = FromSheet(-200, kSheetChara0);
+  const auto first = FromSheet(-200, shChara0);
   EXPECT_EQ(std::vector<int>(first[0].args.begin(), first[0].args.begin() + 3),
             (std::vector<int>{96, 0, 32}));
   // The corner sprites close every frame: cycle 21 gives cell 4.
-  const auto corners = FromSheet(-200, kSheetSmall);
+  const auto corners = FromSheet(-200, shSmallSprites);
   ASSERT_EQ(corners.size(), 2u);
   EXPECT_EQ(corners[0].args, (std::vector<int>{80, 40, 56, 20, 16, 22, 21}));
   EXPECT_EQ(corners[1].args[5], 597);
@@ -95,7 +95,7 @@ TEST_F(EndingSceneTest, GroundScrollsByItsTableAndRepeatsEveryTwentyFrames) {
 
   // 22 columns, each a full tile and the top 24 rows below it.
   RunScene(521, [](int f) { return f == 521; });
-  const auto ground = FromSheet(521, kSheetGround);
+  const auto ground = FromSheet(521, shGround);
   ASSERT_EQ(ground.size(), 44u);
   EXPECT_EQ(ground[0].args, (std::vector<int>{96, 0, 32, 32, -2, 237}));
   EXPECT_EQ(ground[1].args, (std::vector<int>{96, 0, 32, 24, -2, 269}));
@@ -106,9 +106,9 @@ TEST_F(EndingSceneTest, TheBlocksThreeItemThrowsHaveTheSameShape) {
   RunScene(1170, [](int f) { return f >= 1012 && f <= 1170; });
   const int bumps[] = {1012, 1068, 1124};
   for (int k = 0; k <= 44; ++k) {
-    const auto first = FromSheet(bumps[0] + k, kSheetBadges);
+    const auto first = FromSheet(bumps[0] + k, shBadges);
     for (int b : {bumps[1], bumps[2]}) {
-      const auto other = FromSheet(b + k, kSheetBadges);
+      const auto other = FromSheet(b + k, shBadges);
       ASSERT_EQ(other.size(), first.size()) << "frame " << k << " of the throw at " << b;
       for (std::size_t i = 0; i < first.size(); ++i) {
         EXPECT_EQ(other[i].primitive, first[i].primitive);
@@ -124,7 +124,7 @@ TEST_F(EndingSceneTest, TheBlocksThreeItemThrowsHaveTheSameShape) {
     }
   }
   // The third bump turns the block into its used cell.
-  const auto block = FromSheet(1129, kSheetGround);
+  const auto block = FromSheet(1129, shGround);
   ASSERT_FALSE(block.empty());
   EXPECT_EQ(block.back().args[0], 192);
   EXPECT_EQ(block.back().args[1], 0);
@@ -138,13 +138,13 @@ TEST_F(EndingSceneTest, CharacterThreeFallsInFromAboveAndLandsBesideTheMainActor
     int f, y;
   } cases[] = {{2620, -32}, {2621, -25}, {2630, 35}, {2655, 203}, {2656, 205}};
   for (const auto& c : cases) {
-    const auto c3 = FromSheet(c.f, kSheetChara3);
+    const auto c3 = FromSheet(c.f, shChara3);
     ASSERT_EQ(c3.size(), 1u) << "frame " << c.f;
     EXPECT_EQ(c3[0].args[6], c.y) << "frame " << c.f;
   }
   int last = -1000;
   for (int f = 2620; f <= 2656; ++f) {
-    const int y = FromSheet(f, kSheetChara3).at(0).args[6];
+    const int y = FromSheet(f, shChara3).at(0).args[6];
     EXPECT_GT(y, last) << "frame " << f;
     last = y;
   }
@@ -200,7 +200,7 @@ TEST_F(EndingSceneTest, EpilogueFloorCreatureAndCharacterFour) {
   bool wrapped = false;
   for (int f = 10042; f <= 11000; ++f) {
     std::vector<int> xs;
-    for (const auto& r : FromSheet(f, kSheetGround))
+    for (const auto& r : FromSheet(f, shGround))
       if (r.primitive == "BlitCopy" && r.args[0] == 224 && r.args[1] == 0) xs.push_back(r.args[4]);
     ASSERT_EQ(xs.size(), 22u) << "frame " << f;
     if (xs[0] <= 0) wrapped = true;
@@ -210,17 +210,17 @@ TEST_F(EndingSceneTest, EpilogueFloorCreatureAndCharacterFour) {
     }
   }
   EXPECT_TRUE(wrapped);
-  EXPECT_EQ(FromSheet(10042, kSheetGround).back().args[4], 22 * 32 - 32 + 21 * 32);
+  EXPECT_EQ(FromSheet(10042, shGround).back().args[4], 22 * 32 - 32 + 21 * 32);
   // The creature hovers in place, and is gone after its flight.
   for (const auto& [f, pos] : creature) EXPECT_EQ(pos, creature.begin()->second) << "frame " << f;
-  EXPECT_EQ(FromSheet(8912, kSheetCreature).size(), 1u);
-  EXPECT_TRUE(FromSheet(8913, kSheetCreature).empty());
+  EXPECT_EQ(FromSheet(8912, shCreature).size(), 1u);
+  EXPECT_TRUE(FromSheet(8913, shCreature).empty());
   // Character 4's 50-frame blink loop starts at 0 in frame 10640.
   EXPECT_EQ(k0[10640], 0);
   EXPECT_EQ(k0[10641], 1);
   EXPECT_EQ(k0[10689], 49);
   EXPECT_EQ(k0[10690], 0);
-  const auto c4 = FromSheet(10640, kSheetChara4);
+  const auto c4 = FromSheet(10640, shChara4);
   ASSERT_EQ(c4.size(), 1u);
   EXPECT_EQ(std::vector<int>(c4[0].args.begin(), c4[0].args.begin() + 3),
             (std::vector<int>{0, 0, 32}));

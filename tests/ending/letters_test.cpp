@@ -42,7 +42,7 @@ TEST_F(EndingLettersTest, TheLastLetterSparklesBurstsStandsAndGrowsAway) {
   auto d = Drawn();
   ASSERT_EQ(d.size(), 19u) << "letters 0..9 stand, 10..13 burst, 14 sparkles";
   EXPECT_EQ(d.back().primitive, "BlitMasked");
-  EXPECT_EQ(d.back().src, &Surfaces.AssetBitmaps[kSheetStars]);
+  EXPECT_EQ(d.back().src, &AssetSheet(shStars));
   EXPECT_EQ(d.back().args, (std::vector<int>{96, 120, 152, 32, 32, 570, 370}));
 
   DrawAt(56 + 9);  // the letter in grey 0, then the burst of an even letter
@@ -51,7 +51,7 @@ TEST_F(EndingLettersTest, TheLastLetterSparklesBurstsStandsAndGrowsAway) {
   EXPECT_EQ(d[d.size() - 2].text, "S");
   EXPECT_EQ(d[d.size() - 2].colour, plat::kBlack);
   EXPECT_EQ(d[d.size() - 2].args, (std::vector<int>{568, 348}));
-  EXPECT_EQ(d.back().src, &Surfaces.AssetBitmaps[kSheetBursts]);
+  EXPECT_EQ(d.back().src, &AssetSheet(shBursts));
   EXPECT_EQ(d.back().args, (std::vector<int>{0, 0, 64, 64, 64, 554, 354}));
 
   DrawAt(56 + 245);  // d = 15: grey 15, 116 pt, up and to the left

@@ -261,7 +261,9 @@ TEST_F(ViewerTest, IconPicturesFollowTheirFormulas) {
       EXPECT_EQ(drawn[i]->primitive, k.calls[i].primitive) << i;
       EXPECT_EQ(drawn[i]->src, &Surfaces.AssetBitmaps[k.calls[i].sheet]) << i;
       EXPECT_EQ(drawn[i]->args, k.calls[i].args) << i;
-      if (k.calls[i].colour != 0) EXPECT_EQ(drawn[i]->colour, k.calls[i].colour) << i;
+      if (k.calls[i].colour != 0) {
+        EXPECT_EQ(drawn[i]->colour, k.calls[i].colour) << i;
+      }
     }
   }
 }

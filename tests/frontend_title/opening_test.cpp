@@ -187,8 +187,8 @@ TEST_F(OpeningTest, BuildUpRevealsTheLogosAndItemsPieceByPiece) {
   at[{opItems, seen[opItems]++}] = plat::DrawLog.Records;
   plat::DisableDrawLog();
 
-  const plat::Bitmap* bigLogo = &Surfaces.AssetBitmaps[kBigLogoSheet];
-  const plat::Bitmap* piece = &Surfaces.AssetBitmaps[kLogoPieceSheet];
+  const plat::Bitmap* bigLogo = &AssetSheet(shBigLogo);
+  const plat::Bitmap* piece = &AssetSheet(shLogoPiece);
   auto calls = [](const std::vector<plat::DrawRecord>& rs, const char* what, const plat::Bitmap* src) {
     std::vector<std::vector<int>> out;
     for (const auto& r : rs)
@@ -222,13 +222,13 @@ TEST_F(OpeningTest, BuildUpRevealsTheLogosAndItemsPieceByPiece) {
   // The last frame: everything in place, the three items whole.
   const auto& last = at[{opItems, 72}];
   EXPECT_EQ(calls(last, "BlitMasked", piece), (V{{0, 0, 104, 306, 104, 317, 77}}));
-  EXPECT_EQ(calls(last, "BlitMasked", &Surfaces.AssetBitmaps[kTitleItemSheet]),
+  EXPECT_EQ(calls(last, "BlitMasked", &AssetSheet(shTitleItems)),
             (V{{0, 0, 96, 210, 32, 367, 283}, {216, 0, 96, 168, 32, 389, 343},
                {390, 0, 96, 64, 32, 441, 402}}));
-  EXPECT_EQ(calls(last, "BlitMasked", &Surfaces.AssetBitmaps[kSmallLogoSheet]),
+  EXPECT_EQ(calls(last, "BlitMasked", &AssetSheet(shSmallLogo)),
             (V{{0, 0, 32, 136, 32, 404, 169}}));
   // An item halfway through its zoom: item 0 at f 31, 16 high round line 299.
-  EXPECT_EQ(calls(at[{opItems, 30}], "StretchMasked", &Surfaces.AssetBitmaps[kTitleItemSheet]),
+  EXPECT_EQ(calls(at[{opItems, 30}], "StretchMasked", &AssetSheet(shTitleItems)),
             (V{{0, 0, 96, 210, 16, 367, 291, 210, 32}}));
 }
 

@@ -218,7 +218,7 @@ TEST_F(TitleMenuTest, SelectedEndingItemFlickersItsIconAndRaisesSparkles) {
   int sparkles = 0;
   onFrame = [&](int) {
     for (const auto& r : plat::DrawLog.Records) {
-      if (r.primitive == "BlitSilhouette" && r.src == &Surfaces.AssetBitmaps[kTitleBadgeSheet]) {
+      if (r.primitive == "BlitSilhouette" && r.src == &AssetSheet(shBadges)) {
         EXPECT_EQ(r.args, (std::vector<int>{(TitleMenu.TitleIconTimer / 4) * 32, 64, 96, 32, 32, 304, 33}));
         flicker.push_back(r.colour);
       }
@@ -272,7 +272,7 @@ TEST_F(TitleMenuTest, FirstVisitWashesTheItemsInAndZEndsTheFade) {
   onFrame = [&](int f) {
     int n = 0;
     for (const auto& r : plat::DrawLog.Records)
-      if (r.primitive == "BlitSilhouette" && r.src == &Surfaces.AssetBitmaps[kTitleItemSheet]) {
+      if (r.primitive == "BlitSilhouette" && r.src == &AssetSheet(shTitleItems)) {
         if (n == 0 && f == 1) {
           EXPECT_EQ(r.colour, plat::kBlack);  // 255 - 255: white ORed in
         }

@@ -116,6 +116,93 @@ TEST(Layers, EveryFolderIncludesOnlyItselfAndTheFoldersBelowIt) {
   }
 }
 
+// A file's unit: its path without the extension, so that a header and its
+// source count as one ("render/stage_frame").
+std::string UnitOf(const std::string& rel) { return rel.substr(0, rel.rfind('.')); }
+
+// The units of one folder that include each other, directly or through other
+// units of the folder, as "a -> b -> ... -> a"; empty when there is none.
+std::vector<std::string> IncludeCircles(const std::vector<TInclude>& includes) {
+  std::map<std::string, std::set<std::string>> next;
+  for (const TInclude& inc : includes) {
+    const std::string from = UnitOf(inc.From), to = UnitOf(inc.To);
+    if (from != to && FolderOf(inc.From) == FolderOf(inc.To)) next[from].insert(to);
+  }
+  // Depth-first search; a unit met again while still on the path closes a
+  // circle.
+  std::vector<std::string> circles;
+  std::map<std::string, int> mark;  // 1 on the path, 2 done
+  std::vector<std::string> path;
+  auto visit = [&](auto&& self, const std::string& unit) -> void {
+    mark[unit] = 1;
+    path.push_back(unit);
+    for (const std::string& to : next[unit]) {
+      if (mark[to] == 1) {
+        std::string circle;
+        for (auto it = std::find(path.begin(), path.end(), to); it != path.end(); ++it)
+          circle += *it + " -> ";
+        circles.push_back(circle + to);
+      } else if (mark[to] == 0) {
+        self(self, to);
+      }
+    }
+    path.pop_back();
+    mark[unit] = 2;
+  };
+  std::vector<std::string> units;
+  for (const auto& [unit, _] : next) units.push_back(unit);
+  for (const std::string& unit : units)
+    if (mark[unit] == 0) visit(visit, unit);
+  return circles;
+}
+
+// Circles still to be taken apart, each by the units it passes through: a
+// circle is allowed only among the units of one of these.
+const std::vector<std::set<std::string>> kKnownCircles = {
+    {"platform/dialogs", "platform/dialogs_fltk"},
+    {"shell/files/progress", "shell/files/results"},
+    {"shell/draw", "shell/form", "shell/frame", "shell/fullscreen", "shell/input", "shell/music",
+     "shell/overlay", "shell/replay_log", "shell/wipes"},
+    {"stage/input_down", "stage/input_frame", "stage/input_idle", "stage/input_keys",
+     "stage/input_lift", "stage/input_side", "stage/input_up"},
+    {"render/preview", "render/static_layer", "render/top_border"},
+};
+
+TEST(Layers, NoFilesOfAFolderIncludeEachOtherInACircle) {
+  const auto includes = ProjectIncludes(harness::SourcePath());
+  for (const std::string& circle : IncludeCircles(includes)) {
+    bool known = false;
+    for (const auto& units : kKnownCircles) {
+      bool inside = true;
+      for (std::size_t at = 0, next; at < circle.size(); at = next + 4) {
+        next = circle.find(" -> ", at);
+        if (next == std::string::npos) next = circle.size();
+        inside = inside && units.count(circle.substr(at, next - at));
+      }
+      known = known || inside;
+    }
+    EXPECT_TRUE(known) << circle;
+  }
+}
+
+// The circle check sees a circle through a third file and a header and its
+// source as one, and no circle across folders or along a chain.
+TEST(Layers, ACircleInsideAFolderIsSeen) {
+  const std::vector<TInclude> circle = {{"render/a.cpp", "render/b.h", 1},
+                                        {"render/b.h", "render/c.h", 1},
+                                        {"render/c.cpp", "render/a.h", 1},
+                                        {"render/a.cpp", "render/a.h", 1}};
+  const auto found = IncludeCircles(circle);
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found[0], "render/a -> render/b -> render/c -> render/a");
+  const std::vector<TInclude> none = {{"render/a.cpp", "render/b.h", 1},
+                                      {"render/b.cpp", "render/c.h", 1},
+                                      {"render/a.h", "render/c.h", 1},
+                                      {"render/c.cpp", "stage/a.h", 1},
+                                      {"stage/a.cpp", "render/a.h", 1}};
+  EXPECT_TRUE(IncludeCircles(none).empty());
+}
+
 // The check itself sees an upward include.
 TEST(Layers, AnUpwardIncludeIsSeen) {
   EXPECT_GT(Rank(FolderOf("stage/contact.cpp")), Rank(FolderOf("shell/draw.h")));

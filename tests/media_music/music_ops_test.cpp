@@ -11,6 +11,7 @@
 #include "shell/music.h"
 #include "shell/replay_log.h"
 #include "support/media_fixtures.h"
+#include "support/not_a_file.h"
 #include "support/run_folder.h"
 #include "support/scripted_dialogs.h"
 
@@ -98,6 +99,30 @@ TEST_F(MusicOps, StartUpNeedsACompleteDecoderLibrary) {
   ASSERT_TRUE(StartMusicSystem(Sound));
   EXPECT_EQ(Sound.GetChannel(0)->WaveData(), Music.MusicWave.get());
   EXPECT_TRUE(Sound.GetChannel(0)->IsPlaying());
+}
+
+// A node in place of a track: the read's message at once (a FIFO would
+// keep the game waiting for ever), the track stays silent and the game goes
+// on; a folder is no track at all.
+TEST_F(MusicOps, ANodeInPlaceOfATrackIsAReadFailure) {
+  using namespace std::chrono_literals;
+  Start();
+  const std::string track = Run.OggPath("stage01.ogg");
+  for (harness::NotAFile kind : harness::kAllNotAFiles) {
+    SCOPED_TRACE(harness::NotAFileName(kind));
+    std::string why;
+    if (!harness::MakeNotAFile(kind, track, why)) {
+      EXPECT_EQ(kind, harness::NotAFile::Device) << why;
+      continue;
+    }
+    ExpectBox(kind == harness::NotAFile::Folder ? "指定のoggファイルがbrimaxoggフォルダ内に存在しません。"
+                                               : "ファイルの読み込みに失敗しました。(stage01.ogg)");
+    EXPECT_TRUE(harness::RunWithin([] { PlayMusic("stage01.mid"); }, 3000ms, {track, track + ".fifo"}));
+    EXPECT_TRUE(Music.CurrentMusicFile.empty());
+    EXPECT_TRUE(harness::StillNotAFile(kind, track));
+    harness::RemoveNotAFile(kind, track);
+  }
+  EXPECT_EQ(Dialogs.Pending(), 0u);
 }
 
 TEST_F(MusicOps, NewTrackStartsAfterWaitDelayAndHoldFrames) {

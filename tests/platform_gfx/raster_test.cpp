@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 #include "pixels.h"
+#include "platform/cpu.h"
 
 using plat::Bitmap;
 using plat::Colour;
@@ -206,5 +208,45 @@ TEST(Raster, MaskedStretchEqualsMaskAndThenPicture) {
     plat::StretchBlt(twice, dx, dy, dw, dh, sheet, sx, my, sw, sh, Rop::SrcAnd);
     plat::StretchBlt(twice, dx, dy, dw, dh, sheet, sx, py, sw, sh, Rop::SrcPaint);
     ASSERT_EQ(fused.pixels, twice.pixels) << n;
+  }
+}
+
+// The row loops exist twice on x86 (plain, and AVX2 where the processor has
+// it): both draw what the pixel model draws, on rows long enough for whole
+// blocks of eight pixels and with every length of tail, at every offset.
+TEST(Raster, PlainAndAvx2RowLoopsDrawTheSamePixels) {
+  struct Restore {
+    plat::TCpuState saved = plat::Cpu;
+    ~Restore() { plat::Cpu = saved; }
+  } restore;
+  std::vector<bool> paths = {false};
+  if (plat::CpuHasAvx2()) paths.push_back(true);
+  const Bitmap sheet = gfxtest::Numbered(90, 8, 0x0F0F0F);
+  std::vector<std::vector<Colour>> drawn(paths.size());
+  for (std::size_t p = 0; p < paths.size(); ++p) {
+    plat::Cpu.avx2 = paths[p];
+    SCOPED_TRACE(paths[p] ? "AVX2 loops" : "plain loops");
+    std::mt19937 rng(31);
+    std::uniform_int_distribution<int> x(-4, 40), y(-2, 5), width(0, 80), height(1, 6);
+    Bitmap dest = gfxtest::Numbered(84, 6, 0x302010);
+    for (int n = 0; n < 300; ++n) {
+      const int dx = x(rng), dy = y(rng), w = width(rng), h = height(rng), sx = x(rng), sy = y(rng);
+      const Rop rop = n % 2 ? Rop::SrcAnd : Rop::SrcPaint;
+      const Bitmap want = ModelBlit(dest, dx, dy, w, h, sheet, sx, sy, rop);
+      plat::BitBlt(dest, dx, dy, w, h, sheet, sx, sy, rop);
+      ASSERT_EQ(dest.pixels, want.pixels) << n;
+      // The one-pass masked blit (both rectangles inside the sheet).
+      const int mx = std::clamp(sx, 0, 10), px = mx, py = std::clamp(sy, 0, 2);
+      const int mw = std::min(w, 80);
+      Bitmap twice = dest;
+      plat::BitBlt(twice, dx, dy, mw, 2, sheet, mx, 0, Rop::SrcAnd);
+      plat::BitBlt(twice, dx, dy, mw, 2, sheet, px, py + 4, Rop::SrcPaint);
+      plat::MaskedBlt(dest, dx, dy, mw, 2, sheet, mx, 0, px, py + 4);
+      ASSERT_EQ(dest.pixels, twice.pixels) << n;
+    }
+    drawn[p] = dest.pixels;
+  }
+  if (paths.size() == 2) {
+    EXPECT_EQ(drawn[0], drawn[1]);
   }
 }

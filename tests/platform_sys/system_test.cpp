@@ -2,7 +2,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <memory>
 #include <string>
+#include <thread>
 
 #include "platform/instance_lock.h"
 #include "platform/program.h"
@@ -49,6 +52,70 @@ TEST(InstanceLock, SecondHolderIsRefusedUntilTheFirstLetsGo) {
   after.Release();
   EXPECT_FALSE(after.Held());
   EXPECT_TRUE(plat::InstanceLock("tovrinbrimax", dir.Path()).Held());
+}
+
+// Many editors run at once: the first finds itself alone (and may tidy up),
+// the others start beside it, and the first to start after all have gone
+// is alone again. An exclusive hold (the game looking whether any editor
+// runs) gets the lock only while no copy holds it, and a copy that starts
+// meanwhile waits for it to go and then shares.
+TEST(InstanceLock, SharedHoldersStartTogetherAndOnlyTheFirstIsAlone) {
+  harness::RunFolder dir;
+  const std::string name = "brimax_edit_lock";
+  auto first = std::make_unique<plat::SharedInstanceLock>(name, dir.Path());
+  ASSERT_TRUE(first->Held());
+  EXPECT_TRUE(first->Alone());
+  EXPECT_EQ(first->Path(), plat::InstanceLockPath(name, dir.Path()));
+  first->Share();
+  EXPECT_FALSE(first->Alone());
+  EXPECT_TRUE(first->Held());
+
+  auto second = std::make_unique<plat::SharedInstanceLock>(name, dir.Path());
+  EXPECT_TRUE(second->Held());
+  EXPECT_FALSE(second->Alone());
+  EXPECT_FALSE(plat::InstanceLock(name, dir.Path()).Held());
+
+  // The first goes; a third still finds the second running.
+  first.reset();
+  plat::SharedInstanceLock third(name, dir.Path());
+  EXPECT_TRUE(third.Held());
+  EXPECT_FALSE(third.Alone());
+  EXPECT_FALSE(plat::InstanceLock(name, dir.Path()).Held());
+  second.reset();
+  third.Share();  // already shared: nothing changes
+  EXPECT_TRUE(third.Held());
+  EXPECT_FALSE(third.Alone());
+}
+
+TEST(InstanceLock, TheFirstSharedHolderAfterAllHaveGoneIsAloneAgain) {
+  harness::RunFolder dir;
+  {
+    plat::SharedInstanceLock a("brimax_edit_lock", dir.Path());
+    a.Share();
+    plat::SharedInstanceLock b("brimax_edit_lock", dir.Path());
+    EXPECT_FALSE(b.Alone());
+  }
+  plat::SharedInstanceLock again("brimax_edit_lock", dir.Path());
+  EXPECT_TRUE(again.Alone());
+}
+
+TEST(InstanceLock, ACopyStartingDuringAnExclusiveHoldWaitsAndShares) {
+  harness::RunFolder dir;
+  const std::string name = "brimax_edit_lock";
+  auto look = std::make_unique<plat::InstanceLock>(name, dir.Path());
+  ASSERT_TRUE(look->Held());
+  std::thread letGo([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    look->Release();
+  });
+  plat::SharedInstanceLock late(name, dir.Path());
+  letGo.join();
+  EXPECT_TRUE(late.Held());
+  EXPECT_FALSE(late.Alone());
+  // With the late copy running, a newcomer is not alone.
+  plat::SharedInstanceLock next(name, dir.Path());
+  EXPECT_TRUE(next.Held());
+  EXPECT_FALSE(next.Alone());
 }
 
 TEST(InstanceLock, NameCannotLeaveTheLockFolder) {

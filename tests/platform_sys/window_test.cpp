@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/cpu.h"
 #include "platform/keys.h"
 #include "platform/window.h"
 #include "support/session.h"
@@ -137,6 +138,42 @@ TEST(WindowRows, AFrameThatChangesAFewRowsShowsWhole) {
       shown = window.ReadPixels();
       ASSERT_TRUE(shown.has_value());
       EXPECT_TRUE(shown->pixels == first.pixels);
+    }
+  }
+}
+
+TEST(WindowRows, PlainAndAvx2RowCopiesShowTheSamePixels) {
+  // The frame's trip onto the window's surface (red and blue swapped, and
+  // rows compared with what is shown) exists twice on x86: both must show
+  // every frame exactly, whatever the width's tail past the last block of
+  // eight pixels and wherever in a row a change lies.
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  struct Restore {
+    plat::TCpuState saved = plat::Cpu;
+    ~Restore() { plat::Cpu = saved; }
+  } restore;
+  std::vector<bool> paths = {false};
+  if (plat::CpuHasAvx2()) paths.push_back(true);
+  for (const bool avx2 : paths) {
+    plat::Cpu.avx2 = avx2;
+    for (const int width : {1, 7, 8, 9, 23, 640}) {
+      SCOPED_TRACE(std::string(avx2 ? "AVX2" : "plain") + ", " + std::to_string(width) + " wide");
+      plat::Window window;
+      ASSERT_TRUE(window.Create("rows", width, 6)) << window.Error();
+      window.Show();
+      std::uint32_t seed = 12345;
+      auto next = [&] { return (seed = seed * 1103515245u + 12345u) >> 8; };
+      plat::Bitmap frame(width, 6);
+      for (plat::Colour& c : frame.pixels) c = next() & 0xFFFFFF;
+      for (int step = 0; step < 40; ++step) {
+        ASSERT_TRUE(window.Present(frame)) << window.Error();
+        const auto shown = window.ReadPixels();
+        ASSERT_TRUE(shown.has_value());
+        ASSERT_EQ(shown->pixels, frame.pixels) << "step " << step;
+        // One or two pixels change anywhere, or nothing does.
+        for (int k = static_cast<int>(next() % 3); k > 0; --k)
+          frame.pixels[next() % frame.pixels.size()] ^= (next() & 0xFFFFFF) | 1;
+      }
     }
   }
 }

@@ -35,7 +35,7 @@ TEST_P(FixedPassTest, DrawsThePictureOfItsState) {
   Stage.GoalX = 18, Stage.GoalY = 13;
   c.setUp();
   DrawFixedObjects();
-  const plat::Bitmap* src = c.sheet < 0 ? SheetM1() : Sheet(c.sheet);
+  const plat::Bitmap* src = c.sheet < 0 ? SheetM1() : SheetOfFile(c.sheet);
   const std::vector<std::string> got = Describe(RecordsFrom(src));
   EXPECT_EQ(got, c.expected);
 }
@@ -172,7 +172,7 @@ TEST_F(FrameTest, WarpRowsFollowTheWarpTick) {
       expected.push_back("BlitMaskedX 64,128," + std::to_string(row) + ",32,32,160,128");
       expected.push_back("BlitMaskedX 64,128," + std::to_string(row) + ",32,32,384,288");
     }
-    EXPECT_EQ(Describe(RecordsFrom(Sheet(28))), expected) << "tick " << tick;
+    EXPECT_EQ(Describe(RecordsFrom(Sheet(shWarps))), expected) << "tick " << tick;
   }
 }
 

@@ -58,8 +58,13 @@ void ResetModules() {
 
 bool SheetsLoaded() { return g_loaded; }
 
-const plat::Bitmap* Sheet(int n) { return &DataSheet(n); }
-const plat::Bitmap* SheetM1() { return &DataM1Sheet(); }
+const plat::Bitmap* Sheet(TSheet sheet) { return &AssetSheet(sheet); }
+const plat::Bitmap* SheetOfFile(int n) {
+  for (const TSheetFile& s : kSheetFiles)
+    if (s.File == "data" + std::to_string(n) + ".dat") return &AssetSheet(s.Sheet);
+  return nullptr;
+}
+const plat::Bitmap* SheetM1() { return &AssetSheet(shFixtures); }
 
 void SetWalledField() {
   for (int x = 0; x < MapWidth; ++x)

@@ -15,14 +15,17 @@
 #include "media/sorvel.h"
 #include "platform/bitmap.h"
 #include "platform/draw_log.h"
+#include "shell/files/sheet_names.h"
 #include "support/session.h"
 
 namespace frametest {
 
 bool SheetsLoaded();
 
-// The sheet "dataN" / "datam1" as the records name their source.
-const plat::Bitmap* Sheet(int n);
+// A sheet as the records name their source.
+const plat::Bitmap* Sheet(TSheet sheet);
+// The sheet of the file "dataN.dat".
+const plat::Bitmap* SheetOfFile(int n);
 const plat::Bitmap* SheetM1();
 
 // A walled field: blocks round the border, empty inside.

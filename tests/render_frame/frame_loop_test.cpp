@@ -7,6 +7,7 @@
 
 #include "frame_fixture.h"
 #include "render/anim_counters.h"
+#include "render/frame_screens.h"
 #include "render/stage_frame.h"
 #include "shell/program/main_loop.h"
 #include "shell/main_unit.h"
@@ -31,7 +32,7 @@ class FrameLoopTest : public FrameTest {
   }
   // The HUD key icon's frame column in the last frame drawn.
   int KeyIconColumn() {
-    for (const auto& r : RecordsFrom(Sheet(3)))
+    for (const auto& r : RecordsFrom(Sheet(shKeys)))
       if (r.args[6] == 0) return r.args[0];
     return -1;
   }
@@ -67,7 +68,7 @@ TEST_F(FrameLoopTest, PlayFramesDrawThenTickTheCounters) {
   }
   EXPECT_EQ(MainUnit.FrameCounter, 19);
   EXPECT_EQ(Stage.KeyObjects.State[key], 12);
-  const auto tags = RecordsFrom(Sheet(37));
+  const auto tags = RecordsFrom(Sheet(shReplayTags));
   ASSERT_EQ(tags.size(), 5u);
   EXPECT_EQ(tags[4].args[1], 0) << "the end tag";
 }

@@ -45,10 +45,10 @@ TEST_F(FrameTest, MovableObjectsDrawAtTheirRoundedPixel) {
                                       "BlitMasked 64,0,40,32,40,235,120",
                                       "BlitMasked 96,0,45,32,45,288,115",
                                       "BlitMasked 160,0,32,32,32,352,145"}));
-  EXPECT_EQ(BackRecords()[0].src, Sheet(1));
-  EXPECT_EQ(BackRecords()[1].src, Sheet(2));
-  EXPECT_EQ(BackRecords()[2].src, Sheet(21));
-  EXPECT_EQ(BackRecords()[3].src, Sheet(26));
+  EXPECT_EQ(BackRecords()[0].src, Sheet(shBalloons));
+  EXPECT_EQ(BackRecords()[1].src, Sheet(shJumpStands));
+  EXPECT_EQ(BackRecords()[2].src, Sheet(shOneShotStands));
+  EXPECT_EQ(BackRecords()[3].src, Sheet(shSwitches));
 }
 
 // Switches: sheet and column by variant and face; A is animated.
@@ -67,7 +67,7 @@ TEST_F(FrameTest, SwitchPictureByVariantAndFace) {
     DrawSwitches();
     const auto rs = BackRecords();
     ASSERT_EQ(rs.size(), 2u) << row.variant;
-    EXPECT_EQ(rs[0].src, Sheet(row.sheet));
+    EXPECT_EQ(rs[0].src, SheetOfFile(row.sheet));
     EXPECT_EQ(Describe(rs[0]), "BlitMasked " + std::to_string(row.aColumn) + ",0,32,32,32,160,128");
     EXPECT_EQ(Describe(rs[1]), "BlitMasked " + std::to_string(row.bColumn) + ",0,32,32,32,192,128");
   }
@@ -254,7 +254,7 @@ TEST_F(FrameTest, LiftBodiesAndTops) {
   ASSERT_EQ(rs.size(), 8u);
   for (int i = 0; i < 4; ++i) {
     const int px = 32 * (3 + 2 * i), py = i == 1 ? 208 : 192;
-    EXPECT_EQ(rs[i].src, Sheet(31));
+    EXPECT_EQ(rs[i].src, Sheet(shLifts));
     EXPECT_EQ(rs[i].args, (std::vector<int>{0, rows[i] + 3, 131, 32, 29, px, py})) << i;
     EXPECT_EQ(rs[4 + i].args, (std::vector<int>{0, rows[i], 128, 32, 3, px, py - 3})) << i;
   }
@@ -336,7 +336,7 @@ TEST_F(FrameTest, StandPopRunsEightFrames) {
   for (int frame = 0; frame < 10; ++frame) {
     ForgetDraws();
     DrawStandPops();
-    for (const auto& r : RecordsFrom(Sheet(4))) got.push_back(Describe(r));
+    for (const auto& r : RecordsFrom(Sheet(shClouds))) got.push_back(Describe(r));
   }
   EXPECT_EQ(p[o], 10);
   const std::string q0 = "StretchMasked 0,0,32,34,34,287,129,32,32";

@@ -105,7 +105,7 @@ TEST_F(ReplayEndTest, StageFreezesButFinishedVanishesClearTheirCells) {
   EXPECT_EQ(Describe(shapes[0]), "DrawEllipse 166,134,186,154" + Grey3(150) + " ring");
   EXPECT_TRUE(DrewPlayer());
   // The "end" tag replaces the replay tag.
-  EXPECT_EQ(Describe(RecordsFrom(Sheet(37))),
+  EXPECT_EQ(Describe(RecordsFrom(Sheet(shReplayTags))),
             (std::vector<std::string>{"BlitMasked 0,72,36,80,18,7,8", "BlitMasked 0,72,36,80,18,9,8",
                                       "BlitMasked 0,72,36,80,18,8,7", "BlitMasked 0,72,36,80,18,8,9",
                                       "BlitMasked 0,0,36,80,18,8,8"}));
@@ -171,7 +171,7 @@ TEST_F(ReplayEndTest, BarrierAndGateVanish) {
   Stage.BarrierFlicker = 85;
   ForgetEffects();
   DrawReplayEndFrame();
-  EXPECT_EQ(Describe(RecordsFrom(Sheet(10))),
+  EXPECT_EQ(Describe(RecordsFrom(Sheet(shBarriers))),
             std::vector<std::string>{"BlitMasked 64,0,96,32,32,160,128"});
   EXPECT_EQ(Describe(BackRecords("DrawRoundBox")),
             std::vector<std::string>{"DrawRoundBox 160,128,192,160,18,18" + Grey3(60) + " disc"});
@@ -199,7 +199,7 @@ TEST_F(ReplayEndTest, BarrierAndGateVanish) {
   Stage.MagicBallsDoneFrame = 40;
   ForgetDraws();
   DrawReplayEndFrame();
-  EXPECT_TRUE(RecordsFrom(Sheet(10)).empty());
+  EXPECT_TRUE(RecordsFrom(Sheet(shBarriers)).empty());
   EXPECT_EQ(Describe(BackRecords("DrawRoundBox")),
             std::vector<std::string>{"DrawRoundBox 160,128,192,160,18,18" + Grey3(95) + " disc"});
   // Outside the phase the gates are frozen and the barriers plain.
@@ -209,7 +209,7 @@ TEST_F(ReplayEndTest, BarrierAndGateVanish) {
   DrawReplayEndFrame();
   EXPECT_EQ(st[reopening], 30);
   EXPECT_TRUE(BackRecords("DrawRoundBox").empty());
-  EXPECT_EQ(RecordsFrom(Sheet(10)).size(), 1u);
+  EXPECT_EQ(RecordsFrom(Sheet(shBarriers)).size(), 1u);
 }
 
 // The all-magic-balls rings around the player (cell (5, 4): centre 176, 144).
@@ -256,12 +256,12 @@ TEST_F(ReplayEndTest, PlayerInsideAWarp) {
   Stage.WarpFrame = 5;
   DrawReplayEndFrame();
   EXPECT_FALSE(DrewPlayer());
-  EXPECT_EQ(RecordsFrom(Sheet(29), "StretchSilhouette").size(), 1u);
+  EXPECT_EQ(RecordsFrom(Sheet(shChara0), "StretchSilhouette").size(), 1u);
   Stage.WarpFrame = 9;
   ForgetDraws();
   DrawReplayEndFrame();
   EXPECT_FALSE(DrewPlayer());
-  EXPECT_TRUE(RecordsFrom(Sheet(29)).empty());
+  EXPECT_TRUE(RecordsFrom(Sheet(shChara0)).empty());
   Stage.WarpFrame = 0;
   ForgetDraws();
   DrawReplayEndFrame();
@@ -313,7 +313,7 @@ TEST_F(DemoEndTest, EndsTheDemoAndMarksItWatched) {
   EXPECT_EQ(Surfaces.StaticLayer.At(300, 446), plat::kWhite);
   // Nothing of the stage was drawn.
   for (const auto& r : plat::DrawLog.Records) EXPECT_NE(r.src, &Surfaces.StaticLayer);
-  EXPECT_TRUE(RecordsFrom(Sheet(5)).empty());
+  EXPECT_TRUE(RecordsFrom(Sheet(shGoal)).empty());
 }
 
 // The black-out fills the layer whatever pen and brush the layer was left

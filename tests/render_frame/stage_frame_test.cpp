@@ -2,6 +2,7 @@
 // replay tag, the wipe hand-over, the frame overlay and the present, the
 // sparkle step, and the passes' state changes while a replay seek
 // suppresses drawing.
+#include "render/frame_screens.h"
 #include "render/stage_frame.h"
 
 #include <gtest/gtest.h>
@@ -40,23 +41,23 @@ std::string StepOf(const plat::DrawRecord& r) {
   if (r.primitive == "DrawEllipse") return "rings";
   if (r.src == &Surfaces.StaticLayer) return "static";
   if (r.src == SheetM1()) return r.args[0] == 64 ? "keydoor" : "gates";
-  if (r.src == Sheet(3)) return r.args[6] == 0 && r.args[5] >= 552 ? "hud" : "items";
-  if (r.src == Sheet(4)) return r.primitive == "StretchMasked" ? "pops" : "clouds";
-  if (r.src == Sheet(6)) return "conveyors";
-  if (r.src == Sheet(10)) return "barriers";
-  if (r.src == Sheet(24)) return "onoff";
-  if (r.src == Sheet(25)) return "ropeladders";
-  if (r.src == Sheet(28)) return "warps";
-  if (r.src == Sheet(17)) return "inertwarps";
-  if (r.src == Sheet(23)) return "updrafts";
-  if (r.src == Sheet(26)) return r.args[0] == 224 ? "handles" : "movables";
-  if (r.src == Sheet(5)) return "goal";
-  if (r.src == Sheet(31)) return r.args[4] == 29 ? "liftbodies" : "lifttops";
-  if (r.src == Sheet(1) || r.src == Sheet(2) || r.src == Sheet(21)) return "movables";
-  if (r.src == Sheet(16)) return "creature";
-  if (r.src == Sheet(37)) return "tag";
-  if (r.src == Sheet(54)) return "overlay";
-  if (r.src == Sheet(12) || r.src == Sheet(13) || r.src == Sheet(40) || r.src == Sheet(41))
+  if (r.src == Sheet(shKeys)) return r.args[6] == 0 && r.args[5] >= 552 ? "hud" : "items";
+  if (r.src == Sheet(shClouds)) return r.primitive == "StretchMasked" ? "pops" : "clouds";
+  if (r.src == Sheet(shConveyors)) return "conveyors";
+  if (r.src == Sheet(shBarriers)) return "barriers";
+  if (r.src == Sheet(shOnOffBlocks)) return "onoff";
+  if (r.src == Sheet(shRopeLadders)) return "ropeladders";
+  if (r.src == Sheet(shWarps)) return "warps";
+  if (r.src == Sheet(shInertWarps)) return "inertwarps";
+  if (r.src == Sheet(shUpdrafts)) return "updrafts";
+  if (r.src == Sheet(shSwitches)) return r.args[0] == 224 ? "handles" : "movables";
+  if (r.src == Sheet(shGoal)) return "goal";
+  if (r.src == Sheet(shLifts)) return r.args[4] == 29 ? "liftbodies" : "lifttops";
+  if (r.src == Sheet(shBalloons) || r.src == Sheet(shJumpStands) || r.src == Sheet(shOneShotStands)) return "movables";
+  if (r.src == Sheet(shCreature)) return "creature";
+  if (r.src == Sheet(shReplayTags)) return "tag";
+  if (r.src == Sheet(shMedal)) return "overlay";
+  if (r.src == Sheet(shBigLogo) || r.src == Sheet(shLogoPiece) || r.src == Sheet(shSmallLogo) || r.src == Sheet(shLogoCharacters))
     return "demo";
   return "?";
 }
@@ -132,7 +133,7 @@ TEST_F(FrameTest, ReplayTagOnlyInReplaysAndDemoOverlayOnlyInDemos) {
     EXPECT_EQ(has("tag"), mode == pmReplay);
     EXPECT_EQ(has("demo"), mode == pmDemo);
     if (mode == pmReplay) {
-      EXPECT_EQ(Describe(RecordsFrom(Sheet(37))),
+      EXPECT_EQ(Describe(RecordsFrom(Sheet(shReplayTags))),
                 (std::vector<std::string>{"BlitMasked 0,90,54,80,18,7,8", "BlitMasked 0,90,54,80,18,9,8",
                                           "BlitMasked 0,90,54,80,18,8,7", "BlitMasked 0,90,54,80,18,8,9",
                                           "BlitMasked 0,18,54,80,18,8,8"}));
@@ -201,7 +202,7 @@ TEST_F(FrameTest, HudKeyIconByVariant) {
     Stage.Attr.KeyVariant = static_cast<std::uint8_t>(v);
     ForgetDraws();
     DrawStageHud();
-    const auto icon = Describe(RecordsFrom(Sheet(3)));
+    const auto icon = Describe(RecordsFrom(Sheet(shKeys)));
     if (v <= 4)
       EXPECT_EQ(icon, std::vector<std::string>{expected[v]}) << v;
     else
@@ -236,7 +237,7 @@ TEST_F(FrameTest, WipeOverlayPresentAndSparkleEndTheFrame) {
   DrawStageFrame();
   EXPECT_EQ(Wipes.WipeInStepNo, 1);
   EXPECT_EQ(Stage.SparkleFrame, 4);
-  EXPECT_FALSE(RecordsFrom(Sheet(54)).empty()) << "the overlay drew its pop-up";
+  EXPECT_FALSE(RecordsFrom(Sheet(shMedal)).empty()) << "the overlay drew its pop-up";
   const auto shown = MainForm.Form->ReadPixels();
   ASSERT_TRUE(shown.has_value());
   EXPECT_TRUE(shown->pixels == Surfaces.BackBuffer.pixels);
@@ -295,7 +296,7 @@ TEST_F(FrameTest, FrameSnapsRestingObjectsFirst) {
   Stage.BalloonObjects.State[falling] = 1;
   Stage.BalloonObjects.FallTimer[falling] = 4;
   DrawStageFrame();
-  const auto rs = RecordsFrom(Sheet(1));
+  const auto rs = RecordsFrom(Sheet(shBalloons));
   ASSERT_EQ(rs.size(), 2u);
   EXPECT_EQ(rs[0].args[6], 128);
   EXPECT_EQ(rs[1].args[6], 139);  // 139.2

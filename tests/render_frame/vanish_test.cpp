@@ -50,7 +50,7 @@ TEST_F(FrameTest, KeyAndMagicBallBurstsRunTwentyFramesThenClearTheCell) {
       EXPECT_EQ(Describe(shapes[5]), "DrawEllipse 295,167,300,172 c0/0/0 disc");
     }
     // A burst draws no sprite.
-    EXPECT_TRUE(RecordsFrom(Sheet(3)).empty());
+    EXPECT_TRUE(RecordsFrom(Sheet(shKeys)).empty());
   }
 }
 
@@ -94,7 +94,7 @@ TEST_F(FrameTest, CloudVanishesOverNineFrames) {
   for (int frame = 1; frame <= 12; ++frame) {
     ForgetDraws();
     DrawClouds();
-    for (const auto& r : RecordsFrom(Sheet(4))) columns.push_back(r.args[0]);
+    for (const auto& r : RecordsFrom(Sheet(shClouds))) columns.push_back(r.args[0]);
     EXPECT_EQ(CellCode(5, 4), frame < 8 ? tcCloud : tcEmpty) << frame;
   }
   EXPECT_EQ(Stage.CloudObjects.CloudPressed[cloud], 11);
@@ -134,7 +134,7 @@ TEST_P(RopeLadderTest, FadesClearsAndLetsTheRestingPlayerGo) {
   for (int frame = 1; frame <= 25; ++frame) {
     ForgetDraws();
     DrawRopeLadders(options);
-    for (const auto& r : RecordsFrom(Sheet(25))) {
+    for (const auto& r : RecordsFrom(Sheet(shRopeLadders))) {
       ASSERT_EQ(r.primitive, "BlitSilhouetteAt");
       EXPECT_EQ(r.args, (std::vector<int>{64, 160, 0, 32, 32, 192, 160}));
       greys.push_back(r.colour & 255);
@@ -193,8 +193,8 @@ TEST_F(FrameTest, ConveyorsAndReverserFlashThirteenFrames) {
     DrawConveyors();
     DrawMovableObjects();
     const int f = frame <= 13 ? 14 - frame : 0;
-    const auto conveyorFlash = RecordsFrom(Sheet(6), "BlitSilhouette");
-    const auto reverserFlash = RecordsFrom(Sheet(26), "BlitSilhouette");
+    const auto conveyorFlash = RecordsFrom(Sheet(shConveyors), "BlitSilhouette");
+    const auto reverserFlash = RecordsFrom(Sheet(shSwitches), "BlitSilhouette");
     if (f > 0) {
       ASSERT_EQ(conveyorFlash.size(), 2u) << frame;
       EXPECT_EQ(Describe(conveyorFlash[0]),

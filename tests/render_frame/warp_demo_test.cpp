@@ -66,7 +66,7 @@ TEST_F(FrameTest, PlayerWarpFrameByFrame) {
       EXPECT_TRUE(got.empty()) << w;
     } else {
       EXPECT_EQ(got, std::vector<std::string>{expected}) << w;
-      EXPECT_EQ(BackRecords()[0].src, Sheet(29));
+      EXPECT_EQ(BackRecords()[0].src, Sheet(shChara0));
     }
   }
   EXPECT_EQ(Stage.WarpFrame, 40) << "the layer changes nothing";
@@ -95,7 +95,7 @@ TEST_F(FrameTest, PlayerWarpPicturesByCharacter) {
       DrawPlayerWarp();
       const auto rs = BackRecords();
       ASSERT_EQ(rs.size(), 1u);
-      EXPECT_EQ(rs[0].src, Sheet(row.sheet));
+      EXPECT_EQ(rs[0].src, SheetOfFile(row.sheet));
       got.push_back(std::to_string(rs[0].args[0]) + "," + std::to_string(rs[0].args[1]) + "," +
                     std::to_string(rs[0].args[2]));
     }
@@ -121,7 +121,7 @@ class DemoOverlayTest : public FrameTest {
     for (const auto& r : BackRecords("StretchMasked")) {
       int sheet = -1;
       for (int n : {12, 13, 40, 41})
-        if (r.src == Sheet(n)) sheet = n;
+        if (r.src == SheetOfFile(n)) sheet = n;
       out.push_back(std::to_string(sheet) + " " + std::to_string(r.args[3]) + "@" +
                     std::to_string(r.args[5]) + "," + std::to_string(r.args[6]));
     }
@@ -181,7 +181,7 @@ TEST_F(DemoOverlayTest, LogoTurnsFrontAndBack) {
                                                 "12 -270@616,163", "13 -308@634,61",
                                                 "12 -220@591,7", "41 -80@523,61"}));
   // Character 7 from its column and row, with its column's mask strip.
-  const auto chara = RecordsFrom(Sheet(41));
+  const auto chara = RecordsFrom(Sheet(shLogoCharacters));
   ASSERT_EQ(chara.size(), 1u);
   EXPECT_EQ(chara[0].args, (std::vector<int>{160, 56, 168, -80, 56, 523, 61, 80, 56}));
 
@@ -225,7 +225,7 @@ TEST_P(LogoChoiceTest, PicksTheNextCharacterAndMarksIt) {
   EXPECT_EQ(MainUnit.RandomState, gameRandom) << "the game's generator is untouched";
   for (int m = 0; m < 13; ++m) EXPECT_EQ(MarkIsSet(mlLogoChara, m), m == c.mark) << m;
   EXPECT_TRUE(session->folder.Exists("savedata/brimax.rlt"));
-  EXPECT_EQ(RecordsFrom(Sheet(41)).size(), c.drawn ? 1u : 0u);
+  EXPECT_EQ(RecordsFrom(Sheet(shLogoCharacters)).size(), c.drawn ? 1u : 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(

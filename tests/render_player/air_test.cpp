@@ -13,8 +13,8 @@
 namespace spritetest {
 namespace {
 
-constexpr int S0 = kSheetPlayer0, S1 = kSheetPlayer1, S2 = kSheetPlayer2, S3 = kSheetPlayer3,
-              S4 = kSheetPlayer4;
+constexpr int S0 = shChara0, S1 = shChara1, S2 = shChara2, S3 = shChara3,
+              S4 = shChara4;
 
 // A walled stage, open inside.
 void WalledMap() {

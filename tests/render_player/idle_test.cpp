@@ -14,8 +14,8 @@
 namespace spritetest {
 namespace {
 
-constexpr int S0 = kSheetPlayer0, S1 = kSheetPlayer1, S2 = kSheetPlayer2, S2F = kSheetPlayer2Front,
-              S3 = kSheetPlayer3, S4 = kSheetPlayer4;
+constexpr int S0 = shChara0, S1 = shChara1, S2 = shChara2, S2F = shChara2Front,
+              S3 = shChara3, S4 = shChara4;
 
 class IdleTest : public SpriteTest {};
 
@@ -251,8 +251,8 @@ TEST_F(IdleTest, LandingSparkleBesideTheFeet) {
     const auto calls = Calls();
     ASSERT_EQ(calls.size(), 3u) << "character " << c.character;
     const int column = 16 * ((c.frame - 1) / 2);
-    EXPECT_EQ(calls[1], Blit(kSheetLandSparkle, column, 0, 16, 16, 16, 128 + c.dl, 212));
-    EXPECT_EQ(calls[2], Blit(kSheetLandSparkle, column, 32, 48, 16, 16, 128 + c.dr, 212));
+    EXPECT_EQ(calls[1], Blit(shLandSparkle, column, 0, 16, 16, 16, 128 + c.dl, 212));
+    EXPECT_EQ(calls[2], Blit(shLandSparkle, column, 32, 48, 16, 16, 128 + c.dr, 212));
   }
   // Facing the back, the front or a handle: no sparkle.
   for (int facing : {fcBack, fcFront, fcHandle}) {

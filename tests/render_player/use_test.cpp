@@ -20,8 +20,8 @@
 namespace spritetest {
 namespace {
 
-constexpr int S0 = kSheetPlayer0, S1 = kSheetPlayer1, S2 = kSheetPlayer2, S3 = kSheetPlayer3,
-              S4 = kSheetPlayer4;
+constexpr int S0 = shChara0, S1 = shChara1, S2 = shChara2, S3 = shChara3,
+              S4 = shChara4;
 constexpr plat::Colour kWhite = plat::Rgb(255, 255, 255);
 
 plat::Colour Grey(int v) { return plat::Rgb(v, v, v); }
@@ -198,7 +198,7 @@ TEST_F(UseTest, UseRingPlacement) {
     std::vector<Call> rings, sparkles;
     for (const auto& call : calls) {
       if (call.primitive == "DrawEllipse") rings.push_back(call);
-      if (call.sheet == kSheetLandSparkle) sparkles.push_back(call);
+      if (call.sheet == shLandSparkle) sparkles.push_back(call);
     }
     if (c.ring.primitive.empty()) {
       EXPECT_TRUE(rings.empty()) << c.name;
@@ -236,7 +236,7 @@ TEST_F(UseTest, GrabRing) {
     int sparkles = 0;
     for (const auto& call : Calls()) {
       if (call.primitive == "DrawEllipse") rings.push_back(call);
-      if (call.sheet == kSheetLandSparkle) ++sparkles;
+      if (call.sheet == shLandSparkle) ++sparkles;
     }
     EXPECT_EQ(rings, c.ring.primitive.empty() ? std::vector<Call>{} : std::vector<Call>{c.ring})
         << "character " << c.character << " AF " << c.af;

@@ -20,10 +20,6 @@
 namespace rendertest {
 namespace {
 
-// AssetBitmaps entries of the sheets the preview reads.
-constexpr int kData43 = 47, kData44 = 48, kData45 = 49, kData46 = 50, kData47 = 51, kData48 = 52,
-              kData49 = 53, kData50 = 54, kData51 = 55, kData52 = 56;
-
 // A draw record in a comparable form: primitive, sheet entry, arguments.
 struct Call {
   std::string primitive;
@@ -58,7 +54,7 @@ Call CopyAt(int sheet, int sx, int sy, int x, int y) {
   return {"BlitCopy", sheet, {sx, sy, 28, 28, 32 + 28 * x, 28 * y}};
 }
 Call StretchAt(int sx, int sy, int x, int y) {
-  return {"StretchCopy", kGroundSheet, {sx, sy, 28, 28, 32 + 28 * x, 28 * y, 32, 32}};
+  return {"StretchCopy", shGround, {sx, sy, 28, 28, 32 + 28 * x, 28 * y, 32, 32}};
 }
 
 class PreviewTest : public RenderTest {};
@@ -74,38 +70,38 @@ TEST_F(PreviewTest, TilesAreStretchedOrPreparedByStyle) {
   const Call back00 = StretchAt(0, 0, 1, 2);
   const std::vector<Case> cases = {
       {true, 0, 2, {StretchAt(160, 0, 1, 2)}},
-      {true, 1, 3, {CopyAt(kData44, 224, 28, 1, 2)}},
-      {true, 12, 1, {CopyAt(kData44, 196, 140, 1, 2)}},
+      {true, 1, 3, {CopyAt(shPreviewGround, 224, 28, 1, 2)}},
+      {true, 12, 1, {CopyAt(shPreviewGround, 196, 140, 1, 2)}},
       {true, 12, 2, {StretchAt(224, 256, 1, 2)}},
-      {true, 14, 3, {CopyAt(kData44, 280, 280, 1, 2)}},
+      {true, 14, 3, {CopyAt(shPreviewGround, 280, 280, 1, 2)}},
       {true, 14, 4, {StretchAt(288, 32, 1, 2)}},
       {true,
        15,
        5,
        {back00,
-        {"BlitAnd", kData44, {336, 392, 28, 28, 60, 56}},
-        {"BlitPaint", kData50, {140, 0, 28, 28, 60, 56}}}},
-      {true, 16, 0, {CopyAt(kData52, 0, 0, 1, 2)}},
-      {true, 16, 2, {CopyAt(kData44, 196, 280, 1, 2)}},
+        {"BlitAnd", shPreviewGround, {336, 392, 28, 28, 60, 56}},
+        {"BlitPaint", shPreviewWall15, {140, 0, 28, 28, 60, 56}}}},
+      {true, 16, 0, {CopyAt(shPreviewWall16, 0, 0, 1, 2)}},
+      {true, 16, 2, {CopyAt(shPreviewGround, 196, 280, 1, 2)}},
       {true, 16, 3, {StretchAt(256, 320, 1, 2)}},
       {true,
        17,
        0,
-       {back00, {"StretchMasked", kGroundSheet, {0, 384, 448, 28, 28, 60, 56, 32, 32}}}},
-      {true, 17, 2, {back00, Sprite(kData44, 56, 336, 392, 1, 2)}},
-      {true, 17, 5, {back00, Sprite(kData51, 28, 0, 56, 1, 2)}},
-      {true, 17, 9, {back00, Sprite(kData44, 308, 280, 392, 1, 2)}},
+       {back00, {"StretchMasked", shGround, {0, 384, 448, 28, 28, 60, 56, 32, 32}}}},
+      {true, 17, 2, {back00, Sprite(shPreviewGround, 56, 336, 392, 1, 2)}},
+      {true, 17, 5, {back00, Sprite(shPreviewWall17, 28, 0, 56, 1, 2)}},
+      {true, 17, 9, {back00, Sprite(shPreviewGround, 308, 280, 392, 1, 2)}},
       {false, 0, 2, {StretchAt(64, 0, 1, 2)}},
-      {false, 9, 5, {CopyAt(kData44, 28, 616, 1, 2)}},
-      {false, 14, 6, {CopyAt(kData44, 56, 252, 1, 2)}},
+      {false, 9, 5, {CopyAt(shPreviewGround, 28, 616, 1, 2)}},
+      {false, 14, 6, {CopyAt(shPreviewGround, 56, 252, 1, 2)}},
       {false, 14, 5, {StretchAt(0, 288, 1, 2)}},
-      {false, 15, 3, {CopyAt(kData50, 84, 28, 1, 2)}},
-      {false, 16, 0, {CopyAt(kData52, 0, 28, 1, 2)}},
-      {false, 17, 8, {CopyAt(kData51, 56, 28, 1, 2)}},
-      {false, 17, 9, {CopyAt(kData44, 308, 308, 1, 2)}},
+      {false, 15, 3, {CopyAt(shPreviewWall15, 84, 28, 1, 2)}},
+      {false, 16, 0, {CopyAt(shPreviewWall16, 0, 28, 1, 2)}},
+      {false, 17, 8, {CopyAt(shPreviewWall17, 56, 28, 1, 2)}},
+      {false, 17, 9, {CopyAt(shPreviewGround, 308, 308, 1, 2)}},
       {false, 17, 6, {StretchAt(192, 416, 1, 2)}},
       {false, 18, 1, {StretchAt(64, 224, 1, 2)}},
-      {false, 19, 2, {CopyAt(kData44, 336, 112, 1, 2)}},
+      {false, 19, 2, {CopyAt(shPreviewGround, 336, 112, 1, 2)}},
       {false, 19, 3, {StretchAt(320, 448, 1, 2)}},
   };
   for (const Case& c : cases) {
@@ -142,14 +138,14 @@ TEST_F(PreviewTest, PreviewSheetsAreTheRightEntries) {
   struct Case {
     int entry, width, height;
   };
-  for (const Case c : {Case{kData43, 280, 56}, Case{kData44, 364, 700}, Case{kData45, 504, 896},
-                       Case{kData46, 336, 56}, Case{kData47, 168, 112}, Case{kData48, 252, 56},
-                       Case{kData49, 364, 112}, Case{kData50, 224, 56}, Case{kData51, 84, 84},
-                       Case{kData52, 28, 56}}) {
+  for (const Case c : {Case{shPreviewCharacters, 280, 56}, Case{shPreviewGround, 364, 700}, Case{shPreviewObjects, 504, 896},
+                       Case{shPreviewFixed, 336, 56}, Case{shPreviewItems, 168, 112}, Case{shPreviewClouds, 252, 56},
+                       Case{shPreviewOnOff, 364, 112}, Case{shPreviewWall15, 224, 56}, Case{shPreviewWall17, 84, 84},
+                       Case{shPreviewWall16, 28, 56}}) {
     EXPECT_GE(Surfaces.AssetBitmaps[c.entry].width, c.width) << c.entry;
     EXPECT_GE(Surfaces.AssetBitmaps[c.entry].height, c.height) << c.entry;
   }
-  const auto& small = Surfaces.AssetBitmaps[kData44];
+  const auto& small = Surfaces.AssetBitmaps[shPreviewGround];
   Stage.Attr.BackType = 9;
   Stage.Attr.BackVariant = 7;  // prepared, at (96, 704) of "datam0"
   DrawBackTilePreview(0, 0);
@@ -204,47 +200,47 @@ TEST_F(PreviewTest, DrawsTilesThenLaddersThenObjectsInTableOrder) {
   for (int x = 0, i = 0; x < 20; ++x) {
     for (int y = 0; y < 15; ++y, ++i) {
       const std::uint8_t code = Stage.WorkMap[CellIndex(x, y)];
-      Call want = CopyAt(kData44, 168, 84, x, y);                  // background 3.0 at (192, 96)
-      if (code == tcBlock) want = CopyAt(kData44, 140, 28, x, y);  // wall 1.0 at (160, 32)
-      if (code == tcIceBlock) want = CopyAt(kData44, 280, 28, x, y);
-      if (code == tcForbiddenFloor) want = CopyAt(kData44, 280, 0, x, y);
-      if (code == tcSealedFloor) want = CopyAt(kData44, 336, 0, x, y);
+      Call want = CopyAt(shPreviewGround, 168, 84, x, y);                  // background 3.0 at (192, 96)
+      if (code == tcBlock) want = CopyAt(shPreviewGround, 140, 28, x, y);  // wall 1.0 at (160, 32)
+      if (code == tcIceBlock) want = CopyAt(shPreviewGround, 280, 28, x, y);
+      if (code == tcForbiddenFloor) want = CopyAt(shPreviewGround, 280, 0, x, y);
+      if (code == tcSealedFloor) want = CopyAt(shPreviewGround, 336, 0, x, y);
       ASSERT_EQ(calls[i], want) << x << "," << y;
     }
   }
   const std::vector<Call> rest(calls.begin() + 300, calls.end());
   const std::vector<Call> want = {
-      Sprite(kData45, 112, 392, 420, 3, 1),  // ladders, at once in the second pass
-      Sprite(kData45, 112, 392, 420, 3, 2),
-      Sprite(kData47, 140, 56, 84, 7, 3),     // balloon
-      Sprite(kData46, 28, 0, 28, 9, 3),       // jump stand
-      Sprite(kData46, 140, 0, 28, 11, 3),     // one-shot stand
-      Sprite(kData45, 84, 224, 252, 7, 1),    // key
-      Sprite(kData46, 0, 0, 28, 5, 1),        // key door
-      Sprite(kData47, 56, 0, 28, 8, 1),       // magic ball
-      Sprite(kData46, 56, 0, 28, 9, 1),       // gate closed
-      Sprite(kData46, 84, 0, 28, 10, 1),      // gate open
-      Sprite(kData48, 224, 0, 28, 11, 1),     // cloud
-      Sprite(kData45, 252, 112, 140, 12, 1),  // conveyor right, masked for variant 9
-      Sprite(kData45, 252, 168, 196, 13, 1),  // conveyor left
-      Sprite(kData45, 28, 336, 364, 14, 1),   // barrier
-      Sprite(kData49, 336, 56, 84, 15, 1),    // OFF block
-      Sprite(kData49, 336, 0, 28, 16, 1),     // ON block
-      Sprite(kData45, 168, 448, 476, 17, 1),  // rope ladder
-      Sprite(kData46, 112, 0, 28, 6, 10),     // warps in column order
-      Sprite(kData46, 112, 0, 28, 17, 2),
-      Sprite(kData45, 84, 560, 588, 13, 3),                              // switch A
-      Sprite(kData45, 84, 616, 644, 15, 3),                              // switch B
-      Sprite(kData45, 476, 784, 812, 8, 4),                              // updraft
-      Sprite(kData45, 56, 840, 868, 17, 3),                              // reverser
-      {"BlitMasked", kData46, {168, 0, 28, 28, 28, 32 + 28 * 14, 109}},  // lift type 0, row 4
-      {"BlitMasked", kData46, {196, 0, 28, 28, 28, 32 + 28 * 16, 109}},
-      {"BlitMasked", kData46, {224, 0, 28, 28, 28, 32 + 28 * 16, 137}},  // row 5: 137.375
-      {"BlitMasked", kData46, {252, 0, 28, 28, 28, 32 + 28 * 18, 137}},
-      Sprite(kData46, 280, 0, 28, 10, 4),  // handle
-      Sprite(kData46, 308, 0, 28, 12, 4),  // inert warp
-      Sprite(kData45, 0, 0, 28, 18, 13),   // goal of characters 1-4
-      Sprite(kData43, 140, 0, 28, 1, 3),   // character 2 facing left
+      Sprite(shPreviewObjects, 112, 392, 420, 3, 1),  // ladders, at once in the second pass
+      Sprite(shPreviewObjects, 112, 392, 420, 3, 2),
+      Sprite(shPreviewItems, 140, 56, 84, 7, 3),     // balloon
+      Sprite(shPreviewFixed, 28, 0, 28, 9, 3),       // jump stand
+      Sprite(shPreviewFixed, 140, 0, 28, 11, 3),     // one-shot stand
+      Sprite(shPreviewObjects, 84, 224, 252, 7, 1),    // key
+      Sprite(shPreviewFixed, 0, 0, 28, 5, 1),        // key door
+      Sprite(shPreviewItems, 56, 0, 28, 8, 1),       // magic ball
+      Sprite(shPreviewFixed, 56, 0, 28, 9, 1),       // gate closed
+      Sprite(shPreviewFixed, 84, 0, 28, 10, 1),      // gate open
+      Sprite(shPreviewClouds, 224, 0, 28, 11, 1),     // cloud
+      Sprite(shPreviewObjects, 252, 112, 140, 12, 1),  // conveyor right, masked for variant 9
+      Sprite(shPreviewObjects, 252, 168, 196, 13, 1),  // conveyor left
+      Sprite(shPreviewObjects, 28, 336, 364, 14, 1),   // barrier
+      Sprite(shPreviewOnOff, 336, 56, 84, 15, 1),    // OFF block
+      Sprite(shPreviewOnOff, 336, 0, 28, 16, 1),     // ON block
+      Sprite(shPreviewObjects, 168, 448, 476, 17, 1),  // rope ladder
+      Sprite(shPreviewFixed, 112, 0, 28, 6, 10),     // warps in column order
+      Sprite(shPreviewFixed, 112, 0, 28, 17, 2),
+      Sprite(shPreviewObjects, 84, 560, 588, 13, 3),                              // switch A
+      Sprite(shPreviewObjects, 84, 616, 644, 15, 3),                              // switch B
+      Sprite(shPreviewObjects, 476, 784, 812, 8, 4),                              // updraft
+      Sprite(shPreviewObjects, 56, 840, 868, 17, 3),                              // reverser
+      {"BlitMasked", shPreviewFixed, {168, 0, 28, 28, 28, 32 + 28 * 14, 109}},  // lift type 0, row 4
+      {"BlitMasked", shPreviewFixed, {196, 0, 28, 28, 28, 32 + 28 * 16, 109}},
+      {"BlitMasked", shPreviewFixed, {224, 0, 28, 28, 28, 32 + 28 * 16, 137}},  // row 5: 137.375
+      {"BlitMasked", shPreviewFixed, {252, 0, 28, 28, 28, 32 + 28 * 18, 137}},
+      Sprite(shPreviewFixed, 280, 0, 28, 10, 4),  // handle
+      Sprite(shPreviewFixed, 308, 0, 28, 12, 4),  // inert warp
+      Sprite(shPreviewObjects, 0, 0, 28, 18, 13),   // goal of characters 1-4
+      Sprite(shPreviewCharacters, 140, 0, 28, 1, 3),   // character 2 facing left
   };
   ASSERT_EQ(rest.size(), want.size());
   for (size_t i = 0; i < want.size(); ++i) EXPECT_EQ(rest[i], want[i]) << "object call " << i;
@@ -354,8 +350,8 @@ TEST_F(PreviewTest, StartCharacterAndGoalFollowTheStageCharacter) {
     DrawStagePreview();
     const auto calls = LayerCalls();
     ASSERT_GE(calls.size(), 2u);
-    EXPECT_EQ(calls[calls.size() - 2], Sprite(kData45, c.goalX, 0, 28, 19, 14));
-    EXPECT_EQ(calls.back(), (Call{"BlitMasked", kData43, {c.charX, 0, 28, 28, 28, 32, 0}}));
+    EXPECT_EQ(calls[calls.size() - 2], Sprite(shPreviewObjects, c.goalX, 0, 28, 19, 14));
+    EXPECT_EQ(calls.back(), (Call{"BlitMasked", shPreviewCharacters, {c.charX, 0, 28, 28, 28, 32, 0}}));
   }
 }
 
@@ -368,7 +364,7 @@ TEST_F(PreviewTest, ConveyorsAreMaskedOnlyForSomeVariants) {
     DrawStagePreview();
     const bool masked = (v >= 3 && v <= 6) || v >= 9;
     const Call want =
-        masked ? Sprite(kData45, 28 * v, 168, 196, 5, 14) : CopyAt(kData45, 28 * v, 168, 5, 14);
+        masked ? Sprite(shPreviewObjects, 28 * v, 168, 196, 5, 14) : CopyAt(shPreviewObjects, 28 * v, 168, 5, 14);
     const auto calls = LayerCalls();
     EXPECT_EQ(calls[calls.size() - 3], want) << "variant " << v;
   }

@@ -33,7 +33,7 @@ class SetupLayerTest : public RenderTest {
 
 // The pixel the first pass puts at (x, y) of cell code `code`.
 plat::Colour CellPixel(std::uint8_t code, int x, int y) {
-  const auto& g = Surfaces.AssetBitmaps[kGroundSheet];
+  const auto& g = AssetSheet(shGround);
   const auto& A = Stage.Attr;
   TTileSource back, tile;
   const bool hasBack = BackTileSource(A.BackType, A.BackVariant, back);
@@ -62,7 +62,7 @@ TEST_F(SetupLayerTest, EveryBuiltinStageGetsItsTilesAndPlates) {
 
   InstallStaticRenderScreens();
   plat::DisableDrawLog();
-  const auto& g = Surfaces.AssetBitmaps[kGroundSheet];
+  const auto& g = AssetSheet(shGround);
   const auto& layer = Surfaces.StaticLayer;
   for (int n = 0; n < BuiltinStagesChecked; ++n) {
     SCOPED_TRACE("stage " + std::to_string(n));

@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "render_fixture.h"
+#include "support/ground_cells.h"
 #include "shell/main_unit.h"
 #include "shell/replay_log.h"
 #include "shell/screens.h"
@@ -23,7 +24,7 @@ namespace {
 
 using Pos = std::pair<int, int>;
 
-const plat::Bitmap& Ground() { return Surfaces.AssetBitmaps[kGroundSheet]; }
+const plat::Bitmap& Ground() { return AssetSheet(shGround); }
 const plat::Bitmap& Layer() { return Surfaces.StaticLayer; }
 
 // The 32 x 32 block of the layer at cell (c, r) equals f(x, y) pixel by pixel.
@@ -36,46 +37,11 @@ void ExpectCell(int c, int r, F f) {
 
 class StaticLayerTest : public RenderTest {};
 
-// The ground sheet's cell map: a run of variants first..last of wall ('B')
-// or background ('K') type t lies in row y from x0 on, step apart.
-struct CellRun {
-  char kind;
-  int type, first, last, y, x0, step;
-};
-const CellRun kCellMap[] = {
-    {'K', 0, 0, 2, 0, 0, 32},      {'B', 0, 0, 2, 0, 96, 32},     {'B', 7, 0, 0, 0, 192, 32},
-    {'K', 1, 0, 3, 32, 0, 32},     {'K', 14, 4, 4, 32, 128, 32},  {'B', 1, 0, 3, 32, 160, 32},
-    {'B', 14, 4, 4, 32, 288, 32},  {'K', 19, 0, 1, 32, 352, 32},  {'K', 2, 0, 3, 64, 0, 32},
-    {'B', 2, 0, 3, 64, 128, 32},   {'B', 6, 0, 2, 64, 256, 32},   {'K', 6, 0, 1, 64, 352, 32},
-    {'K', 5, 0, 2, 96, 0, 32},     {'B', 5, 0, 2, 96, 96, 32},    {'K', 3, 0, 2, 96, 192, 32},
-    {'B', 3, 0, 2, 96, 288, 32},   {'K', 6, 2, 2, 96, 384, 32},   {'K', 3, 3, 5, 128, 0, 32},
-    {'B', 3, 3, 5, 128, 96, 32},   {'K', 4, 0, 2, 128, 192, 32},  {'B', 4, 0, 2, 128, 288, 32},
-    {'K', 19, 2, 2, 128, 384, 32}, {'K', 4, 3, 5, 160, 0, 32},    {'B', 4, 3, 5, 160, 96, 32},
-    {'B', 12, 0, 1, 160, 192, 32}, {'B', 10, 4, 4, 160, 256, 32}, {'K', 12, 0, 1, 160, 288, 32},
-    {'K', 10, 4, 4, 160, 352, 32}, {'B', 8, 0, 5, 192, 32, 64},   {'K', 18, 0, 5, 224, 0, 64},
-    {'K', 8, 0, 5, 224, 32, 64},   {'B', 14, 0, 0, 256, 32, 32},  {'B', 14, 1, 1, 256, 96, 32},
-    {'B', 10, 0, 2, 256, 128, 32}, {'B', 12, 2, 2, 256, 224, 32}, {'B', 14, 2, 2, 256, 256, 32},
-    {'B', 10, 3, 3, 256, 288, 32}, {'B', 16, 0, 1, 256, 320, 32}, {'K', 14, 5, 5, 288, 0, 32},
-    {'K', 14, 0, 0, 288, 32, 32},  {'K', 14, 6, 6, 288, 64, 32},  {'K', 14, 1, 1, 288, 96, 32},
-    {'K', 10, 0, 2, 288, 128, 32}, {'K', 12, 2, 2, 288, 224, 32}, {'K', 14, 2, 2, 288, 256, 32},
-    {'K', 10, 3, 3, 288, 288, 32}, {'K', 16, 0, 1, 288, 320, 32}, {'B', 9, 0, 3, 320, 0, 32},
-    {'B', 7, 1, 1, 320, 128, 32},  {'B', 7, 8, 9, 320, 160, 32},  {'B', 16, 2, 4, 320, 224, 32},
-    {'B', 14, 3, 3, 320, 320, 32}, {'B', 17, 9, 9, 320, 352, 32}, {'B', 16, 5, 5, 320, 384, 32},
-    {'K', 9, 0, 3, 352, 0, 32},    {'K', 7, 0, 0, 352, 128, 32},  {'K', 7, 7, 8, 352, 160, 32},
-    {'K', 16, 2, 4, 352, 224, 32}, {'K', 14, 3, 3, 352, 320, 32}, {'K', 17, 9, 9, 352, 352, 32},
-    {'K', 16, 5, 5, 352, 384, 32}, {'B', 17, 0, 8, 384, 0, 32},   {'B', 2, 4, 7, 384, 288, 32},
-    {'K', 17, 0, 8, 416, 0, 32},   {'K', 2, 4, 7, 416, 288, 32},  {'K', 19, 3, 3, 448, 320, 32},
-    {'B', 15, 0, 7, 480, 0, 32},   {'B', 11, 0, 2, 480, 256, 32}, {'K', 15, 0, 7, 512, 0, 32},
-    {'K', 11, 0, 2, 512, 256, 32}, {'B', 5, 3, 11, 544, 0, 32},   {'K', 5, 3, 11, 576, 0, 32},
-    {'B', 13, 0, 5, 608, 0, 32},   {'K', 13, 0, 5, 640, 0, 32},   {'B', 9, 4, 10, 672, 0, 32},
-    {'K', 9, 4, 10, 704, 0, 32},   {'B', 7, 2, 7, 736, 0, 32},    {'K', 7, 1, 6, 768, 0, 32},
-};
-
 // Every style variant takes its tile from the sheet's cell map, each one
 // exactly once; the masked walls take their masks from row 448.
 TEST_F(StaticLayerTest, EveryStyleVariantTakesItsCellOfTheSheet) {
   std::map<std::tuple<char, int, int>, Pos> cells;
-  for (const CellRun& r : kCellMap)
+  for (const harness::TGroundCellRun& r : harness::GroundCellMap)
     for (int v = r.first; v <= r.last; ++v)
       ASSERT_TRUE(
           cells.emplace(std::tuple(r.kind, r.type, v), Pos(r.x0 + r.step * (v - r.first), r.y))
@@ -224,7 +190,7 @@ TEST_F(StaticLayerTest, StaticLayerPassDrawsEveryCellByItsCode) {
     ASSERT_EQ(r.primitive, "BlitCopy");
     if (r.args[2] == 32 && r.args[3] == 32) {
       ASSERT_TRUE(plates.empty()) << "a tile after the plates";
-      ASSERT_EQ(r.src, SheetPtr(kGroundSheet));
+      ASSERT_EQ(r.src, SheetPtr(shGround));
       ASSERT_TRUE(tileOfCell.emplace(Pos(r.args[4] / 32, r.args[5] / 32), Pos(r.args[0], r.args[1]))
                       .second);
     } else {

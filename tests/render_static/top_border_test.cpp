@@ -26,7 +26,7 @@ std::map<int, Source> PlateColumns() {
   std::map<int, Source> cols;
   for (const auto& r : RecordsOn(Surfaces.StaticLayer)) {
     EXPECT_EQ(r.primitive, "BlitCopy");
-    EXPECT_EQ(r.src, SheetPtr(kGroundSheet));
+    EXPECT_EQ(r.src, SheetPtr(shGround));
     EXPECT_EQ(r.args[3], 22);
     EXPECT_EQ(r.args[5], 5);
     EXPECT_LE(r.args[2], 32);
@@ -171,7 +171,7 @@ TEST_F(TopBorderTest, PlatesLandOnTheLayerPixels) {
   Stage.Attr.BlockVariant = 2;
   Stage.WorkMap[CellIndex(18, 0)] = tcForbiddenFloor;
   DrawScenery();
-  const auto& sheet = Surfaces.AssetBitmaps[kGroundSheet];
+  const auto& sheet = AssetSheet(shGround);
   const auto& layer = Surfaces.StaticLayer;
   for (int y = 0; y < 32; ++y) {
     for (int x : {273, 300, 360, 549, 580, 637}) {

@@ -275,3 +275,36 @@ TEST(AssetPictureTest, DescramblerGivesThePinnedResults) {
     EXPECT_EQ(Fnv(PaletteBytes(p)), pin.Palette) << pin.W << " x " << pin.H;
   }
 }
+
+// One small picture worked out by hand beside the pinned hashes. 16 x 2
+// pixels: one column block of 16 and no whole row block, so only the column
+// pass and the palette act. The stored row y holds 16y .. 16y + 15. Today's
+// column table of block 16 is {13, 10, 15, 12, 6, 4, 9, 8, 1, 5, 7, 14, 0, 3,
+// 11, 2}; row 0 turns it by 5 and row 1 by 42 mod 16 = 10, so stored column
+// k of row y lands in column (table[k] + turn) mod 16. The palette slopes of
+// 16 x 2 are 3 (red), 7 (green) and 3 (blue); the channel tables start with
+// red 200, 213, green 211, 121, blue 171, 169; entry i loses table[i] +
+// slope * i.
+TEST(AssetPictureTest, SixteenByTwoWorkedOutByHand) {
+  TIndexedPicture p;
+  p.width = 16;
+  p.height = 2;
+  for (int v = 0; v < 32; ++v) p.pixels.push_back(static_cast<std::uint8_t>(v));
+  p.palette = {{30, 20, 10, 0}, {50, 100, 200, 0}};  // blue, green, red, flags
+  DecodeAssetBitmap(p);
+  const std::vector<std::uint8_t> want = {
+      14, 3,  0,  11, 2,  12, 8,  15, 13, 5,  9,  4,  10, 7,  6,  1,   // row 0
+      20, 26, 23, 22, 17, 30, 19, 16, 27, 18, 28, 24, 31, 29, 21, 25,  // row 1
+  };
+  EXPECT_EQ(p.pixels, want);
+  ASSERT_EQ(p.palette.size(), 2u);
+  // Red 10 - 200 = 66, green 20 - 211 = 65, blue 30 - 171 = 115 (mod 256).
+  EXPECT_EQ(p.palette[0].red, 66);
+  EXPECT_EQ(p.palette[0].green, 65);
+  EXPECT_EQ(p.palette[0].blue, 115);
+  // Red 200 - 213 - 3 = 240, green 100 - 121 - 7 = 228, blue 50 - 169 - 3 = 134.
+  EXPECT_EQ(p.palette[1].red, 240);
+  EXPECT_EQ(p.palette[1].green, 228);
+  EXPECT_EQ(p.palette[1].blue, 134);
+  EXPECT_EQ(p.palette[1].flags, 0);
+}

@@ -14,20 +14,26 @@ TEST(CheckTableTest, MarksAreDistinctNonZeroBytesAndBannerMarksUseEntries11To33)
       EXPECT_NE(MarkValue(list, k), 0) << int(list) << " " << k;
     }
   }
-  EXPECT_EQ(MarkValue(mlClearVariant4, 0), CheckTable[11]);
-  EXPECT_EQ(MarkValue(mlClearVariant4, 1), CheckTable[22]);
-  EXPECT_EQ(MarkValue(mlClearVariant4, 2), CheckTable[33]);
+  // The banner marks of character 4 are the bytes of table entries 11, 22
+  // and 33 as every results file holds them.
+  EXPECT_EQ(MarkValue(mlClearVariant4, 0), 118);
+  EXPECT_EQ(MarkValue(mlClearVariant4, 1), 126);
+  EXPECT_EQ(MarkValue(mlClearVariant4, 2), 209);
 }
 
 // The first and last slot of every list at its offset in the file.
 TEST(ResultsLayout, EveryListLiesAtItsOffset) {
+  // The bytes of the first and last mark of each list, as the files hold
+  // them.
   const struct {
     TMarkList List;
     std::size_t First, Last;
+    std::uint8_t FirstMark, LastMark;
   } lists[] = {
-      {mlAchievement, 1, 40},   {mlAchievementNew, 41, 80}, {mlDemoWatched, 81, 86},
-      {mlClearVariant0, 87, 88}, {mlClearVariant4, 89, 91}, {mlLogoChara, 92, 104},
-      {mlTitleVariant, 105, 109},
+      {mlAchievement, 1, 40, 223, 39},   {mlAchievementNew, 41, 80, 150, 156},
+      {mlDemoWatched, 81, 86, 15, 161},  {mlClearVariant0, 87, 88, 157, 127},
+      {mlClearVariant4, 89, 91, 118, 209}, {mlLogoChara, 92, 104, 105, 132},
+      {mlTitleVariant, 105, 109, 91, 108},
   };
   for (const auto& l : lists) {
     Results = {};
@@ -36,8 +42,8 @@ TEST(ResultsLayout, EveryListLiesAtItsOffset) {
     SetResultMark(l.List, MarkListLength(l.List) - 1);
     std::array<std::uint8_t, kResultsFileSize> want{};
     want[0] = 7;
-    want[l.First] = MarkValue(l.List, 0);
-    want[l.Last] = MarkValue(l.List, MarkListLength(l.List) - 1);
+    want[l.First] = l.FirstMark;
+    want[l.Last] = l.LastMark;
     EXPECT_EQ(ResultsToBytes(Results), want) << int(l.List);
     Results = {};
     ResultsFromBytes(Results, want.data(), want.size());

@@ -18,6 +18,7 @@
 #include <random>
 #include <thread>
 
+#include "shell/files/leftovers.h"
 #include "shell/files/stage_files.h"
 
 namespace {
@@ -146,6 +147,13 @@ TEST_F(SaveFaultsTest, AProcessKilledWhileSavingLeavesEveryFileWhole) {
   }
   // The kills did land while the child was saving.
   EXPECT_GT(seenNew, 0);
+  // Whatever temporary files the kills left in the save folder are the
+  // leftovers the next start-up removes.
+  std::vector<const char*> saves(GameSaveNames.begin(), GameSaveNames.end());
+  saves.push_back(SharedSettingsName);
+  RemoveLeftovers((Root / "savedata").string(), saves);
+  for (const auto& e : fs::directory_iterator(Root / "savedata"))
+    EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
 }
 
 // A file-size limit makes every write fail (at once, or part-way through):

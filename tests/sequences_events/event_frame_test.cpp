@@ -10,7 +10,7 @@
 #include "platform/keys.h"
 #include "render/stage_frame.h"
 #include "seq_fixture.h"
-#include "sequences/event_frame.h"
+#include "sequences/event_screens.h"
 #include "sequences/key_door.h"
 #include "shell/input.h"
 #include "shell/main_unit.h"
@@ -246,14 +246,14 @@ TEST_F(SequenceRendererTest, WarpZonesFollowTheWarpsOwnTickTable) {
   const int rowOfTick[] = {0, 0, 0, 1, 1, 2, 2, 3, 3, -1, -1, 3, 3, 2, 2, 1, 1, 0, 0};
   for (int tick = 0; tick <= 18; ++tick) {
     Stage.WarpAnimTick = static_cast<std::uint8_t>(tick);
-    const auto zones = From(Frame(esWarp), DataSheet(28), "BlitMaskedX");
+    const auto zones = From(Frame(esWarp), AssetSheet(shWarps), "BlitMaskedX");
     const int row = rowOfTick[tick];
     ASSERT_EQ(zones.size(), row < 0 ? 0u : 2u) << "tick " << tick;
     for (const auto& r : zones) EXPECT_EQ(r.args[2], 32 * row) << "tick " << tick;
   }
   // Outside the warp the zones show the play row.
   Stage.WarpAnimTick = 0;
-  const auto zones = From(Frame(esKeyDoor), DataSheet(28), "BlitMaskedX");
+  const auto zones = From(Frame(esKeyDoor), AssetSheet(shWarps), "BlitMaskedX");
   ASSERT_EQ(zones.size(), 2u);
   EXPECT_EQ(zones[0].args[2], 0);
 }
@@ -261,7 +261,7 @@ TEST_F(SequenceRendererTest, WarpZonesFollowTheWarpsOwnTickTable) {
 TEST_F(SequenceRendererTest, LiftsAreDrawnOnceWholeAndTheSparkleHolds) {
   for (std::uint8_t kind : {esWarp, esSwitch, esKeyDoor}) {
     Stage.SparkleFrame = 3;
-    const auto lift = From(Frame(kind), DataSheet(31), "BlitMasked");
+    const auto lift = From(Frame(kind), AssetSheet(shLifts), "BlitMasked");
     ASSERT_EQ(lift.size(), 1u) << KindName(kind);
     EXPECT_EQ(lift[0].args[4], 32) << KindName(kind);       // all 32 rows
     EXPECT_EQ(lift[0].args[6], 6 * 32 - 3) << KindName(kind);  // 3 px above the cell
@@ -292,8 +292,8 @@ TEST_F(SequenceRendererTest, DoorFlashAndRingsByKind) {
     Stage.DoorFrame = 1;
     TakeEffects();
     const auto records = Frame(kind);
-    const auto door = From(records, DataM1Sheet(), "BlitMasked");
-    const auto flash = From(records, DataM1Sheet(), "BlitSilhouette");
+    const auto door = From(records, AssetSheet(shFixtures), "BlitMasked");
+    const auto flash = From(records, AssetSheet(shFixtures), "BlitSilhouette");
     std::size_t rings = 0;
     for (const auto& r : records) rings += r.primitive == "DrawEllipse";
     std::vector<int> effects = TakeEffects();

@@ -8,7 +8,7 @@
 #include "platform/clock.h"
 #include "platform/draw_log.h"
 #include "platform/raster.h"
-#include "sequences/event_frame.h"
+#include "sequences/event_screens.h"
 #include "sequences/key_door.h"
 #include "sequences/switch_seq.h"
 #include "sequences/warp.h"

@@ -134,6 +134,7 @@ TEST_F(SwitchTest, ThePlayerInsideAnOffBlockKeepsIt) {
   PlacePlayer(4, 13, fcRight);
   Stage.PlayerAction = paUseEnd;
   Stage.ActionFrames = 12;
+  MainUnit.GameState = gsPlay;  // as the play frame that began the use leaves it
   PlaySwitchSequence();
   EXPECT_EQ(Work(4, 13), tcOffBlock);
   EXPECT_EQ(Work(9, 13), tcOnBlock);

@@ -157,7 +157,7 @@ TEST_F(MagicBallsTest, SparklesRingsAndBarrierVanishRunFrameByFrame) {
   EXPECT_EQ(Of(FrameWith(1, 41)->Draws, "DrawEllipse").size(), 2u + 2u + 3u);
 
   // The barriers: tile and brightening box, then the box alone, fading.
-  const plat::Bitmap* barrierSheet = &DataSheet(10);
+  const plat::Bitmap* barrierSheet = &AssetSheet(shBarriers);
   struct {
     int f;
     std::size_t tiles;

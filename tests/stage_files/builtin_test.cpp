@@ -73,10 +73,8 @@ void WriteSources(const TBuiltinStageData& d, const TempDir& dir, int slots = Bu
     src.Map = CellMapToFileMap(d.Stages[static_cast<std::size_t>(s)]);
     for (int k = 0; k < TStageAttr::Count; ++k)
       src.Attr[k] = d.Attrs[static_cast<std::size_t>(k)][static_cast<std::size_t>(s)];
-    char name[16];
-    std::snprintf(name, sizeof name, "stage%02d.txt", s);
     const std::string text = FormatStageSource(src);
-    WriteBytes(dir.File(name), std::vector<std::uint8_t>(text.begin(), text.end()));
+    WriteBytes(dir.File(StageSourceFileName(s)), std::vector<std::uint8_t>(text.begin(), text.end()));
   }
 }
 
@@ -107,12 +105,19 @@ TEST(MapData, CellsAreStoredScrambled) {
   const auto want = RandomStages(2);
   const std::vector<std::uint8_t> file = EncodeMapData(*want);
   // Cell p = 300s + 20r + c sits at (p div 256)*256 + CheckTable[p mod 256]
-  // as code * divisor + offset.
-  for (const int p : {0, 1, 255, 256, 5000, 16499}) {
-    const int s = p / 300, r = p % 300 / 20, c = p % 20;
+  // as code * divisor + offset; the places, divisors and offsets worked out
+  // by hand from the scramble's rules.
+  const struct {
+    int p;
+    std::size_t at;
+    int divisor, offset;
+  } cells[] = {{0, 18, 1, 0},      {1, 0, 1, 23},          {9, 152, 1, 117},       {10, 195, 1, 99},
+               {255, 115, 1, 47},  {256, 274, 1, 93},      {5000, 4908, 2, 78},    {16499, 16504, 2, 45}};
+  for (const auto& cell : cells) {
+    const int s = cell.p / 300, r = cell.p % 300 / 20, c = cell.p % 20;
     const int v = want->Stages[static_cast<std::size_t>(s)][static_cast<std::size_t>(CellIndex(c, r))];
-    EXPECT_EQ(file[MapDataPosition(static_cast<std::size_t>(p))],
-              v * MapDataDivisor(s, r, c) + MapDataOffset(s, r, c)) << p;
+    EXPECT_EQ(MapDataPosition(static_cast<std::size_t>(cell.p)), cell.at) << cell.p;
+    EXPECT_EQ(file[cell.at], v * cell.divisor + cell.offset) << cell.p;
   }
 }
 

@@ -72,6 +72,26 @@ TEST_F(CreatureTest, HidesOnAFloorCellOfAClosedPocket) {
   EXPECT_TRUE(Unlocked(acCreatureFound));
 }
 
+// Below the field counts as wall, as everywhere outside it: a pocket whose
+// floor is the field's lower edge (a stage the readers would refuse, its
+// bottom border being open) hides the creature in its bottom row.
+TEST_F(CreatureTest, BelowTheFieldIsWallForTheHidingPlace) {
+  MainUnit.RandomState = 77;
+  TRows rows = Walled();
+  for (int x = 9; x <= 13; ++x) Put(rows, x, 11, "##");
+  for (int y = 11; y <= 14; ++y) {
+    Put(rows, 9, y, "##");
+    Put(rows, 13, y, "##");
+  }
+  for (int x = 10; x <= 12; ++x) Put(rows, x, 14, "..");
+  Put(rows, 2, 13, "P>");
+  Build(rows);
+  ASSERT_EQ(Stage.CreaturePresent, 1);
+  EXPECT_GE(Stage.CreatureX, 10 * 32);
+  EXPECT_LE(Stage.CreatureX, 12 * 32);
+  EXPECT_EQ(Stage.CreatureY, 14 * 32 + 8);
+}
+
 TEST_F(CreatureTest, NoCreatureWithoutAClosedEmptyPocket) {
   struct Case {
     const char* name;

@@ -10,6 +10,7 @@
 
 #include "input_fixture.h"
 #include "media/sorvel.h"
+#include "shell/main_unit.h"
 #include "shell/music.h"
 #include "stage/contact.h"
 #include "stage/pickups.h"
@@ -124,6 +125,24 @@ INSTANTIATE_TEST_SUITE_P(
                   {{8, 1}}},
         SoundCase{"UpdraftRise", With({{11, "^^"}}), nullptr, [] { Stand(11, 12), UpdatePlayerContact(); },
                   {{1, 1}}},
+        // Taking and leaving a lift's controls: the lift start sound on the
+        // alternate channel used last, not the next one.
+        SoundCase{"LiftControlTaken", With({{11, "L0"}}),
+                  [] {
+                    PutPlayer(11, 11, fcFront);
+                    MainUnit.AltChannel = 4;
+                    MainUnit.LastAltChannel = 5;
+                  },
+                  [] { InputFrame({.x = true}); }, {{26, 5}}},
+        SoundCase{"LiftControlLeft", With({{11, "L0"}}),
+                  [] {
+                    PutPlayer(11, 11, fcFront);
+                    Stage.PlayerAction = paLiftControl;
+                    Stage.ActiveLift = 1;
+                    MainUnit.AltChannel = 5;
+                    MainUnit.LastAltChannel = 4;
+                  },
+                  [] { InputFrame({.z = true}); }, {{26, 4}}},
         // Two sounds of one frame take the next channels in turn.
         SoundCase{"GateAndKeyInOneFrame", With({{11, "G."}, {12, "k."}}),
                   [] { Stand(11, 12), CheckPickupsAndGoal(); },

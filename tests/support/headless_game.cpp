@@ -60,9 +60,9 @@ void MarkShadeStrip() {
 
 void MakePauseMenuSheets() {
   auto& sheets = Surfaces.AssetBitmaps;
-  sheets[kCursorSheet] = plat::Bitmap(128, 32);
-  sheets[kLabelSheet] = plat::Bitmap(1086, 96);
-  sheets[kPanelSheet] = plat::Bitmap(251, 464);
+  sheets[shCursor] = plat::Bitmap(128, 32);
+  sheets[shMenuLabels] = plat::Bitmap(1086, 96);
+  sheets[shPausePanel] = plat::Bitmap(251, 464);
 }
 
 TFileMap MakeMap(std::uint8_t marker) {

@@ -76,6 +76,7 @@ class XDesktop {
   bool Ready() const { return display_ != nullptr; }
   const std::string& Error() const { return error_; }
   const std::string& Name() const { return name_; }  // ":N"
+  pid_t ServerPid() const { return server_; }        // the X server's process
   Display* X() const { return display_; }
   int Width() const { return width_; }
   int Height() const { return height_; }

@@ -1,0 +1,36 @@
+// Looking at a library file before it is loaded. The loader maps the file's
+// segments into memory as its headers name them; a segment that lies past
+// the end of a cut-short file is mapped all the same and kills the program
+// with a bus error the moment it is touched. So a library is loaded only when it
+// is a whole shared object built for this machine.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace plat {
+
+enum class SharedObjectCheck : std::uint8_t {
+  Ok,
+  Unreadable,       // missing, not a regular file, or unreadable
+  NotElf,           // too short for the header, or not the ELF magic
+  WrongClass,       // 32-bit on a 64-bit machine or the reverse
+  WrongByteOrder,
+  WrongVersion,
+  WrongMachine,
+  NotShared,        // an executable, an object file, a core file
+  BadProgramHeaders,
+  SegmentOutside,   // a segment reaches past the end of the file
+  BadSectionHeaders,
+  SectionOutside,   // a section's bytes reach past the end of the file
+};
+
+// Checks the file at `path`: the ELF header (class, byte order, version,
+// machine, type), the program headers and every segment they name, and the
+// section headers and every section with bytes in the file.
+SharedObjectCheck CheckSharedObject(const std::string& path);
+
+// A short English account, for logs and test output.
+const char* DescribeSharedObjectCheck(SharedObjectCheck check);
+
+}  // namespace plat

@@ -1,0 +1,32 @@
+// Temporary files left behind by a save that was cut short (the program
+// killed between writing the temporary file and renaming it over the real
+// one): `<save name>.tmp` and six letters or digits, beside the save file.
+// Each program removes the leftovers of its own save files in the save
+// folder at start-up, and only while it knows that no other copy that writes
+// those files is running, so that a save in progress is never touched.
+#pragma once
+
+#include <array>
+#include <span>
+#include <string>
+#include <string_view>
+
+// The save files only the game writes.
+inline constexpr std::array<const char*, 3> GameSaveNames = {"brimax.sav", "brimax.rlt", "brimax.str"};
+// The settings file, written by the game and by the editor (when it finds
+// the file broken): its leftovers are the game's to remove, and only while
+// no editor is running.
+inline constexpr const char* SharedSettingsName = "brimax.cfg";
+// The editor's own save file.
+inline constexpr std::array<const char*, 1> EditorSaveNames = {"brimax_edit.str"};
+// The lock every running editor holds: shared by all of them, alone by the
+// first while it tidies up; the game takes it alone only for a moment.
+inline constexpr const char* EditorLockName = "brimax_edit_lock";
+
+// True when `fileName` is a temporary file of a save of `saveName`.
+bool IsLeftoverOf(std::string_view fileName, std::string_view saveName);
+
+// Removes from `folder` every regular file that is a leftover of one of
+// `saveNames` (links, folders and anything else are left). Returns how many
+// were removed.
+int RemoveLeftovers(const std::string& folder, std::span<const char* const> saveNames);
