@@ -3,7 +3,8 @@
 #   make test   the same set-up, then every test
 # Also: make bench (speed measurements), make soak (the long run), make sheets
 # (pictures for review), make stage-review (a picture of every built-in stage
-# with its hint and notes).
+# with its hint and notes, and a table of every stage's stars, shortest
+# solution and proven ideas).
 
 PACKAGES := build-essential cmake pkg-config libgtest-dev libgmock-dev \
   libbenchmark-dev libsdl2-dev libfltk1.3-dev fluid libfreetype-dev \
@@ -93,7 +94,7 @@ sheets: deps
 stage-review: deps
 	cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DBRIMAX_TESTS=OFF
 	cmake --build build/release -j $(JOBS) --target stage-review
-	@echo "Review pictures of every stage: build/release/stage-review/"
+	@echo "Review pictures of every stage and their table (stages.md): build/release/stage-review/"
 
 clean:
 	rm -rf build

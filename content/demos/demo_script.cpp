@@ -60,6 +60,9 @@ bool ParseDemoScript(const std::string& text, TDemoScript& out, std::string& err
     std::istringstream words(line);
     std::string first;
     if (!(words >> first) || first[0] == '#') continue;
+    // What a check expects of the play ("expect player 3,11"): for the
+    // checks that play the script, not keys.
+    if (first == "expect") continue;
     long long value = 0;
     std::string rest;
     if (!(words >> value) || (words >> rest)) return fail("expected a name and one number");

@@ -25,8 +25,8 @@ struct TDemoScript {
 
 // Reads a script. Lines: "# ..." comments, blank lines, "stage N", then
 // "<keys> <frames>" where keys is "." or letters of L R U D Z X S (S is
-// Shift). False with a message naming the line when the text is not a valid
-// script.
+// Shift); "expect ..." lines are left to the checks that read them. False
+// with a message naming the line when the text is not a valid script.
 bool ParseDemoScript(const std::string& text, TDemoScript& out, std::string& error);
 bool ReadDemoScript(const std::string& path, TDemoScript& out, std::string& error);
 

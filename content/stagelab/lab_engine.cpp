@@ -118,7 +118,11 @@ void RestoreSaveUnder() {
 void FeedKeys() {
   std::uint8_t k = 0;
   if (TKeyPlan* p = L.Plan) {
-    k = static_cast<int>(p->Fed.size()) < p->FirstFrames ? p->First : p->Tail;
+    const std::size_t n = p->Fed.size();
+    if (!p->Keys.empty())
+      k = n < p->Keys.size() ? p->Keys[n] : p->Tail;
+    else
+      k = static_cast<int>(n) < p->FirstFrames ? p->First : p->Tail;
     p->Fed.push_back(k);
   }
   SetDemoKeys(k);

@@ -36,6 +36,7 @@ void InstallStage(const TStageSource& source);
 bool EnterPlay(int slot, bool fast);
 
 // The keys of a move: `First` for the first `FirstFrames` frames, then
+// `Tail`; or, when `Keys` is not empty, the keys of each frame in turn, then
 // `Tail`. Every frame begun counts, also the frames of a sequence (a warp,
 // a switch, a key door) that runs inside one frame of play, as a script
 // player feeds them; `Fed` gets the keys of each.
@@ -43,6 +44,7 @@ struct TKeyPlan {
   std::uint8_t First = 0;
   int FirstFrames = 0;
   std::uint8_t Tail = 0;
+  std::vector<std::uint8_t> Keys;
   std::vector<std::uint8_t> Fed;
 };
 // The plan the frames take their keys from (null: no keys).

@@ -149,7 +149,9 @@ TEST(StageRouteFiles, EverySlotHasARoute) {
 
 // Routes that must fail (tests/play/routes/wrong/*.txt): the obvious way
 // that skips a stage's idea. Each is played with a margin of idle frames
-// after its keys and never clears.
+// after its keys and never clears. (The stage lab's tests search on from
+// where each ends: no clear may be reachable there, or the route names the
+// recoverable state it shows in its "expect" lines.)
 std::vector<std::string> WrongRoutes() {
   std::vector<std::string> names;
   const fs::path dir = harness::SourcePath("tests/play/routes/wrong");

@@ -1,0 +1,167 @@
+#include "content/stagelab/lab_claims.h"
+
+#include <algorithm>
+#include <cctype>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include "shell/files/round_to_int.h"
+#include "stage/model/stage_model.h"
+
+namespace lab {
+namespace {
+
+std::string Trim(const std::string& s) {
+  std::size_t a = 0, b = s.size();
+  while (a < b && std::isspace(static_cast<unsigned char>(s[a]))) ++a;
+  while (b > a && std::isspace(static_cast<unsigned char>(s[b - 1]))) --b;
+  return s.substr(a, b - a);
+}
+
+std::vector<std::string> Words(const std::string& line) {
+  std::istringstream in(line);
+  std::vector<std::string> w;
+  for (std::string word; in >> word;) w.push_back(word);
+  return w;
+}
+
+std::string Cell(std::pair<int, int> c) { return std::to_string(c.first) + "," + std::to_string(c.second); }
+
+// One "expect" line's words after "expect"; false with a message.
+bool ParseExpectation(const std::vector<std::string>& w, TExpectation& e, std::string& error) {
+  long long code = 0;
+  if (w.size() == 3 && w[1] == "player" && ParseCell(w[2], e.At)) {
+    e.Kind = TExpectation::kPlayer;
+    return true;
+  }
+  if (w.size() == 5 && w[1] == "cell" && ParseCell(w[2], e.At) && w[3] == "code" &&
+      ParseNumber(w[4], 0, MaxTileCode, code)) {
+    e.Kind = TExpectation::kCell;
+    e.Code = static_cast<int>(code);
+    return true;
+  }
+  if (w.size() == 5 && w[1] == "object" && ParseCell(w[2], e.At) && w[3] == "at" && ParseCell(w[4], e.To)) {
+    e.Kind = TExpectation::kObject;
+    return true;
+  }
+  error = "expected \"expect player X,Y\", \"expect cell X,Y code N\" or \"expect object X,Y at X,Y\"";
+  return false;
+}
+
+}  // namespace
+
+bool ReadText(const std::string& path, std::string& text) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return !in.bad();
+}
+
+bool ParseProofs(const std::string& text, std::vector<TProof>& out, std::string& error) {
+  out.clear();
+  std::istringstream in(text);
+  std::string line;
+  for (int lineNo = 1; std::getline(in, line); ++lineNo) {
+    const std::string t = Trim(line);
+    if (t.empty() || t[0] == '#') continue;
+    auto fail = [&](const std::string& what) {
+      error = "line " + std::to_string(lineNo) + ": " + what;
+      return false;
+    };
+    // The idea may hold colons of its own; the options begin at the first
+    // ": --".
+    const std::size_t colon = t.find(": --");
+    if (colon == std::string::npos) return fail("expected \"<the idea>: <options>\"");
+    TProof p;
+    p.Line = lineNo;
+    p.Idea = Trim(t.substr(0, colon));
+    p.Options = Trim(t.substr(colon + 1));
+    if (p.Idea.empty()) return fail("no idea named before the options");
+    std::string why;
+    if (!ParseRuleOptions(p.Options, p.Rules, why)) return fail(why);
+    out.push_back(std::move(p));
+  }
+  return true;
+}
+
+bool ParseWrongRoute(const std::string& text, TWrongRoute& out, std::string& error) {
+  out = TWrongRoute{};
+  if (!ParseDemoScript(text, out.Script, error)) return false;
+  std::istringstream in(text);
+  std::string line;
+  for (int lineNo = 1; std::getline(in, line); ++lineNo) {
+    const std::string t = Trim(line);
+    if (!t.empty() && t[0] == '#') {
+      if (!out.Comment.empty()) out.Comment += ' ';
+      out.Comment += Trim(t.substr(1));
+      continue;
+    }
+    const std::vector<std::string> w = Words(t);
+    if (w.empty() || w[0] != "expect") continue;
+    TExpectation e;
+    e.Line = lineNo;
+    e.Text = Trim(t.substr(t.find("expect") + 6));
+    if (!ParseExpectation(w, e, error)) {
+      error = "line " + std::to_string(lineNo) + ": " + error;
+      return false;
+    }
+    out.Expect.push_back(e);
+  }
+  return true;
+}
+
+bool SaysRecoverable(const TWrongRoute& route) {
+  std::string lower = route.Comment;
+  std::transform(lower.begin(), lower.end(), lower.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return lower.find("recoverable") != std::string::npos;
+}
+
+bool FindExpectedObjects(const std::vector<TExpectation>& expect, TExpectHandles& handles, std::string& error) {
+  handles.Objects.assign(expect.size(), {-1, 0});
+  for (std::size_t i = 0; i < expect.size(); ++i) {
+    if (expect[i].Kind != TExpectation::kObject) continue;
+    int kind = 0, slot = 0;
+    if (!ObjectAt(expect[i].At.first, expect[i].At.second, kind, slot)) {
+      error = "line " + std::to_string(expect[i].Line) + ": no object or lift at " + Cell(expect[i].At) +
+              " when play begins";
+      return false;
+    }
+    handles.Objects[i] = {kind, slot};
+  }
+  return true;
+}
+
+std::vector<std::string> MissedExpectations(const std::vector<TExpectation>& expect, const TExpectHandles& handles) {
+  std::vector<std::string> missed;
+  for (std::size_t i = 0; i < expect.size(); ++i) {
+    const TExpectation& e = expect[i];
+    const std::string head = "line " + std::to_string(e.Line) + " (" + e.Text + "): ";
+    switch (e.Kind) {
+      case TExpectation::kPlayer: {
+        const std::pair<int, int> p{RoundToInt(Stage.PlayerX), RoundToInt(Stage.PlayerY)};
+        if (p != e.At) missed.push_back(head + "the player stands at " + Cell(p));
+        break;
+      }
+      case TExpectation::kCell: {
+        const int code = CellCode(e.At.first, e.At.second);
+        if (code != e.Code) missed.push_back(head + "the cell holds code " + std::to_string(code));
+        break;
+      }
+      case TExpectation::kObject: {
+        const auto [kind, slot] = i < handles.Objects.size() ? handles.Objects[i] : std::pair<int, int>{-1, 0};
+        if (kind < 0) {
+          missed.push_back(head + "the object was not found as play began");
+          break;
+        }
+        const std::pair<int, int> c = ObjectCell(kind, slot);
+        if (c != e.To) missed.push_back(head + "the object stands at " + Cell(c));
+        break;
+      }
+    }
+  }
+  return missed;
+}
+
+}  // namespace lab

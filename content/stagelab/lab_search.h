@@ -1,0 +1,111 @@
+// The stage lab's search: breadth-first over whole moves (or by fewest
+// frames) from the game's state as it stands, on the game's own play frame,
+// until the goal is reached or no state is left; and the pieces around it:
+// the rules a search keeps to (objects never touched, cells never entered),
+// keys played frame by frame before a search, and the idle moment a move
+// ends at.
+//
+// A move is a key combination held from a moment the player stands idle
+// (no action running, no lift moving; objects may still be falling) until
+// the next such moment: walk or step (an arrow held, which also steers a
+// stand launch), a tap of an arrow (an unsteered launch), an arrow then the
+// other one held (a turn during the fall or launch), Up, Down, Z (straight
+// jump), Z then an arrow (hop or drift), X, Shift with an arrow (turn in
+// place); at a lift or handle: Shift with an arrow (drive), an arrow
+// (select), Z or X (leave); waiting until every object is at rest, or two
+// frames. The states met at the idle moments are compared by their rule
+// state (map, player, objects, counters), and the first way to each is kept.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace lab {
+
+// What a search keeps to.
+struct TSearchRules {
+  // Never move or use the object (or lift) that stands at these cells when
+  // the search starts.
+  std::vector<std::pair<int, int>> Forbid;
+  // The player never enters these cells.
+  std::vector<std::pair<int, int>> Avoid;
+  // The player is never in a cell of these tile codes.
+  std::vector<int> AvoidCodes;
+};
+
+struct TSearchLimits {
+  long long Nodes = 3000000;  // states
+  double Seconds = 900;
+  int Depth = 1000;           // moves
+  int Jobs = 1;               // processes expanding each layer
+  bool FewestFrames = false;  // the way of fewest frames, not fewest moves
+  bool Quiet = true;          // no progress lines on stderr
+};
+
+enum class TOutcome {
+  Solved,      // the goal is reachable: the way is in the result
+  NoSolution,  // every reachable state was searched and none reached the goal
+  Undecided,   // a state, time or depth limit ended the search first
+  Failed,      // the search could not run (the message says why)
+};
+
+struct TSearchResult {
+  TOutcome Outcome = TOutcome::Failed;
+  std::string Stopped;                // the limit that ended the search, or the failure
+  std::vector<std::uint8_t> Frames;   // the keys from the search's start to the goal
+  std::vector<std::string> Moves;     // each move as "name(x,y)", where the player stood after it
+  std::size_t States = 0;
+  int Depth = 0;                      // moves searched
+  double Seconds = 0;
+  long long FramesRun = 0;
+};
+
+// A cell "X,Y" on the map; false when it is not one.
+bool ParseCell(const std::string& text, std::pair<int, int>& cell);
+// A whole decimal number within [low, high]; false otherwise.
+bool ParseNumber(const std::string& text, long long low, long long high, long long& value);
+
+// One rule option (--forbid X,Y, --avoid X,Y, --avoid-code N) from `words`
+// at `at`: true when words[at] is one (at then moves past its value);
+// `error` is set when it is one but its value is wrong.
+bool TakeRuleOption(const std::vector<std::string>& words, std::size_t& at, TSearchRules& rules,
+                    std::string& error);
+// A whole line of rule options; false with a message on anything else.
+bool ParseRuleOptions(const std::string& text, TSearchRules& rules, std::string& error);
+// The rules as options again ("--forbid 3,11 --avoid 5,2").
+std::string FormatRuleOptions(const TSearchRules& rules);
+
+// The player can act: no action running, no lift moving, no selection
+// delay (objects may still be falling).
+bool Idle();
+// Every movable object at rest.
+bool Settled();
+
+// Plays the keys in fast play, one frame each (a sequence that runs inside
+// a frame of play takes its keys too); stops early when play ends or the
+// goal is reached. The frames fed.
+int PlayKeys(const std::vector<std::uint8_t>& frames);
+// No keys until the player is idle and every object at rest, at most `cap`
+// frames; true when that moment came. `fed` gets a 0 for each frame run.
+bool WaitForRest(int cap, std::vector<std::uint8_t>& fed);
+
+// The movable object or lift standing at cell x,y now: its kind (a
+// movable kind, or MovableKindCount for a lift) and slot.
+bool ObjectAt(int x, int y, int& kind, int& slot);
+// The cell an object or lift of ObjectAt stands in now.
+std::pair<int, int> ObjectCell(int kind, int slot);
+
+// Where the player and every object and lift stand now, for a reader:
+// "player 3,11 carrying; balloon 5,12; lift 7,13".
+std::string DescribeState();
+
+// Searches from the game's state as it stands (in fast play, at an idle
+// moment or about to reach one).
+TSearchResult Search(const TSearchRules& rules, const TSearchLimits& limits);
+
+// "solved", "no solution", "undecided", "failed".
+const char* OutcomeName(TOutcome outcome);
+
+}  // namespace lab
