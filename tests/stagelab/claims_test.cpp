@@ -362,7 +362,7 @@ INSTANTIATE_TEST_SUITE_P(Proofs, ProofTest, ::testing::ValuesIn(ProofCases()),
 // be cleared: reported, not failed, until their redesign replaces them. A
 // file here that ends lost passes as any other; its search is cut short
 // (and the test skipped) at a smaller cap, to spend little on it meanwhile.
-const std::vector<std::string> kAwaitingRedesign = {"stage40-no-stopper.txt", "stage49-nostopper.txt"};
+const std::vector<std::string> kAwaitingRedesign = {"stage49-nostopper.txt"};
 
 std::vector<std::string> WrongRouteNames() {
   std::vector<std::string> names = FilesIn("tests/play/routes/wrong");
