@@ -165,7 +165,6 @@ const std::vector<std::set<std::string>> kKnownCircles = {
      "shell/overlay", "shell/replay_log", "shell/wipes"},
     {"stage/input_down", "stage/input_frame", "stage/input_idle", "stage/input_keys",
      "stage/input_lift", "stage/input_side", "stage/input_up"},
-    {"render/preview", "render/static_layer", "render/top_border"},
 };
 
 TEST(Layers, NoFilesOfAFolderIncludeEachOtherInACircle) {
