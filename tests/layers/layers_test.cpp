@@ -163,8 +163,6 @@ const std::vector<std::set<std::string>> kKnownCircles = {
     {"shell/files/progress", "shell/files/results"},
     {"shell/draw", "shell/form", "shell/frame", "shell/fullscreen", "shell/input", "shell/music",
      "shell/overlay", "shell/replay_log", "shell/wipes"},
-    {"stage/input_down", "stage/input_frame", "stage/input_idle", "stage/input_keys",
-     "stage/input_lift", "stage/input_side", "stage/input_up"},
 };
 
 TEST(Layers, NoFilesOfAFolderIncludeEachOtherInACircle) {
