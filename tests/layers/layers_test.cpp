@@ -160,8 +160,6 @@ std::vector<std::string> IncludeCircles(const std::vector<TInclude>& includes) {
 // circle is allowed only among the units of one of these.
 const std::vector<std::set<std::string>> kKnownCircles = {
     {"platform/dialogs", "platform/dialogs_fltk"},
-    {"shell/draw", "shell/form", "shell/frame", "shell/fullscreen", "shell/input", "shell/music",
-     "shell/overlay", "shell/replay_log", "shell/wipes"},
 };
 
 TEST(Layers, NoFilesOfAFolderIncludeEachOtherInACircle) {
