@@ -1,11 +1,12 @@
 #include "render/preview.h"
 
 #include "platform/raster.h"
-#include "render/static_layer.h"
+#include "render/layer_copy.h"
 #include "shell/draw.h"
 #include "shell/main_unit.h"
 #include "shell/replay_log.h"
 #include "shell/surfaces.h"
+#include "stage/model/ground_tiles.h"
 #include "stage/model/stage_model.h"
 
 namespace {

@@ -1,31 +1,11 @@
 #include "render/static_layer.h"
 
-#include <utility>
-
-#include "platform/draw_log.h"
-#include "platform/raster.h"
-#include "render/anim_counters.h"
-#include "render/preview.h"
+#include "render/layer_copy.h"
 #include "render/top_border.h"
-#include "shell/screens.h"
 #include "shell/surfaces.h"
 #include "stage/model/stage_model.h"
 
 namespace {
-
-void LayerBlt(const char* name, plat::Rop rop, const plat::Bitmap& src, int srcX, int srcY, int w,
-              int h, int destX, int destY) {
-  plat::Bitmap& layer = Surfaces.StaticLayer;
-  if (plat::DrawLogOn()) {
-    plat::DrawRecord r;
-    r.primitive = name;
-    r.src = &src;
-    r.dest = &layer;
-    r.args = {srcX, srcY, w, h, destX, destY};
-    plat::LogDraw(std::move(r));
-  }
-  plat::BitBlt(layer, destX, destY, w, h, src, srcX, srcY, rop);
-}
 
 const plat::Bitmap& GroundSheet() { return AssetSheet(shGround); }
 
@@ -40,16 +20,6 @@ void DrawTile(const TTileSource& t, int column, int row) {
 }
 
 }  // namespace
-
-void LayerCopy(const plat::Bitmap& src, int srcX, int srcY, int w, int h, int destX, int destY) {
-  LayerBlt("BlitCopy", plat::Rop::SrcCopy, src, srcX, srcY, w, h, destX, destY);
-}
-void LayerAnd(const plat::Bitmap& src, int srcX, int srcY, int w, int h, int destX, int destY) {
-  LayerBlt("BlitAnd", plat::Rop::SrcAnd, src, srcX, srcY, w, h, destX, destY);
-}
-void LayerPaint(const plat::Bitmap& src, int srcX, int srcY, int w, int h, int destX, int destY) {
-  LayerBlt("BlitPaint", plat::Rop::SrcPaint, src, srcX, srcY, w, h, destX, destY);
-}
 
 void DrawBlockTile(int column, int row) {
   const auto& A = Stage.Attr;
@@ -84,13 +54,4 @@ void DrawStaticLayer() {
     }
   }
   DrawScenery();
-}
-
-void InstallStaticRenderScreens() {
-  Screens.DrawStaticLayer = DrawStaticLayer;
-  Screens.DrawBlockTile = DrawBlockTile;
-  Screens.DrawBackTile = DrawBackTile;
-  Screens.DrawScenery = DrawScenery;
-  Screens.DrawStagePreview = DrawStagePreview;
-  Screens.TickAnimationCounters = TickAnimationCounters;
 }

@@ -9,9 +9,7 @@
 // rebuilt with the stage even when nothing is shown.
 #pragma once
 
-#include "platform/bitmap.h"
 #include "stage/model/ground_tiles.h"
-
 
 // The wall tile of the current style at (32 column, 32 row) of StaticLayer;
 // for block types 15 and 17 the background tile first, then the wall tile
@@ -25,14 +23,3 @@ void DrawBackTile(int column, int row);
 // (DrawScenery). Ladders and objects are not part of it.
 void DrawStaticLayer();
 
-// Sets Screens.DrawStaticLayer, DrawBlockTile, DrawBackTile, DrawScenery,
-// DrawStagePreview and TickAnimationCounters.
-void InstallStaticRenderScreens();
-
-// Raster copies into StaticLayer that run also while a replay seek
-// fast-forwards; each appends a draw record ("BlitCopy" with srcX, srcY, w,
-// h, destX, destY; "BlitAnd" and "BlitPaint" with the same arguments) while
-// the draw-call recorder is on.
-void LayerCopy(const plat::Bitmap& src, int srcX, int srcY, int w, int h, int destX, int destY);
-void LayerAnd(const plat::Bitmap& src, int srcX, int srcY, int w, int h, int destX, int destY);
-void LayerPaint(const plat::Bitmap& src, int srcX, int srcY, int w, int h, int destX, int destY);

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "render/static_layer.h"
+#include "render/layer_copy.h"
 #include "shell/main_unit.h"
 #include "shell/surfaces.h"
 #include "stage/model/stage_model.h"

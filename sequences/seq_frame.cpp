@@ -11,6 +11,7 @@
 #include "shell/main_unit.h"
 #include "shell/music.h"
 #include "shell/pause_menu.h"
+#include "shell/replay_interrupt.h"
 #include "shell/replay_log.h"
 #include "shell/wipes.h"
 

@@ -8,7 +8,7 @@
 #include "platform/draw_log.h"
 #include "platform/raster.h"
 #include "platform/shapes.h"
-#include "shell/replay_log.h"
+#include "shell/replay_log_state.h"
 #include "shell/surfaces.h"
 
 namespace {

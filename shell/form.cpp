@@ -3,7 +3,7 @@
 #include "media/pelnix9.h"
 #include "media/sorvel.h"
 #include "platform/window.h"
-#include "shell/replay_log.h"
+#include "shell/replay_log_state.h"
 #include "shell/surfaces.h"
 
 TMainFormState MainForm;

@@ -3,8 +3,8 @@
 #include "platform/clock.h"
 #include "shell/form.h"
 #include "shell/main_unit.h"
-#include "shell/replay_log.h"
-#include "shell/wipes.h"
+#include "shell/replay_log_state.h"
+#include "shell/wipes_state.h"
 #include "stage/model/stage_model.h"
 
 void SeedRandom() {

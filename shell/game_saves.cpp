@@ -4,6 +4,7 @@
 #include "shell/main_unit.h"
 #include "shell/files/progress.h"
 #include "shell/files/results.h"
+#include "shell/files/title_choice.h"
 #include "stage/model/stage_model.h"
 
 void UnlockAchievement(std::uint8_t no) { UnlockAchievement(no, MainUnit.PlayMode); }

@@ -11,7 +11,7 @@
 #include "shell/files/save_io.h"
 #include "shell/frame.h"
 #include "shell/main_unit.h"
-#include "shell/replay_log.h"
+#include "shell/replay_log_state.h"
 
 #include <algorithm>
 #include <cctype>

@@ -13,7 +13,7 @@
 #include "shell/fullscreen.h"
 #include "shell/main_unit.h"
 #include "shell/music.h"
-#include "shell/replay_log.h"
+#include "shell/replay_log_state.h"
 #include "shell/surfaces.h"
 #include "stage/model/stage_model.h"
 

@@ -7,15 +7,15 @@
 #include "platform/raster.h"
 #include "shell/form.h"
 #include "shell/draw.h"
-#include "shell/files/results.h"
-#include "shell/input.h"
+#include "shell/input_mask.h"
+#include "shell/input_state.h"
 #include "shell/frame.h"
 #include "shell/main_unit.h"
 #include "shell/music.h"
 #include "shell/overlay.h"
 #include "shell/screens.h"
 #include "shell/surfaces.h"
-#include "shell/wipes.h"
+#include "shell/wipes_state.h"
 #include "stage/model/stage_model.h"
 
 TReplayLogState ReplayLog;
@@ -157,39 +157,4 @@ void RestartReplayForSeek() {
   ReplayLog.ReplaySeek = 1;
   ReplayLog.SeekArmed = 1;
   ReplayLog.SeekStartTime = plat::TimeMs();
-}
-
-bool CheckReplayInterrupt() {
-  auto& L = ReplayLog;
-  const auto& raw = Input.RawInput;
-  if (MainUnit.PlayMode == pmReplay) {
-    bool changed = false;
-    if (raw[rawEsc] && L.ReplayDeviceLatch == 0) {
-      PlaySoundEffect(SoundEffect(SndPause));
-      L.ReplayDeviceLatch = 1;
-      MainUnit.MenuFrame = 0;
-      changed = Screens.RunReplayPauseMenu ? Screens.RunReplayPauseMenu() : false;
-    }
-    if (L.ReplayDeviceLatch == 1 && !raw[rawZ] && !raw[rawX] && !raw[rawEsc]) L.ReplayDeviceLatch = 0;
-    return changed;
-  }
-  if (MainUnit.PlayMode == pmDemo) {
-    const bool any = std::any_of(raw.begin(), raw.end(), [](std::uint8_t b) { return b != 0; });
-    bool changed = false;
-    if (L.DemoKeyLatch == 0 && any) {
-      MainUnit.GameState = gsTitle;
-      WipeOut(1);
-      UnlockAchievement(18, MainUnit.PlayMode);
-      PlayMusic("brimax.mid");
-      plat::FillRect(Surfaces.StaticLayer, 0, 0, 646, 446, plat::kBlack);
-      Stage.StageNo = MainUnit.SavedStageNo;
-      ResetPlayState();
-      CallScreen(Screens.RestoreDemoTitleCursor);
-      MainUnit.PlayMode = pmNormal;
-      changed = true;
-    }
-    if (L.DemoKeyLatch == 1 && !any) L.DemoKeyLatch = 0;
-    return changed;
-  }
-  return false;
 }

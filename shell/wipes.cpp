@@ -11,7 +11,7 @@
 #include "media/oggplayer.h"
 #include "shell/music.h"
 #include "shell/overlay.h"
-#include "shell/replay_log.h"
+#include "shell/replay_log_state.h"
 #include "shell/surfaces.h"
 
 TWipesState Wipes;

@@ -4,8 +4,8 @@
 #include "shell/input.h"
 #include "shell/music.h"
 #include "shell/screens.h"
-#include "stage/input_frame.h"
 #include "stage/input_lift.h"
+#include "stage/input_shared.h"
 #include "stage/model/stage_model.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include "shell/main_unit.h"
 #include "shell/music.h"
 #include "shell/wipes.h"
-#include "stage/input_frame.h"
+#include "stage/input_shared.h"
 #include "stage/model/stage_model.h"
 
 namespace {

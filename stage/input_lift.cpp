@@ -3,7 +3,7 @@
 #include "shell/draw.h"
 #include "shell/input.h"
 #include "shell/music.h"
-#include "stage/input_frame.h"
+#include "stage/input_shared.h"
 #include "stage/settle.h"
 #include "stage/model/stage_model.h"
 

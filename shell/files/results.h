@@ -97,15 +97,6 @@ enum class TResultsLoad { Missing, ReadFailed, Valid, Regenerated };
 // Start-up reading of the results file (see the game's start-up order).
 TResultsLoad ReadResultsAtStartup();
 
-// The title choice after the reading, with x = Trunc(NextRandom * 100)
-// (0-100) drawn by the caller right after seeding the generator from the
-// clock. Reads the progress; sets TitleVariant and TitleVariantCount, and
-// marks the chosen picture as seen (writing the file) when it was not yet.
-void ChooseTitlePicture(int x);
-// The start-up step: seeds the random generator from the clock and makes
-// the choice with x = Trunc(NextRandom * 100).
-void ChooseTitlePictureAtStartup();
-
 // Draws the picture of TitleVariant at (0, 0) of the back buffer (480
 // pixels high, mask to its right in the same sheet).
 void DrawTitlePicture();

@@ -12,7 +12,7 @@
 #include "render/player_sprite.h"
 #include "render/frame_screens.h"
 #include "render/stage_frame.h"
-#include "render/static_layer.h"
+#include "render/static_screens.h"
 #include "sequences/event_screens.h"
 #include "sequences/intro.h"
 #include "shell/pause_menu.h"

@@ -20,6 +20,7 @@
 #include "shell/files/paths.h"
 #include "shell/files/progress.h"
 #include "shell/files/results.h"
+#include "shell/files/title_choice.h"
 #include "shell/files/save_io.h"
 #include "shell/files/settings.h"
 #include "shell/fullscreen.h"

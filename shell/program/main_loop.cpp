@@ -8,6 +8,7 @@
 #include "shell/main_unit.h"
 #include "shell/music.h"
 #include "shell/pause_menu.h"
+#include "shell/replay_interrupt.h"
 #include "shell/replay_log.h"
 #include "shell/screens.h"
 #include "shell/surfaces.h"

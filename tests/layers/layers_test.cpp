@@ -160,12 +160,6 @@ std::vector<std::string> IncludeCircles(const std::vector<TInclude>& includes) {
 // circle is allowed only among the units of one of these.
 const std::vector<std::set<std::string>> kKnownCircles = {
     {"platform/dialogs", "platform/dialogs_fltk"},
-    {"shell/files/progress", "shell/files/results"},
-    {"shell/draw", "shell/form", "shell/frame", "shell/fullscreen", "shell/input", "shell/music",
-     "shell/overlay", "shell/replay_log", "shell/wipes"},
-    {"stage/input_down", "stage/input_frame", "stage/input_idle", "stage/input_keys",
-     "stage/input_lift", "stage/input_side", "stage/input_up"},
-    {"render/preview", "render/static_layer", "render/top_border"},
 };
 
 TEST(Layers, NoFilesOfAFolderIncludeEachOtherInACircle) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "render/static_layer.h"
+#include "render/static_screens.h"
 #include "render/top_border.h"
 #include "render_fixture.h"
 #include "shell/files/builtin_stages.h"

@@ -2,6 +2,7 @@
 // takes from the real "datam0" sheet, what a masked wall shows, and that the
 // layer is rebuilt also while a replay seek skips drawing.
 #include "render/static_layer.h"
+#include "render/static_screens.h"
 
 #include <gtest/gtest.h>
 

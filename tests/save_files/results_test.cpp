@@ -1,5 +1,7 @@
 #include "save_fixture.h"
 
+#include "shell/files/title_choice.h"
+
 namespace {
 
 const char* kBroken = "リザルトデータが壊れているため、初期状態で再生成します。";

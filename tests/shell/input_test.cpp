@@ -15,6 +15,7 @@
 #include "shell/files/settings.h"
 #include "shell/input.h"
 #include "shell/main_unit.h"
+#include "shell/replay_interrupt.h"
 #include "shell/replay_log.h"
 #include "shell/screens.h"
 #include "shell/wipes.h"
