@@ -31,7 +31,6 @@ namespace fs = std::filesystem;
 constexpr long long kStateCap = 300000;
 constexpr long long kProofStateCap = 50000;
 constexpr long long kWrongEndStateCap = 150000;
-constexpr long long kAwaitingStateCap = 10000;
 // Frames a wrong route's end may take to come to rest.
 constexpr int kRestCap = 2000;
 
@@ -358,12 +357,6 @@ INSTANTIATE_TEST_SUITE_P(Proofs, ProofTest, ::testing::ValuesIn(ProofCases()),
 
 // --- Every wrong route's end -----------------------------------------------
 
-// Wrong routes of stages being redesigned that still end where the stage can
-// be cleared: reported, not failed, until their redesign replaces them. A
-// file here that ends lost passes as any other; its search is cut short
-// (and the test skipped) at a smaller cap, to spend little on it meanwhile.
-const std::vector<std::string> kAwaitingRedesign = {"stage49-nostopper.txt"};
-
 std::vector<std::string> WrongRouteNames() {
   std::vector<std::string> names = FilesIn("tests/play/routes/wrong");
   if (names.empty()) names.push_back("");
@@ -400,10 +393,7 @@ TEST_P(WrongRouteEndTest, EndsWhereNoClearIsReachableOrWhereItSays) {
     return;
   }
   EXPECT_FALSE(lab::SaysRecoverable(route)) << "called recoverable, but it names no state to reach";
-  const bool awaiting = std::find(kAwaitingRedesign.begin(), kAwaitingRedesign.end(), name) != kAwaitingRedesign.end();
-  const lab::TSearchResult r = lab::Search({}, Limits(awaiting ? kAwaitingStateCap : kWrongEndStateCap));
-  if (awaiting && (r.Outcome == lab::TOutcome::Solved || r.Outcome == lab::TOutcome::Undecided))
-    GTEST_SKIP() << "awaiting its stage's redesign: " << Describe(r);
+  const lab::TSearchResult r = lab::Search({}, Limits(kWrongEndStateCap));
   EXPECT_EQ(r.Outcome, lab::TOutcome::NoSolution)
       << "from where the route ends (player at " << RoundToInt(Stage.PlayerX) << "," << RoundToInt(Stage.PlayerY)
       << "): " << Describe(r);
