@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "shell/main_unit.h"
-#include "shell/music.h"
-#include "shell/screens.h"
+#include "services/main_unit.h"
+#include "services/music.h"
+#include "services/screens.h"
 
 TActionsState Actions;
 

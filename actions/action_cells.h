@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <functional>
 
-#include "stage/model/stage_model.h"
-#include "stage/model/stage_types.h"
+#include "model/stage_model.h"
+#include "model/stage_types.h"
 
 // The codes of the five movable kinds.
 inline constexpr TCodeSet MovableCodes{tcBalloon, tcJumpStand, tcSwitchA, tcSwitchB, tcOneShotStand,

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "actions/handlers.h"
-#include "shell/music.h"
+#include "services/music.h"
 
 namespace {
 

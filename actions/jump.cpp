@@ -2,7 +2,7 @@
 // becomes a straight rise, a sideways rise, a drift, the high rise into an
 // updraft, or nothing when something blocks it.
 #include "actions/handlers.h"
-#include "shell/music.h"
+#include "services/music.h"
 
 namespace {
 

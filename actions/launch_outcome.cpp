@@ -2,7 +2,7 @@
 // a rise of one cell, a one-cell rise ending in a drift or a hop to the
 // side the player steered to, or no launch at all.
 #include "actions/handlers.h"
-#include "shell/music.h"
+#include "services/music.h"
 
 namespace {
 

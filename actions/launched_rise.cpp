@@ -4,7 +4,7 @@
 // collected at each whole cell, and at each cell boundary the rise goes
 // on, is cut short or ends in a straight rise, a drift or a hop.
 #include "actions/handlers.h"
-#include "shell/music.h"
+#include "services/music.h"
 
 namespace {
 

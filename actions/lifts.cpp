@@ -3,7 +3,7 @@
 // the grip on a handle is watched, and a carried object stays above the
 // player's head.
 #include "actions/handlers.h"
-#include "shell/music.h"
+#include "services/music.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 // all-magic-balls sequence when the last ball is taken there.
 #include "actions/handlers.h"
 #include "platform/clock.h"
-#include "shell/frame.h"
-#include "shell/main_unit.h"
-#include "shell/music.h"
-#include "shell/screens.h"
+#include "services/frame.h"
+#include "services/main_unit.h"
+#include "services/music.h"
+#include "services/screens.h"
 
 void CheckPassedCellPickups(int cx, int cy) {
   auto& S = Stage;

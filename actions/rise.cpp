@@ -1,6 +1,6 @@
 #include "actions/handlers.h"
 
-#include "shell/music.h"
+#include "services/music.h"
 
 namespace {
 

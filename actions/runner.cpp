@@ -1,11 +1,11 @@
 #include "actions/runner.h"
 
 #include "actions/handlers.h"
-#include "shell/input.h"
-#include "shell/music.h"
-#include "shell/screens.h"
-#include "stage/creature.h"
-#include "stage/pickups.h"
+#include "services/input.h"
+#include "services/music.h"
+#include "services/screens.h"
+#include "rules/creature.h"
+#include "rules/pickups.h"
 
 namespace {
 

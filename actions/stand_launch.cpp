@@ -1,7 +1,7 @@
 // The stand launch: the player dips with the jump stand or one-shot stand
 // under him for twenty frames, then the launch outcome decides what follows.
 #include "actions/handlers.h"
-#include "shell/music.h"
+#include "services/music.h"
 
 namespace {
 

@@ -3,12 +3,12 @@
 // whole cell in a few frames of its own before the straight rise follows.
 #include "actions/handlers.h"
 #include "platform/clock.h"
-#include "shell/input.h"
-#include "shell/form.h"
-#include "shell/frame.h"
-#include "shell/main_unit.h"
-#include "shell/music.h"
-#include "shell/screens.h"
+#include "services/input.h"
+#include "services/form.h"
+#include "services/frame.h"
+#include "services/main_unit.h"
+#include "services/music.h"
+#include "services/screens.h"
 
 namespace {
 

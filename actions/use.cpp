@@ -2,7 +2,7 @@
 // conveyor reverser swaps every conveyor, a balloon or stand is reached for
 // when it can be lifted over the head safely; anything else is a gesture.
 #include "actions/handlers.h"
-#include "shell/screens.h"
+#include "services/screens.h"
 
 namespace {
 

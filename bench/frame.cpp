@@ -18,8 +18,8 @@
 #include "platform/cpu.h"
 #include "platform/text.h"
 #include "platform/window.h"
-#include "shell/draw.h"
-#include "shell/surfaces.h"
+#include "services/draw.h"
+#include "services/surfaces.h"
 
 namespace {
 

@@ -39,14 +39,14 @@
 #include "bench/support/headless_game.h"
 #include "bench/support/run_benchmarks.h"
 #include "support/x_desktop.h"
-#include "shell/demo_play.h"
-#include "shell/file_loading.h"
-#include "shell/program/main_loop.h"
-#include "shell/main_unit.h"
-#include "shell/music.h"
-#include "shell/replay_log.h"
-#include "shell/surfaces.h"
-#include "stage/model/stage_model.h"
+#include "services/demo_play.h"
+#include "services/file_loading.h"
+#include "program/main_loop.h"
+#include "services/main_unit.h"
+#include "services/music.h"
+#include "services/replay_log.h"
+#include "services/surfaces.h"
+#include "model/stage_model.h"
 
 namespace {
 

@@ -2,10 +2,10 @@
 
 #include "clear/banners4.h"
 #include "platform/keys.h"
-#include "shell/files/check_table.h"
-#include "shell/files/results.h"
-#include "shell/frame.h"
-#include "shell/main_unit.h"
+#include "files/check_table.h"
+#include "files/results.h"
+#include "services/frame.h"
+#include "services/main_unit.h"
 
 namespace {
 

@@ -8,13 +8,13 @@
 #include "clear/hand_over.h"
 #include "platform/keys.h"
 #include "render/stage_frame.h"
-#include "shell/draw.h"
-#include "shell/files/results.h"
-#include "shell/frame.h"
-#include "shell/main_unit.h"
-#include "shell/music.h"
-#include "shell/surfaces.h"
-#include "stage/model/stage_model.h"
+#include "services/draw.h"
+#include "files/results.h"
+#include "services/frame.h"
+#include "services/main_unit.h"
+#include "services/music.h"
+#include "services/surfaces.h"
+#include "model/stage_model.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include "clear/banner_frame14.h"
 #include "clear/goal_phase.h"
 #include "render/stage_frame.h"
-#include "shell/draw.h"
-#include "shell/surfaces.h"
-#include "stage/model/stage_model.h"
+#include "services/draw.h"
+#include "services/surfaces.h"
+#include "model/stage_model.h"
 
 namespace {
 

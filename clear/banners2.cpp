@@ -6,10 +6,10 @@
 #include "clear/goal_phase.h"
 #include "clear/hand_over.h"
 #include "render/stage_frame.h"
-#include "shell/draw.h"
-#include "shell/music.h"
-#include "shell/surfaces.h"
-#include "stage/model/stage_model.h"
+#include "services/draw.h"
+#include "services/music.h"
+#include "services/surfaces.h"
+#include "model/stage_model.h"
 
 namespace {
 

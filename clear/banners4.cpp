@@ -6,12 +6,12 @@
 #include "clear/banners1.h"
 #include "clear/goal_phase.h"
 #include "render/stage_frame.h"
-#include "shell/draw.h"
-#include "shell/files/results.h"
-#include "shell/main_unit.h"
-#include "shell/music.h"
-#include "shell/surfaces.h"
-#include "stage/model/stage_model.h"
+#include "services/draw.h"
+#include "files/results.h"
+#include "services/main_unit.h"
+#include "services/music.h"
+#include "services/surfaces.h"
+#include "model/stage_model.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "clear/banners2.h"
 #include "clear/banners3.h"
 #include "clear/goal14.h"
-#include "shell/screens.h"
+#include "services/screens.h"
 
 void RunStageClear(int character) {
   switch (character) {

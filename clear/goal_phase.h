@@ -14,7 +14,7 @@
 #include <array>
 #include <cstdint>
 
-#include "shell/files/sheet_names.h"
+#include "files/sheet_names.h"
 
 // Goal phase frames and limits.
 inline constexpr int kGoalFrames = 123;      // frames 0-122

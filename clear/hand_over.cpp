@@ -2,19 +2,19 @@
 
 #include <string>
 
-#include "shell/files/progress.h"
-#include "shell/files/settings.h"
-#include "shell/input.h"
-#include "shell/frame.h"
-#include "shell/main_unit.h"
-#include "shell/music.h"
-#include "shell/replay_log.h"
-#include "shell/replay_writer.h"
-#include "shell/screens.h"
-#include "shell/wipes.h"
-#include "shell/write_back.h"
-#include "stage/setup.h"
-#include "stage/model/stage_model.h"
+#include "files/progress.h"
+#include "files/settings.h"
+#include "services/input.h"
+#include "services/frame.h"
+#include "services/main_unit.h"
+#include "services/music.h"
+#include "services/replay_log.h"
+#include "services/replay_writer.h"
+#include "services/screens.h"
+#include "services/wipes.h"
+#include "services/write_back.h"
+#include "rules/setup.h"
+#include "model/stage_model.h"
 
 namespace {
 

@@ -8,11 +8,11 @@
 #include "converter/folder_store.h"
 #include "platform/dialogs.h"
 #include "platform/dialogs_fltk.h"
-#include "shell/files/atomic_write.h"
-#include "shell/files/byte_io.h"
-#include "shell/files/integrity.h"
-#include "shell/files/save_io.h"
-#include "shell/files/stage_files.h"
+#include "files/atomic_write.h"
+#include "files/byte_io.h"
+#include "files/integrity.h"
+#include "files/save_io.h"
+#include "files/stage_files.h"
 
 namespace {
 

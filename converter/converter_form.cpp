@@ -13,9 +13,9 @@
 #include "platform/dialogs.h"
 #include "platform/dialogs_fltk.h"
 #include "platform/instance_lock.h"
-#include "shell/files/leftovers.h"
-#include "shell/files/paths.h"
-#include "shell/files/save_io.h"
+#include "files/leftovers.h"
+#include "files/paths.h"
+#include "files/save_io.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "shell/files/path_names.h"
+#include "files/path_names.h"
 
 class Fl_Double_Window;
 

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "shell/files/folder_memory.h"
-#include "shell/files/path_names.h"
-#include "stage/model/stage_model.h"
-#include "stage/model/stage_types.h"
+#include "files/folder_memory.h"
+#include "files/path_names.h"
+#include "model/stage_model.h"
+#include "model/stage_types.h"
 
 // Captions of the converter's message boxes: the window's name, and the
 // program's title for the boxes of its start.

@@ -1,1 +1,1 @@
-target_link_libraries(${BRIMAX_TARGET} PUBLIC brimax_shell_files brimax_stage_model brimax_platform fltk)
+target_link_libraries(${BRIMAX_TARGET} PUBLIC brimax_files brimax_model brimax_platform fltk)

@@ -3,8 +3,8 @@
 #include <array>
 
 #include "converter/converter_state.h"
-#include "shell/files/paths.h"
-#include "shell/files/save_io.h"
+#include "files/paths.h"
+#include "files/save_io.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "shell/files/folder_memory.h"
+#include "files/folder_memory.h"
 
 // Path of the folder-memory file in the save folder.
 std::string ConverterFolderMemoryPath();

@@ -4,7 +4,7 @@
 
 #include "converter/converter_form.h"
 #include "platform/program.h"
-#include "shell/files/paths.h"
+#include "files/paths.h"
 
 int main(int argc, char** argv) {
   SetProgramFolder(plat::ProgramFolder());

@@ -8,10 +8,10 @@
 #include "editor/editor_state.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
-#include "shell/files/integrity.h"
-#include "shell/files/paths.h"
-#include "shell/files/save_io.h"
-#include "shell/files/settings.h"
+#include "files/integrity.h"
+#include "files/paths.h"
+#include "files/save_io.h"
+#include "files/settings.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "shell/files/folder_memory.h"
-#include "shell/files/path_names.h"
-#include "shell/files/stage_files.h"
+#include "files/folder_memory.h"
+#include "files/path_names.h"
+#include "files/stage_files.h"
 
 enum TStageLoadResult : std::uint8_t { lrLoaded = 0, lrReadFailed = 1, lrCorrupt = 2, lrMissing = 3 };
 

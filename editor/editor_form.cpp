@@ -11,8 +11,8 @@
 #include "platform/dialogs_fltk.h"
 #include "platform/instance_lock.h"
 #include "platform/sjis.h"
-#include "shell/files/leftovers.h"
-#include "shell/files/paths.h"
+#include "files/leftovers.h"
+#include "files/paths.h"
 
 // FLTK last: its X11 headers define names such as None.
 #include <FL/Fl.H>

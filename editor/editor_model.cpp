@@ -9,8 +9,8 @@
 #include "platform/shapes.h"
 #include "platform/sjis.h"
 #include "platform/text.h"
-#include "shell/files/round_to_int.h"
-#include "stage/model/ground_tiles.h"
+#include "files/round_to_int.h"
+#include "model/ground_tiles.h"
 
 TEditorState Editor;
 

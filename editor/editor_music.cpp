@@ -10,8 +10,8 @@
 #include "media/sorvel.h"
 #include "platform/bmp.h"
 #include "platform/dialogs.h"
-#include "shell/files/paths.h"
-#include "shell/files/save_io.h"
+#include "files/paths.h"
+#include "files/save_io.h"
 
 TEditorMediaState EditorMedia;
 

@@ -10,9 +10,9 @@
 #include "platform/dialogs.h"
 #include "platform/raster.h"
 #include "platform/shapes.h"
-#include "shell/files/asset_pictures.h"
-#include "shell/files/paths.h"
-#include "shell/files/save_io.h"
+#include "files/asset_pictures.h"
+#include "files/paths.h"
+#include "files/save_io.h"
 
 bool LoadEditorPictures() {
   std::array<TIndexedPicture, EditorSheetCount + 1> pictures;

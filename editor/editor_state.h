@@ -11,9 +11,9 @@
 #include <string>
 
 #include "platform/bitmap.h"
-#include "shell/files/folder_memory.h"
-#include "stage/model/stage_model.h"
-#include "stage/model/stage_types.h"
+#include "files/folder_memory.h"
+#include "model/stage_model.h"
+#include "model/stage_types.h"
 
 // Caption of every message box of the editor, and the window's title.
 inline constexpr const char* kEditorCaption = "ver.Brimaxステージエディタ";

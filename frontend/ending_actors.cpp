@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "shell/draw.h"
-#include "shell/overlay.h"
-#include "shell/surfaces.h"
-#include "stage/model/stage_model.h"
+#include "services/draw.h"
+#include "services/overlay.h"
+#include "services/surfaces.h"
+#include "model/stage_model.h"
 
 TEndingState Ending;
 

@@ -13,7 +13,7 @@
 #include <string_view>
 
 #include "platform/bitmap.h"
-#include "shell/files/sheet_names.h"
+#include "files/sheet_names.h"
 
 struct TEndingState {
   // 0..39, 21 at entry, +1 after each drawn frame; animates the corner

@@ -4,12 +4,12 @@
 #include <cstdlib>
 
 #include "frontend/epilogue.h"
-#include "shell/draw.h"
-#include "shell/frame.h"
-#include "shell/main_unit.h"
-#include "shell/overlay.h"
-#include "shell/surfaces.h"
-#include "stage/model/stage_model.h"
+#include "services/draw.h"
+#include "services/frame.h"
+#include "services/main_unit.h"
+#include "services/overlay.h"
+#include "services/surfaces.h"
+#include "model/stage_model.h"
 
 using namespace ending_draw;
 

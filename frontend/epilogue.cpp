@@ -3,11 +3,11 @@
 #include <cmath>
 
 #include "frontend/ending_actors.h"
-#include "shell/draw.h"
-#include "shell/frame.h"
-#include "shell/main_unit.h"
-#include "shell/surfaces.h"
-#include "stage/model/stage_model.h"
+#include "services/draw.h"
+#include "services/frame.h"
+#include "services/main_unit.h"
+#include "services/surfaces.h"
+#include "model/stage_model.h"
 
 using namespace ending_draw;
 

@@ -1,7 +1,7 @@
 #include "frontend/front_state.h"
 
-#include "shell/draw.h"
-#include "shell/main_unit.h"
+#include "services/draw.h"
+#include "services/main_unit.h"
 
 TFrontState Front;
 

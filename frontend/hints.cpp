@@ -1,10 +1,10 @@
 #include "frontend/hints.h"
 
 #include "platform/sjis.h"
-#include "shell/draw.h"
-#include "shell/main_unit.h"
-#include "shell/overlay.h"
-#include "stage/model/stage_model.h"
+#include "services/draw.h"
+#include "services/main_unit.h"
+#include "services/overlay.h"
+#include "model/stage_model.h"
 
 const std::array<std::string_view, kStageHintCount> StageHints = {
     "最初にどかしたバルーンを、最後は足場にする　★",

@@ -5,14 +5,14 @@
 
 #include "frontend/front_state.h"
 #include "frontend/hints.h"
-#include "shell/draw.h"
-#include "shell/files/results.h"
-#include "shell/main_unit.h"
-#include "shell/music.h"
-#include "shell/overlay.h"
-#include "shell/pause_menu.h"
-#include "shell/surfaces.h"
-#include "stage/model/stage_model.h"
+#include "services/draw.h"
+#include "files/results.h"
+#include "services/main_unit.h"
+#include "services/music.h"
+#include "services/overlay.h"
+#include "services/pause_menu.h"
+#include "services/surfaces.h"
+#include "model/stage_model.h"
 
 namespace {
 

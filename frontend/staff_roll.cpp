@@ -5,12 +5,12 @@
 #include <utility>
 
 #include "frontend/ending_actors.h"
-#include "shell/draw.h"
-#include "shell/files/progress.h"
-#include "shell/files/results.h"
-#include "shell/input.h"
-#include "shell/main_unit.h"
-#include "shell/overlay.h"
+#include "services/draw.h"
+#include "files/progress.h"
+#include "files/results.h"
+#include "services/input.h"
+#include "services/main_unit.h"
+#include "services/overlay.h"
 
 using ending_draw::RoundL;
 using ending_draw::Text;

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "shell/music.h"
-#include "stage/model/stage_model.h"
+#include "services/music.h"
+#include "model/stage_model.h"
 
 const std::array<std::string_view, kStageMusicCount> StageMusicFiles = {
     "hushigina.mid",     "omoi.mid",         "fanciful.mid",      "matataki.mid",

@@ -4,12 +4,12 @@
 #include <cmath>
 #include <string>
 
-#include "shell/demo_play.h"
-#include "shell/draw.h"
-#include "shell/files/results.h"
-#include "shell/main_unit.h"
-#include "shell/overlay.h"
-#include "shell/surfaces.h"
+#include "services/demo_play.h"
+#include "services/draw.h"
+#include "files/results.h"
+#include "services/main_unit.h"
+#include "services/overlay.h"
+#include "services/surfaces.h"
 
 namespace {
 

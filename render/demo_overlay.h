@@ -5,7 +5,7 @@
 // by the logo's own generator. Each choice sets that character's mark in
 // the results file; all thirteen marks unlock an achievement.
 //
-// Its state is DemoOverlay (shell/demo_play.h), started by StartDemoPlay.
+// Its state is DemoOverlay (services/demo_play.h), started by StartDemoPlay.
 #pragma once
 
 // Draws only while PlayMode is pmDemo; otherwise returns at once.

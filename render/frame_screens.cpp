@@ -3,7 +3,7 @@
 #include "render/replay_end.h"
 #include "render/stage_frame.h"
 #include "render/warp_player.h"
-#include "shell/screens.h"
+#include "services/screens.h"
 
 void InstallStageFrameScreens() {
   Screens.DrawStageFrame = DrawStageFrame;

@@ -4,7 +4,7 @@
 
 #include "platform/draw_log.h"
 #include "platform/raster.h"
-#include "shell/surfaces.h"
+#include "services/surfaces.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 #include "render/object_passes.h"
 
-#include "shell/draw.h"
-#include "shell/music.h"
-#include "shell/screens.h"
-#include "shell/surfaces.h"
-#include "stage/model/stage_model.h"
+#include "services/draw.h"
+#include "services/music.h"
+#include "services/screens.h"
+#include "services/surfaces.h"
+#include "model/stage_model.h"
 
 namespace {
 

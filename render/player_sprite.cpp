@@ -3,12 +3,12 @@
 #include "render/player_sprite.h"
 
 #include "render/player_sprite_parts.h"
-#include "shell/draw.h"
-#include "shell/main_unit.h"
-#include "shell/replay_log.h"
-#include "shell/screens.h"
-#include "shell/surfaces.h"
-#include "stage/model/stage_model.h"
+#include "services/draw.h"
+#include "services/main_unit.h"
+#include "services/replay_log.h"
+#include "services/screens.h"
+#include "services/surfaces.h"
+#include "model/stage_model.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #pragma once
 
 #include "platform/bitmap.h"
-#include "shell/files/sheet_names.h"
+#include "files/sheet_names.h"
 
 // The player sheet of character 0-4; character 0's for any other value.
 TSheet PlayerSheet(int character);

@@ -4,8 +4,8 @@
 // led by PlayerPose, which this code advances in some phases.
 #include "render/player_sprite.h"
 #include "render/player_sprite_parts.h"
-#include "shell/draw.h"
-#include "stage/model/stage_model.h"
+#include "services/draw.h"
+#include "model/stage_model.h"
 
 namespace {
 

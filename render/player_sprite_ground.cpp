@@ -7,10 +7,10 @@
 
 #include "render/player_sprite.h"
 #include "render/player_sprite_parts.h"
-#include "shell/draw.h"
-#include "shell/frame.h"
-#include "shell/surfaces.h"
-#include "stage/model/stage_model.h"
+#include "services/draw.h"
+#include "services/frame.h"
+#include "services/surfaces.h"
+#include "model/stage_model.h"
 
 namespace {
 

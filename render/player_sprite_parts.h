@@ -6,8 +6,8 @@
 #include <cstdint>
 
 #include "platform/bitmap.h"
-#include "shell/files/sheet_names.h"
-#include "stage/model/stage_model.h"
+#include "files/sheet_names.h"
+#include "model/stage_model.h"
 
 // One frame of a sheet: picture at (x, y), mask at (x, maskY), w x h, drawn
 // at (destX, destY).

@@ -3,10 +3,10 @@
 // completes, the use chime, and the landing of an object just put down.
 #include "render/player_sprite.h"
 #include "render/player_sprite_parts.h"
-#include "shell/draw.h"
-#include "shell/music.h"
-#include "shell/replay_log.h"
-#include "stage/model/stage_model.h"
+#include "services/draw.h"
+#include "services/music.h"
+#include "services/replay_log.h"
+#include "model/stage_model.h"
 
 namespace {
 

@@ -2,12 +2,12 @@
 
 #include "platform/raster.h"
 #include "render/layer_copy.h"
-#include "shell/draw.h"
-#include "shell/main_unit.h"
-#include "shell/replay_log.h"
-#include "shell/surfaces.h"
-#include "stage/model/ground_tiles.h"
-#include "stage/model/stage_model.h"
+#include "services/draw.h"
+#include "services/main_unit.h"
+#include "services/replay_log.h"
+#include "services/surfaces.h"
+#include "model/ground_tiles.h"
+#include "model/stage_model.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include <cstdint>
 
 #include "platform/bitmap.h"
-#include "shell/draw.h"
+#include "services/draw.h"
 #include "render/movable_passes.h"
 #include "render/object_passes.h"
 

@@ -2,8 +2,8 @@
 
 #include "render/layer_copy.h"
 #include "render/top_border.h"
-#include "shell/surfaces.h"
-#include "stage/model/stage_model.h"
+#include "services/surfaces.h"
+#include "model/stage_model.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 // rebuilt with the stage even when nothing is shown.
 #pragma once
 
-#include "stage/model/ground_tiles.h"
+#include "model/ground_tiles.h"
 
 // The wall tile of the current style at (32 column, 32 row) of StaticLayer;
 // for block types 15 and 17 the background tile first, then the wall tile

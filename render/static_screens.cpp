@@ -4,7 +4,7 @@
 #include "render/preview.h"
 #include "render/static_layer.h"
 #include "render/top_border.h"
-#include "shell/screens.h"
+#include "services/screens.h"
 
 void InstallStaticRenderScreens() {
   Screens.DrawStaticLayer = DrawStaticLayer;

@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "render/layer_copy.h"
-#include "shell/main_unit.h"
-#include "shell/surfaces.h"
-#include "stage/model/stage_model.h"
+#include "services/main_unit.h"
+#include "services/surfaces.h"
+#include "model/stage_model.h"
 
 namespace {
 

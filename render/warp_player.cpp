@@ -1,9 +1,9 @@
 #include "render/warp_player.h"
 
 #include "render/movable_passes.h"
-#include "shell/draw.h"
-#include "shell/surfaces.h"
-#include "stage/model/stage_model.h"
+#include "services/draw.h"
+#include "services/surfaces.h"
+#include "model/stage_model.h"
 
 namespace {
 

@@ -5,11 +5,11 @@
 #include "render/replay_end.h"
 #include "render/stage_frame.h"
 #include "sequences/seq_frame.h"
-#include "shell/draw.h"
-#include "shell/main_unit.h"
-#include "shell/music.h"
-#include "shell/surfaces.h"
-#include "stage/model/stage_model.h"
+#include "services/draw.h"
+#include "services/main_unit.h"
+#include "services/music.h"
+#include "services/surfaces.h"
+#include "model/stage_model.h"
 
 namespace {
 

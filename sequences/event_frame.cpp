@@ -1,7 +1,7 @@
 #include "sequences/event_frame.h"
 
 #include "render/replay_end.h"
-#include "stage/model/stage_model.h"
+#include "model/stage_model.h"
 
 TStageFrameOptions EventSequenceFrameOptions(TEventSequence kind) {
   TStageFrameOptions o = SequenceFrameOptions();

@@ -4,7 +4,7 @@
 #include "sequences/key_door.h"
 #include "sequences/switch_seq.h"
 #include "sequences/warp.h"
-#include "shell/screens.h"
+#include "services/screens.h"
 
 void DrawEventSequenceFrame(TEventSequence kind) {
   switch (kind) {

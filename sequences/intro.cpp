@@ -3,12 +3,12 @@
 #include "sequences/intro_banner.h"
 #include "sequences/magic_balls_done.h"
 #include "sequences/seq_frame.h"
-#include "shell/draw.h"
-#include "shell/input.h"
-#include "shell/main_unit.h"
-#include "shell/replay_log.h"
-#include "shell/screens.h"
-#include "stage/model/stage_model.h"
+#include "services/draw.h"
+#include "services/input.h"
+#include "services/main_unit.h"
+#include "services/replay_log.h"
+#include "services/screens.h"
+#include "model/stage_model.h"
 
 TIntroState Intro;
 

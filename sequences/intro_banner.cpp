@@ -3,11 +3,11 @@
 #include <string>
 
 #include "render/stage_frame.h"
-#include "shell/draw.h"
-#include "shell/main_unit.h"
-#include "shell/overlay.h"
-#include "shell/surfaces.h"
-#include "stage/model/stage_model.h"
+#include "services/draw.h"
+#include "services/main_unit.h"
+#include "services/overlay.h"
+#include "services/surfaces.h"
+#include "model/stage_model.h"
 
 namespace {
 

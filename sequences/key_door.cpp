@@ -3,9 +3,9 @@
 #include <cstdint>
 
 #include "sequences/event_frame.h"
-#include "shell/draw.h"
-#include "stage/pickups.h"
-#include "stage/model/stage_model.h"
+#include "services/draw.h"
+#include "rules/pickups.h"
+#include "model/stage_model.h"
 
 namespace {
 

@@ -4,11 +4,11 @@
 #include "sequences/barrier_vanish.h"
 #include "sequences/event_frame.h"
 #include "sequences/seq_frame.h"
-#include "shell/input.h"
-#include "shell/main_unit.h"
-#include "shell/music.h"
-#include "shell/wipes.h"
-#include "stage/model/stage_model.h"
+#include "services/input.h"
+#include "services/main_unit.h"
+#include "services/music.h"
+#include "services/wipes.h"
+#include "model/stage_model.h"
 
 namespace {
 

@@ -3,17 +3,17 @@
 #include <cstdint>
 
 #include "sequences/event_frame.h"
-#include "shell/draw.h"
-#include "shell/frame.h"
-#include "shell/main_unit.h"
-#include "shell/input.h"
-#include "shell/music.h"
-#include "shell/screens.h"
-#include "shell/wipes.h"
-#include "stage/contact.h"
-#include "stage/creature.h"
-#include "stage/pickups.h"
-#include "stage/model/stage_model.h"
+#include "services/draw.h"
+#include "services/frame.h"
+#include "services/main_unit.h"
+#include "services/input.h"
+#include "services/music.h"
+#include "services/screens.h"
+#include "services/wipes.h"
+#include "rules/contact.h"
+#include "rules/creature.h"
+#include "rules/pickups.h"
+#include "model/stage_model.h"
 
 namespace {
 

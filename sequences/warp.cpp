@@ -2,13 +2,13 @@
 
 #include "render/stage_frame.h"
 #include "sequences/event_frame.h"
-#include "shell/draw.h"
-#include "shell/music.h"
-#include "shell/surfaces.h"
-#include "stage/creature.h"
-#include "stage/pickups.h"
-#include "stage/settle.h"
-#include "stage/model/stage_model.h"
+#include "services/draw.h"
+#include "services/music.h"
+#include "services/surfaces.h"
+#include "rules/creature.h"
+#include "rules/pickups.h"
+#include "rules/settle.h"
+#include "model/stage_model.h"
 
 namespace {
 

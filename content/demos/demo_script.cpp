@@ -6,10 +6,10 @@
 
 #include "platform/clock.h"
 #include "platform/keys.h"
-#include "shell/program/main_loop.h"
-#include "shell/main_unit.h"
-#include "shell/screens.h"
-#include "stage/model/stage_model.h"
+#include "program/main_loop.h"
+#include "services/main_unit.h"
+#include "services/screens.h"
+#include "model/stage_model.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 // With BRIMAX_DEMO_TRACE set, prints the player's position in every frame of
 // play the script drives (for writing scripts).
 #include <stdlib.h>
-#include "shell/program/game_screens.h"
+#include "program/game_screens.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -19,12 +19,12 @@
 #include "content/demos/demo_script.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
-#include "shell/files/settings.h"
-#include "shell/program/main_form.h"
-#include "shell/main_unit.h"
-#include "shell/replay_log.h"
-#include "shell/replay_writer.h"
-#include "stage/model/stage_model.h"
+#include "files/settings.h"
+#include "program/main_form.h"
+#include "services/main_unit.h"
+#include "services/replay_log.h"
+#include "services/replay_writer.h"
+#include "model/stage_model.h"
 
 namespace fs = std::filesystem;
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "content/scramble/scramble.h"
-#include "shell/files/atomic_write.h"
+#include "files/atomic_write.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);

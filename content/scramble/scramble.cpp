@@ -1,6 +1,6 @@
 #include "content/scramble/scramble.h"
 
-#include "shell/files/check_table.h"
+#include "files/check_table.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/files/asset_pictures.h"
+#include "files/asset_pictures.h"
 
 // Scrambles a picture in place (palette, then rows, then columns).
 void ScrambleAssetPicture(TIndexedPicture& picture);

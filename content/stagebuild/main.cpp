@@ -7,8 +7,8 @@
 #include <string>
 
 #include "content/stagebuild/stage_source.h"
-#include "shell/files/atomic_write.h"
-#include "shell/files/builtin_stages.h"
+#include "files/atomic_write.h"
+#include "files/builtin_stages.h"
 
 int main(int argc, char** argv) {
   if (argc != 3) {

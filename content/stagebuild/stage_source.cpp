@@ -6,7 +6,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "shell/files/stage_files.h"
+#include "files/stage_files.h"
 
 const std::array<const char*, MaxTileCode + 1> CellTokens = {
     "..", "##", "H=", "KD", "P>", "Bl", "Js", "k.", "Ic", "Fb", "o.", "G#",

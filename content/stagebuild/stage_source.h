@@ -19,8 +19,8 @@
 #include <string>
 #include <vector>
 
-#include "shell/files/builtin_stages.h"
-#include "stage/model/stage_types.h"
+#include "files/builtin_stages.h"
+#include "model/stage_types.h"
 
 // The two-character token of each tile code 0-33.
 extern const std::array<const char*, MaxTileCode + 1> CellTokens;

@@ -6,8 +6,8 @@
 #include <iterator>
 #include <sstream>
 
-#include "shell/files/round_to_int.h"
-#include "stage/model/stage_model.h"
+#include "files/round_to_int.h"
+#include "model/stage_model.h"
 
 namespace lab {
 namespace {

@@ -4,9 +4,9 @@
 #include <fstream>
 
 #include "content/demos/demo_script.h"
-#include "shell/input.h"
-#include "stage/settle.h"
-#include "stage/model/stage_model.h"
+#include "services/input.h"
+#include "rules/settle.h"
+#include "model/stage_model.h"
 
 namespace fs = std::filesystem;
 

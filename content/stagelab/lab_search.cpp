@@ -18,9 +18,9 @@
 #include "content/demos/demo_script.h"
 #include "content/stagelab/lab_common.h"
 #include "content/stagelab/lab_engine.h"
-#include "stage/settle.h"
-#include "shell/files/round_to_int.h"
-#include "stage/model/stage_model.h"
+#include "rules/settle.h"
+#include "files/round_to_int.h"
+#include "model/stage_model.h"
 
 namespace lab {
 namespace {

@@ -19,7 +19,7 @@
 #include "content/stagelab/lab_engine.h"
 #include "frontend/hints.h"
 #include "platform/text.h"
-#include "stage/model/stage_model.h"
+#include "model/stage_model.h"
 
 namespace fs = std::filesystem;
 

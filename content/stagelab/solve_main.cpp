@@ -37,8 +37,8 @@
 #include "content/stagelab/lab_common.h"
 #include "content/stagelab/lab_engine.h"
 #include "content/stagelab/lab_search.h"
-#include "shell/files/round_to_int.h"
-#include "stage/model/stage_model.h"
+#include "files/round_to_int.h"
+#include "model/stage_model.h"
 
 namespace {
 

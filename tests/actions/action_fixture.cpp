@@ -5,17 +5,17 @@
 
 #include "actions/action_cells.h"
 #include "actions/runner.h"
-#include "shell/files/paths.h"
-#include "shell/input.h"
-#include "shell/program/main_loop.h"
-#include "shell/main_unit.h"
-#include "shell/replay_log.h"
-#include "shell/screens.h"
-#include "shell/surfaces.h"
-#include "stage/contact.h"
-#include "stage/pickups.h"
-#include "stage/setup.h"
-#include "stage/model/stage_model.h"
+#include "files/paths.h"
+#include "services/input.h"
+#include "program/main_loop.h"
+#include "services/main_unit.h"
+#include "services/replay_log.h"
+#include "services/screens.h"
+#include "services/surfaces.h"
+#include "rules/contact.h"
+#include "rules/pickups.h"
+#include "rules/setup.h"
+#include "model/stage_model.h"
 
 namespace actions_test {
 

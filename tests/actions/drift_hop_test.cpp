@@ -5,8 +5,8 @@
 
 #include "action_fixture.h"
 #include "actions/action_cells.h"
-#include "shell/screens.h"
-#include "stage/model/stage_model.h"
+#include "services/screens.h"
+#include "model/stage_model.h"
 
 namespace actions_test {
 namespace {

@@ -8,12 +8,12 @@
 
 #include "action_fixture.h"
 #include "actions/runner.h"
-#include "shell/input.h"
-#include "shell/screens.h"
-#include "stage/contact.h"
-#include "stage/input_frame.h"
-#include "stage/settle.h"
-#include "stage/model/stage_model.h"
+#include "services/input.h"
+#include "services/screens.h"
+#include "rules/contact.h"
+#include "rules/input_frame.h"
+#include "rules/settle.h"
+#include "model/stage_model.h"
 
 namespace actions_test {
 namespace {

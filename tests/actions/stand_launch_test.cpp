@@ -7,8 +7,8 @@
 
 #include "action_fixture.h"
 #include "actions/action_cells.h"
-#include "shell/music.h"
-#include "stage/model/stage_model.h"
+#include "services/music.h"
+#include "model/stage_model.h"
 
 namespace actions_test {
 namespace {

@@ -7,9 +7,9 @@
 
 #include "action_fixture.h"
 #include "actions/action_cells.h"
-#include "shell/music.h"
-#include "shell/screens.h"
-#include "stage/model/stage_model.h"
+#include "services/music.h"
+#include "services/screens.h"
+#include "model/stage_model.h"
 
 namespace actions_test {
 namespace {

@@ -11,12 +11,12 @@
 #include "clear/goal_phase.h"
 #include "fixture14.h"
 #include "render/stage_frame.h"
-#include "shell/draw.h"
-#include "shell/files/check_table.h"
-#include "shell/files/results.h"
-#include "shell/main_unit.h"
-#include "shell/music.h"
-#include "stage/model/stage_model.h"
+#include "services/draw.h"
+#include "files/check_table.h"
+#include "files/results.h"
+#include "services/main_unit.h"
+#include "services/music.h"
+#include "model/stage_model.h"
 
 namespace clear14test {
 namespace {

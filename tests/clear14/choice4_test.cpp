@@ -8,9 +8,9 @@
 #include "clear/banner_choice4.h"
 #include "fixture14.h"
 #include "platform/keys.h"
-#include "shell/files/check_table.h"
-#include "shell/files/results.h"
-#include "shell/main_unit.h"
+#include "files/check_table.h"
+#include "files/results.h"
+#include "services/main_unit.h"
 
 namespace clear14test {
 namespace {

@@ -5,8 +5,8 @@
 #include "clear/goal_phase.h"
 #include "platform/draw_log.h"
 #include "render/stage_frame.h"
-#include "shell/surfaces.h"
-#include "stage/model/stage_model.h"
+#include "services/surfaces.h"
+#include "model/stage_model.h"
 
 namespace clear14test {
 

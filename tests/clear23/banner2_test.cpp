@@ -11,11 +11,11 @@
 #include "clear/banners2.h"
 #include "clear/goal_phase.h"
 #include "render/stage_frame.h"
-#include "shell/draw.h"
-#include "shell/files/settings.h"
-#include "shell/main_unit.h"
-#include "shell/music.h"
-#include "stage/model/stage_model.h"
+#include "services/draw.h"
+#include "files/settings.h"
+#include "services/main_unit.h"
+#include "services/music.h"
+#include "model/stage_model.h"
 
 namespace clear23test {
 namespace {

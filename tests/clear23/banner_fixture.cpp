@@ -3,8 +3,8 @@
 #include "clear/goal_phase.h"
 #include "platform/draw_log.h"
 #include "render/stage_frame.h"
-#include "shell/screens.h"
-#include "stage/model/stage_model.h"
+#include "services/screens.h"
+#include "model/stage_model.h"
 
 namespace clear23test {
 

@@ -12,11 +12,11 @@
 #include "clear/clear_screens.h"
 #include "clear/goal_phase.h"
 #include "platform/keys.h"
-#include "shell/files/progress.h"
-#include "shell/files/settings.h"
-#include "shell/main_unit.h"
-#include "shell/screens.h"
-#include "stage/model/stage_model.h"
+#include "files/progress.h"
+#include "files/settings.h"
+#include "services/main_unit.h"
+#include "services/screens.h"
+#include "model/stage_model.h"
 
 namespace clear23test {
 namespace {

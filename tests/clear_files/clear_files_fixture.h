@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/files/stage_files.h"
+#include "files/stage_files.h"
 #include "support/session.h"
 
 namespace clearfiles {

@@ -1,2 +1,2 @@
-target_link_libraries(${BRIMAX_TEST_TARGET} PRIVATE brimax_shell_program brimax_shell brimax_shell_files brimax_stage
+target_link_libraries(${BRIMAX_TEST_TARGET} PRIVATE brimax_program brimax_services brimax_files brimax_rules
   brimax_media brimax_platform)

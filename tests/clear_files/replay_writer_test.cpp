@@ -1,7 +1,7 @@
 // The replay writer: the save dialog it opens, the bytes it writes (read
 // back with the game's own reader), the cut at the current entry, and its
 // cancel and failure paths.
-#include "shell/replay_writer.h"
+#include "services/replay_writer.h"
 
 #include <gtest/gtest.h>
 
@@ -13,16 +13,16 @@
 #include "clear_files_fixture.h"
 #include "platform/dialogs.h"
 #include "platform/modal_timer.h"
-#include "shell/files/folder_memory.h"
-#include "shell/files/integrity.h"
-#include "shell/files/save_io.h"
-#include "shell/files/settings.h"
-#include "shell/files/stage_files.h"
-#include "shell/input.h"
-#include "shell/main_unit.h"
-#include "shell/music.h"
-#include "shell/replay_log.h"
-#include "stage/model/stage_model.h"
+#include "files/folder_memory.h"
+#include "files/integrity.h"
+#include "files/save_io.h"
+#include "files/settings.h"
+#include "files/stage_files.h"
+#include "services/input.h"
+#include "services/main_unit.h"
+#include "services/music.h"
+#include "services/replay_log.h"
+#include "model/stage_model.h"
 
 namespace clearfiles {
 namespace {

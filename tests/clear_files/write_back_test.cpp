@@ -1,7 +1,7 @@
 // The stage file is rewritten after a clear: clearable first, cleared from
 // then on; the other edition's file gets its flag; a file changed or removed
 // since it was loaded is asked about or made anew; a failed write is told.
-#include "shell/write_back.h"
+#include "services/write_back.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -12,13 +12,13 @@
 
 #include "clear_files_fixture.h"
 #include "platform/dialogs.h"
-#include "shell/file_loading.h"
-#include "shell/files/integrity.h"
-#include "shell/files/save_io.h"
-#include "shell/files/settings.h"
-#include "shell/files/stage_files.h"
-#include "shell/main_unit.h"
-#include "stage/model/stage_model.h"
+#include "services/file_loading.h"
+#include "files/integrity.h"
+#include "files/save_io.h"
+#include "files/settings.h"
+#include "files/stage_files.h"
+#include "services/main_unit.h"
+#include "model/stage_model.h"
 #include "support/not_a_file.h"
 
 namespace clearfiles {

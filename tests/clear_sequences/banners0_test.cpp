@@ -14,12 +14,12 @@
 #include "platform/draw_log.h"
 #include "platform/keys.h"
 #include "render/stage_frame.h"
-#include "shell/files/results.h"
-#include "shell/files/settings.h"
-#include "shell/main_unit.h"
-#include "shell/music.h"
-#include "shell/surfaces.h"
-#include "stage/model/stage_model.h"
+#include "files/results.h"
+#include "files/settings.h"
+#include "services/main_unit.h"
+#include "services/music.h"
+#include "services/surfaces.h"
+#include "model/stage_model.h"
 
 namespace cleartest {
 namespace {

@@ -1,7 +1,7 @@
 #include "clear_fixture.h"
 
 #include "clear/goal_phase.h"
-#include "stage/model/stage_model.h"
+#include "model/stage_model.h"
 
 namespace cleartest {
 

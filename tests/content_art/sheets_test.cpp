@@ -16,8 +16,8 @@
 #include "content/art/sheets.h"
 #include "content/scramble/scramble.h"
 #include "platform/bmp.h"
-#include "shell/files/asset_pictures.h"
-#include "shell/files/paths.h"
+#include "files/asset_pictures.h"
+#include "files/paths.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 
 #include "content/stagebuild/stage_source.h"
 #include "platform/dialogs.h"
-#include "shell/files/builtin_stages.h"
-#include "shell/files/paths.h"
-#include "stage/model/stage_model.h"
+#include "files/builtin_stages.h"
+#include "files/paths.h"
+#include "model/stage_model.h"
 #include "test_paths.h"
 
 namespace {

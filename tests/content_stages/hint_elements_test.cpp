@@ -14,7 +14,7 @@
 
 #include "content/stagebuild/stage_source.h"
 #include "frontend/hints.h"
-#include "stage/model/stage_model.h"
+#include "model/stage_model.h"
 #include "support/run_folder.h"
 
 namespace {

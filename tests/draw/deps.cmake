@@ -1,1 +1,1 @@
-target_link_libraries(${BRIMAX_TEST_TARGET} PRIVATE brimax_shell brimax_platform)
+target_link_libraries(${BRIMAX_TEST_TARGET} PRIVATE brimax_services brimax_platform)

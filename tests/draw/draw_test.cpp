@@ -1,4 +1,4 @@
-#include "shell/draw.h"
+#include "services/draw.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 
 #include "platform/draw_log.h"
 #include "platform_gfx/pixels.h"
-#include "shell/replay_log.h"
-#include "shell/surfaces.h"
+#include "services/replay_log.h"
+#include "services/surfaces.h"
 
 using plat::Bitmap;
 using plat::Colour;

@@ -9,7 +9,7 @@
 #include "editor/editor_files.h"
 #include "editor/editor_model.h"
 #include "editor/editor_state.h"
-#include "shell/files/paths.h"
+#include "files/paths.h"
 #include "support/run_folder.h"
 #include "support/scripted_dialogs.h"
 

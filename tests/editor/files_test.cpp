@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "editor_test_util.h"
-#include "shell/files/integrity.h"
+#include "files/integrity.h"
 
 using harness::ScriptedDialogs;
 using plat::MsgResult;

@@ -10,7 +10,7 @@
 #include "editor/editor_program.h"
 #include "editor_test_util.h"
 #include "platform/dialogs_fltk.h"
-#include "shell/files/settings.h"
+#include "files/settings.h"
 
 using harness::ScriptedDialogs;
 using plat::MsgResult;

@@ -17,14 +17,14 @@
 #include "platform/dialogs.h"
 #include "platform/keys.h"
 #include "platform/modal_timer.h"
-#include "shell/files/progress.h"
-#include "shell/files/results.h"
-#include "shell/input.h"
-#include "shell/main_unit.h"
-#include "shell/music.h"
-#include "shell/replay_log.h"
-#include "shell/surfaces.h"
-#include "stage/model/stage_model.h"
+#include "files/progress.h"
+#include "files/results.h"
+#include "services/input.h"
+#include "services/main_unit.h"
+#include "services/music.h"
+#include "services/replay_log.h"
+#include "services/surfaces.h"
+#include "model/stage_model.h"
 
 namespace endingtest {
 namespace {

@@ -13,9 +13,9 @@
 #include "ending_fixture.h"
 #include "frontend/ending.h"
 #include "frontend/ending_scene.h"
-#include "shell/main_unit.h"
-#include "shell/surfaces.h"
-#include "stage/model/stage_model.h"
+#include "services/main_unit.h"
+#include "services/surfaces.h"
+#include "model/stage_model.h"
 
 namespace endingtest {
 namespace {

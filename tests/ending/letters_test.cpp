@@ -9,7 +9,7 @@
 #include "ending_fixture.h"
 #include "frontend/ending.h"
 #include "frontend/ending_scene.h"
-#include "shell/surfaces.h"
+#include "services/surfaces.h"
 
 namespace endingtest {
 namespace {

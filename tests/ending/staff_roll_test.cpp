@@ -10,10 +10,10 @@
 
 #include "ending_fixture.h"
 #include "frontend/staff_roll.h"
-#include "shell/files/progress.h"
-#include "shell/files/results.h"
-#include "shell/input.h"
-#include "shell/main_unit.h"
+#include "files/progress.h"
+#include "files/results.h"
+#include "services/input.h"
+#include "services/main_unit.h"
 
 namespace endingtest {
 namespace {

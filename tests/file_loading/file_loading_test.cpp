@@ -9,15 +9,15 @@
 #include <vector>
 
 #include "platform/modal_timer.h"
-#include "shell/file_loading.h"
-#include "shell/files/folder_memory.h"
-#include "shell/files/integrity.h"
-#include "shell/files/paths.h"
-#include "shell/files/stage_files.h"
-#include "shell/main_unit.h"
-#include "shell/replay_log.h"
+#include "services/file_loading.h"
+#include "files/folder_memory.h"
+#include "files/integrity.h"
+#include "files/paths.h"
+#include "files/stage_files.h"
+#include "services/main_unit.h"
+#include "services/replay_log.h"
 #include "shell_stubs.h"
-#include "stage/model/stage_model.h"
+#include "model/stage_model.h"
 #include "support/run_folder.h"
 #include "support/scripted_dialogs.h"
 

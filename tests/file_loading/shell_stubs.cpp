@@ -2,10 +2,10 @@
 // the frame loop and the music in this test program: each call is counted.
 #include "shell_stubs.h"
 
-#include "shell/program/main_loop.h"
-#include "shell/main_unit.h"
-#include "shell/music.h"
-#include "shell/replay_log.h"
+#include "program/main_loop.h"
+#include "services/main_unit.h"
+#include "services/music.h"
+#include "services/replay_log.h"
 
 TMainUnitState MainUnit;
 TReplayLogState ReplayLog;

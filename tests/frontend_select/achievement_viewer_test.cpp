@@ -12,13 +12,13 @@
 #include "platform/draw_log.h"
 #include "platform/keys.h"
 #include "select_fixture.h"
-#include "shell/files/check_table.h"
-#include "shell/files/results.h"
-#include "shell/input.h"
-#include "shell/main_unit.h"
-#include "shell/music.h"
-#include "shell/surfaces.h"
-#include "stage/model/stage_model.h"
+#include "files/check_table.h"
+#include "files/results.h"
+#include "services/input.h"
+#include "services/main_unit.h"
+#include "services/music.h"
+#include "services/surfaces.h"
+#include "model/stage_model.h"
 
 namespace selecttest {
 namespace {

@@ -1,2 +1,2 @@
-target_link_libraries(${BRIMAX_TEST_TARGET} PRIVATE brimax_clear brimax_frontend brimax_render brimax_shell
-  brimax_shell_files brimax_stage brimax_media brimax_platform)
+target_link_libraries(${BRIMAX_TEST_TARGET} PRIVATE brimax_clear brimax_frontend brimax_render brimax_services
+  brimax_files brimax_rules brimax_media brimax_platform)

@@ -12,13 +12,13 @@
 #include "frontend/front_state.h"
 #include "platform/keys.h"
 #include "select_fixture.h"
-#include "shell/files/integrity.h"
-#include "shell/files/stage_files.h"
-#include "shell/input.h"
-#include "shell/main_unit.h"
-#include "shell/music.h"
-#include "shell/replay_log.h"
-#include "stage/model/stage_model.h"
+#include "files/integrity.h"
+#include "files/stage_files.h"
+#include "services/input.h"
+#include "services/main_unit.h"
+#include "services/music.h"
+#include "services/replay_log.h"
+#include "model/stage_model.h"
 
 namespace selecttest {
 namespace {

@@ -14,7 +14,7 @@
 
 #include "platform/bitmap.h"
 #include "platform/draw_log.h"
-#include "stage/model/stage_types.h"
+#include "model/stage_types.h"
 #include "support/headless_game.h"
 
 namespace selecttest {

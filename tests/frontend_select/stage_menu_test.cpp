@@ -10,13 +10,13 @@
 #include "frontend/stage_select.h"
 #include "platform/keys.h"
 #include "select_fixture.h"
-#include "shell/files/progress.h"
-#include "shell/files/results.h"
-#include "shell/input.h"
-#include "shell/main_unit.h"
-#include "shell/music.h"
-#include "shell/screens.h"
-#include "stage/model/stage_model.h"
+#include "files/progress.h"
+#include "files/results.h"
+#include "services/input.h"
+#include "services/main_unit.h"
+#include "services/music.h"
+#include "services/screens.h"
+#include "model/stage_model.h"
 
 namespace selecttest {
 namespace {

@@ -13,11 +13,11 @@
 #include "frontend/stage_select.h"
 #include "platform/keys.h"
 #include "select_fixture.h"
-#include "shell/files/progress.h"
-#include "shell/input.h"
-#include "shell/main_unit.h"
-#include "shell/music.h"
-#include "stage/model/stage_model.h"
+#include "files/progress.h"
+#include "services/input.h"
+#include "services/main_unit.h"
+#include "services/music.h"
+#include "model/stage_model.h"
 
 namespace selecttest {
 namespace {

@@ -9,9 +9,9 @@
 #include "frontend/hints.h"
 #include "frontend/stage_music.h"
 #include "platform/draw_log.h"
-#include "shell/main_unit.h"
-#include "shell/music.h"
-#include "stage/model/stage_model.h"
+#include "services/main_unit.h"
+#include "services/music.h"
+#include "model/stage_model.h"
 #include "title_fixture.h"
 
 namespace titletest {

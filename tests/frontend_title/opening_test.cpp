@@ -12,12 +12,12 @@
 #include "platform/clock.h"
 #include "platform/draw_log.h"
 #include "platform/keys.h"
-#include "shell/files/results.h"
-#include "shell/input.h"
-#include "shell/program/main_form.h"
-#include "shell/main_unit.h"
-#include "shell/music.h"
-#include "shell/surfaces.h"
+#include "files/results.h"
+#include "services/input.h"
+#include "program/main_form.h"
+#include "services/main_unit.h"
+#include "services/music.h"
+#include "services/surfaces.h"
 #include "title_fixture.h"
 
 namespace titletest {

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "stage/model/stage_types.h"
+#include "model/stage_types.h"
 #include "support/headless_game.h"
 
 namespace titletest {

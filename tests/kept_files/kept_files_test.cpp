@@ -20,9 +20,9 @@
 #include <vector>
 
 #include "save_files/save_fixture.h"
-#include "shell/files/builtin_stages.h"
-#include "shell/files/integrity.h"
-#include "shell/files/stage_files.h"
+#include "files/builtin_stages.h"
+#include "files/integrity.h"
+#include "files/stage_files.h"
 #include "support/run_folder.h"
 
 namespace {

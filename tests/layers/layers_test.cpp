@@ -1,25 +1,28 @@
-// The game's folders depend on each other one way only: each folder's code
-// includes its own headers and those of the folders below it, never those of
-// a folder above, so no two folders can include each other. From the bottom:
+// The game's layers are the top-level folders, and they depend on each other
+// one way only: each folder's code includes its own headers and those of the
+// folders below it, never those of a folder above, so no two folders can
+// include each other. From the bottom:
 //
-//   platform        the stand-in for the desktop: window, drawing, text, keys
-//   media           sound component, music streams, archive, display modes
-//   stage/model     the stage's data: cell codes, maps, tables, the record
-//   shell/files     the game's files, shared with the editor and converter
-//   shell           the game's services: drawing, surfaces, text, sound and
-//                   music, frame services, input, replay log, wipes, menus
-//   stage           the play rules
-//   render          stage drawing
-//   actions         the player's actions
-//   sequences       the stage intro and in-stage sequences
-//   clear           the clear sequences
-//   frontend        opening, title, stage select, achievements, ending
-//   shell/program   the game program: entry, start-up, frame loop, the
-//                   table of screens it fills
+//   platform    the stand-in for the desktop: window, drawing, text, keys
+//   media       sound component, music streams, archive, display modes
+//   model       the stage's data: cell codes, maps, tables, the record
+//   files       the game's files, shared with the editor and converter
+//   services    the game's services: drawing, surfaces, text, sound and
+//               music, frame services, input, replay log, wipes, menus
+//   rules       the play rules
+//   render      stage drawing
+//   actions     the player's actions
+//   sequences   the stage intro and in-stage sequences
+//   clear       the clear sequences
+//   frontend    opening, title, stage select, achievements, ending
+//   program     the game program: entry, start-up, frame loop, the table of
+//               screens it fills
 //
 // The editor and the converter stand beside the game program on the lowest
 // four. Where a rule below calls a screen above it (a pickup that runs a
-// sequence), it goes through the table of screens the program fills.
+// sequence), it goes through the table of screens the program fills. Every
+// other top-level folder holds no code of the programs: the content tools,
+// the tests, the benchmarks, the long run and the build's own files.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -38,16 +41,18 @@ namespace fs = std::filesystem;
 namespace {
 
 const std::vector<std::string> kLayers = {
-    "platform", "media",   "stage/model", "shell/files", "shell",    "stage",
-    "render",   "actions", "sequences",   "clear",       "frontend", "shell/program",
+    "platform", "media",   "model",     "files", "services", "rules",
+    "render",   "actions", "sequences", "clear", "frontend", "program",
 };
 const std::map<std::string, std::set<std::string>> kBeside = {
-    {"editor", {"platform", "media", "stage/model", "shell/files", "editor"}},
-    {"converter", {"platform", "media", "stage/model", "shell/files", "converter"}},
+    {"editor", {"platform", "media", "model", "files", "editor"}},
+    {"converter", {"platform", "media", "model", "files", "converter"}},
 };
+// Top-level folders that are neither a layer nor a program beside the game.
+const std::set<std::string> kOutside = {"content", "tests", "bench", "soak", "cmake", "build"};
 
-// The folder of a path below the source tree ("shell/files/x.h" ->
-// "shell/files"), by the longest known folder; empty when it is in none.
+// The folder of a path below the source tree ("files/x.h" -> "files"), by
+// the longest known folder; empty when it is in none.
 std::string FolderOf(const std::string& rel) {
   std::string best;
   auto consider = [&](const std::string& folder) {
@@ -76,8 +81,9 @@ struct TInclude {
 std::vector<TInclude> ProjectIncludes(const fs::path& root) {
   std::vector<TInclude> out;
   const std::regex include(R"re(^\s*#\s*include\s*"([^"]+)")re");
-  for (const auto& top : {"platform", "media", "stage", "shell", "render", "actions", "sequences",
-                          "clear", "frontend", "editor", "converter"}) {
+  std::vector<std::string> tops = kLayers;
+  for (const auto& [f, _] : kBeside) tops.push_back(f);
+  for (const std::string& top : tops) {
     for (const auto& e : fs::recursive_directory_iterator(root / top)) {
       const auto ext = e.path().extension();
       if (!e.is_regular_file() || (ext != ".cpp" && ext != ".h")) continue;
@@ -162,6 +168,31 @@ const std::vector<std::set<std::string>> kKnownCircles = {
     {"platform/dialogs", "platform/dialogs_fltk"},
 };
 
+// The tree shows the layers: each layer and each program beside the game is
+// one top-level folder with no code in folders below it, and no other
+// top-level folder holds code of the programs.
+TEST(Layers, EachLayerIsOneTopLevelFolder) {
+  const fs::path root = harness::SourcePath();
+  std::vector<std::string> programs = kLayers;
+  for (const auto& [f, _] : kBeside) programs.push_back(f);
+  for (const std::string& folder : programs) {
+    ASSERT_TRUE(fs::is_directory(root / folder)) << folder << " is missing";
+    for (const auto& e : fs::recursive_directory_iterator(root / folder)) {
+      const auto ext = e.path().extension();
+      if (e.is_regular_file() && (ext == ".cpp" || ext == ".h")) {
+        EXPECT_EQ(e.path().parent_path(), root / folder) << fs::relative(e.path(), root).generic_string()
+                                                          << " lies in a folder below its layer's";
+      }
+    }
+  }
+  for (const auto& e : fs::directory_iterator(root)) {
+    const std::string name = e.path().filename().string();
+    if (!e.is_directory() || name.front() == '.') continue;
+    const bool known = std::count(programs.begin(), programs.end(), name) || kOutside.count(name);
+    EXPECT_TRUE(known) << name << "/ is a top-level folder of no known kind";
+  }
+}
+
 TEST(Layers, NoFilesOfAFolderIncludeEachOtherInACircle) {
   const auto includes = ProjectIncludes(harness::SourcePath());
   for (const std::string& circle : IncludeCircles(includes)) {
@@ -192,19 +223,19 @@ TEST(Layers, ACircleInsideAFolderIsSeen) {
   const std::vector<TInclude> none = {{"render/a.cpp", "render/b.h", 1},
                                       {"render/b.cpp", "render/c.h", 1},
                                       {"render/a.h", "render/c.h", 1},
-                                      {"render/c.cpp", "stage/a.h", 1},
-                                      {"stage/a.cpp", "render/a.h", 1}};
+                                      {"render/c.cpp", "rules/a.h", 1},
+                                      {"rules/a.cpp", "render/a.h", 1}};
   EXPECT_TRUE(IncludeCircles(none).empty());
 }
 
 // The check itself sees an upward include.
 TEST(Layers, AnUpwardIncludeIsSeen) {
-  EXPECT_GT(Rank(FolderOf("stage/contact.cpp")), Rank(FolderOf("shell/draw.h")));
-  EXPECT_LT(Rank(FolderOf("shell/files/progress.cpp")), Rank(FolderOf("shell/music.h")));
-  EXPECT_EQ(FolderOf("shell/program/main.cpp"), "shell/program");
-  EXPECT_EQ(FolderOf("stage/model/stage_model.h"), "stage/model");
-  EXPECT_EQ(FolderOf("shell/new_folder/x.h"), "shell/new_folder");
-  EXPECT_EQ(Rank("shell/new_folder"), -1);
+  EXPECT_GT(Rank(FolderOf("rules/contact.cpp")), Rank(FolderOf("services/draw.h")));
+  EXPECT_LT(Rank(FolderOf("files/progress.cpp")), Rank(FolderOf("services/music.h")));
+  EXPECT_EQ(FolderOf("program/main.cpp"), "program");
+  EXPECT_EQ(FolderOf("model/stage_model.h"), "model");
+  EXPECT_EQ(FolderOf("services/new_folder/x.h"), "services/new_folder");
+  EXPECT_EQ(Rank("services/new_folder"), -1);
 }
 
 }  // namespace

@@ -2,8 +2,8 @@ target_link_libraries(${BRIMAX_TEST_TARGET} PRIVATE brimax_media brimax_platform
   PkgConfig::VORBIS)
 # The game's music operations, built here alone: the rest of the game shell
 # is stood in for by shell_stubs.cpp.
-target_sources(${BRIMAX_TEST_TARGET} PRIVATE ${CMAKE_SOURCE_DIR}/shell/music.cpp
-  ${CMAKE_SOURCE_DIR}/shell/files/paths.cpp)
+target_sources(${BRIMAX_TEST_TARGET} PRIVATE ${CMAKE_SOURCE_DIR}/services/music.cpp
+  ${CMAKE_SOURCE_DIR}/files/paths.cpp)
 # A decoder library with missing entry points, for the loader's refusal.
 add_library(test_broken_zudovizi SHARED ${CMAKE_CURRENT_LIST_DIR}/broken_decoder.c)
 set_target_properties(test_broken_zudovizi PROPERTIES PREFIX "" OUTPUT_NAME broken_zudovizi

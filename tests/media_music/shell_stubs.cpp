@@ -4,9 +4,9 @@
 #include "music_stubs.h"
 
 #include "platform/clock.h"
-#include "shell/program/main_loop.h"
-#include "shell/main_unit.h"
-#include "shell/replay_log.h"
+#include "program/main_loop.h"
+#include "services/main_unit.h"
+#include "services/replay_log.h"
 
 TMainUnitState MainUnit;
 TReplayLogState ReplayLog;

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "platform/bitmap.h"
-#include "stage/model/stage_types.h"
+#include "model/stage_types.h"
 #include "support/headless_game.h"
 
 namespace pausetest {

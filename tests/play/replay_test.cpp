@@ -7,15 +7,15 @@
 #include <string>
 
 #include "play_fixture.h"
-#include "shell/file_loading.h"
-#include "shell/files/settings.h"
-#include "shell/files/stage_files.h"
-#include "shell/program/main_loop.h"
-#include "shell/main_unit.h"
-#include "shell/replay_log.h"
-#include "shell/replay_writer.h"
-#include "shell/screens.h"
-#include "stage/model/stage_model.h"
+#include "services/file_loading.h"
+#include "files/settings.h"
+#include "files/stage_files.h"
+#include "program/main_loop.h"
+#include "services/main_unit.h"
+#include "services/replay_log.h"
+#include "services/replay_writer.h"
+#include "services/screens.h"
+#include "model/stage_model.h"
 
 namespace playtest {
 namespace {

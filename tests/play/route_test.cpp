@@ -15,12 +15,12 @@
 
 #include "clear/hand_over.h"
 #include "play_fixture.h"
-#include "shell/files/progress.h"
-#include "shell/files/settings.h"
-#include "shell/main_unit.h"
-#include "shell/replay_log.h"
-#include "shell/screens.h"
-#include "stage/model/stage_model.h"
+#include "files/progress.h"
+#include "files/settings.h"
+#include "services/main_unit.h"
+#include "services/replay_log.h"
+#include "services/screens.h"
+#include "model/stage_model.h"
 
 namespace playtest {
 namespace {

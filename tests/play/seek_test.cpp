@@ -11,12 +11,12 @@
 
 #include "platform/clock.h"
 #include "play_fixture.h"
-#include "shell/file_loading.h"
-#include "shell/program/main_loop.h"
-#include "shell/main_unit.h"
-#include "shell/replay_log.h"
-#include "stage/settle.h"
-#include "stage/model/stage_model.h"
+#include "services/file_loading.h"
+#include "program/main_loop.h"
+#include "services/main_unit.h"
+#include "services/replay_log.h"
+#include "rules/settle.h"
+#include "model/stage_model.h"
 #include "support/session.h"
 
 namespace playtest {

@@ -1,4 +1,4 @@
-target_link_libraries(${BRIMAX_TEST_TARGET} PRIVATE brimax_shell_program brimax_render brimax_shell brimax_shell_files
-  brimax_stage brimax_media brimax_platform)
+target_link_libraries(${BRIMAX_TEST_TARGET} PRIVATE brimax_program brimax_render brimax_services brimax_files
+  brimax_rules brimax_media brimax_platform)
 # The tests draw with the game's own sheets, built into the build tree.
 add_dependencies(${BRIMAX_TEST_TARGET} gamedata)

@@ -8,7 +8,7 @@
 
 #include "frame_fixture.h"
 #include "render/object_passes.h"
-#include "stage/model/stage_model.h"
+#include "model/stage_model.h"
 
 namespace frametest {
 namespace {

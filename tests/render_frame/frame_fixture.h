@@ -15,7 +15,7 @@
 #include "media/sorvel.h"
 #include "platform/bitmap.h"
 #include "platform/draw_log.h"
-#include "shell/files/sheet_names.h"
+#include "files/sheet_names.h"
 #include "support/session.h"
 
 namespace frametest {

@@ -9,12 +9,12 @@
 #include "render/anim_counters.h"
 #include "render/frame_screens.h"
 #include "render/stage_frame.h"
-#include "shell/program/main_loop.h"
-#include "shell/main_unit.h"
-#include "shell/replay_log.h"
-#include "shell/screens.h"
-#include "shell/wipes.h"
-#include "stage/model/stage_model.h"
+#include "program/main_loop.h"
+#include "services/main_unit.h"
+#include "services/replay_log.h"
+#include "services/screens.h"
+#include "services/wipes.h"
+#include "model/stage_model.h"
 
 namespace frametest {
 namespace {

@@ -9,10 +9,10 @@
 
 #include "frame_fixture.h"
 #include "render/movable_passes.h"
-#include "shell/files/results.h"
-#include "shell/main_unit.h"
-#include "shell/music.h"
-#include "stage/model/stage_model.h"
+#include "files/results.h"
+#include "services/main_unit.h"
+#include "services/music.h"
+#include "model/stage_model.h"
 
 namespace frametest {
 namespace {

@@ -14,13 +14,13 @@
 #include "platform/draw_log.h"
 #include "render/object_passes.h"
 #include "render/warp_player.h"
-#include "shell/demo_play.h"
-#include "shell/files/results.h"
-#include "shell/main_unit.h"
-#include "shell/music.h"
-#include "shell/screens.h"
-#include "shell/surfaces.h"
-#include "stage/model/stage_model.h"
+#include "services/demo_play.h"
+#include "files/results.h"
+#include "services/main_unit.h"
+#include "services/music.h"
+#include "services/screens.h"
+#include "services/surfaces.h"
+#include "model/stage_model.h"
 
 namespace frametest {
 namespace {

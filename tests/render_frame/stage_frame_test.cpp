@@ -13,14 +13,14 @@
 
 #include "frame_fixture.h"
 #include "platform/draw_log.h"
-#include "shell/files/results.h"
-#include "shell/program/main_form.h"
-#include "shell/main_unit.h"
-#include "shell/replay_log.h"
-#include "shell/screens.h"
-#include "shell/surfaces.h"
-#include "shell/wipes.h"
-#include "stage/model/stage_model.h"
+#include "files/results.h"
+#include "program/main_form.h"
+#include "services/main_unit.h"
+#include "services/replay_log.h"
+#include "services/screens.h"
+#include "services/surfaces.h"
+#include "services/wipes.h"
+#include "model/stage_model.h"
 
 namespace frametest {
 namespace {

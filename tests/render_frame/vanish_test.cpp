@@ -9,8 +9,8 @@
 #include "frame_fixture.h"
 #include "render/movable_passes.h"
 #include "render/object_passes.h"
-#include "shell/screens.h"
-#include "stage/model/stage_model.h"
+#include "services/screens.h"
+#include "model/stage_model.h"
 
 namespace frametest {
 namespace {

@@ -9,10 +9,10 @@
 #include "frame_fixture.h"
 #include "render/demo_overlay.h"
 #include "render/warp_player.h"
-#include "shell/demo_play.h"
-#include "shell/files/results.h"
-#include "shell/main_unit.h"
-#include "stage/model/stage_model.h"
+#include "services/demo_play.h"
+#include "files/results.h"
+#include "services/main_unit.h"
+#include "model/stage_model.h"
 
 namespace frametest {
 namespace {

@@ -8,7 +8,7 @@
 
 #include "render/player_sprite.h"
 #include "sprite_fixture.h"
-#include "stage/model/stage_model.h"
+#include "model/stage_model.h"
 
 namespace spritetest {
 namespace {

@@ -1,5 +1,5 @@
-target_link_libraries(${BRIMAX_TEST_TARGET} PRIVATE brimax_render brimax_shell brimax_shell_files
-  brimax_stage brimax_media brimax_platform)
+target_link_libraries(${BRIMAX_TEST_TARGET} PRIVATE brimax_render brimax_services brimax_files
+  brimax_rules brimax_media brimax_platform)
 # The tests draw with the game's own sheets, built into the build tree.
 add_dependencies(${BRIMAX_TEST_TARGET} gamedata)
 target_link_libraries(${BRIMAX_TEST_TARGET} PRIVATE brimax_stagebuild_source)

@@ -6,12 +6,12 @@
 #include <vector>
 
 #include "render/player_sprite.h"
-#include "shell/main_unit.h"
-#include "shell/replay_log.h"
-#include "shell/screens.h"
+#include "services/main_unit.h"
+#include "services/replay_log.h"
+#include "services/screens.h"
 #include "sprite_fixture.h"
-#include "stage/settle.h"
-#include "stage/model/stage_model.h"
+#include "rules/settle.h"
+#include "model/stage_model.h"
 
 namespace spritetest {
 namespace {

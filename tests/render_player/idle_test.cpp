@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "render/player_sprite.h"
-#include "shell/main_unit.h"
-#include "shell/replay_log.h"
+#include "services/main_unit.h"
+#include "services/replay_log.h"
 #include "sprite_fixture.h"
-#include "stage/model/stage_model.h"
+#include "model/stage_model.h"
 
 namespace spritetest {
 namespace {

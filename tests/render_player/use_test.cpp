@@ -12,10 +12,10 @@
 #include "media/oggplayer.h"
 #include "media/sorvel.h"
 #include "render/player_sprite.h"
-#include "shell/music.h"
-#include "shell/replay_log.h"
+#include "services/music.h"
+#include "services/replay_log.h"
 #include "sprite_fixture.h"
-#include "stage/model/stage_model.h"
+#include "model/stage_model.h"
 
 namespace spritetest {
 namespace {

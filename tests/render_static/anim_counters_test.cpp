@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "shell/main_unit.h"
-#include "stage/model/stage_model.h"
+#include "services/main_unit.h"
+#include "model/stage_model.h"
 
 namespace {
 

@@ -4,12 +4,12 @@
 #include <map>
 #include <memory>
 
-#include "shell/files/asset_pictures.h"
-#include "shell/files/paths.h"
-#include "shell/main_unit.h"
-#include "shell/replay_log.h"
-#include "shell/surfaces.h"
-#include "stage/model/stage_model.h"
+#include "files/asset_pictures.h"
+#include "files/paths.h"
+#include "services/main_unit.h"
+#include "services/replay_log.h"
+#include "services/surfaces.h"
+#include "model/stage_model.h"
 #include "support/real_sheets.h"
 #include "support/run_folder.h"
 #include "support/stage_rows.h"

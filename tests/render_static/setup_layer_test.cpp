@@ -13,12 +13,12 @@
 #include "render/static_screens.h"
 #include "render/top_border.h"
 #include "render_fixture.h"
-#include "shell/files/builtin_stages.h"
-#include "shell/program/main_loop.h"
-#include "shell/screens.h"
-#include "shell/surfaces.h"
-#include "stage/setup.h"
-#include "stage/model/stage_model.h"
+#include "files/builtin_stages.h"
+#include "program/main_loop.h"
+#include "services/screens.h"
+#include "services/surfaces.h"
+#include "rules/setup.h"
+#include "model/stage_model.h"
 #include "support/run_folder.h"
 
 namespace rendertest {

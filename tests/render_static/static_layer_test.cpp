@@ -14,11 +14,11 @@
 
 #include "render_fixture.h"
 #include "support/ground_cells.h"
-#include "shell/main_unit.h"
-#include "shell/replay_log.h"
-#include "shell/screens.h"
-#include "shell/surfaces.h"
-#include "stage/model/stage_model.h"
+#include "services/main_unit.h"
+#include "services/replay_log.h"
+#include "services/screens.h"
+#include "services/surfaces.h"
+#include "model/stage_model.h"
 
 namespace rendertest {
 namespace {

@@ -11,9 +11,9 @@
 
 #include "render/static_layer.h"
 #include "render_fixture.h"
-#include "shell/main_unit.h"
-#include "shell/surfaces.h"
-#include "stage/model/stage_model.h"
+#include "services/main_unit.h"
+#include "services/surfaces.h"
+#include "model/stage_model.h"
 
 namespace rendertest {
 namespace {

@@ -1,12 +1,12 @@
 #include "save_fixture.h"
 
 #include "content/scramble/scramble.h"
-#include "shell/files/asset_pictures.h"
+#include "files/asset_pictures.h"
 
 #include <algorithm>
 #include <cstdlib>
 
-#include "shell/surfaces.h"
+#include "services/surfaces.h"
 
 namespace {
 

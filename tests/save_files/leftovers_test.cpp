@@ -7,7 +7,7 @@
 
 #include <array>
 
-#include "shell/files/leftovers.h"
+#include "files/leftovers.h"
 
 namespace {
 

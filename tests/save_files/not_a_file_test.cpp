@@ -9,9 +9,9 @@
 
 #include <functional>
 
-#include "shell/files/asset_pictures.h"
-#include "shell/files/builtin_stages.h"
-#include "shell/files/stage_files.h"
+#include "files/asset_pictures.h"
+#include "files/builtin_stages.h"
+#include "files/stage_files.h"
 #include "support/not_a_file.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "save_fixture.h"
 
-#include "shell/files/title_choice.h"
+#include "files/title_choice.h"
 
 namespace {
 

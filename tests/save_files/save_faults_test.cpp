@@ -18,8 +18,8 @@
 #include <random>
 #include <thread>
 
-#include "shell/files/leftovers.h"
-#include "shell/files/stage_files.h"
+#include "files/leftovers.h"
+#include "files/stage_files.h"
 
 namespace {
 

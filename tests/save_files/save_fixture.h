@@ -14,11 +14,11 @@
 #include <unistd.h>
 
 #include "platform/dialogs.h"
-#include "shell/files/folder_memory.h"
-#include "shell/files/paths.h"
-#include "shell/files/progress.h"
-#include "shell/files/results.h"
-#include "shell/files/settings.h"
+#include "files/folder_memory.h"
+#include "files/paths.h"
+#include "files/progress.h"
+#include "files/results.h"
+#include "files/settings.h"
 
 struct TRecordedMessage {
   std::string Caption;

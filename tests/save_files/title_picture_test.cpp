@@ -1,6 +1,6 @@
 #include "save_fixture.h"
 
-#include "shell/surfaces.h"
+#include "services/surfaces.h"
 
 namespace {
 

@@ -12,13 +12,13 @@
 #include "seq_fixture.h"
 #include "sequences/event_screens.h"
 #include "sequences/key_door.h"
-#include "shell/input.h"
-#include "shell/main_unit.h"
-#include "shell/music.h"
-#include "shell/replay_log.h"
-#include "shell/screens.h"
-#include "shell/surfaces.h"
-#include "stage/model/stage_model.h"
+#include "services/input.h"
+#include "services/main_unit.h"
+#include "services/music.h"
+#include "services/replay_log.h"
+#include "services/screens.h"
+#include "services/surfaces.h"
+#include "model/stage_model.h"
 
 namespace seqtest {
 namespace {

@@ -8,11 +8,11 @@
 #include "seq_fixture.h"
 #include "sequences/event_frame.h"
 #include "sequences/key_door.h"
-#include "shell/program/main_form.h"
-#include "shell/main_unit.h"
-#include "shell/music.h"
-#include "shell/input.h"
-#include "stage/model/stage_model.h"
+#include "program/main_form.h"
+#include "services/main_unit.h"
+#include "services/music.h"
+#include "services/input.h"
+#include "model/stage_model.h"
 
 namespace seqtest {
 namespace {

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "sequences/seq_frame.h"
-#include "shell/main_unit.h"
+#include "services/main_unit.h"
 
 namespace seqtest {
 namespace {

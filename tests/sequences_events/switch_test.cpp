@@ -5,11 +5,11 @@
 #include "platform/keys.h"
 #include "seq_fixture.h"
 #include "sequences/switch_seq.h"
-#include "shell/input.h"
-#include "shell/main_unit.h"
-#include "shell/music.h"
-#include "shell/screens.h"
-#include "stage/model/stage_model.h"
+#include "services/input.h"
+#include "services/main_unit.h"
+#include "services/music.h"
+#include "services/screens.h"
+#include "model/stage_model.h"
 
 namespace seqtest {
 namespace {

@@ -5,9 +5,9 @@
 #include "platform/keys.h"
 #include "seq_fixture.h"
 #include "sequences/warp.h"
-#include "shell/main_unit.h"
-#include "shell/music.h"
-#include "stage/model/stage_model.h"
+#include "services/main_unit.h"
+#include "services/music.h"
+#include "model/stage_model.h"
 
 namespace seqtest {
 namespace {

@@ -1,3 +1,3 @@
-target_link_libraries(${BRIMAX_TEST_TARGET} PRIVATE brimax_shell_program brimax_clear brimax_sequences brimax_render brimax_shell
-  brimax_shell_files brimax_stage brimax_media brimax_platform)
+target_link_libraries(${BRIMAX_TEST_TARGET} PRIVATE brimax_program brimax_clear brimax_sequences brimax_render brimax_services
+  brimax_files brimax_rules brimax_media brimax_platform)
 target_link_libraries(${BRIMAX_TEST_TARGET} PRIVATE brimax_stagebuild_source)

@@ -9,10 +9,10 @@
 
 #include "content/stagebuild/stage_source.h"
 #include "helpers.h"
-#include "shell/files/builtin_stages.h"
-#include "shell/files/integrity.h"
-#include "shell/files/paths.h"
-#include "stage/model/stage_model.h"
+#include "files/builtin_stages.h"
+#include "files/integrity.h"
+#include "files/paths.h"
+#include "model/stage_model.h"
 
 namespace {
 

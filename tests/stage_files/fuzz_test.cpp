@@ -8,9 +8,9 @@
 #include <memory>
 
 #include "helpers.h"
-#include "shell/files/builtin_stages.h"
-#include "shell/files/integrity.h"
-#include "shell/files/stage_files.h"
+#include "files/builtin_stages.h"
+#include "files/integrity.h"
+#include "files/stage_files.h"
 
 namespace {
 

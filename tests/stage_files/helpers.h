@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "platform/dialogs.h"
-#include "stage/model/stage_types.h"
+#include "model/stage_types.h"
 
 // A valid stage: blocks all round, start at (2,12), goal at (17,12).
 inline TFileMap ValidMap() {

@@ -1,7 +1,7 @@
 // The map digests and the scrambling rules of the built-in stages file.
 #include <gtest/gtest.h>
 
-#include "shell/files/integrity.h"
+#include "files/integrity.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <filesystem>
 
 #include "helpers.h"
-#include "shell/files/atomic_write.h"
-#include "shell/files/integrity.h"
-#include "shell/files/stage_files.h"
+#include "files/atomic_write.h"
+#include "files/integrity.h"
+#include "files/stage_files.h"
 
 namespace {
 

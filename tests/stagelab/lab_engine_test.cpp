@@ -9,7 +9,7 @@
 
 #include "content/stagelab/lab_common.h"
 #include "content/stagelab/lab_engine.h"
-#include "stage/model/stage_model.h"
+#include "model/stage_model.h"
 #include "support/run_folder.h"
 
 namespace {

@@ -3,10 +3,10 @@
 #include <string>
 
 #include "platform/clock.h"
-#include "shell/program/main_loop.h"
-#include "shell/main_unit.h"
-#include "stage/setup.h"
-#include "stage/model/stage_model.h"
+#include "program/main_loop.h"
+#include "services/main_unit.h"
+#include "rules/setup.h"
+#include "model/stage_model.h"
 
 namespace harness {
 

@@ -1,6 +1,6 @@
 #include "support/game_reset.h"
 
-#include "shell/program/game_reset.h"
+#include "program/game_reset.h"
 
 namespace harness {
 

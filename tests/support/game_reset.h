@@ -1,6 +1,6 @@
 #pragma once
 // One reset of the whole game's module state between headless tests: the
-// game's own ResetAllModules (shell/program/game_reset.h).
+// game's own ResetAllModules (program/game_reset.h).
 
 namespace harness {
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "media/sorvel.h"
-#include "stage/model/stage_types.h"
+#include "model/stage_types.h"
 #include "support/session.h"
 
 namespace harness {

@@ -3,9 +3,9 @@
 #include <filesystem>
 #include <string>
 
-#include "shell/files/asset_pictures.h"
-#include "shell/files/paths.h"
-#include "shell/surfaces.h"
+#include "files/asset_pictures.h"
+#include "files/paths.h"
+#include "services/surfaces.h"
 #include "support/run_folder.h"
 
 namespace harness {

@@ -5,8 +5,8 @@
 #include <memory>
 
 #include "platform/window.h"
-#include "shell/files/save_io.h"
-#include "shell/program/main_form.h"
+#include "files/save_io.h"
+#include "program/main_form.h"
 
 namespace harness {
 

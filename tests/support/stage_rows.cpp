@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "content/stagebuild/stage_source.h"
-#include "stage/model/stage_model.h"
+#include "model/stage_model.h"
 
 namespace harness {
 

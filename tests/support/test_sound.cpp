@@ -5,7 +5,7 @@
 
 #include "media/component_load.h"
 #include "media/sorvel.h"
-#include "shell/music.h"
+#include "services/music.h"
 #include "support/media_fixtures.h"
 
 namespace harness {

@@ -17,14 +17,14 @@
 #include <string>
 #include <vector>
 
-#include "shell/files/builtin_stages.h"
-#include "shell/files/folder_memory.h"
-#include "shell/files/integrity.h"
-#include "shell/files/paths.h"
-#include "shell/files/progress.h"
-#include "shell/files/results.h"
-#include "shell/files/settings.h"
-#include "shell/files/stage_files.h"
+#include "files/builtin_stages.h"
+#include "files/folder_memory.h"
+#include "files/integrity.h"
+#include "files/paths.h"
+#include "files/progress.h"
+#include "files/results.h"
+#include "files/settings.h"
+#include "files/stage_files.h"
 
 namespace fs = std::filesystem;
 

@@ -1,0 +1,22 @@
+// The save operations in the form the game's screens call them: the play
+// mode and the stage number come from the game's own state.
+#include "services/frame.h"
+#include "services/main_unit.h"
+#include "files/progress.h"
+#include "files/results.h"
+#include "files/title_choice.h"
+#include "model/stage_model.h"
+
+void UnlockAchievement(std::uint8_t no) { UnlockAchievement(no, MainUnit.PlayMode); }
+
+void SaveStageCleared() { SaveStageCleared(Stage.StageNo, MainUnit.PlayMode); }
+
+void OpenExtraArea() { OpenExtraArea(MainUnit.PlayMode); }
+
+void CheckAreaAchievements() { CheckAreaAchievements(MainUnit.PlayMode); }
+
+void ChooseTitlePictureAtStartup() {
+  SeedRandom();
+  // Trunc(NextRandom * 100), computed in extended precision.
+  ChooseTitlePicture(static_cast<int>(static_cast<long double>(NextRandom()) * 100.0L));
+}

@@ -1,0 +1,3 @@
+#include "services/main_unit.h"
+
+TMainUnitState MainUnit;

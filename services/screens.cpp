@@ -1,0 +1,3 @@
+#include "services/screens.h"
+
+TScreenHooks Screens;

@@ -1,3 +1,0 @@
-#include "shell/main_unit.h"
-
-TMainUnitState MainUnit;

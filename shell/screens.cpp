@@ -1,3 +1,0 @@
-#include "shell/screens.h"
-
-TScreenHooks Screens;

@@ -1,3 +1,0 @@
-# The play rules work on the stage model and call the game's services
-# (input, sounds, the frame clock, the screen table).
-target_link_libraries(${BRIMAX_TARGET} PUBLIC brimax_shell brimax_shell_files brimax_stage_model brimax_platform)
