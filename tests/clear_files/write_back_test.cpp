@@ -274,11 +274,7 @@ TEST_F(WriteBackTest, ANodeWhereTheFileWasIsNeverReplaced) {
   for (harness::NotAFile kind : {harness::NotAFile::Fifo, harness::NotAFile::LinkToFifo, harness::NotAFile::Device}) {
     SCOPED_TRACE(harness::NotAFileName(kind));
     const std::string path = Load("node.tvm", bytes);
-    std::string why;
-    if (!harness::MakeNotAFile(kind, path, why)) {
-      EXPECT_EQ(kind, harness::NotAFile::Device) << why;
-      continue;
-    }
+    if (!harness::MakeNotAFileOrSkip(kind, path)) continue;
     Dialogs().ClearSeen();
     Dialogs().Answer(MsgResult::Yes, kStageFileChangedText).Answer(MsgResult::Ok, kStageFileWriteFailedText);
     EXPECT_TRUE(harness::RunWithin([] { WriteBackStageFile(); }, 3000ms, {path, path + ".fifo"}));

@@ -377,11 +377,7 @@ TEST_F(ConverterTest, NodesAreRefusedWithTheirMessages) {
   for (const Row& row : rows) {
     for (harness::NotAFile kind : harness::kAllNotAFiles) {
       SCOPED_TRACE(std::string(row.name) + " on a " + harness::NotAFileName(kind));
-      std::string why;
-      if (!harness::MakeNotAFile(kind, row.path, why)) {
-        EXPECT_EQ(kind, harness::NotAFile::Device) << why;
-        continue;
-      }
+      if (!harness::MakeNotAFileOrSkip(kind, row.path)) continue;
       dialogs.ClearSeen();
       if (std::string(row.name) == "stage file") dialogs.AnswerSave(row.path);
       const auto& expected = kind == harness::NotAFile::Folder ? row.folderMessages : row.messages;

@@ -131,6 +131,19 @@ int AfterUncovering(const XDesktop& desk, const XRect& game, const XImageRgb& be
   return diff;
 }
 
+// Waits until the window's picture stands still (outside `skip`): the same
+// picture captured twice in a row, which `still` then holds.
+bool StandsStill(const XDesktop& desk, const XRect& area, const std::optional<XRect>& skip, XImageRgb& still) {
+  return harness::WaitUntil(
+      [&] {
+        const XImageRgb now = desk.Capture(area);
+        const bool same = Differences(now, still, skip) == 0;
+        still = now;
+        return same;
+      },
+      5);
+}
+
 class ModalPaint : public testing::TestWithParam<Desktop> {};
 
 // The close question: the frame stays behind the box, and comes back when
@@ -153,14 +166,7 @@ TEST_P(ModalPaint, CloseQuestionKeepsTheFrame) {
   ASSERT_TRUE(harness::WaitUntil([&] { return (skip = AreaOver(desk, *box, area)).has_value(); }, 5));
   // The game stands still behind its box: one picture, seen twice alike.
   XImageRgb before;
-  ASSERT_TRUE(harness::WaitUntil(
-      [&] {
-        const XImageRgb now = desk.Capture(area);
-        const bool same = Differences(now, before, skip) == 0;
-        before = now;
-        return same;
-      },
-      5));
+  ASSERT_TRUE(StandsStill(desk, area, skip, before));
   EXPECT_GT(NonBlack(before, skip), 640 * 200) << Name(setup) << ": the window is black behind the box";
 
   ASSERT_TRUE(CoverAndUncover(desk, area)) << "the cover did not show";
@@ -226,14 +232,7 @@ TEST_P(ModalPaint, SaveDialogKeepsTheFrameAndHandsTheKeyboardBack) {
   std::optional<XRect> skip;
   ASSERT_TRUE(harness::WaitUntil([&] { return (skip = AreaOver(desk, *dialog, area)).has_value(); }, 5));
   XImageRgb shown;
-  ASSERT_TRUE(harness::WaitUntil(
-      [&] {
-        const XImageRgb now = desk.Capture(area);
-        const bool same = Differences(now, shown, skip) == 0;
-        shown = now;
-        return same;
-      },
-      5));
+  ASSERT_TRUE(StandsStill(desk, area, skip, shown));
   const int outside = area.w * area.h - skip->w * skip->h;
   EXPECT_GT(NonBlack(shown, skip), outside / 2) << Name(setup) << ": the window is black behind the dialog";
   // The pause menu's last frame, but for its blinking cursor.

@@ -92,11 +92,7 @@ TEST_F(EditorMusicTest, ANodeInPlaceOfTheTrackIsAReadFailure) {
   const std::string track = folder.At("brimaxogg/hushigina.ogg");
   for (harness::NotAFile kind : harness::kAllNotAFiles) {
     SCOPED_TRACE(harness::NotAFileName(kind));
-    std::string why;
-    if (!harness::MakeNotAFile(kind, track, why)) {
-      EXPECT_EQ(kind, harness::NotAFile::Device) << why;
-      continue;
-    }
+    if (!harness::MakeNotAFileOrSkip(kind, track)) continue;
     harness::ScriptedDialogs dialogs;
     dialogs.Answer(plat::MsgResult::Ok, kind == harness::NotAFile::Folder
                                             ? "指定のoggファイルがbrimaxoggフォルダ内に存在しません。"

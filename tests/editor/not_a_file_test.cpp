@@ -59,11 +59,7 @@ TEST_F(EditorNotAFileTest, EveryFileOfTheEditorRefusesANode) {
     for (NotAFile kind : harness::kAllNotAFiles) {
       SCOPED_TRACE(std::string(c.name) + " on a " + harness::NotAFileName(kind));
       const std::string path = folder.At(c.file);
-      std::string why;
-      if (!harness::MakeNotAFile(kind, path, why)) {
-        EXPECT_EQ(kind, NotAFile::Device) << why;
-        continue;
-      }
+      if (!harness::MakeNotAFileOrSkip(kind, path)) continue;
       harness::ScriptedDialogs dialogs;
       if (c.saveDialog) dialogs.AnswerSave(path);
       const auto& expected = kind == NotAFile::Folder ? c.folderMessages : c.messages;

@@ -147,11 +147,7 @@ TEST_F(DecoderCheck, ALibraryForAnotherMachineOrOfAnotherKindIsRefused) {
 TEST_F(DecoderCheck, ANodeInPlaceOfTheLibraryIsRefusedAtOnce) {
   for (harness::NotAFile kind : harness::kAllNotAFiles) {
     SCOPED_TRACE(harness::NotAFileName(kind));
-    std::string why;
-    if (!harness::MakeNotAFile(kind, LibPath(), why)) {
-      EXPECT_EQ(kind, harness::NotAFile::Device) << why;
-      continue;
-    }
+    if (!harness::MakeNotAFileOrSkip(kind, LibPath())) continue;
     SharedObjectCheck check = SharedObjectCheck::Ok;
     EXPECT_TRUE(harness::RunWithin(
         [&] {
@@ -189,8 +185,7 @@ TEST_F(DecoderCheck, StartUpShowsTheLoadFailureMessage) {
   for (harness::NotAFile kind : {harness::NotAFile::Fifo, harness::NotAFile::LinkToFifo, harness::NotAFile::Device,
                                  harness::NotAFile::Folder}) {
     SCOPED_TRACE(harness::NotAFileName(kind));
-    std::string why;
-    if (!harness::MakeNotAFile(kind, LibPath(), why)) continue;
+    if (!harness::MakeNotAFileOrSkip(kind, LibPath())) continue;
     dialogs.Answer(plat::MsgResult::Ok, kind == harness::NotAFile::Folder
                                             ? "zudovizi.soがbrimaxoggフォルダ内に存在しません。"
                                             : "zudovizi.soの読込に失敗しました。");

@@ -110,11 +110,7 @@ TEST_F(MusicOps, ANodeInPlaceOfATrackIsAReadFailure) {
   const std::string track = Run.OggPath("stage01.ogg");
   for (harness::NotAFile kind : harness::kAllNotAFiles) {
     SCOPED_TRACE(harness::NotAFileName(kind));
-    std::string why;
-    if (!harness::MakeNotAFile(kind, track, why)) {
-      EXPECT_EQ(kind, harness::NotAFile::Device) << why;
-      continue;
-    }
+    if (!harness::MakeNotAFileOrSkip(kind, track)) continue;
     ExpectBox(kind == harness::NotAFile::Folder ? "指定のoggファイルがbrimaxoggフォルダ内に存在しません。"
                                                : "ファイルの読み込みに失敗しました。(stage01.ogg)");
     EXPECT_TRUE(harness::RunWithin([] { PlayMusic("stage01.mid"); }, 3000ms, {track, track + ".fifo"}));

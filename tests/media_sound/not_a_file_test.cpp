@@ -24,11 +24,7 @@ class SoundNotAFileTest : public SoundTest {
   void ForEveryNode(const std::string& path, const std::function<bool()>& step) {
     for (NotAFile kind : harness::kAllNotAFiles) {
       SCOPED_TRACE(harness::NotAFileName(kind));
-      std::string why;
-      if (!harness::MakeNotAFile(kind, path, why)) {
-        EXPECT_EQ(kind, NotAFile::Device) << why;
-        continue;
-      }
+      if (!harness::MakeNotAFileOrSkip(kind, path)) continue;
       bool refused = false;
       EXPECT_TRUE(harness::RunWithin([&] { refused = step(); }, 3000ms, {path, path + ".fifo"}));
       EXPECT_TRUE(refused);

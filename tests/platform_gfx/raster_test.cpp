@@ -7,6 +7,7 @@
 
 #include "pixels.h"
 #include "platform/cpu.h"
+#include "support/pixel_paths.h"
 
 using plat::Bitmap;
 using plat::Colour;
@@ -215,12 +216,8 @@ TEST(Raster, MaskedStretchEqualsMaskAndThenPicture) {
 // it): both draw what the pixel model draws, on rows long enough for whole
 // blocks of eight pixels and with every length of tail, at every offset.
 TEST(Raster, PlainAndAvx2RowLoopsDrawTheSamePixels) {
-  struct Restore {
-    plat::TCpuState saved = plat::Cpu;
-    ~Restore() { plat::Cpu = saved; }
-  } restore;
-  std::vector<bool> paths = {false};
-  if (plat::CpuHasAvx2()) paths.push_back(true);
+  const harness::PixelPaths pixelPaths;
+  const std::vector<bool>& paths = pixelPaths.Avx2;
   const Bitmap sheet = gfxtest::Numbered(90, 8, 0x0F0F0F);
   std::vector<std::vector<Colour>> drawn(paths.size());
   for (std::size_t p = 0; p < paths.size(); ++p) {

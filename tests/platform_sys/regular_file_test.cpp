@@ -51,11 +51,7 @@ TEST(RegularFile, ANodeFailsAtOnceAndStaysAsItWas) {
   const std::string path = dir.At("node");
   for (harness::NotAFile kind : harness::kAllNotAFiles) {
     SCOPED_TRACE(harness::NotAFileName(kind));
-    std::string why;
-    if (!harness::MakeNotAFile(kind, path, why)) {
-      EXPECT_EQ(kind, harness::NotAFile::Device) << why;
-      continue;
-    }
+    if (!harness::MakeNotAFileOrSkip(kind, path)) continue;
     FileReadResult read = FileReadResult::Read;
     bool whole = true, appended = true;
     plat::FileOpenResult opened = plat::FileOpenResult::Opened;

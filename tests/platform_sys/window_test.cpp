@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/cpu.h"
+#include "support/pixel_paths.h"
 #include "platform/keys.h"
 #include "platform/window.h"
 #include "support/session.h"
@@ -148,12 +149,8 @@ TEST(WindowRows, PlainAndAvx2RowCopiesShowTheSamePixels) {
   // every frame exactly, whatever the width's tail past the last block of
   // eight pixels and wherever in a row a change lies.
   setenv("SDL_VIDEODRIVER", "dummy", 1);
-  struct Restore {
-    plat::TCpuState saved = plat::Cpu;
-    ~Restore() { plat::Cpu = saved; }
-  } restore;
-  std::vector<bool> paths = {false};
-  if (plat::CpuHasAvx2()) paths.push_back(true);
+  const harness::PixelPaths pixelPaths;
+  const std::vector<bool>& paths = pixelPaths.Avx2;
   for (const bool avx2 : paths) {
     plat::Cpu.avx2 = avx2;
     for (const int width : {1, 7, 8, 9, 23, 640}) {

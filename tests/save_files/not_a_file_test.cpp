@@ -39,12 +39,7 @@ class NotAFileTest : public SaveFilesTest {
       for (NotAFile kind : harness::kAllNotAFiles) {
         SCOPED_TRACE(std::string(c.name) + " on a " + harness::NotAFileName(kind));
         const std::string path = (Root / c.file).string();
-        std::string why;
-        if (!harness::MakeNotAFile(kind, path, why)) {
-          // Only the device node depends on the machine.
-          EXPECT_EQ(kind, NotAFile::Device) << why;
-          continue;
-        }
+        if (!harness::MakeNotAFileOrSkip(kind, path)) continue;
         Recorder.Messages.clear();
         bool ok = true;
         const bool inTime =

@@ -1,5 +1,7 @@
 #include "support/not_a_file.h"
 
+#include <gtest/gtest.h>
+
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/prctl.h>
@@ -61,6 +63,13 @@ bool MakeNotAFile(NotAFile kind, const std::string& path, std::string& why) {
       return false;
   }
   why = std::string("cannot make a ") + NotAFileName(kind) + ": " + std::strerror(errno);
+  return false;
+}
+
+bool MakeNotAFileOrSkip(NotAFile kind, const std::string& path) {
+  std::string why;
+  if (MakeNotAFile(kind, path, why)) return true;
+  EXPECT_EQ(kind, NotAFile::Device) << why;
   return false;
 }
 

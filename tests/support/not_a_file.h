@@ -28,6 +28,10 @@ const char* NotAFileName(NotAFile kind);
 // False with `why` set when this machine does not let the test make it (a
 // device node without the right to make one); the caller skips that case.
 bool MakeNotAFile(NotAFile kind, const std::string& path, std::string& why);
+// MakeNotAFile for a table of cases: false when the case is to be skipped,
+// which only a device node may be (any other kind that cannot be made fails
+// the test).
+bool MakeNotAFileOrSkip(NotAFile kind, const std::string& path);
 // `path` is still the `kind` made there (a link still a link to a FIFO, a
 // folder still an empty folder, a device still the same device).
 bool StillNotAFile(NotAFile kind, const std::string& path);
