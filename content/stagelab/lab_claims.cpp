@@ -78,6 +78,18 @@ bool ParseProofs(const std::string& text, std::vector<TProof>& out, std::string&
     p.Idea = Trim(t.substr(0, colon));
     p.Options = Trim(t.substr(colon + 1));
     if (p.Idea.empty()) return fail("no idea named before the options");
+    // A trailing "[states N]": the proof's own state cap.
+    if (!p.Options.empty() && p.Options.back() == ']') {
+      const std::size_t open = p.Options.rfind('[');
+      const std::vector<std::string> w =
+          open == std::string::npos ? std::vector<std::string>{}
+                                    : Words(p.Options.substr(open + 1, p.Options.size() - open - 2));
+      long long states = 0;
+      if (w.size() != 2 || w[0] != "states" || !ParseNumber(w[1], 1, kMaxProofStates, states))
+        return fail("expected \"[states N]\" at the end, N from 1 to " + std::to_string(kMaxProofStates));
+      p.States = states;
+      p.Options = Trim(p.Options.substr(0, open));
+    }
     std::string why;
     if (!ParseRuleOptions(p.Options, p.Rules, why)) return fail(why);
     out.push_back(std::move(p));

@@ -5,7 +5,9 @@
 //   the balloon at 3,11: --forbid 3,11
 // and claims that the search with those options, from the stage's start,
 // finds no way to the goal with every reachable state searched: the idea is
-// needed.
+// needed. A proof whose search is known to need more states than the usual
+// cap ends in "[states N]", its own cap:
+//   the pit is needed: --avoid 13,10 [states 80000]
 //
 // Wrong routes (tests/play/routes/wrong/*.txt): a key script that must not
 // clear. By default it must also end where no clear is reachable any more.
@@ -31,9 +33,13 @@ namespace lab {
 struct TProof {
   int Line = 0;
   std::string Idea;
-  std::string Options;  // as written
+  std::string Options;  // as written, less any "[states N]"
   TSearchRules Rules;
+  long long States = 0;  // its own state cap, or 0: the usual one
 };
+
+// The largest cap a proof may name for itself.
+constexpr long long kMaxProofStates = 1000000;
 
 // The proofs of a file's text; false with a message naming the line.
 bool ParseProofs(const std::string& text, std::vector<TProof>& out, std::string& error);

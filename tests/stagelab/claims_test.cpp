@@ -27,7 +27,8 @@ namespace fs = std::filesystem;
 // A search that needs more states than this is undecided, and fails. A
 // proof should run dry well within its cap (at about a thousand states a
 // second in the checked build): one that needs more wants a tighter
-// formulation (--avoid a cell rather than --forbid an object).
+// formulation (--avoid a cell rather than --forbid an object). The few that
+// cannot have one name their own cap ("[states N]") and run apart.
 constexpr long long kStateCap = 300000;
 constexpr long long kProofStateCap = 50000;
 constexpr long long kWrongEndStateCap = 150000;
@@ -238,6 +239,13 @@ TEST(ClaimFiles, ProofLinesAndExpectLinesReadOrAreRefusedWithTheirLine) {
       {"x: --avoid-code 2x\n", true, false, "2x"},
       {"x: --forbid 1,1 --nodes 5\n", true, false, "--nodes"},
       {"x: --forbid\n", true, false, "needs a value"},
+      {"x: --avoid 2,3 [states 80000]\n", true, true, ""},
+      {"x: --avoid 2,3 [states]\n", true, false, "[states N]"},
+      {"x: --avoid 2,3 [states 0]\n", true, false, "[states N]"},
+      {"x: --avoid 2,3 [states 9x]\n", true, false, "[states N]"},
+      {"x: --avoid 2,3 [nodes 80000]\n", true, false, "[states N]"},
+      {"x: --avoid 2,3 states 80000]\n", true, false, "[states N]"},
+      {"x: --avoid 2,3 [states 80000] --forbid 1,1\n", true, false, "line 1"},
       {"stage 3\nR 4\nexpect player 3,11\nexpect cell 4,5 code 19\nexpect object 1,2 at 3,4\n", false, true, ""},
       {"stage 3\nR 4\nexpect player 3\n", false, false, "line 3"},
       {"stage 3\nR 4\nexpect cell 4,5 code 40\n", false, false, "line 3"},
@@ -272,6 +280,12 @@ TEST(ClaimFiles, ProofLinesAndExpectLinesReadOrAreRefusedWithTheirLine) {
   ASSERT_TRUE(lab::ParseProofs("the balloon and the lift: --forbid 3,11 --forbid 7,12\n", proofs, error));
   EXPECT_EQ(proofs[0].Idea, "the balloon and the lift");
   EXPECT_EQ(lab::FormatRuleOptions(proofs[0].Rules), "--forbid 3,11 --forbid 7,12");
+  EXPECT_EQ(proofs[0].States, 0);
+  // A proof's own cap is read off the end and leaves its options as they are.
+  ASSERT_TRUE(lab::ParseProofs("the pit: --avoid 13,10 --forbid 7,12  [ states  80000 ] \n", proofs, error)) << error;
+  EXPECT_EQ(proofs[0].States, 80000);
+  EXPECT_EQ(proofs[0].Options, "--avoid 13,10 --forbid 7,12");
+  EXPECT_EQ(lab::FormatRuleOptions(proofs[0].Rules), "--forbid 7,12 --avoid 13,10");
 }
 
 // --- Every proofs file --------------------------------------------------
@@ -302,7 +316,9 @@ struct TProofCase {
   lab::TProof Proof;
 };
 
-std::vector<TProofCase> ProofCases() {
+// The proofs that search within the usual cap, or (ownCap) those that name
+// their own: these run apart, in shards of their own.
+std::vector<TProofCase> ProofCases(bool ownCap) {
   std::vector<TProofCase> cases;
   for (const std::string& name : FilesIn("tests/play/proofs")) {
     std::string text, error;
@@ -310,7 +326,8 @@ std::vector<TProofCase> ProofCases() {
     if (!lab::ReadText(harness::SourcePath("tests/play/proofs/" + name), text) ||
         !lab::ParseProofs(text, proofs, error))
       continue;  // counted by the test below
-    for (const lab::TProof& p : proofs) cases.push_back({name, SlotOfName(name), p});
+    for (const lab::TProof& p : proofs)
+      if ((p.States != 0) == ownCap) cases.push_back({name, SlotOfName(name), p});
   }
   if (cases.empty()) cases.push_back({});  // keeps the suite instantiated
   return cases;
@@ -340,20 +357,21 @@ TEST_P(ProofTest, NoSolutionWithoutTheIdea) {
   ASSERT_GE(c.Slot, 0);
   TStagePlay play(c.Slot);
   ASSERT_TRUE(play.Started) << play.Error;
-  const lab::TSearchResult r = lab::Search(c.Proof.Rules, Limits(kProofStateCap));
+  const lab::TSearchResult r = lab::Search(c.Proof.Rules, Limits(c.Proof.States ? c.Proof.States : kProofStateCap));
   EXPECT_EQ(r.Outcome, lab::TOutcome::NoSolution)
       << c.File << " line " << c.Proof.Line << ", " << c.Proof.Idea << " (" << c.Proof.Options
       << "): " << Describe(r);
 }
 
-INSTANTIATE_TEST_SUITE_P(Proofs, ProofTest, ::testing::ValuesIn(ProofCases()),
-                         [](const ::testing::TestParamInfo<TProofCase>& info) {
-                           if (info.param.File.empty()) return std::string("None");
-                           char name[32];
-                           std::snprintf(name, sizeof name, "Slot%02d_Line%d", info.param.Slot,
-                                         info.param.Proof.Line);
-                           return std::string(name);
-                         });
+std::string ProofName(const ::testing::TestParamInfo<TProofCase>& info) {
+  if (info.param.File.empty()) return "None";
+  char name[32];
+  std::snprintf(name, sizeof name, "Slot%02d_Line%d", info.param.Slot, info.param.Proof.Line);
+  return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Proofs, ProofTest, ::testing::ValuesIn(ProofCases(false)), ProofName);
+INSTANTIATE_TEST_SUITE_P(LongProofs, ProofTest, ::testing::ValuesIn(ProofCases(true)), ProofName);
 
 // --- Every wrong route's end -----------------------------------------------
 
