@@ -1,5 +1,6 @@
 #include "platform/clock.h"
 
+#include <poll.h>
 #include <sys/prctl.h>
 
 #include <cerrno>
@@ -113,9 +114,48 @@ std::uint32_t BeginFrame() {
 
 void SetFrameHook(std::function<void()> hook) { Clock.FrameHook = std::move(hook); }
 
+namespace {
+
+// Sleeps on `fd` until it has something to read (true) or TimeMs reaches
+// `deadline` (false), to the microsecond like SleepUntilMs.
+bool ReadableBefore(int fd, std::uint32_t deadline) {
+  thread_local const bool slackCut = prctl(PR_SET_TIMERSLACK, 1000UL, 0, 0, 0) == 0;
+  (void)slackCut;
+  for (;;) {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    const std::uint64_t nowMs = static_cast<std::uint64_t>(now.tv_sec) * 1000u +
+                                static_cast<std::uint64_t>(now.tv_nsec) / 1000000u;
+    const std::int32_t ahead = static_cast<std::int32_t>(deadline - static_cast<std::uint32_t>(nowMs));
+    if (ahead <= 0) return false;
+    const std::int64_t left = static_cast<std::int64_t>(ahead) * 1000000 - now.tv_nsec % 1000000;
+    const timespec timeout{static_cast<time_t>(left / 1000000000), static_cast<long>(left % 1000000000)};
+    pollfd watch{fd, POLLIN, 0};
+    const int r = ppoll(&watch, 1, &timeout, nullptr);
+    if (r > 0) return true;
+    if (r < 0 && errno != EINTR) return false;
+  }
+}
+
+}  // namespace
+
 void WaitServing(int ms, const std::function<void()>& pump) {
   if (ms <= 0) return;
   const std::uint32_t deadline = TimeMs() + static_cast<std::uint32_t>(ms);
+  if (pump && Clock.MessageFd >= 0 && !TestClockActive()) {
+    while (ReadableBefore(Clock.MessageFd, deadline)) {
+      pump();
+      // A connection that stays readable after serving (closed, or
+      // unread by the pump) is not slept on again: plain sleep.
+      pollfd again{Clock.MessageFd, POLLIN, 0};
+      if (poll(&again, 1, 0) > 0) {
+        SleepUntilMs(deadline);
+        break;
+      }
+    }
+    pump();
+    return;
+  }
   // The messages are served just before the end, and the wait then sleeps
   // out what is left: handling them takes its time inside the wait, not
   // after it, and the wait still ends on its millisecond. Two wake-ups a

@@ -25,12 +25,16 @@ void SleepMs(int ms);
 // On the test clock (of the clock's thread) the time jumps to the deadline.
 void SleepUntilMs(std::uint32_t deadline);
 
-// Waits `ms` milliseconds and serves `pump` (when set) on the way: one
-// sleep to `kServeLeadMs` before the end, the messages, then a sleep to the
-// end itself, so the time the messages take falls inside the wait and the
-// wait ends on its millisecond (later only when serving them took longer
-// than the lead). A wait of `kServeLeadMs` or less serves them first. The
-// game's frame wait, and the tools' waits. Nothing for ms <= 0.
+// Waits `ms` milliseconds and serves `pump` (when set) on the way, so that
+// the time the messages take falls inside the wait and the wait ends on its
+// millisecond. With a display connection to watch (`Clock.MessageFd`, set
+// by the game's window on X) the wait sleeps on the connection itself:
+// messages are served as they arrive, and at the end one more quick look
+// takes what the connection had already read (one wake-up a frame at rest).
+// Without one: a sleep to `kServeLeadMs` before the end, the messages, then
+// a sleep to the end (later only when serving them took longer than the
+// lead); a wait of `kServeLeadMs` or less serves them first. The game's
+// frame wait, and the tools' waits. Nothing for ms <= 0.
 constexpr int kServeLeadMs = 2;
 void WaitServing(int ms, const std::function<void()>& pump);
 
@@ -58,6 +62,8 @@ struct TClockState {
   std::uint32_t StepPerRead = 1;
   std::thread::id TestThread;
   std::function<void()> FrameHook;
+  // The display connection the frame wait sleeps on (-1: none).
+  int MessageFd = -1;
 };
 extern TClockState Clock;
 

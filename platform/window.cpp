@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/clock.h"
 #include "platform/cpu.h"
 #include "platform/keys.h"
 
@@ -276,11 +277,29 @@ bool Window::Create(const std::string& caption, int width, int height) {
   SDL_EventState(SDL_DROPFILE, SDL_ENABLE);
   SDL_StopTextInput();
   g_window = this;
+  WatchDisplayConnection(true);
   return true;
 }
 
+// On X the frame wait sleeps on the display connection, so that the
+// window's messages are served as they arrive instead of at a fixed moment.
+void Window::WatchDisplayConnection(bool watch) {
+  Clock.MessageFd = -1;
+#if defined(SDL_VIDEO_DRIVER_X11)
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (watch && window_ && SDL_GetWindowWMInfo(window_, &info) && info.subsystem == SDL_SYSWM_X11)
+    Clock.MessageFd = ConnectionNumber(info.info.x11.display);
+#else
+  (void)watch;
+#endif
+}
+
 void Window::Destroy() {
-  if (g_window == this) g_window = nullptr;
+  if (g_window == this) {
+    g_window = nullptr;
+    WatchDisplayConnection(false);
+  }
   if (texture_) SDL_DestroyTexture(texture_);
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (window_) SDL_DestroyWindow(window_);

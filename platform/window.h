@@ -132,6 +132,9 @@ class Window {
   // Full screen without a window manager: nobody acts on the request, so the
   // window itself is laid over the whole display.
   void CoverDisplayWithoutWindowManager();
+  // Tells the frame wait which display connection to sleep on (none when
+  // not on X or when `watch` is false).
+  void WatchDisplayConnection(bool watch);
   // Back in a window: the border as it should be.
   void RestoreBorder();
   // Moves the client area to (left, top) and makes sure it got there.

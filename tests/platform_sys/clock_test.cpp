@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdint>
@@ -99,6 +101,54 @@ TEST(RealClock, SleepWaitsAndTheClockMovesOn) {
   const std::uint32_t dt = plat::TimeMs() - t0;
   EXPECT_GE(dt, 19u);
   EXPECT_LT(dt, 1000u);
+}
+
+// With a display connection to watch, the wait sleeps on it: a message that
+// arrives in the middle of the wait is served at once, and one more quick
+// look comes at the end; with none arriving, the only serving is that look
+// (one wake-up a frame at rest). The wait ends on its millisecond either way.
+TEST(RealClock, WaitOnTheDisplayConnectionServesMessagesAsTheyArrive) {
+  plat::UseRealClock();
+  int fds[2];
+  ASSERT_EQ(pipe2(fds, O_NONBLOCK), 0);
+  struct Unwatch {
+    int r, w;
+    ~Unwatch() {
+      plat::Clock.MessageFd = -1;
+      close(r);
+      close(w);
+    }
+  } unwatch{fds[0], fds[1]};
+  plat::Clock.MessageFd = fds[0];
+  auto drain = [&] {
+    char buffer[16];
+    while (read(fds[0], buffer, sizeof buffer) > 0) {
+    }
+  };
+  for (const bool message : {false, true}) {
+    SCOPED_TRACE(message ? "a message in the middle" : "no message");
+    const std::uint32_t deadline = plat::TimeMs() + 25;
+    std::vector<std::uint32_t> pumped;
+    std::thread sender;
+    if (message)
+      sender = std::thread([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ASSERT_EQ(write(fds[1], "m", 1), 1);
+      });
+    plat::WaitServing(25, [&] {
+      pumped.push_back(plat::TimeMs());
+      if (message) drain();
+    });
+    const std::uint32_t end = plat::TimeMs();
+    if (sender.joinable()) sender.join();
+    ASSERT_EQ(pumped.size(), message ? 2u : 1u);
+    if (message) {
+      EXPECT_LT(static_cast<std::int32_t>(pumped.front() - deadline), -5) << "not served as it arrived";
+    }
+    EXPECT_GE(static_cast<std::int32_t>(pumped.back() - deadline), 0);
+    EXPECT_GE(static_cast<std::int32_t>(end - deadline), 0);
+    EXPECT_LE(static_cast<std::int32_t>(end - deadline), 5) << "(a loaded machine)";
+  }
 }
 
 }  // namespace
