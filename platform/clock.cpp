@@ -142,6 +142,11 @@ bool ReadableBefore(int fd, std::uint32_t deadline) {
 void WaitServing(int ms, const std::function<void()>& pump) {
   if (ms <= 0) return;
   const std::uint32_t deadline = TimeMs() + static_cast<std::uint32_t>(ms);
+  if (Clock.MessageFd == kNoDisplay && !TestClockActive()) {
+    SleepUntilMs(deadline);
+    if (pump) pump();
+    return;
+  }
   if (pump && Clock.MessageFd >= 0 && !TestClockActive()) {
     while (ReadableBefore(Clock.MessageFd, deadline)) {
       pump();

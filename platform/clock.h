@@ -33,9 +33,12 @@ void SleepUntilMs(std::uint32_t deadline);
 // takes what the connection had already read (one wake-up a frame at rest).
 // Without one: a sleep to `kServeLeadMs` before the end, the messages, then
 // a sleep to the end (later only when serving them took longer than the
-// lead); a wait of `kServeLeadMs` or less serves them first. The game's
+// lead); a wait of `kServeLeadMs` or less serves them first. A window on
+// no display (SDL's dummy and offscreen drivers) has no messages to serve
+// early: one sleep to the end, then the pump. The game's
 // frame wait, and the tools' waits. Nothing for ms <= 0.
 constexpr int kServeLeadMs = 2;
+constexpr int kNoDisplay = -2;
 void WaitServing(int ms, const std::function<void()>& pump);
 
 // The test clock. `stepPerRead` is added after every TimeMs read, so a loop
@@ -62,7 +65,8 @@ struct TClockState {
   std::uint32_t StepPerRead = 1;
   std::thread::id TestThread;
   std::function<void()> FrameHook;
-  // The display connection the frame wait sleeps on (-1: none).
+  // The display connection the frame wait sleeps on (-1: none known;
+  // kNoDisplay: a window on no display at all, with nothing to serve early).
   int MessageFd = -1;
 };
 extern TClockState Clock;

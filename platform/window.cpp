@@ -285,6 +285,11 @@ bool Window::Create(const std::string& caption, int width, int height) {
 // window's messages are served as they arrive instead of at a fixed moment.
 void Window::WatchDisplayConnection(bool watch) {
   Clock.MessageFd = -1;
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (watch && driver && (std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0)) {
+    Clock.MessageFd = kNoDisplay;
+    return;
+  }
 #if defined(SDL_VIDEO_DRIVER_X11)
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
