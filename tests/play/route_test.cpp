@@ -153,13 +153,7 @@ TEST(StageRouteFiles, EverySlotHasARoute) {
 // where each ends: no clear may be reachable there, or the route names the
 // recoverable state it shows in its "expect" lines.)
 std::vector<std::string> WrongRoutes() {
-  std::vector<std::string> names;
-  const fs::path dir = harness::SourcePath("tests/play/routes/wrong");
-  std::error_code ec;
-  if (fs::is_directory(dir, ec))
-    for (const auto& e : fs::directory_iterator(dir, ec))
-      if (e.path().extension() == ".txt") names.push_back(e.path().filename().string());
-  std::sort(names.begin(), names.end());
+  std::vector<std::string> names = harness::TextFilesIn("tests/play/routes/wrong");
   if (names.empty()) names.push_back("");  // keeps the suite instantiated
   return names;
 }
@@ -187,13 +181,7 @@ TEST_P(WrongRouteTest, NeverClears) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Wrong, WrongRouteTest, ::testing::ValuesIn(WrongRoutes()),
-                         [](const ::testing::TestParamInfo<std::string>& info) {
-                           std::string name;
-                           for (char c : info.param)
-                             if (c == '.') break;
-                             else name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-                           return name.empty() ? std::string("None") : name;
-                         });
+                         [](const ::testing::TestParamInfo<std::string>& info) { return harness::FileCaseName(info.param); });
 
 // A play that never reaches the goal stays in play: nothing is saved and
 // the stage stays current however long it runs.

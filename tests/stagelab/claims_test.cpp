@@ -290,17 +290,6 @@ TEST(ClaimFiles, ProofLinesAndExpectLinesReadOrAreRefusedWithTheirLine) {
 
 // --- Every proofs file --------------------------------------------------
 
-std::vector<std::string> FilesIn(const std::string& relDir) {
-  std::vector<std::string> names;
-  std::error_code ec;
-  const fs::path dir = harness::SourcePath(relDir);
-  if (fs::is_directory(dir, ec))
-    for (const auto& e : fs::directory_iterator(dir, ec))
-      if (e.path().extension() == ".txt") names.push_back(e.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 // stageNN.txt or stageNN-...txt: the slot NN, or -1.
 int SlotOfName(const std::string& name) {
   if (name.size() < 9 || name.compare(0, 5, "stage") != 0 || !std::isdigit(static_cast<unsigned char>(name[5])) ||
@@ -320,7 +309,7 @@ struct TProofCase {
 // their own: these run apart, in shards of their own.
 std::vector<TProofCase> ProofCases(bool ownCap) {
   std::vector<TProofCase> cases;
-  for (const std::string& name : FilesIn("tests/play/proofs")) {
+  for (const std::string& name : harness::TextFilesIn("tests/play/proofs")) {
     std::string text, error;
     std::vector<lab::TProof> proofs;
     if (!lab::ReadText(harness::SourcePath("tests/play/proofs/" + name), text) ||
@@ -334,7 +323,7 @@ std::vector<TProofCase> ProofCases(bool ownCap) {
 }
 
 TEST(ProofFiles, EveryFileNamesItsSlotAndReads) {
-  const std::vector<std::string> names = FilesIn("tests/play/proofs");
+  const std::vector<std::string> names = harness::TextFilesIn("tests/play/proofs");
   EXPECT_FALSE(names.empty());
   for (const std::string& name : names) {
     SCOPED_TRACE(name);
@@ -376,7 +365,7 @@ INSTANTIATE_TEST_SUITE_P(LongProofs, ProofTest, ::testing::ValuesIn(ProofCases(t
 // --- Every wrong route's end -----------------------------------------------
 
 std::vector<std::string> WrongRouteNames() {
-  std::vector<std::string> names = FilesIn("tests/play/routes/wrong");
+  std::vector<std::string> names = harness::TextFilesIn("tests/play/routes/wrong");
   if (names.empty()) names.push_back("");
   return names;
 }
@@ -418,12 +407,6 @@ TEST_P(WrongRouteEndTest, EndsWhereNoClearIsReachableOrWhereItSays) {
 }
 
 INSTANTIATE_TEST_SUITE_P(WrongEnds, WrongRouteEndTest, ::testing::ValuesIn(WrongRouteNames()),
-                         [](const ::testing::TestParamInfo<std::string>& info) {
-                           std::string name;
-                           for (char c : info.param)
-                             if (c == '.') break;
-                             else name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-                           return name.empty() ? std::string("None") : name;
-                         });
+                         [](const ::testing::TestParamInfo<std::string>& info) { return harness::FileCaseName(info.param); });
 
 }  // namespace

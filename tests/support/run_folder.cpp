@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -77,5 +79,25 @@ std::string Under(const char* var, const std::string& rel) {
 
 std::string SourcePath(const std::string& rel) { return Under("BRIMAX_SOURCE_DIR", rel); }
 std::string BinaryPath(const std::string& rel) { return Under("BRIMAX_BINARY_DIR", rel); }
+
+std::vector<std::string> TextFilesIn(const std::string& rel) {
+  std::vector<std::string> names;
+  std::error_code ec;
+  const std::filesystem::path dir = SourcePath(rel);
+  if (std::filesystem::is_directory(dir, ec))
+    for (const auto& e : std::filesystem::directory_iterator(dir, ec))
+      if (e.path().extension() == ".txt") names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::string FileCaseName(const std::string& file) {
+  std::string name;
+  for (char c : file) {
+    if (c == '.') break;
+    name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+  }
+  return name.empty() ? std::string("None") : name;
+}
 
 }  // namespace harness

@@ -43,4 +43,11 @@ class RunFolder {
 std::string SourcePath(const std::string& rel = {});
 std::string BinaryPath(const std::string& rel = {});
 
+// The names of the .txt files in a folder of the source tree, sorted (none
+// when the folder is missing): the route, wrong-route and proof files.
+std::vector<std::string> TextFilesIn(const std::string& rel);
+// A parameterised test's name for one such file: its name up to the first
+// dot, other characters than letters and digits as '_' ("None" when empty).
+std::string FileCaseName(const std::string& file);
+
 }  // namespace harness
