@@ -7,6 +7,11 @@
 //   stageshow --review <stages folder> <output folder> [--grid] [--data DIR]
 //     writes stageNN.png for every slot 0-54: the first frame of play with
 //     the stage number, its hint and the source's comment lines below it.
+//   stageshow <stage source> --after ROUTE -o picture.png [--grid] [--data DIR]
+//     plays the route's keys from the stage's start, waits for the player
+//     and every object to come to rest, prints where everything stands and
+//     writes the frame play shows then: a stage played a few moves at a
+//     time, looking at each frame, as a player sees it.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -17,6 +22,7 @@
 
 #include "content/stagelab/lab_common.h"
 #include "content/stagelab/lab_engine.h"
+#include "content/stagelab/lab_search.h"
 #include "frontend/hints.h"
 #include "platform/text.h"
 #include "model/stage_model.h"
@@ -115,6 +121,7 @@ std::vector<std::string> Wrap(const std::string& text, int cells) {
 int Usage() {
   std::fprintf(stderr,
                "usage: stageshow <stage source> [-o picture.png [--grid]] [--data DIR]\n"
+               "       stageshow <stage source> --after ROUTE -o picture.png [--grid] [--data DIR]\n"
                "       stageshow --review <stages folder> <output folder> [--grid] [--data DIR]\n");
   return 2;
 }
@@ -126,6 +133,43 @@ void DrawCoordinates(plat::Bitmap& picture);
 bool FirstFramePicture(const TStageSource& source, plat::Bitmap& picture) {
   lab::InstallStage(source);
   if (!lab::EnterPlay(source.Slot, false)) return false;
+  lab::DrawPlayFrame();
+  picture = lab::BackBuffer();
+  if (Grid) DrawCoordinates(picture);
+  return true;
+}
+
+// The frame after a route's keys and the rest that follows them; `state`
+// gets where everything stands, or what ended the play.
+bool FrameAfterRoute(const TStageSource& source, const std::string& route, plat::Bitmap& picture,
+                     std::string& state) {
+  TDemoScript script;
+  std::string error;
+  if (!ReadDemoScript(route, script, error)) {
+    state = error;
+    return false;
+  }
+  if (script.StageNo != source.Slot) {
+    state = route + " is for stage " + std::to_string(script.StageNo) + ", the source for slot " +
+            std::to_string(source.Slot);
+    return false;
+  }
+  lab::InstallStage(source);
+  if (!lab::EnterPlay(source.Slot, true)) {
+    state = "the stage did not start";
+    return false;
+  }
+  lab::PlayKeys(script.Frames);
+  std::vector<std::uint8_t> rest;
+  if (lab::GoalReached()) {
+    state = "the goal is reached";
+  } else if (!lab::InPlay()) {
+    state = "play ended (the player was lost)";
+  } else {
+    const bool still = lab::WaitForRest(2000, rest);
+    state = (lab::GoalReached() ? std::string("the goal is reached") : lab::DescribeState()) +
+            (still ? "" : " (still moving after 2000 frames)");
+  }
   lab::DrawPlayFrame();
   picture = lab::BackBuffer();
   if (Grid) DrawCoordinates(picture);
@@ -183,11 +227,13 @@ bool ReviewPicture(const std::string& path, int slot, const TStageSource* source
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string source, out, data, reviewIn, reviewOut;
+  std::string source, out, data, reviewIn, reviewOut, after;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     if (a == "-o" && i + 1 < argc) {
       out = argv[++i];
+    } else if (a == "--after" && i + 1 < argc) {
+      after = argv[++i];
     } else if (a == "--grid") {
       Grid = true;
     } else if (a == "--data" && i + 1 < argc) {
@@ -201,7 +247,7 @@ int main(int argc, char** argv) {
       return Usage();
     }
   }
-  if (source.empty() == reviewIn.empty()) return Usage();
+  if (source.empty() == reviewIn.empty() || (!after.empty() && out.empty())) return Usage();
   if (data.empty()) data = lab::DefaultDataFolder(argv[0]);
   std::string error;
 
@@ -221,10 +267,18 @@ int main(int argc, char** argv) {
       return 1;
     }
     plat::Bitmap picture;
-    const bool ok = FirstFramePicture(s, picture) && lab::WritePng(out, picture);
+    std::string state;
+    const bool ok = after.empty() ? FirstFramePicture(s, picture)
+                                  : FrameAfterRoute(s, after, picture, state);
+    if (!state.empty()) std::printf("%s\n", state.c_str());
+    if (ok && !lab::WritePng(out, picture)) {
+      std::fprintf(stderr, "stageshow: cannot write %s\n", out.c_str());
+      lab::StopGame();
+      return 1;
+    }
     lab::StopGame();
     if (!ok) {
-      std::fprintf(stderr, "stageshow: cannot draw or write %s\n", out.c_str());
+      std::fprintf(stderr, "stageshow: cannot draw %s\n", out.c_str());
       return 1;
     }
     std::printf("picture: %s\n", out.c_str());
