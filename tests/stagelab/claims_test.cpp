@@ -90,9 +90,9 @@ std::vector<std::uint8_t> Script(const std::string& text) {
 
 // --- The search from a route's end ---------------------------------------
 //
-// Slot 13: the balloon at 3,11 is the only thing that holds the player in
-// the stopper cell over the gap at 10,12; empty-handed, the ice slides him
-// through it into the gap, for good.
+// Slot 13: the balloon at 14,11, at the end of the ice, is the only thing
+// that holds the player in the stopper cell over the gap at 7,12; slid back
+// empty-handed, the ice takes him through it into the gap, for good.
 
 TEST(SearchFromARoutesEnd, TellsALostPlayFromOneThatCanStillClear) {
   REQUIRE_DATA();
@@ -104,8 +104,8 @@ TEST(SearchFromARoutesEnd, TellsALostPlayFromOneThatCanStillClear) {
   const TCase cases[] = {
       // A few steps and a stop: everything is still possible.
       {"stalled at the balloon", "stage 13\nR 8\n", lab::TOutcome::Solved},
-      // Over the balloon and onto the ice without it: into the gap.
-      {"slid into the gap", "stage 13\nR 8\nZ 2\nR 35\n. 8\nR 60\n", lab::TOutcome::NoSolution},
+      // Down the shaft, slid to the balloon and back without it: into the gap.
+      {"slid into the gap", "stage 13\nR 8\nZ 2\nR 38\nZ 2\nR 114\nL 48\n", lab::TOutcome::NoSolution},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.What);
@@ -141,7 +141,7 @@ TEST(SearchFromARoutesEnd, ALimitReachedFirstIsUndecidedNotNoSolution) {
   EXPECT_EQ(deep.Stopped, "depth limit");
   // With the balloon forbidden the search runs dry well within the cap.
   lab::TSearchRules rules;
-  rules.Forbid.push_back({3, 11});
+  rules.Forbid.push_back({14, 11});
   const lab::TSearchResult proof = lab::Search(rules, Limits());
   EXPECT_EQ(proof.Outcome, lab::TOutcome::NoSolution) << Describe(proof);
   // A rule on a cell without an object cannot run at all.
