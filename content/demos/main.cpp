@@ -45,9 +45,14 @@ class TToolDialogs final : public plat::DialogBackend {
   std::optional<std::string> OpenFile(const plat::FileDialogRequest&) override {
     return std::nullopt;
   }
+  // The game asks again after a save that failed (the player may choose
+  // another place); the tool has only the one place, so a second ask is
+  // cancelled and the game told to quit: the recording fails at once
+  // instead of asking for ever.
   std::optional<std::string> SaveFile(const plat::FileDialogRequest&) override {
-    ++saves;
-    return out_;
+    if (saves++ == 0) return out_;
+    MainUnit.QuitRequested = 1;
+    return std::nullopt;
   }
   int messages = 0;
   int saves = 0;
@@ -88,6 +93,10 @@ int main(int argc, char** argv) {
   }
   const std::string out = fs::absolute(argv[3]).string();
   std::error_code ec;
+  if (!fs::is_directory(fs::path(out).parent_path(), ec)) {
+    std::fprintf(stderr, "demobuild: %s: no such folder\n", fs::path(out).parent_path().c_str());
+    return 1;
+  }
   fs::remove(out, ec);
 
   TTempFolder folder;

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <sys/wait.h>
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -151,6 +153,35 @@ TEST(DemoRecordingTest, RecordingAgainGivesTheSameFiles) {
     EXPECT_FALSE(first.empty());
     EXPECT_EQ(first, second);
   }
+}
+
+// A place the recording cannot be saved fails the build step at once,
+// with nothing left behind: no folder there, or a folder in the file's place
+// (the game's save fails and it asks for another place, which the recorder
+// does not have).
+TEST(DemoRecordingTest, AnUnwritablePlaceFailsAtOnce) {
+  const std::string tool = harness::BinaryPath("demobuild");
+  if (!GameDataBuilt() || !std::filesystem::exists(tool)) GTEST_SKIP() << "the recorder is not built";
+  harness::RunFolder out;
+  std::filesystem::create_directories(out.At("taken/inside"));
+  const struct {
+    const char* what;
+    std::string path;
+  } cases[] = {
+      {"a missing folder", out.At("missing/demo.dat")},
+      {"a folder in the file's place", out.At("taken")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string command = "timeout 60 '" + tool + "' '" + harness::BinaryPath("brimaxdata") + "' '" +
+                                harness::SourcePath("content/demos/demo1.txt") + "' '" + c.path +
+                                "' 2>/dev/null";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);  // not 124: the time limit was not needed
+    EXPECT_FALSE(std::filesystem::is_regular_file(c.path));
+  }
+  EXPECT_TRUE(std::filesystem::exists(out.At("taken/inside")));
 }
 
 }  // namespace
