@@ -277,7 +277,7 @@ TEST_F(KeptFilesTest, ReplayReadsAndWritesAsOnTheDayItWasSaved) {
 // Stage slots redesigned on purpose since the file was kept: the built file
 // may differ from the kept one in these slots only. Add a slot here when its
 // stage is changed on purpose; every other slot must stay byte for byte.
-const std::set<int> kRedesignedSlots = {2, 12, 13, 14, 16, 20, 21, 24, 25, 27, 28, 29, 32, 33, 38, 40, 41, 42, 49, 53};
+const std::set<int> kRedesignedSlots = {2, 12, 13, 14, 16, 20, 21, 24, 25, 27, 28, 29, 32, 33, 34, 38, 40, 41, 42, 49, 53};
 
 TEST(KeptMapData, CellsOfStageZeroDecodeByHand) {
   const std::vector<std::uint8_t> kept = Kept("map.dat");
