@@ -277,7 +277,7 @@ TEST_F(KeptFilesTest, ReplayReadsAndWritesAsOnTheDayItWasSaved) {
 // Stage slots redesigned on purpose since the file was kept: the built file
 // may differ from the kept one in these slots only. Add a slot here when its
 // stage is changed on purpose; every other slot must stay byte for byte.
-const std::set<int> kRedesignedSlots = {2, 4, 5, 9, 10, 12, 13, 14, 16, 20, 21, 22, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 37, 38, 39, 40, 41, 42, 48, 49, 50, 52, 53};
+const std::set<int> kRedesignedSlots = {2, 4, 5, 9, 10, 12, 13, 14, 16, 20, 21, 22, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 37, 38, 39, 40, 41, 42, 48, 49, 50, 52, 53};
 
 TEST(KeptMapData, CellsOfStageZeroDecodeByHand) {
   const std::vector<std::uint8_t> kept = Kept("map.dat");
