@@ -17,6 +17,7 @@
 #undef Status
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -103,11 +104,20 @@ class KeyboardHandOver {
   KeyboardHandOver& operator=(const KeyboardHandOver&) = delete;
 
   // Once `win` is shown: gives it the keyboard unless it has it already.
+  // The wait for the window to come on the screen is short and bounded:
+  // a window the server never shows (or never reports as exposed) must not
+  // hold the box up for ever; it just keeps the keyboard where it was.
   void Take(Fl_Window& win) {
     if (!fl_display) return;
-    win.wait_for_expose();
-    const ::Window own = fl_xid(&win);
-    if (!own || !Viewable(own)) return;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    ::Window own = 0;
+    while (win.shown() && std::chrono::steady_clock::now() < deadline) {
+      own = fl_xid(&win);
+      if (own && Viewable(own)) break;
+      own = 0;
+      Fl::wait(0.02);
+    }
+    if (!own) return;
     ::Window focus = 0;
     int revert = 0;
     XGetInputFocus(fl_display, &focus, &revert);
