@@ -106,4 +106,13 @@ bool WriteText(const std::string& path, const std::string& text) {
   return static_cast<bool>(f);
 }
 
+bool ReadRouteFor(const std::string& path, int slot, TDemoScript& script, std::string& error) {
+  if (!ReadDemoScript(path, script, error)) return false;
+  if (script.StageNo != slot) {
+    error = path + " is for stage " + std::to_string(script.StageNo) + ", the source for slot " + std::to_string(slot);
+    return false;
+  }
+  return true;
+}
+
 }  // namespace lab

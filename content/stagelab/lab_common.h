@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+struct TDemoScript;
+
 namespace lab {
 
 // The rule state of play (the live map, the player, every object's place
@@ -18,6 +20,10 @@ std::string DefaultDataFolder(const char* argv0);
 
 // A route file: "stage N" and one "<keys> <frames>" line per run of keys.
 std::string FormatRoute(int slot, const std::vector<std::uint8_t>& frames);
+
+// Reads a route for the stage of `slot`; false with a message naming the
+// file when it does not read or is for another stage.
+bool ReadRouteFor(const std::string& path, int slot, TDemoScript& script, std::string& error);
 
 bool WriteText(const std::string& path, const std::string& text);
 

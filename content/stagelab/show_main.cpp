@@ -144,16 +144,7 @@ bool FirstFramePicture(const TStageSource& source, plat::Bitmap& picture) {
 bool FrameAfterRoute(const TStageSource& source, const std::string& route, plat::Bitmap& picture,
                      std::string& state) {
   TDemoScript script;
-  std::string error;
-  if (!ReadDemoScript(route, script, error)) {
-    state = error;
-    return false;
-  }
-  if (script.StageNo != source.Slot) {
-    state = route + " is for stage " + std::to_string(script.StageNo) + ", the source for slot " +
-            std::to_string(source.Slot);
-    return false;
-  }
+  if (!lab::ReadRouteFor(route, source.Slot, script, state)) return false;
   lab::InstallStage(source);
   if (!lab::EnterPlay(source.Slot, true)) {
     state = "the stage did not start";

@@ -143,16 +143,9 @@ bool StartOnStage(TOptions& o, const char* argv0, TStageSource& source) {
 // A route for this stage's slot; false with a message.
 bool ReadRoute(const std::string& path, int slot, TDemoScript& script) {
   std::string error;
-  if (!ReadDemoScript(path, script, error)) {
-    std::fprintf(stderr, "stagesolve: %s\n", error.c_str());
-    return false;
-  }
-  if (script.StageNo != slot) {
-    std::fprintf(stderr, "stagesolve: %s is for stage %d, the source for slot %d\n", path.c_str(),
-                 script.StageNo, slot);
-    return false;
-  }
-  return true;
+  if (lab::ReadRouteFor(path, slot, script, error)) return true;
+  std::fprintf(stderr, "stagesolve: %s\n", error.c_str());
+  return false;
 }
 
 // --check: the route through the game as the play test plays it.
