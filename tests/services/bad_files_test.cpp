@@ -1,11 +1,13 @@
 // The whole game against bad files. The real program runs in a process of
 // its own (SDL's dummy drivers; its message boxes go to its error output):
-// a decoder library cut short gives the load-failure message and the
-// ordinary exit, not a bus error; a FIFO in place of the built-in stages or
-// of the replay on the command line is refused with its read-failure
-// message instead of a blank window for ever. And at start-up the game,
-// holding its single-instance lock, removes what saves cut short left in
-// savedata/, while a second copy, refused by the lock, touches nothing.
+// a decoder library cut short or damaged in its code gives the load-failure
+// message and the ordinary exit, not a signal; a FIFO in place of the
+// built-in stages or of the replay on the command line is refused with its
+// read-failure message instead of a blank window for ever. And at start-up
+// the game, holding its single-instance lock and alone in the save folder's
+// lock, removes what saves cut short left in savedata/, while a second copy
+// (refused by the lock, or beside another copy on the same save folder)
+// touches nothing; so do the editor and the converter.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
@@ -29,6 +31,7 @@
 #include "services/screens.h"
 #include "services/main_unit.h"
 #include "shell_fixture.h"
+#include "support/library_code.h"
 #include "support/not_a_file.h"
 #include "support/x_desktop.h"
 
@@ -87,18 +90,48 @@ void ExpectOrdinaryFailedExit(const harness::ProgramRun& run) {
   EXPECT_EQ(WEXITSTATUS(run.Status), 1) << run.Errors;
 }
 
-TEST_F(GameProcessTest, ACutDecoderLibraryEndsTheStartWithItsMessage) {
+// The decoder library cut short, or whole by its headers but damaged in
+// its code (it crashes when the game's start-up calls it, or while it
+// decodes the music, or it never comes back): the game and the editor
+// show the load-failure message and end with status 1, never by a signal.
+TEST_F(GameProcessTest, ADamagedDecoderLibraryEndsTheStartWithItsMessage) {
   OwnFolder("brimaxogg");
   const std::string lib = folder.Path() + "brimaxogg/zudovizi.so";
   std::ifstream in(harness::BinaryPath("brimaxogg/zudovizi.so"), std::ios::binary);
-  const std::string whole{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  for (std::size_t size : {std::size_t{4096}, whole.size() / 2}) {
-    SCOPED_TRACE("cut to " + std::to_string(size));
+  const std::vector<std::uint8_t> whole{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  struct Case {
+    std::string name;
+    std::vector<std::uint8_t> bytes;
+  };
+  const std::vector<Case> cases = {
+      {"cut to 4096 bytes", {whole.begin(), whole.begin() + 4096}},
+      {"cut to half", {whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(whole.size() / 2)}},
+      {"crashes when started", harness::WithCodeAt(whole, "wu_DetectCPU", harness::kTrapCode)},
+      {"crashes while decoding", harness::WithCodeAt(whole, "wu_ov_read", harness::kTrapCode)},
+  };
+  harness::XProgramFolder editor("brimax_edit");
+  fs::remove(editor.Path() + "brimaxogg");
+  fs::create_directory_symlink(folder.Path() + "brimaxogg", editor.Path() + "brimaxogg");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_NE(c.bytes, whole);
     fs::remove(lib);
-    std::ofstream(lib, std::ios::binary).write(whole.data(), static_cast<std::streamsize>(size));
+    std::ofstream(lib, std::ios::binary)
+        .write(reinterpret_cast<const char*>(c.bytes.data()), static_cast<std::streamsize>(c.bytes.size()));
     const harness::ProgramRun run = Run({});
     ExpectOrdinaryFailedExit(run);
     EXPECT_NE(run.Errors.find(Box("zudovizi.soの読込に失敗しました。")), std::string::npos) << run.Errors;
+
+    // The editor, with no display to show its window: its start-up goes as
+    // far as the music.
+    const harness::ProgramRun edit =
+        harness::RunProgram({editor.Program()},
+                            {"XDG_RUNTIME_DIR=" + editor.Path(), "DISPLAY=", "SDL_VIDEODRIVER=dummy",
+                             "SDL_AUDIODRIVER=dummy"},
+                            editor.Path(), 30s);
+    ExpectOrdinaryFailedExit(edit);
+    EXPECT_NE(edit.Errors.find("[ver.Brimaxステージエディタ] zudovizi.soの読込に失敗しました。"), std::string::npos)
+        << edit.Errors;
   }
 }
 
