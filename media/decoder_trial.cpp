@@ -5,23 +5,17 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/resource.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <array>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <thread>
 #include <vector>
-
-#include "media/oggdata.h"
-#include "media/oggzudovizi.h"
 
 extern char** environ;
 
@@ -39,17 +33,6 @@ constexpr int kMusicFd = 5;    // absent when there is no music to decode
 // that putting one in place never overwrites another.
 constexpr int kAboveChildFds = 10;
 
-constexpr char kWorks = 'W';
-constexpr char kEntryMissing = 'M';
-constexpr char kFails = 'F';
-
-// A music file is read whole by the game; a bigger one than this is none.
-constexpr off_t kMaxMusicBytes = 64 << 20;
-// About one second of music, then a quarter after a seek to the middle and
-// another at the start again: the calls the game's stream makes.
-constexpr int kFillBytes = 4096;
-constexpr int kFillsAtStart = 44;
-constexpr int kFillsAfterSeek = 11;
 
 struct FdCloser {
   int fd = -1;
@@ -64,75 +47,17 @@ struct FdCloser {
 
 // --- The trial process -------------------------------------------------------
 
-std::string ReadMusic(int fd) {
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0 || st.st_size > kMaxMusicBytes) return {};
-  std::string bytes(static_cast<std::size_t>(st.st_size), '\0');
-  std::size_t got = 0;
-  while (got < bytes.size()) {
-    const ssize_t n = ::pread(fd, bytes.data() + got, bytes.size() - got, static_cast<off_t>(got));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    got += static_cast<std::size_t>(n);
-  }
-  bytes.resize(got);
-  return bytes;
-}
-
-// What the game does with a track: open it (loop header, comments, stream
-// information, length), play it, seek, and close it.
-void PlayBriefly(const std::string& music) {
-  if (music.empty()) return;
-  TOggData track(65536);
-  try {
-    if (!track.LoadFromStream(music)) return;
-  } catch (const ERangeError&) {
-    // The decoder refuses the file: the game says so and goes on.
-    return;
-  }
-  std::array<std::uint8_t, kFillBytes> block{};
-  track.Play(true);
-  for (int i = 0; i < kFillsAtStart; ++i) track.FillBuffer(block.data(), kFillBytes);
-  if (track.IsSeekable()) {
-    track.SetPosition(track.TotalTime / 2);
-    for (int i = 0; i < kFillsAfterSeek; ++i) track.FillBuffer(block.data(), kFillBytes);
-    track.GetPosition();
-    track.SetPosition(0.0f);
-    for (int i = 0; i < kFillsAfterSeek; ++i) track.FillBuffer(block.data(), kFillBytes);
-  }
-  track.Close();
-}
-
-int RunTrial() {
-  // A crash here is expected of a damaged library: no core file for it.
-  const rlimit noCore{0, 0};
-  ::setrlimit(RLIMIT_CORE, &noCore);
-  char verdict = kFails;
-  try {
-    const std::string music = ReadMusic(kMusicFd);
-    VorbisFileDLL = std::make_unique<TVorbisFileDLL>(true);
-    if (VorbisFileDLL->LoadUntried("/proc/self/fd/" + std::to_string(kLibraryFd))) {
-      PlayBriefly(music);
-      verdict = kWorks;
-    } else {
-      verdict = kEntryMissing;
-    }
-  } catch (const std::exception&) {
-    verdict = kFails;
-  }
-  // Unloaded as the program unloads it at its end: the library's own
-  // clean-up runs in the trial too.
-  FreeVorbisFileDLL();
-  return ::write(kVerdictFd, &verdict, 1) == 1 ? 0 : 1;
-}
-
 // Runs before main() of every program built with this unit; returns at once
 // unless this process was started as a trial.
 __attribute__((constructor)) void RunDecoderTrialIfAsked() {
   const char* asked = std::getenv(kTrialVariable);
   if (asked == nullptr || std::strcmp(asked, "1") != 0) return;
+  // A crash here is expected of a damaged library: no core file for it.
+  const rlimit noCore{0, 0};
+  ::setrlimit(RLIMIT_CORE, &noCore);
+  const char verdict = static_cast<char>(RunDecoderTrial(kLibraryFd, kMusicFd));
   // Ends without the program's exit handlers: nothing of it was started.
-  ::_exit(RunTrial());
+  ::_exit(::write(kVerdictFd, &verdict, 1) == 1 ? 0 : 1);
 }
 
 // --- The program's side --------------------------------------------------------
@@ -259,7 +184,10 @@ TDecoderTrialResult TryDecoderLibrary(int libraryFd, int musicFd) {
   }
   if (!ended) return TDecoderTrialResult::Fails;
   if (statusKnown && !(reaped && WIFEXITED(status) && WEXITSTATUS(status) == 0)) return TDecoderTrialResult::Fails;
-  if (said == std::string(1, kWorks)) return TDecoderTrialResult::Works;
-  if (said == std::string(1, kEntryMissing)) return TDecoderTrialResult::EntryMissing;
-  return TDecoderTrialResult::Fails;
+  if (said.size() != 1) return TDecoderTrialResult::Fails;
+  switch (static_cast<TDecoderTrialResult>(said[0])) {
+    case TDecoderTrialResult::Works: return TDecoderTrialResult::Works;
+    case TDecoderTrialResult::EntryMissing: return TDecoderTrialResult::EntryMissing;
+    default: return TDecoderTrialResult::Fails;
+  }
 }

@@ -24,13 +24,19 @@ struct TDecoderTrialState {
 };
 extern TDecoderTrialState DecoderTrial;
 
-enum class TDecoderTrialResult : std::uint8_t {
-  Works,         // loaded, bound, decoded and unloaded
-  EntryMissing,  // loaded and unloaded, but an entry point is not there
-  Fails,         // crashed, hung, not loadable, or the trial could not run
+// The trial process tells its result in one byte, one of these.
+enum class TDecoderTrialResult : char {
+  Works = 'W',         // loaded, bound, decoded and unloaded
+  EntryMissing = 'M',  // loaded and unloaded, but an entry point is not there
+  Fails = 'F',         // crashed, hung, not loadable, or the trial could not run
 };
 
 // Tries the library open at `libraryFd`, decoding the music file open at
 // `musicFd` (-1: none; a file the decoder refuses is no fault of the
 // library). Neither descriptor is closed or moved.
 TDecoderTrialResult TryDecoderLibrary(int libraryFd, int musicFd);
+
+// The trial process's own work (media/decoder_trial_run.cpp), on the
+// library and the music file open at the descriptors given (the music's
+// may be closed: no music).
+TDecoderTrialResult RunDecoderTrial(int libraryFd, int musicFd);
