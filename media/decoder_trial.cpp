@@ -33,7 +33,6 @@ constexpr int kMusicFd = 5;    // absent when there is no music to decode
 // that putting one in place never overwrites another.
 constexpr int kAboveChildFds = 10;
 
-
 struct FdCloser {
   int fd = -1;
   FdCloser() = default;
