@@ -78,15 +78,6 @@ FileOpenResult RegularFile::Open(const std::string& path) {
   return r;
 }
 
-RegularFile RegularFile::Duplicate() const {
-  RegularFile copy;
-  if (fd_ >= 0) {
-    copy.fd_ = ::fcntl(fd_, F_DUPFD_CLOEXEC, 0);
-    if (copy.fd_ >= 0) copy.size_ = size_;
-  }
-  return copy;
-}
-
 void RegularFile::Close() {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;

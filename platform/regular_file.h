@@ -34,9 +34,6 @@ class RegularFile {
   bool IsOpen() const { return fd_ >= 0; }
   // The open file's descriptor (-1 when none), still owned by the object.
   int Descriptor() const { return fd_; }
-  // The same open file under another descriptor number, in an object of its
-  // own (not open when that fails).
-  RegularFile Duplicate() const;
   // The file's size when it was opened.
   std::uint64_t Size() const { return size_; }
   // Exactly `len` bytes from `offset`; false on an error or an early end.
