@@ -166,8 +166,14 @@ int RunConverterProgram(const std::vector<std::string>& args, const std::string&
                      plat::MsgIcon::Error);
     return 1;
   }
-  // The only converter running: what its cut-short saves left goes.
-  if (lock.Held()) RemoveLeftovers(Paths.SaveFolder, std::array<const char*, 1>{kConverterFolderMemoryName});
+  // Every converter on this save folder holds its save-folder lock for its
+  // run. The only one running, for this user and for every other, removes
+  // what its cut-short saves left.
+  EnsureSaveFolder();
+  plat::SharedInstanceLock saves(ConverterSavesLockName, Paths.SaveFolder);
+  if (lock.Held() && saves.Alone())
+    RemoveLeftovers(Paths.SaveFolder, std::array<const char*, 1>{kConverterFolderMemoryName});
+  saves.Share();
   plat::SetupFltkFonts();
   // The dialogs and the window share one connection to the display.
   const bool display = plat::FltkDisplayAvailable();

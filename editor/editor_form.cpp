@@ -13,6 +13,7 @@
 #include "platform/sjis.h"
 #include "files/leftovers.h"
 #include "files/paths.h"
+#include "files/save_io.h"
 
 // FLTK last: its X11 headers define names such as None.
 #include <FL/Fl.H>
@@ -533,7 +534,8 @@ int RunEditorProgram(const std::vector<std::string>& args) {
   // Any number of editors may run; the one that finds no other removes what
   // cut-short saves of the editor left, before it can save anything itself,
   // and then lets later editors in.
-  plat::SharedInstanceLock editors(EditorLockName);
+  EnsureSaveFolder();
+  plat::SharedInstanceLock editors(EditorLockName, Paths.SaveFolder);
   if (editors.Alone()) RemoveLeftovers(Paths.SaveFolder, EditorSaveNames);
   editors.Share();
   plat::SetupFltkFonts();

@@ -56,7 +56,8 @@ bool StartEditorSound() {
     return false;
   }
   try {
-    if (!LoadVorbisFileDLL(library)) throw ERangeError("zudovizi.so");
+    // Tried on the game's title music.
+    if (!LoadVorbisFileDLL(library, Paths.OggFolder + "brimax.ogg")) throw ERangeError("zudovizi.so");
     EditorMedia.LibraryLoaded = true;
     EditorMedia.OggPlayer = std::make_unique<TOggPlayer>(kEditorMusicBufferSize, 8);
     EditorMedia.OggData = std::make_unique<TOggData>(kEditorMusicBufferSize);

@@ -7,13 +7,12 @@
 
 #include <memory>
 
+#include "files/atomic_write.h"
+
 namespace {
 
-constexpr std::string_view kTempInfix = ".tmp";
 // The temporary file's own letters (as the system's unique-name call makes
 // them): ASCII letters and digits.
-constexpr std::size_t kSuffixLength = 6;
-
 bool IsSuffixChar(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
 }
@@ -21,10 +20,11 @@ bool IsSuffixChar(char c) {
 }  // namespace
 
 bool IsLeftoverOf(std::string_view fileName, std::string_view saveName) {
-  if (fileName.size() != saveName.size() + kTempInfix.size() + kSuffixLength) return false;
+  if (saveName.empty()) return false;
+  if (fileName.size() != saveName.size() + SaveTempInfix.size() + SaveTempSuffixLength) return false;
   if (fileName.substr(0, saveName.size()) != saveName) return false;
-  if (fileName.substr(saveName.size(), kTempInfix.size()) != kTempInfix) return false;
-  for (char c : fileName.substr(saveName.size() + kTempInfix.size())) {
+  if (fileName.substr(saveName.size(), SaveTempInfix.size()) != SaveTempInfix) return false;
+  for (char c : fileName.substr(saveName.size() + SaveTempInfix.size())) {
     if (!IsSuffixChar(c)) return false;
   }
   return true;

@@ -5,6 +5,10 @@
 #include <cstring>
 #include <filesystem>
 
+#include <utility>
+#include <vector>
+
+#include "media/decoder_trial.h"
 #include "platform/shared_object_check.h"
 
 std::unique_ptr<TVorbisFileDLL> VorbisFileDLL;
@@ -50,6 +54,23 @@ int CloseCallback(void* source) {
   // The decoder owned the stream from a successful open on; free it.
   std::unique_ptr<TMemoryStream> owned(static_cast<TMemoryStream*>(source));
   return 0;
+}
+
+// The loader knows a library by the name it was loaded under, and gives a
+// library still loaded back for its name. A library is loaded under its
+// descriptor's name in /proc, so a descriptor whose name a loaded library
+// still bears (kept by another holder, or by the loader itself) stays open
+// here: its number is not given to another file meanwhile.
+std::vector<std::pair<std::string, plat::RegularFile>> NamesInUse;
+
+void LetNameGo(std::string name, plat::RegularFile file) {
+  NamesInUse.emplace_back(std::move(name), std::move(file));
+  std::erase_if(NamesInUse, [](const auto& entry) {
+    void* loaded = dlopen(entry.first.c_str(), RTLD_LAZY | RTLD_NOLOAD);
+    if (loaded == nullptr) return true;
+    dlclose(loaded);
+    return false;
+  });
 }
 
 long TellCallback(void* source) {
@@ -102,7 +123,14 @@ void TVorbisFileDLL::LibraryCloser::operator()(void* handle) const {
 
 TVorbisFileDLL::TVorbisFileDLL(bool autoCpu) : FAutoCpu(autoCpu) {}
 
-TVorbisFileDLL::~TVorbisFileDLL() = default;
+TVorbisFileDLL::~TVorbisFileDLL() { Unload(); }
+
+void TVorbisFileDLL::Unload() {
+  FHandle.reset();
+  if (!FLoaderName.empty()) LetNameGo(std::move(FLoaderName), std::move(FFile));
+  FLoaderName.clear();
+  FFile.Close();
+}
 
 int TVorbisFileDLL::BoundCount() const {
   int n = 0;
@@ -116,24 +144,47 @@ void TVorbisFileDLL::GetProc(int index) {
   if (p == nullptr) throw ERangeError(Format1("関数(%s)の所得に失敗しました", EntryNames[index]));
 }
 
-bool TVorbisFileDLL::LoadDLL(const std::string& path) {
+bool TVorbisFileDLL::LoadDLL(const std::string& path, const std::string& trialMusic) {
   FLoaded = false;
   std::error_code ec;
   std::string absolute = std::filesystem::absolute(path, ec).string();
   if (ec) absolute = path;
   FProcs.fill(nullptr);
-  FHandle.reset();
+  Unload();
+  const std::string cannotLoad = Format1("zudovizi.soが存在しません。\r\n(%s)", absolute);
+  // The file is opened once, and looked at, tried and loaded through that
+  // open file: another file put in its place meanwhile is not what gets
+  // loaded. Only a regular file is opened (a pipe would never answer).
+  plat::RegularFile file;
+  if (file.Open(absolute) != plat::FileOpenResult::Opened) throw ERangeError(cannotLoad);
+  const std::string opened = "/proc/self/fd/" + std::to_string(file.Descriptor());
   // A cut-short or foreign file would be mapped as its headers say and
   // bring the game down on first touch: only a whole library for this
-  // machine is handed to the loader. A path with a '/' is never searched
-  // for: exactly this file is loaded.
-  void* handle = nullptr;
-  if (plat::CheckSharedObject(absolute) == plat::SharedObjectCheck::Ok) {
-    handle = dlopen(absolute.c_str(), RTLD_NOW | RTLD_LOCAL);
+  // machine is handed to the loader, and only one that came through its
+  // trial in a process of its own.
+  if (plat::CheckSharedObject(opened) != plat::SharedObjectCheck::Ok) throw ERangeError(cannotLoad);
+  plat::RegularFile music;
+  if (!trialMusic.empty()) music.Open(trialMusic);
+  if (TryDecoderLibrary(file.Descriptor(), music.Descriptor()) == TDecoderTrialResult::Fails) {
+    throw ERangeError(cannotLoad);
   }
-  if (handle == nullptr) {
-    throw ERangeError(Format1("zudovizi.soが存在しません。\r\n(%s)", absolute));
-  }
+  void* handle = dlopen(opened.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (handle == nullptr) throw ERangeError(cannotLoad);
+  FFile = std::move(file);
+  FLoaderName = opened;
+  return Bind(handle);
+}
+
+bool TVorbisFileDLL::LoadUntried(const std::string& path) {
+  FLoaded = false;
+  FProcs.fill(nullptr);
+  Unload();
+  void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (handle == nullptr) throw ERangeError(Format1("zudovizi.soが存在しません。\r\n(%s)", path));
+  return Bind(handle);
+}
+
+bool TVorbisFileDLL::Bind(void* handle) {
   FHandle.reset(handle);
   try {
     for (int i = 0; i < EntryCount; ++i) GetProc(i);
@@ -187,10 +238,10 @@ double TVorbisFileDLL::OvTimeTotal(OggVorbis_File* vf, int link) {
   return Proc<double (*)(OggVorbis_File*, int)>(kTimeTotal)(vf, link);
 }
 
-bool LoadVorbisFileDLL(const std::string& path) {
+bool LoadVorbisFileDLL(const std::string& path, const std::string& trialMusic) {
   FreeVorbisFileDLL();
   VorbisFileDLL = std::make_unique<TVorbisFileDLL>(true);
-  return VorbisFileDLL->LoadDLL(path);
+  return VorbisFileDLL->LoadDLL(path, trialMusic);
 }
 
 void FreeVorbisFileDLL() { VorbisFileDLL.reset(); }

@@ -9,6 +9,8 @@
 #endif
 #include <vorbis/vorbisfile.h>
 
+#include "platform/regular_file.h"
+
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -44,10 +46,16 @@ class TVorbisFileDLL {
   TVorbisFileDLL& operator=(const TVorbisFileDLL&) = delete;
 
   // Loads the library and binds every entry point. Throws ERangeError when
-  // the library cannot be loaded (also when the file is not a whole shared
-  // object for this machine: it is then never handed to the loader); returns false when an entry point is
-  // missing (the library stays loaded, the entries bound so far stay set).
-  bool LoadDLL(const std::string& path);
+  // the library cannot be loaded: also when the file is not a whole shared
+  // object for this machine (it is then never handed to the loader), and
+  // when it crashes, hangs or fails in its trial (media/decoder_trial.h),
+  // which decodes `trialMusic` when that is given. Returns false when an
+  // entry point is missing (the library stays loaded, the entries bound so
+  // far stay set).
+  bool LoadDLL(const std::string& path, const std::string& trialMusic = {});
+  // Loads the library at `path` as it is, with no look at the file and no
+  // trial, and binds it as LoadDLL does: the trial's own load.
+  bool LoadUntried(const std::string& path);
   // Binds one entry point; throws ERangeError when it is absent.
   void GetProc(int index);
 
@@ -77,10 +85,20 @@ class TVorbisFileDLL {
   struct LibraryCloser {
     void operator()(void* handle) const;
   };
+  // Unloads the library (when one is loaded) and lets its file go.
+  void Unload();
+
   std::unique_ptr<void, LibraryCloser> FHandle;
+  // The library's file, open for as long as the library is loaded from it,
+  // and the name the loader knows it by (its descriptor's entry in /proc).
+  plat::RegularFile FFile;
+  std::string FLoaderName;
   bool FAutoCpu;
   bool FLoaded = false;
   std::array<void*, EntryCount> FProcs{};
+
+  // Binds every entry point of the library just loaded (see LoadDLL).
+  bool Bind(void* handle);
 
   template <typename Fn>
   Fn Proc(int index) const {
@@ -91,7 +109,7 @@ class TVorbisFileDLL {
 // The one decoder library of the program (null before loading).
 extern std::unique_ptr<TVorbisFileDLL> VorbisFileDLL;
 
-// Frees any loaded library, loads the one at path and returns LoadDLL's
-// result. ERangeError from LoadDLL passes through.
-bool LoadVorbisFileDLL(const std::string& path);
+// Frees any loaded library, loads the one at path (tried with `trialMusic`)
+// and returns LoadDLL's result. ERangeError from LoadDLL passes through.
+bool LoadVorbisFileDLL(const std::string& path, const std::string& trialMusic = {});
 void FreeVorbisFileDLL();

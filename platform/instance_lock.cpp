@@ -14,8 +14,14 @@ namespace plat {
 
 namespace {
 
-int OpenLockFile(const std::string& path) {
-  return open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+// A lock file in the user's own runtime folder is the user's alone. One in
+// a folder given (the save folder, which other users may run the programs
+// on) can be opened by them too: a lock is taken on a file open for reading
+// as well, so a file made by another user still serves.
+int OpenLockFile(const std::string& path, bool shared) {
+  const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, shared ? 0644 : 0600);
+  if (fd >= 0 || errno != EACCES || !shared) return fd;
+  return open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
 }
 
 int Flock(int fd, int op) {
@@ -59,7 +65,7 @@ std::string InstanceLockPath(const std::string& name, const std::string& folder)
 
 InstanceLock::InstanceLock(const std::string& name, const std::string& folder)
     : path_(InstanceLockPath(name, folder)) {
-  const int fd = OpenLockFile(path_);
+  const int fd = OpenLockFile(path_, !folder.empty());
   if (fd < 0) {
     error_ = std::strerror(errno);
     return;
@@ -105,7 +111,7 @@ namespace plat {
 
 SharedInstanceLock::SharedInstanceLock(const std::string& name, const std::string& folder)
     : path_(InstanceLockPath(name, folder)) {
-  const int fd = OpenLockFile(path_);
+  const int fd = OpenLockFile(path_, !folder.empty());
   if (fd < 0) return;
   if (Flock(fd, LOCK_EX | LOCK_NB) == 0) {
     alone_ = true;

@@ -1,6 +1,8 @@
 // One running copy per name: a lock held on a file named after the name in
-// $XDG_RUNTIME_DIR (or /tmp). The lock goes with the holder, even when the
-// program dies, because the system drops it with the file handle.
+// $XDG_RUNTIME_DIR (or /tmp), one per user, or in a folder given (the save
+// folder, shared by whoever runs the programs on it). The lock goes with the
+// holder, even when the program dies, because the system drops it with the
+// file handle.
 #pragma once
 
 #include <string>

@@ -32,6 +32,8 @@ class RegularFile {
   FileOpenResult Open(const std::string& path);
   void Close();
   bool IsOpen() const { return fd_ >= 0; }
+  // The open file's descriptor (-1 when none), still owned by the object.
+  int Descriptor() const { return fd_; }
   // The file's size when it was opened.
   std::uint64_t Size() const { return size_; }
   // Exactly `len` bytes from `offset`; false on an error or an early end.

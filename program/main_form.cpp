@@ -56,7 +56,7 @@ bool IsFolder(const std::string& path) {
 // editors' lock, taken here alone for a moment, tells.
 void RemoveSaveLeftovers() {
   RemoveLeftovers(Paths.SaveFolder, GameSaveNames);
-  plat::InstanceLock editors(EditorLockName);
+  plat::InstanceLock editors(EditorLockName, Paths.SaveFolder);
   if (editors.Held()) {
     const std::array<const char*, 1> settings = {SharedSettingsName};
     RemoveLeftovers(Paths.SaveFolder, settings);
@@ -185,7 +185,6 @@ bool FormCreate(const std::vector<std::string>& args, bool runLoop) {
   MainForm.SurfacesCreated = true;
   SetProgramFolder(MainForm.ProgramFolderOverride.empty() ? plat::ProgramFolder()
                                                           : MainForm.ProgramFolderOverride);
-  if (MainForm.HoldsInstanceLock) RemoveSaveLeftovers();
 
   // The window exists from the start, hidden, so that the display component
   // has its owner; it shows once start-up is done.
@@ -215,6 +214,11 @@ bool FormCreate(const std::vector<std::string>& args, bool runLoop) {
     MainForm.SoundComponent->ManualNotify = MainForm.SoundByOwner;
     LoadComponent(*MainForm.SoundComponent);
     EnsureSaveFolder();
+    // From here on this game may save: its save-folder lock is held until
+    // the end. Alone in it and alone as this user's copy, it tidies up first.
+    MainForm.SavesLock = std::make_unique<plat::SharedInstanceLock>(GameSavesLockName, Paths.SaveFolder);
+    if (MainForm.HoldsInstanceLock && MainForm.SavesLock->Alone()) RemoveSaveLeftovers();
+    MainForm.SavesLock->Share();
     if (!StartMusicSystem(*MainForm.SoundComponent)) {
       StartupFailed();
       return false;
@@ -305,6 +309,7 @@ void FormDestroy() {
     MainForm.Form->Destroy();
     MainForm.Form.reset();
   }
+  MainForm.SavesLock.reset();
 }
 
 int RunGameProgram(const std::vector<std::string>& args) {

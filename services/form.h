@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/instance_lock.h"
 #include "platform/window.h"
 
 class TPelnix;
@@ -29,9 +30,12 @@ struct TMainFormState {
   // the sound and looks at the play position itself (long runs on the test
   // clock, where the music must end after as many frames in every build).
   bool SoundByOwner = false;
-  // The program holds the single-instance lock: no other copy can be saving,
-  // so start-up removes what cut-short saves left in the save folder.
+  // The program holds the single-instance lock: no other copy of this user
+  // runs. With the game's save-folder lock held alone as well, no copy at all
+  // can be saving, so start-up removes what cut-short saves left there.
   bool HoldsInstanceLock = false;
+  // The game's save-folder lock (files/leftovers.h), held for the whole run.
+  std::unique_ptr<plat::SharedInstanceLock> SavesLock;
 };
 extern TMainFormState MainForm;
 

@@ -113,7 +113,8 @@ bool StartMusicSystem(TSorvel& component) {
   try {
     // A library that lacks an entry point is as fatal as one that cannot be
     // loaded: nothing may call through an unbound entry.
-    if (!LoadVorbisFileDLL(library)) throw ERangeError("zudovizi.so");
+    // Tried on the title music, the first the game plays.
+    if (!LoadVorbisFileDLL(library, FindMusicFile(Paths.OggFolder, "brimax.ogg"))) throw ERangeError("zudovizi.so");
     Music.OggPlayer = std::make_unique<TOggPlayer>(MusicBufferSize, MusicSlotCount);
     Music.OggData = std::make_unique<TOggData>(MusicBufferSize);
     Music.MusicWave = TSorvelWaveData::CreateBuffer(component, 44100, 16, true, MusicBufferSize, false);

@@ -7,6 +7,7 @@
 #include <FL/Fl_Double_Window.H>
 
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -345,6 +346,26 @@ TEST_F(ConverterTest, ConversionByDialog) {
   EXPECT_EQ(Converter.OpenDialogFileName, "new.rpy");
   // The save dialog started in the program's folder: nothing remembered yet.
   EXPECT_EQ(dialogs.Seen().back().request.initialFolder, Folder(""));
+}
+
+// The folder memory linked into a synced folder that is not mounted: the
+// start-up's write fails with its message (and the read after it with its
+// own), and the link stays; once the folder is there the file is made in
+// it, through the link.
+TEST_F(ConverterTest, FolderMemoryLinkedToAFolderNotThere) {
+  namespace fs = std::filesystem;
+  const std::string away = folder.At("unmounted/rpy_to_tvm.str");
+  fs::create_symlink(away, folder.SavePath("rpy_to_tvm.str"));
+  dialogs.Answer(MsgResult::Ok, "ディレクトリ記憶用ファイルの書込に失敗しました。")
+      .Answer(MsgResult::Ok, "ディレクトリ記憶用ファイルの読込に失敗しました。");
+  EXPECT_EQ(LoadConverterFolderMemory(), TFolderMemoryLoad::ReadFailed);
+  ASSERT_TRUE(fs::is_symlink(folder.SavePath("rpy_to_tvm.str")));
+  EXPECT_EQ(fs::read_symlink(folder.SavePath("rpy_to_tvm.str")).string(), away);
+  EXPECT_EQ(dialogs.Pending(), 0u);
+  fs::create_directory(folder.At("unmounted"));
+  EXPECT_EQ(LoadConverterFolderMemory(), TFolderMemoryLoad::Read);
+  EXPECT_TRUE(fs::is_symlink(folder.SavePath("rpy_to_tvm.str")));
+  EXPECT_TRUE(fs::is_regular_file(away));
 }
 
 // Something that is not a file in place of the replay, the stage file to

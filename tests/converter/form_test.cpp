@@ -18,6 +18,7 @@
 #include "files/integrity.h"
 #include "files/paths.h"
 #include "files/stage_files.h"
+#include "files/atomic_write.h"
 #include "support/run_folder.h"
 #include "support/scripted_dialogs.h"
 #include "support/session.h"
@@ -185,10 +186,10 @@ TEST_F(ConverterFormTest, SecondCopyIsRefused) {
   ASSERT_TRUE(other.Held());
   // The running converter may be saving: what looks like the leftover of a
   // cut-short save is its save in progress, and stays.
-  folder.PutFile("savedata/rpy_to_tvm.str.tmpAbC123", std::string("saving"));
+  folder.PutFile("savedata/rpy_to_tvm.str" + std::string(SaveTempInfix) + "AbC123", std::string("saving"));
   dialogs.Answer(MsgResult::Ok, "二重起動はできません。");
   EXPECT_EQ(RunConverterProgram({}, locks), 1);
-  EXPECT_TRUE(folder.Exists("savedata/rpy_to_tvm.str.tmpAbC123"));
+  EXPECT_TRUE(folder.Exists("savedata/rpy_to_tvm.str" + std::string(SaveTempInfix) + "AbC123"));
   EXPECT_EQ(dialogs.Seen().back().caption, "Tova☆riBrimax<Rpy⇒Tvm>");
   // Nothing was started: no folder memory was made.
   EXPECT_FALSE(folder.Exists("savedata/rpy_to_tvm.str"));

@@ -128,24 +128,25 @@ TEST(ToolsDesktop, EditorsRemoveTheirLeftoversOnlyWhenNoOtherEditorRuns) {
   const std::string save = folder.Path() + "savedata/";
   auto put = [&](const std::string& name) { std::ofstream(save + name) << "left"; };
   auto there = [&](const std::string& name) { return fs::exists(save + name); };
-  for (const char* name : {"brimax_edit.str.tmpAAAAAA", "brimax.cfg.tmpBBBBBB", "rpy_to_tvm.str.tmpCCCCCC",
-                           "brimax.sav.tmpDDDDDD", "brimax_edit.str.tmpEEEEE"})
+  for (const char* name : {"brimax_edit.str.brimax-saving-AAAAAA", "brimax.cfg.brimax-saving-BBBBBB",
+                           "rpy_to_tvm.str.brimax-saving-CCCCCC", "brimax.sav.brimax-saving-DDDDDD",
+                           "brimax_edit.str.brimax-saving-EEEEE"})
     put(name);
   std::vector<std::string> env = desk.Environment();
-  env.push_back("XDG_RUNTIME_DIR=" + folder.Path());  // the editors' own lock folder
+  env.push_back("XDG_RUNTIME_DIR=" + folder.Path());  // a runtime folder of their own
   XProgram first({folder.Program()}, env, folder.Path());
   const auto window = desk.WaitForWindow("ステージエディタ", 20);
   ASSERT_TRUE(window) << "no editor window";
-  EXPECT_FALSE(there("brimax_edit.str.tmpAAAAAA"));
-  for (const char* name : {"brimax.cfg.tmpBBBBBB", "rpy_to_tvm.str.tmpCCCCCC", "brimax.sav.tmpDDDDDD",
-                           "brimax_edit.str.tmpEEEEE"})
+  EXPECT_FALSE(there("brimax_edit.str.brimax-saving-AAAAAA"));
+  for (const char* name : {"brimax.cfg.brimax-saving-BBBBBB", "rpy_to_tvm.str.brimax-saving-CCCCCC",
+                           "brimax.sav.brimax-saving-DDDDDD", "brimax_edit.str.brimax-saving-EEEEE"})
     EXPECT_TRUE(there(name)) << name;
 
-  put("brimax_edit.str.tmpFFFFFF");
+  put("brimax_edit.str.brimax-saving-FFFFFF");
   XProgram second({folder.Program()}, env, folder.Path());
   const auto other = desk.WaitForWindow("ステージエディタ", 20, {*window});
   ASSERT_TRUE(other) << "the second editor did not start";
-  EXPECT_TRUE(there("brimax_edit.str.tmpFFFFFF")) << "a running editor's save was removed";
+  EXPECT_TRUE(there("brimax_edit.str.brimax-saving-FFFFFF")) << "a running editor's save was removed";
   EXPECT_TRUE(first.Running());
 }
 
@@ -155,13 +156,14 @@ TEST(ToolsDesktop, TheConverterRemovesItsOwnLeftovers) {
   ASSERT_TRUE(desk.Ready()) << desk.Error();
   XProgramFolder folder("rpy_to_tvm");
   const std::string save = folder.Path() + "savedata/";
-  for (const char* name : {"rpy_to_tvm.str.tmpAAAAAA", "brimax_edit.str.tmpBBBBBB"}) std::ofstream(save + name) << "left";
+  for (const char* name : {"rpy_to_tvm.str.brimax-saving-AAAAAA", "brimax_edit.str.brimax-saving-BBBBBB"})
+    std::ofstream(save + name) << "left";
   std::vector<std::string> env = desk.Environment();
   env.push_back("XDG_RUNTIME_DIR=" + folder.Path());
   XProgram converter({folder.Program()}, env, folder.Path());
   ASSERT_TRUE(desk.WaitForWindow("RpyToTvm", 20)) << "no converter window";
-  EXPECT_FALSE(fs::exists(save + "rpy_to_tvm.str.tmpAAAAAA"));
-  EXPECT_TRUE(fs::exists(save + "brimax_edit.str.tmpBBBBBB"));
+  EXPECT_FALSE(fs::exists(save + "rpy_to_tvm.str.brimax-saving-AAAAAA"));
+  EXPECT_TRUE(fs::exists(save + "brimax_edit.str.brimax-saving-BBBBBB"));
 }
 
 // SIGTERM ends each program at once, as it ends any program that does not

@@ -378,6 +378,28 @@ TEST_F(EditorFilesTest, FolderMemoryFile) {
   EXPECT_EQ(Editor.OpenFolder.Text, FolderOfPath(path));
 }
 
+// The folder memory linked into a synced folder that is not mounted: the
+// start-up's write fails with its message (and the read after it with
+// its own), and the link stays; once the folder is there the file is made
+// in it, through the link.
+TEST_F(EditorFilesTest, FolderMemoryLinkedToAFolderNotThere) {
+  namespace fs = std::filesystem;
+  const std::string away = folder.At("unmounted/brimax_edit.str");
+  fs::create_symlink(away, EditorFolderMemoryPath());
+  {
+    ScriptedDialogs dialogs;
+    dialogs.Answer(MsgResult::Ok, kMsgFolderWriteFailed).Answer(MsgResult::Ok, kMsgFolderReadFailed);
+    LoadEditorFolderMemoryAtStart();
+  }
+  ASSERT_TRUE(fs::is_symlink(EditorFolderMemoryPath()));
+  EXPECT_EQ(fs::read_symlink(EditorFolderMemoryPath()).string(), away);
+  fs::create_directory(folder.At("unmounted"));
+  ScriptedDialogs quiet;
+  LoadEditorFolderMemoryAtStart();
+  EXPECT_TRUE(fs::is_symlink(EditorFolderMemoryPath()));
+  EXPECT_EQ(fs::file_size(away), 3072u);
+}
+
 TEST_F(EditorFilesTest, StartupFileRules) {
   ScriptedDialogs dialogs;
   const std::string reload = PutStage("reload.tvm", ValidStage());

@@ -12,3 +12,18 @@ add_dependencies(${BRIMAX_TEST_TARGET} zudovizi test_broken_zudovizi)
 target_compile_definitions(${BRIMAX_TEST_TARGET} PRIVATE
   BRIMAX_ZUDOVIZI_PATH="$<TARGET_FILE:zudovizi>"
   BRIMAX_BROKEN_ZUDOVIZI_PATH="$<TARGET_FILE:test_broken_zudovizi>")
+# The working decoder library with one addition: in its trial process it puts
+# another file in its own place (the test of a file swapped after the trial).
+add_library(test_swapping_zudovizi SHARED ${CMAKE_SOURCE_DIR}/content/zudovizi/zudovizi.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/swapping_decoder.c)
+target_link_libraries(test_swapping_zudovizi PRIVATE PkgConfig::VORBIS)
+set_target_properties(test_swapping_zudovizi PROPERTIES PREFIX "" OUTPUT_NAME swapping_zudovizi
+  CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON
+  LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/test_libs)
+add_dependencies(${BRIMAX_TEST_TARGET} test_swapping_zudovizi content_music)
+target_compile_definitions(${BRIMAX_TEST_TARGET} PRIVATE
+  BRIMAX_SWAPPING_ZUDOVIZI_PATH="$<TARGET_FILE:test_swapping_zudovizi>")
+# The table of damaged libraries runs in processes of its own (its cases are
+# forked from the test process), in blocks side by side.
+set(BRIMAX_SHARDED "Seeded/DamagedDecoderTable.*")
+set(BRIMAX_SHARDS 4)

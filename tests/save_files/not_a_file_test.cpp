@@ -7,6 +7,8 @@
 // /dev/null.
 #include "save_fixture.h"
 
+#include "files/atomic_write.h"
+
 #include <functional>
 
 #include "files/asset_pictures.h"
@@ -55,7 +57,7 @@ class NotAFileTest : public SaveFilesTest {
   }
   static int TemporaryFiles(const fs::path& dir) {
     int n = 0;
-    for (const auto& e : fs::directory_iterator(dir)) n += e.path().filename().string().find(".tmp") != std::string::npos;
+    for (const auto& e : fs::directory_iterator(dir)) n += e.path().filename().string().find(SaveTempInfix) != std::string::npos;
     return n;
   }
 };

@@ -7,6 +7,8 @@
 //   file as it was and no temporary file behind, and the game says so.
 #include "save_fixture.h"
 
+#include "files/atomic_write.h"
+
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -97,7 +99,7 @@ class SaveFaultsTest : public SaveFilesTest {
     int n = 0;
     for (const fs::path& dir : {Root, Root / "savedata"})
       for (const auto& e : fs::directory_iterator(dir))
-        n += e.path().filename().string().find(".tmp") != std::string::npos;
+        n += e.path().filename().string().find(SaveTempInfix) != std::string::npos;
     return n;
   }
 };
@@ -153,7 +155,7 @@ TEST_F(SaveFaultsTest, AProcessKilledWhileSavingLeavesEveryFileWhole) {
   saves.push_back(SharedSettingsName);
   RemoveLeftovers((Root / "savedata").string(), saves);
   for (const auto& e : fs::directory_iterator(Root / "savedata"))
-    EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
+    EXPECT_EQ(e.path().filename().string().find(SaveTempInfix), std::string::npos) << e.path();
 }
 
 // A file-size limit makes every write fail (at once, or part-way through):
