@@ -165,14 +165,14 @@ TEST_P(StageRouteTest, RouteClearsOnItsLastFrameAndHandsOverAlsoWithLateReaction
   std::vector<int> moving;
   std::size_t next = 0;
   std::vector<int> before = RunningObjectStates();
-  const TScriptPlay play = PlayScript(route, static_cast<int>(route.Frames.size()) + kHandOverFrames, noKeys,
-                                      [&](const TScriptFeeder& feeder) {
-                                        const std::vector<int> now = RunningObjectStates();
-                                        for (; next < ends.size() && feeder.Fed() >= ends[next]; ++next)
-                                          if (feeder.Fed() != ends[next] || !PlayerAndObjectsAtRest() || now != before)
-                                            moving.push_back(ends[next]);
-                                        before = now;
-                                      });
+  const auto lookAtWaitEnds = [&](const TScriptFeeder& feeder) {
+    const std::vector<int> now = RunningObjectStates();
+    for (; next < ends.size() && feeder.Fed() >= ends[next]; ++next)
+      if (feeder.Fed() != ends[next] || !PlayerAndObjectsAtRest() || now != before) moving.push_back(ends[next]);
+    before = now;
+  };
+  const TScriptPlay play =
+      PlayScript(route, static_cast<int>(route.Frames.size()) + kHandOverFrames, noKeys, lookAtWaitEnds);
 
   ASSERT_TRUE(play.Cleared) << "stuck in state " << int(MainUnit.GameState) << " at ("
                             << Stage.PlayerX << ", " << Stage.PlayerY << ") after "
