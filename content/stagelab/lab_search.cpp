@@ -150,6 +150,7 @@ struct TSearch {
   TSearchRules Rules;
   TSearchLimits Limits;
   std::vector<TForbidden> Forbidden;
+  std::vector<TForbidden> NoLaunch;  // stands never launched from (Start unused)
   std::chrono::steady_clock::time_point Start = std::chrono::steady_clock::now();
   TImage Root, Image, Work;
   std::size_t Words = 0;  // whole 8-byte words of an image
@@ -174,6 +175,9 @@ double Elapsed(const TSearch& s) {
 bool BreaksRule(const TSearch& s) {
   for (const TForbidden& f : s.Forbidden)
     if (ObjectBytes(f.Kind, f.Slot) != f.Start) return true;
+  if (Stage.PlayerAction == paStandLaunch)
+    for (const TForbidden& f : s.NoLaunch)
+      if (Stage.StandKind == (f.Kind == mkJumpStand ? 1 : 2) && Stage.StandIndex == f.Slot) return true;
   const std::pair<int, int> here{RoundToInt(Stage.PlayerX), RoundToInt(Stage.PlayerY)};
   if (!s.Rules.AvoidCodes.empty()) {
     const int code = CellCode(here.first, here.second);
@@ -535,6 +539,14 @@ bool ResolveForbidden(TSearch& s) {
     f.Start = ObjectBytes(f.Kind, f.Slot);
     s.Forbidden.push_back(f);
   }
+  for (const auto& [x, y] : s.Rules.NoLaunch) {
+    TForbidden f;
+    if (!FindObjectAt(x, y, f) || (f.Kind != mkJumpStand && f.Kind != mkOneShotStand)) {
+      s.Failure = "no jump stand or one-shot stand at " + std::to_string(x) + "," + std::to_string(y);
+      return false;
+    }
+    s.NoLaunch.push_back(f);
+  }
   return true;
 }
 
@@ -595,7 +607,7 @@ bool ParseCell(const std::string& text, std::pair<int, int>& cell) {
 bool TakeRuleOption(const std::vector<std::string>& words, std::size_t& at, TSearchRules& rules,
                     std::string& error) {
   const std::string& a = words[at];
-  if (a != "--forbid" && a != "--avoid" && a != "--avoid-code") return false;
+  if (a != "--forbid" && a != "--no-launch" && a != "--avoid" && a != "--avoid-code") return false;
   if (at + 1 >= words.size()) {
     error = a + " needs a value";
     return true;
@@ -611,7 +623,7 @@ bool TakeRuleOption(const std::vector<std::string>& words, std::size_t& at, TSea
   } else if (!ParseCell(v, cell)) {
     error = a + " " + v + ": not a cell X,Y of the map";
   } else {
-    (a == "--forbid" ? rules.Forbid : rules.Avoid).push_back(cell);
+    (a == "--forbid" ? rules.Forbid : a == "--no-launch" ? rules.NoLaunch : rules.Avoid).push_back(cell);
   }
   return true;
 }
@@ -639,6 +651,7 @@ std::string FormatRuleOptions(const TSearchRules& rules) {
     out += word;
   };
   for (const auto& [x, y] : rules.Forbid) add("--forbid " + std::to_string(x) + "," + std::to_string(y));
+  for (const auto& [x, y] : rules.NoLaunch) add("--no-launch " + std::to_string(x) + "," + std::to_string(y));
   for (const auto& [x, y] : rules.Avoid) add("--avoid " + std::to_string(x) + "," + std::to_string(y));
   for (int c : rules.AvoidCodes) add("--avoid-code " + std::to_string(c));
   return out;

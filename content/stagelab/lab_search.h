@@ -29,6 +29,10 @@ struct TSearchRules {
   // Never move or use the object (or lift) that stands at these cells when
   // the search starts.
   std::vector<std::pair<int, int>> Forbid;
+  // The player is never launched by the jump stand or one-shot stand that
+  // stands at these cells when the search starts; it may still be carried
+  // and set down.
+  std::vector<std::pair<int, int>> NoLaunch;
   // The player never enters these cells.
   std::vector<std::pair<int, int>> Avoid;
   // The player is never in a cell of these tile codes.
@@ -67,14 +71,14 @@ bool ParseCell(const std::string& text, std::pair<int, int>& cell);
 // A whole decimal number within [low, high]; false otherwise.
 bool ParseNumber(const std::string& text, long long low, long long high, long long& value);
 
-// One rule option (--forbid X,Y, --avoid X,Y, --avoid-code N) from `words`
+// One rule option (--forbid X,Y, --no-launch X,Y, --avoid X,Y, --avoid-code N) from `words`
 // at `at`: true when words[at] is one (at then moves past its value);
 // `error` is set when it is one but its value is wrong.
 bool TakeRuleOption(const std::vector<std::string>& words, std::size_t& at, TSearchRules& rules,
                     std::string& error);
 // A whole line of rule options; false with a message on anything else.
 bool ParseRuleOptions(const std::string& text, TSearchRules& rules, std::string& error);
-// The rules as options again ("--forbid 3,11 --avoid 5,2").
+// The rules as options again ("--forbid 3,11 --no-launch 6,4 --avoid 5,2").
 std::string FormatRuleOptions(const TSearchRules& rules);
 
 // The player can act: no action running, no lift moving, no selection

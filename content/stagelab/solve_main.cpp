@@ -8,6 +8,9 @@
 //     --depth N        at most N moves
 //     --forbid X,Y     never move or use the object (or lift) that stands at
 //                      column X, row Y where the search starts (repeatable)
+//     --no-launch X,Y  the player is never launched by the jump stand or
+//                      one-shot stand that stands at column X, row Y where the
+//                      search starts; it may still be carried (repeatable)
 //     --avoid X,Y      the player never enters cell X,Y (repeatable)
 //     --avoid-code N   the player never is in a cell of tile code N (e.g. 21,
 //                      no warp at all) (repeatable)
@@ -58,7 +61,8 @@ struct TOptions {
 int Usage() {
   std::fprintf(stderr,
                "usage: stagesolve <stage source> [-o route.txt] [--nodes N] [--time S] [--depth N]\n"
-               "                  [--forbid X,Y]... [--avoid X,Y]... [--avoid-code N]... [--from-route ROUTE]\n"
+               "                  [--forbid X,Y]... [--no-launch X,Y]... [--avoid X,Y]... [--avoid-code N]...\n"
+               "                  [--from-route ROUTE]\n"
                "                  [--frames] [-j N] [--data DIR] [-q]\n"
                "       stagesolve <stage source> --check ROUTE | --trace ROUTE\n");
   return kExitError;

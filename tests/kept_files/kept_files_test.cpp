@@ -274,10 +274,12 @@ TEST_F(KeptFilesTest, ReplayReadsAndWritesAsOnTheDayItWasSaved) {
 // ---------------------------------------------------------------------------
 // The built-in stages file.
 
-// Stage slots redesigned on purpose since the file was kept: the built file
-// may differ from the kept one in these slots only. Add a slot here when its
-// stage is changed on purpose; every other slot must stay byte for byte.
-const std::set<int> kRedesignedSlots = {2, 4, 5, 9, 10, 12, 13, 14, 16, 20, 21, 22, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 37, 38, 39, 40, 41, 42, 48, 49, 50, 52, 53};
+// The built-in stages file is the one kept file that is made again, and
+// only on purpose: it holds the game's own stages, not a player's file, so a
+// stage changed on purpose comes with the built map.dat copied in here in
+// the same change (cp <build>/brimaxdata/map.dat tests/kept_files/files/).
+// The built file must then equal it in every byte of every slot: a stage
+// changed by accident, or a change in how the stages are stored, fails here.
 
 TEST(KeptMapData, CellsOfStageZeroDecodeByHand) {
   const std::vector<std::uint8_t> kept = Kept("map.dat");
@@ -312,37 +314,33 @@ TEST(KeptMapData, CellsOfStageZeroDecodeByHand) {
   EXPECT_EQ(stages->Attrs[19][0], 5);  // CloudVariant, memory order
 }
 
-TEST(KeptMapData, TheBuiltFileKeepsEveryStageNotRedesigned) {
+TEST(KeptMapData, TheBuiltFileIsTheKeptOneByteForByte) {
   const std::vector<std::uint8_t> kept = Kept("map.dat");
   std::ifstream f(harness::BinaryPath("brimaxdata/map.dat"), std::ios::binary);
   if (!f) GTEST_SKIP() << "map.dat not built";
   const std::vector<std::uint8_t> built{std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
   ASSERT_EQ(built.size(), kept.size());
-  // Every byte but the stored cells of the redesigned slots: the other
-  // stages' cells, slot 55 and the bytes no cell uses, the attribute tables.
-  std::vector<bool> redesigned(MapDataSize, false);
-  for (int s : kRedesignedSlots) {
-    for (int p = 300 * s; p < 300 * (s + 1); ++p) redesigned[MapDataPosition(static_cast<std::size_t>(p))] = true;
-    for (int j = 0; j < TStageAttr::Count; ++j)
-      redesigned[MapDataCellBytes + static_cast<std::size_t>(BuiltinStageSlots * j + s)] = true;
-  }
-  int compared = 0;
+  ASSERT_EQ(built.size(), MapDataSize);
+  // Byte for byte, each difference named by the slot or table it lies in.
+  std::vector<int> slotOfByte(MapDataSize, -1);
+  for (int p = 0; p < 300 * BuiltinStageSlots; ++p) slotOfByte[MapDataPosition(static_cast<std::size_t>(p))] = p / 300;
+  int differing = 0;
   for (std::size_t at = 0; at < MapDataSize; ++at) {
-    if (redesigned[at]) continue;
-    EXPECT_EQ(built[at], kept[at]) << "byte " << at;
-    ++compared;
+    if (built[at] == kept[at]) continue;
+    if (++differing > 20) continue;
+    if (at >= MapDataCellBytes)
+      ADD_FAILURE() << "byte " << at << ": attribute table " << (at - MapDataCellBytes) / BuiltinStageSlots
+                    << ", slot " << (at - MapDataCellBytes) % BuiltinStageSlots;
+    else
+      ADD_FAILURE() << "byte " << at << ": cells of slot " << slotOfByte[at];
   }
-  EXPECT_EQ(compared, static_cast<int>(MapDataSize - kRedesignedSlots.size() * (300 + TStageAttr::Count)));
-  // Both decode, to the same stages outside the redesigned slots.
+  EXPECT_EQ(differing, 0);
+  // Both decode, to the same stages.
   auto a = std::make_unique<TBuiltinStageData>();
   auto b = std::make_unique<TBuiltinStageData>();
   ASSERT_TRUE(DecodeMapData(kept, *a));
   ASSERT_TRUE(DecodeMapData(built, *b));
-  for (int s = 0; s < BuiltinStagesChecked; ++s) {
-    if (!kRedesignedSlots.count(s)) {
-      EXPECT_EQ(a->Stages[s], b->Stages[s]) << "slot " << s;
-    }
-  }
+  for (int s = 0; s < BuiltinStagesChecked; ++s) EXPECT_EQ(a->Stages[s], b->Stages[s]) << "slot " << s;
 }
 
 }  // namespace

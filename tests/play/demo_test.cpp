@@ -7,13 +7,17 @@
 #include <cstdlib>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 
 #include "play_fixture.h"
+#include "files/round_to_int.h"
+#include "render/demo_overlay.h"
 #include "services/demo_play.h"
+#include "services/surfaces.h"
 #include "files/stage_files.h"
 #include "program/main_loop.h"
 #include "services/main_unit.h"
@@ -35,6 +39,43 @@ bool DemosBuilt() {
 
 class DemoTest : public PlayTest {};
 
+// Where the demonstration overlay draws over the frame, found by drawing it
+// over two plain fills: every pixel it changes in a whole turn of the logo
+// (front and back, widest with each character on its back) and the letters
+// in the shades of their wave.
+std::vector<bool> OverlayFootprint() {
+  plat::Bitmap& bb = Surfaces.BackBuffer;
+  const auto mode = MainUnit.PlayMode;
+  const TDemoOverlayState state = DemoOverlay;
+  MainUnit.PlayMode = pmDemo;
+  std::vector<bool> covered(bb.pixels.size(), false);
+  constexpr int kTurn = 134, kWidestBack = 100, kCharacters = 12;
+  for (const plat::Colour fill : {plat::kBlack, plat::kWhite})
+    for (int phase = 0; phase < kTurn; ++phase)
+      for (int chara = 0; chara < (phase == kWidestBack ? kCharacters : 1); ++chara) {
+        std::fill(bb.pixels.begin(), bb.pixels.end(), fill);
+        DemoOverlay.LogoPhase = phase;
+        DemoOverlay.LetterWave = phase * 7;
+        DemoOverlay.LogoChara = static_cast<std::uint8_t>(chara);
+        DrawDemoOverlay();
+        for (std::size_t i = 0; i < covered.size(); ++i)
+          if (bb.pixels[i] != fill) covered[i] = true;
+      }
+  MainUnit.PlayMode = mode;
+  DemoOverlay = state;
+  return covered;
+}
+
+// The overlay's pixels inside the cell of the player standing at (x, y).
+int CoveredPixelsOfCell(const std::vector<bool>& covered, float x, float y) {
+  const int width = Surfaces.BackBuffer.width;
+  const int left = RoundToInt(32.0f * x), top = RoundToInt(32.0f * y);
+  int n = 0;
+  for (int py = top; py < top + 32; ++py)
+    for (int px = left; px < left + 32; ++px) n += covered[static_cast<std::size_t>(py * width + px)] ? 1 : 0;
+  return n;
+}
+
 TEST_F(DemoTest, EachDemoPlaysToTheGoalAndHandsBackToTheTitle) {
   REQUIRE_GAME_DATA();
   if (!DemosBuilt()) GTEST_SKIP() << "the demonstration plays are not built";
@@ -55,6 +96,10 @@ TEST_F(DemoTest, EachDemoPlaysToTheGoalAndHandsBackToTheTitle) {
     endY = Stage.PlayerY;
     if (restoreCursor) restoreCursor();
   };
+  // A viewer sees each goal reached: the player stands at the goal outside
+  // everything the overlay draws.
+  const std::vector<bool> covered = OverlayFootprint();
+  ASSERT_GT(std::count(covered.begin(), covered.end(), true), 10000);
   Stage.StageNo = 7;
   MainUnit.GameState = gsTitle;
   MainUnit.NextDemoNo = 0;
@@ -87,6 +132,7 @@ TEST_F(DemoTest, EachDemoPlaysToTheGoalAndHandsBackToTheTitle) {
     EXPECT_FALSE(logRanOut) << "the log ran out before the goal";
     EXPECT_FLOAT_EQ(endX, static_cast<float>(goalX));
     EXPECT_FLOAT_EQ(endY, static_cast<float>(goalY));
+    EXPECT_EQ(CoveredPixelsOfCell(covered, endX, endY), 0) << "the goal is reached under the overlay";
     EXPECT_EQ(MainUnit.PlayMode, pmNormal);
     EXPECT_EQ(Stage.StageNo, 7);
     // The title screen puts the stage back as it was.

@@ -16,6 +16,7 @@
 #include "clear/hand_over.h"
 #include "play_fixture.h"
 #include "files/progress.h"
+#include "files/round_to_int.h"
 #include "files/settings.h"
 #include "services/main_unit.h"
 #include "services/replay_log.h"
@@ -78,7 +79,8 @@ TEST_F(RouteTest, FirstFourStagesAreClearedInARowAndEachClearIsSaved) {
 // Every built-in stage's route (tests/play/routes/stageNN.txt), each played
 // from its own start: the goal is reached exactly as the route's keys run
 // out, the clear is saved and the next stage is set up (after slots 49 and
-// 54, the last stages of their sets, the ending takes over instead). A slot
+// 54, the last stages of their sets, the ending takes over instead); and it
+// still clears when the player reacts late at each wait (below). A slot
 // without a route file is skipped here and counted by the test below.
 constexpr int kStageSlots = 55;
 
@@ -90,9 +92,61 @@ std::string RoutePath(int slot) {
 
 bool RouteExists(int slot) { return fs::exists(harness::SourcePath(RoutePath(slot))); }
 
+// A player who reacts to what he sees is late by half a second or so. Each
+// wait of a route (a run of frames without keys, but the one the goal comes
+// in) that ends while something still moves is lengthened by that much, one
+// at a time, and the route must still clear, the goal coming that much later:
+// no stage asks for a reaction faster than half a second. A wait that ends
+// with everything at rest is left as it is: nothing changes while nothing
+// moves, so lengthening it would prove nothing.
+constexpr int kReactionFrames = 20;
+
+// The states of the objects that run on by themselves once set off: clouds
+// and rope ladders vanishing, balls bursting, keys and doors opening, gates
+// closing or opening, ON/OFF blocks switching.
+std::vector<int> RunningObjectStates() {
+  const auto& S = Stage;
+  std::vector<int> out;
+  for (const TStateObjectTable* t : {&S.KeyObjects, &S.KeyDoorObjects, &S.MagicBallObjects, &S.GateObjects,
+                                     &S.RopeLadderObjects})
+    out.insert(out.end(), t->State.begin(), t->State.begin() + t->Count + 1);
+  out.insert(out.end(), S.CloudObjects.CloudPressed.begin(),
+             S.CloudObjects.CloudPressed.begin() + S.CloudObjects.Count + 1);
+  out.insert(out.end(), S.OnOffBlockObjects.State.begin(),
+             S.OnOffBlockObjects.State.begin() + S.OnOffBlockObjects.Count + 1);
+  return out;
+}
+
+// The player can act (no action running, no selection delay; on a cloud he
+// stands with its eight frames set), no lift runs and no object falls.
+bool PlayerAndObjectsAtRest() {
+  const auto& S = Stage;
+  const int x = RoundToInt(S.PlayerX), y = RoundToInt(S.PlayerY);
+  const bool onCloud = S.PlayerAction == paNone && S.ActionFrames == 8 && CellCode(x, y + 1) == tcCloud;
+  if (S.DirectionDelay != 0 || (S.ActionFrames != 0 && !onCloud)) return false;
+  for (int i = 1; i <= S.LiftObjects.Count && i < ObjectSlots; ++i)
+    if (S.LiftObjects.LiftMotion[static_cast<std::size_t>(i)] != lmStopped) return false;
+  for (int k = 0; k < MovableKindCount; ++k) {
+    const TMovableTable& t = MovableTable(k);
+    for (int i = 1; i <= t.Count && i < ObjectSlots; ++i)
+      if (t.State[static_cast<std::size_t>(i)] == 1 || t.FallTimer[static_cast<std::size_t>(i)] != 0) return false;
+  }
+  return true;
+}
+
+// The frame after each run of frames without keys that ends before the
+// route's last frame.
+std::vector<int> WaitEnds(const TDemoScript& route) {
+  std::vector<int> ends;
+  const auto& f = route.Frames;
+  for (std::size_t i = 1; i < f.size(); ++i)
+    if (f[i - 1] == 0 && f[i] != 0) ends.push_back(static_cast<int>(i));
+  return ends;
+}
+
 class StageRouteTest : public PlayTest, public ::testing::WithParamInterface<int> {};
 
-TEST_P(StageRouteTest, RouteClearsOnItsLastFrameAndHandsOver) {
+TEST_P(StageRouteTest, RouteClearsOnItsLastFrameAndHandsOverAlsoWithLateReactions) {
   const int stage = GetParam();
   if (!RouteExists(stage)) GTEST_SKIP() << "no route for slot " << stage << " yet";
   REQUIRE_GAME_DATA();
@@ -103,9 +157,22 @@ TEST_P(StageRouteTest, RouteClearsOnItsLastFrameAndHandsOver) {
   Screens.RunEnding = [&endings] { ++endings; };
   const TDemoScript route = LoadScript(RoutePath(stage));
   ASSERT_EQ(route.StageNo, stage);
+  const auto noKeys = [](int) -> std::uint8_t { return 0; };
 
-  const TScriptPlay play = PlayScript(route, static_cast<int>(route.Frames.size()) + kHandOverFrames,
-                                      [](int) -> std::uint8_t { return 0; });
+  // Where does a wait end while something still moves? A wait that ends
+  // inside a sequence (a switch, a warp) counts as moving.
+  const std::vector<int> ends = WaitEnds(route);
+  std::vector<int> moving;
+  std::size_t next = 0;
+  std::vector<int> before = RunningObjectStates();
+  const auto lookAtWaitEnds = [&](const TScriptFeeder& feeder) {
+    const std::vector<int> now = RunningObjectStates();
+    for (; next < ends.size() && feeder.Fed() >= ends[next]; ++next)
+      if (feeder.Fed() != ends[next] || !PlayerAndObjectsAtRest() || now != before) moving.push_back(ends[next]);
+    before = now;
+  };
+  const TScriptPlay play =
+      PlayScript(route, static_cast<int>(route.Frames.size()) + kHandOverFrames, noKeys, lookAtWaitEnds);
 
   ASSERT_TRUE(play.Cleared) << "stuck in state " << int(MainUnit.GameState) << " at ("
                             << Stage.PlayerX << ", " << Stage.PlayerY << ") after "
@@ -129,6 +196,18 @@ TEST_P(StageRouteTest, RouteClearsOnItsLastFrameAndHandsOver) {
   const auto bytes = ProgressToBytes(Progress);
   EXPECT_EQ(*saved, std::string(bytes.begin(), bytes.end()));
   EXPECT_EQ(session->dialogs.MessageTexts(), std::vector<std::string>{});
+
+  // The same route with each of those waits lengthened, one at a time.
+  ASSERT_EQ(next, ends.size());
+  for (const int end : moving) {
+    SCOPED_TRACE("the wait that ends on frame " + std::to_string(end) + " lengthened by " +
+                 std::to_string(kReactionFrames) + " frames");
+    TDemoScript late = route;
+    late.Frames.insert(late.Frames.begin() + end, kReactionFrames, std::uint8_t{0});
+    const TScriptPlay latePlay = PlayScript(late, static_cast<int>(late.Frames.size()) + kHandOverFrames, noKeys);
+    EXPECT_TRUE(latePlay.Cleared);
+    EXPECT_EQ(latePlay.GoalFrame, static_cast<int>(late.Frames.size()));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Stages, StageRouteTest, ::testing::Range(0, kStageSlots),

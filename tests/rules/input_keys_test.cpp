@@ -184,6 +184,27 @@ TEST_F(KeysInputTest, HandleTurnNeedsALiftAndAnIntactRopeLadderBelow) {
   }
 }
 
+// Walked into a handle's cell the player still faces the way he came: Z
+// starts a jump there. Up grips the handle; only then does Z take it.
+TEST_F(KeysInputTest, AHandleIsTakenOnlyOnceUpHasGrippedIt) {
+  SetCell(9, 12, tcHandle);
+  SetCell(3, 5, tcLift);
+  Stage.LiftObjects.Count = 1;
+  Stage.LiftObjects.X[1] = 3.0f;
+  Stage.LiftObjects.Y[1] = 5.0f;
+  ASSERT_EQ(Stage.PlayerFacing, fcRight);
+  InputFrame({.z = true});
+  EXPECT_EQ(Stage.PlayerAction, paCloudPress1);
+  Stage.PlayerAction = paNone;
+  Stage.ActionFrames = 0;
+  Input.KeyLatch = 0;
+  InputFrame({.up = true});
+  EXPECT_EQ(Stage.PlayerFacing, fcHandle);
+  EXPECT_EQ(Stage.PlayerAction, paNone);
+  InputFrame({.z = true});
+  EXPECT_EQ(Stage.PlayerAction, paHandleTurn);
+}
+
 TEST_F(KeysInputTest, UseKeyReachesOrPutsDown) {
   struct Case {
     const char* name;
