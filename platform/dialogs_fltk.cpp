@@ -27,6 +27,7 @@
 
 #include "platform/modal_timer.h"
 #include "platform/window.h"
+#include "platform/x_errors.h"
 
 namespace plat {
 
@@ -760,6 +761,8 @@ bool FltkDisplayAvailable() {
     Display* d = XOpenDisplay(nullptr);
     if (!d) return false;
     fl_open_display(d);  // FLTK keeps it
+    // FLTK sets its own error handler only on a connection it opens itself.
+    GuardXErrors();
     return true;
   }();
   return available;
