@@ -287,7 +287,6 @@ class TForm1::TFormWindow final : public Fl_Double_Window {
       case FL_DND_RELEASE:
         return 1;
       case FL_PASTE:
-        plat::AcceptFltkDrop();
         pendingDrop_ = EditorDroppedPaths(std::string_view(Fl::event_text(), Fl::event_length()));
         Fl::add_timeout(0.0, RunDrop, this);
         return 1;

@@ -11,7 +11,9 @@
 #include <FL/filename.H>
 #include <FL/fl_draw.H>
 #include <FL/x.H>
+#include <X11/Xatom.h>
 #include <sys/stat.h>
+#include <unistd.h>
 // Xlib's macros would hide the game's own names.
 #undef None
 #undef Status
@@ -620,39 +622,112 @@ TFltkDropState FltkDrop;
 
 namespace {
 
-int NoteDropSource(void* event, void*) {
-  const auto* e = static_cast<const XEvent*>(event);
-  if (e->type != ClientMessage || !fl_display) return 0;
-  static const Atom drop = XInternAtom(fl_display, "XdndDrop", False);
-  if (e->xclient.message_type == drop) {
-    FltkDrop.Source = static_cast<unsigned long>(e->xclient.data.l[0]);
-    FltkDrop.Target = e->xclient.window;
+Atom DropAtom(const char* name) { return XInternAtom(fl_display, name, False); }
+
+// Tells the source of the drop noted in FltkDrop how it ended, once.
+void FinishDrop(bool accepted) {
+  XEvent e{};
+  e.xclient.type = ClientMessage;
+  e.xclient.display = fl_display;
+  e.xclient.window = FltkDrop.Source;
+  e.xclient.message_type = DropAtom("XdndFinished");
+  e.xclient.format = 32;
+  e.xclient.data.l[0] = static_cast<long>(FltkDrop.Target);
+  e.xclient.data.l[1] = accepted ? 1 : 0;
+  e.xclient.data.l[2] = accepted ? static_cast<long>(DropAtom("XdndActionCopy")) : 0;
+  // A source that has closed its window by now is no error of ours
+  // (x_errors.h).
+  XSendEvent(fl_display, FltkDrop.Source, False, NoEventMask, &e);
+  XFlush(fl_display);
+  FltkDrop.Source = FltkDrop.Target = 0;
+}
+
+enum class DropData { Read, InParts, Unusable };
+
+// The bytes the drop's data was put into on our window, read whole and
+// removed there. A transfer in parts (INCR) is not read here.
+DropData ReadDropData(::Window window, Atom property, std::string& text) {
+  text.clear();
+  long offset = 0;  // in 32-bit units, as the server counts
+  for (;;) {
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(fl_display, window, property, offset, 65536, False, AnyPropertyType, &type,
+                           &format, &count, &after, &data) != Success)
+      return DropData::Unusable;
+    const bool inParts = type == DropAtom("INCR");
+    const bool bytes = format == 8 && data;
+    if (bytes) text.append(reinterpret_cast<const char*>(data), count);
+    if (data) XFree(data);
+    if (inParts) return DropData::InParts;
+    if (!bytes) return DropData::Unusable;
+    if (after == 0) break;
+    offset += static_cast<long>(count / 4);
   }
-  return 0;  // FLTK goes on with it as usual
+  XDeleteProperty(fl_display, window, property);
+  return DropData::Read;
+}
+
+// Drops on our windows. FLTK takes a drop on its own and answers the source
+// after the window has had it, with "not accepted": a second answer after
+// ours, and one a source that closed its window after the first answer no
+// longer has a window for. The drop's data is taken here instead, before
+// FLTK sees it: the source gets one answer, "accepted, copied", and the
+// window gets the text as a paste, as FLTK would give it.
+int TakeDrops(void* event, void*) {
+  const auto* e = static_cast<const XEvent*>(event);
+  if (!fl_display) return 0;
+  if (e->type == ClientMessage) {
+    if (e->xclient.message_type == DropAtom("XdndEnter")) {
+      FltkDrop.Source = FltkDrop.Target = 0;  // a new drag; FLTK answers what it refuses itself
+    } else if (e->xclient.message_type == DropAtom("XdndDrop")) {
+      FltkDrop.Source = static_cast<unsigned long>(e->xclient.data.l[0]);
+      FltkDrop.Target = e->xclient.window;
+    }
+    return 0;  // FLTK goes on with it as usual
+  }
+  if (e->type != SelectionNotify || FltkDrop.Source == 0) return 0;
+  const XSelectionEvent& s = e->xselection;
+  // FLTK asks for a drop's data into XA_SECONDARY on the window dropped on.
+  if (s.requestor != FltkDrop.Target || s.selection != DropAtom("XdndSelection")) return 0;
+  if (s.property == 0) {
+    FinishDrop(false);  // the source could not give its data
+    return 1;
+  }
+  if (s.property != XA_SECONDARY) return 0;
+  static std::string text;
+  switch (ReadDropData(s.requestor, s.property, text)) {
+    case DropData::InParts:
+      // FLTK reads it in parts and answers the source itself, once.
+      FltkDrop.Source = FltkDrop.Target = 0;
+      return 0;
+    case DropData::Unusable:
+      FinishDrop(false);
+      return 1;
+    case DropData::Read:
+      break;
+  }
+  Fl_Window* window = fl_find(s.requestor);
+  FinishDrop(true);
+  if (window) {
+    Fl::e_text = text.data();
+    Fl::e_length = static_cast<int>(text.size());
+    Fl::e_clipboard_type = Fl::clipboard_plain_text;
+    const int before = Fl::e_number;
+    window->handle(Fl::e_number = FL_PASTE);
+    Fl::e_number = before;
+  }
+  return 1;
 }
 
 }  // namespace
 
 void WatchFltkDrops() {
   if (FltkDrop.Watching) return;
-  Fl::add_system_handler(NoteDropSource, nullptr);
+  Fl::add_system_handler(TakeDrops, nullptr);
   FltkDrop.Watching = true;
-}
-
-void AcceptFltkDrop() {
-  if (!fl_display || FltkDrop.Source == 0) return;
-  XEvent e{};
-  e.xclient.type = ClientMessage;
-  e.xclient.display = fl_display;
-  e.xclient.window = FltkDrop.Source;
-  e.xclient.message_type = XInternAtom(fl_display, "XdndFinished", False);
-  e.xclient.format = 32;
-  e.xclient.data.l[0] = static_cast<long>(FltkDrop.Target);
-  e.xclient.data.l[1] = 1;  // accepted
-  e.xclient.data.l[2] = static_cast<long>(XInternAtom(fl_display, "XdndActionCopy", False));
-  XSendEvent(fl_display, FltkDrop.Source, False, NoEventMask, &e);
-  XFlush(fl_display);
-  FltkDrop.Source = FltkDrop.Target = 0;
 }
 
 bool ChooserNameLess(const std::string& a, const std::string& b) {
