@@ -820,13 +820,24 @@ std::string WithDefaultExtension(const std::string& path, const std::string& def
 
 void SetupFltkFonts() {
   // FLTK's standard faces have no Japanese; the IPA families do. The leading
-  // character is the style: ' ' regular, 'B' bold.
-  Fl::set_font(FL_HELVETICA, " IPAGothic");
-  Fl::set_font(FL_HELVETICA_BOLD, "BIPAGothic");
-  Fl::set_font(FL_COURIER, " IPAGothic");
-  Fl::set_font(FL_COURIER_BOLD, "BIPAGothic");
-  Fl::set_font(FL_TIMES, " IPAMincho");
-  Fl::set_font(FL_TIMES_BOLD, "BIPAMincho");
+  // character is the style: ' ' regular, 'B' bold, 'I' italic, 'P' bold
+  // italic. The IPA families have no italic faces of their own: asked for
+  // italic, the font library slants the upright ones, where a family of its
+  // own choosing would have italics without Japanese. (FLTK keeps the names,
+  // it does not copy them.)
+  struct Face {
+    Fl_Font font;
+    const char* name;
+  };
+  static constexpr Face kFaces[] = {
+      {FL_HELVETICA, " IPAGothic"}, {FL_HELVETICA_BOLD, "BIPAGothic"},
+      {FL_HELVETICA_ITALIC, "IIPAGothic"}, {FL_HELVETICA_BOLD_ITALIC, "PIPAGothic"},
+      {FL_COURIER, " IPAGothic"}, {FL_COURIER_BOLD, "BIPAGothic"},
+      {FL_COURIER_ITALIC, "IIPAGothic"}, {FL_COURIER_BOLD_ITALIC, "PIPAGothic"},
+      {FL_TIMES, " IPAMincho"}, {FL_TIMES_BOLD, "BIPAMincho"},
+      {FL_TIMES_ITALIC, "IIPAMincho"}, {FL_TIMES_BOLD_ITALIC, "PIPAMincho"},
+  };
+  for (const Face& f : kFaces) Fl::set_font(f.font, f.name);
 }
 
 bool FltkDisplayAvailable() {

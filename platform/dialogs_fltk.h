@@ -8,9 +8,10 @@
 
 namespace plat {
 
-// Points FLTK's Helvetica, Courier and Times faces (regular and bold) at the
-// IPA Gothic and Mincho families, which hold the Japanese characters. Every
-// FLTK program of the game calls it before it shows a window.
+// Points FLTK's Helvetica, Courier and Times faces, in every style (regular,
+// bold, italic, bold italic), at the IPA Gothic and Mincho families, which
+// hold the Japanese characters. Every FLTK program of the game calls it
+// before it shows a window.
 void SetupFltkFonts();
 
 // True when an X display can be opened (DISPLAY set and answering).
