@@ -287,6 +287,44 @@ std::string Normal(const std::string& path) {
 
 constexpr const char* kUnreadableFolder = "このフォルダは読み取れません。";
 constexpr const char* kMissingFolder = "フォルダが見つかりません。\nフォルダ名を確認してください。";
+constexpr const char* kUnwritableFolder = "このフォルダには保存できません。\n別のフォルダを選んでください。";
+
+// A save can make a file at `path`: it writes a new file beside the old one
+// (beside the file a link names, for a link) and puts it in its place, so
+// the folder must take new files.
+bool FolderTakesFiles(const std::string& path) {
+  std::string target = path;
+  if (char* real = realpath(path.c_str(), nullptr)) {
+    target = real;
+    std::free(real);
+  }
+  const auto slash = target.rfind('/');
+  const std::string folder = slash == 0 ? std::string("/") : target.substr(0, slash);
+  return slash == std::string::npos || access(folder.c_str(), W_OK | X_OK) == 0;
+}
+
+// The chooser's list. Its keys work from the first press: while no line is
+// chosen, Down or Up chooses the first line ("../" where there is one), as
+// the first line is where the list starts; Home and End choose the first and
+// the last line at any time.
+class ChooserList final : public Fl_Hold_Browser {
+ public:
+  using Fl_Hold_Browser::Fl_Hold_Browser;
+
+  int handle(int event) override {
+    if (event == FL_KEYBOARD && size() > 0) {
+      const int key = Fl::event_key();
+      int line = 0;
+      if (key == FL_Home || (value() == 0 && (key == FL_Down || key == FL_Up))) line = 1;
+      else if (key == FL_End) line = size();
+      if (line) {
+        select_only(find_line(line), when());
+        return 1;
+      }
+    }
+    return Fl_Hold_Browser::handle(event);
+  }
+};
 
 // The game's own file dialog: the folder, its sub-folders and the files of
 // the chosen type, a name field and the file types. Typing a name and
@@ -295,7 +333,7 @@ class FileChooserWindow {
  public:
   FileChooserWindow(const FileDialogRequest& request, bool save, const std::string& folder,
                     const std::string& name)
-      : request_(request) {
+      : request_(request), save_(save) {
     constexpr int w = 560, h = 420;
     title_ = request.title.empty() ? (save ? "名前を付けて保存" : "開く") : request.title;
     win_ = std::make_unique<Fl_Double_Window>(w, h);
@@ -307,7 +345,7 @@ class FileChooserWindow {
     folderInput_->callback(FolderTyped, this);
     auto* up = new Fl_Button(w - 76, 10, 66, 26, "上へ");
     up->callback(UpClicked, this);
-    list_ = new Fl_Hold_Browser(10, 44, w - 20, h - 44 - 114);
+    list_ = new ChooserList(10, 44, w - 20, h - 44 - 114);
     list_->callback(ListClicked, this);
     list_->when(FL_WHEN_CHANGED | FL_WHEN_NOT_CHANGED);
     nameInput_ = new Fl_Input(90, h - 104, w - 100, 26, "ファイル名:");
@@ -428,13 +466,24 @@ class FileChooserWindow {
     const auto slash = path.rfind('/');
     const std::string parent = slash == 0 ? std::string("/") : path.substr(0, slash);
     if (slash != std::string::npos && !IsFolder(parent)) {
-      MessageWindow box(title_, name + "\n" + kMissingFolder, MsgButtons::Ok, MsgIcon::Warning);
-      box.Run();
-      nameInput_->take_focus();
+      Refuse(name, kMissingFolder);
+      return;
+    }
+    // So is a name to save in a folder where no file can be made.
+    if (save_ && !FolderTakesFiles(path)) {
+      Refuse(name, kUnwritableFolder);
       return;
     }
     result_ = path;
     win_->hide();
+  }
+
+  // A box over the chooser says why `name` cannot be taken; the chooser
+  // stays open for another.
+  void Refuse(const std::string& name, const char* why) {
+    MessageWindow box(title_, name + "\n" + why, MsgButtons::Ok, MsgIcon::Warning);
+    box.Run();
+    nameInput_->take_focus();
   }
 
   // The folder line chosen in the list, when the list has the keyboard.
@@ -497,13 +546,14 @@ class FileChooserWindow {
   }
 
   const FileDialogRequest& request_;
+  bool save_;
   std::string title_;
   std::string folder_;
   std::vector<std::string> labels_;
   std::optional<std::string> result_;
   std::unique_ptr<Fl_Double_Window> win_;
   Fl_Input* folderInput_ = nullptr;
-  Fl_Hold_Browser* list_ = nullptr;
+  ChooserList* list_ = nullptr;
   Fl_Input* nameInput_ = nullptr;
   Fl_Choice* typeChoice_ = nullptr;
   Fl_Return_Button* ok_ = nullptr;
