@@ -720,12 +720,12 @@ DropData ReadDropData(::Window window, Atom property, std::string& text) {
   return DropData::Read;
 }
 
-// Drops on our windows. FLTK takes a drop on its own and answers the source
-// after the window has had it, with "not accepted": a second answer after
-// ours, and one a source that closed its window after the first answer no
-// longer has a window for. The drop's data is taken here instead, before
-// FLTK sees it: the source gets one answer, "accepted, copied", and the
-// window gets the text as a paste, as FLTK would give it.
+// Drops on our windows. FLTK, left to itself, answers every drop it takes
+// with "not accepted", after the window has had it. The drop's data is
+// taken here instead, before FLTK sees it: the source gets one answer,
+// "accepted, copied" (a source may close its window once it has it, so no
+// second answer may follow), and the window gets the text as a paste, as
+// FLTK would give it.
 int TakeDrops(void* event, void*) {
   const auto* e = static_cast<const XEvent*>(event);
   if (!fl_display) return 0;
