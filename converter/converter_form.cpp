@@ -61,7 +61,6 @@ class TForm1::TFormWindow final : public Fl_Double_Window {
         return 1;
       case FL_PASTE:
         // Converted after the drop has finished, not inside its transfer.
-        plat::AcceptFltkDrop();
         pendingDrop_ = DroppedPaths(std::string_view(Fl::event_text(), Fl::event_length()));
         Fl::add_timeout(0.0, RunDrop, this);
         return 1;

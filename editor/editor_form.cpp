@@ -9,6 +9,7 @@
 #include "editor/editor_program.h"
 #include "editor/editor_state.h"
 #include "platform/dialogs_fltk.h"
+#include "platform/fltk_keys.h"
 #include "platform/instance_lock.h"
 #include "platform/sjis.h"
 #include "files/leftovers.h"
@@ -36,10 +37,12 @@ constexpr int kFloorGroupX = 526, kFloorGroupY = 524;
 
 TForm1* gForm = nullptr;
 
+// The window that holds the keyboard focus, or nothing when another
+// program's window is active.
 const void* CurrentActiveWindow() {
   Fl_Widget* f = Fl::focus();
-  if (f) return f->top_window() ? static_cast<const void*>(f->top_window()) : static_cast<const void*>(f);
-  return static_cast<const void*>(Fl::first_window());
+  if (!f) return nullptr;
+  return f->top_window() ? static_cast<const void*>(f->top_window()) : static_cast<const void*>(f);
 }
 
 // A menu label shown as it is: '&' and '/' have meanings in FLTK menus.
@@ -275,10 +278,8 @@ class TForm1::TFormWindow final : public Fl_Double_Window {
     switch (event) {
       case FL_KEYDOWN:
       case FL_SHORTCUT:
-        if (Fl::event_key() == FL_Escape) {
-          escLatch_ = true;
-          return 1;
-        }
+        // Esc is the timer's question (TakeEsc), not a close.
+        if (Fl::event_key() == FL_Escape) return 1;
         break;
       case FL_DND_ENTER:
       case FL_DND_DRAG:
@@ -288,7 +289,6 @@ class TForm1::TFormWindow final : public Fl_Double_Window {
       case FL_DND_RELEASE:
         return 1;
       case FL_PASTE:
-        plat::AcceptFltkDrop();
         pendingDrop_ = EditorDroppedPaths(std::string_view(Fl::event_text(), Fl::event_length()));
         Fl::add_timeout(0.0, RunDrop, this);
         return 1;
@@ -297,11 +297,11 @@ class TForm1::TFormWindow final : public Fl_Double_Window {
     return Fl_Double_Window::handle(event);
   }
 
-  bool TakeEsc() {
-    const bool pressed = escLatch_ || Fl::get_key(FL_Escape);
-    escLatch_ = false;
-    return pressed;
-  }
+  // Esc pressed in this window since the last call. Only a press made
+  // while the form has the keyboard counts: not one in another window (the
+  // game's pause key, a dialog's cancel), even while that key is still
+  // held when the form gets the keyboard back.
+  bool TakeEsc() { return plat::TakeKeyPress(); }
 
   void SyncControls() {
     const TEditorControls& c = Editor.Controls;
@@ -457,7 +457,6 @@ class TForm1::TFormWindow final : public Fl_Double_Window {
   Fl_Input* edit1_ = nullptr;
   Fl_Input* edit2_ = nullptr;
   std::vector<std::string> pendingDrop_;
-  bool escLatch_ = false;
   unsigned shownVersion_ = ~0u;
 };
 
@@ -521,6 +520,7 @@ void TForm1::Show() {
   window_->position((Fl::w() - window_->w()) / 2, (Fl::h() - window_->h()) / 2);
   plat::WatchFltkDrops();
   window_->show();
+  plat::WatchKeyPresses(*window_, FL_Escape);
   Editor.EditorWindow = window_.get();
   Editor.ActiveWindow = window_.get();
   Editor.PumpMessages = [] { Fl::check(); };

@@ -11,7 +11,9 @@
 #include <FL/filename.H>
 #include <FL/fl_draw.H>
 #include <FL/x.H>
+#include <X11/Xatom.h>
 #include <sys/stat.h>
+#include <unistd.h>
 // Xlib's macros would hide the game's own names.
 #undef None
 #undef Status
@@ -27,6 +29,7 @@
 
 #include "platform/modal_timer.h"
 #include "platform/window.h"
+#include "platform/x_errors.h"
 
 namespace plat {
 
@@ -284,6 +287,44 @@ std::string Normal(const std::string& path) {
 
 constexpr const char* kUnreadableFolder = "このフォルダは読み取れません。";
 constexpr const char* kMissingFolder = "フォルダが見つかりません。\nフォルダ名を確認してください。";
+constexpr const char* kUnwritableFolder = "このフォルダには保存できません。\n別のフォルダを選んでください。";
+
+// A save can make a file at `path`: it writes a new file beside the old one
+// (beside the file a link names, for a link) and puts it in its place, so
+// the folder must take new files.
+bool FolderTakesFiles(const std::string& path) {
+  std::string target = path;
+  if (char* real = realpath(path.c_str(), nullptr)) {
+    target = real;
+    std::free(real);
+  }
+  const auto slash = target.rfind('/');
+  const std::string folder = slash == 0 ? std::string("/") : target.substr(0, slash);
+  return slash == std::string::npos || access(folder.c_str(), W_OK | X_OK) == 0;
+}
+
+// The chooser's list. Its keys work from the first press: while no line is
+// chosen, Down or Up chooses the first line ("../" where there is one), as
+// the first line is where the list starts; Home and End choose the first and
+// the last line at any time.
+class ChooserList final : public Fl_Hold_Browser {
+ public:
+  using Fl_Hold_Browser::Fl_Hold_Browser;
+
+  int handle(int event) override {
+    if (event == FL_KEYBOARD && size() > 0) {
+      const int key = Fl::event_key();
+      int line = 0;
+      if (key == FL_Home || (value() == 0 && (key == FL_Down || key == FL_Up))) line = 1;
+      else if (key == FL_End) line = size();
+      if (line) {
+        select_only(find_line(line), when());
+        return 1;
+      }
+    }
+    return Fl_Hold_Browser::handle(event);
+  }
+};
 
 // The game's own file dialog: the folder, its sub-folders and the files of
 // the chosen type, a name field and the file types. Typing a name and
@@ -292,7 +333,7 @@ class FileChooserWindow {
  public:
   FileChooserWindow(const FileDialogRequest& request, bool save, const std::string& folder,
                     const std::string& name)
-      : request_(request) {
+      : request_(request), save_(save) {
     constexpr int w = 560, h = 420;
     title_ = request.title.empty() ? (save ? "名前を付けて保存" : "開く") : request.title;
     win_ = std::make_unique<Fl_Double_Window>(w, h);
@@ -304,7 +345,7 @@ class FileChooserWindow {
     folderInput_->callback(FolderTyped, this);
     auto* up = new Fl_Button(w - 76, 10, 66, 26, "上へ");
     up->callback(UpClicked, this);
-    list_ = new Fl_Hold_Browser(10, 44, w - 20, h - 44 - 114);
+    list_ = new ChooserList(10, 44, w - 20, h - 44 - 114);
     list_->callback(ListClicked, this);
     list_->when(FL_WHEN_CHANGED | FL_WHEN_NOT_CHANGED);
     nameInput_ = new Fl_Input(90, h - 104, w - 100, 26, "ファイル名:");
@@ -425,13 +466,24 @@ class FileChooserWindow {
     const auto slash = path.rfind('/');
     const std::string parent = slash == 0 ? std::string("/") : path.substr(0, slash);
     if (slash != std::string::npos && !IsFolder(parent)) {
-      MessageWindow box(title_, name + "\n" + kMissingFolder, MsgButtons::Ok, MsgIcon::Warning);
-      box.Run();
-      nameInput_->take_focus();
+      Refuse(name, kMissingFolder);
+      return;
+    }
+    // So is a name to save in a folder where no file can be made.
+    if (save_ && !FolderTakesFiles(path)) {
+      Refuse(name, kUnwritableFolder);
       return;
     }
     result_ = path;
     win_->hide();
+  }
+
+  // A box over the chooser says why `name` cannot be taken; the chooser
+  // stays open for another.
+  void Refuse(const std::string& name, const char* why) {
+    MessageWindow box(title_, name + "\n" + why, MsgButtons::Ok, MsgIcon::Warning);
+    box.Run();
+    nameInput_->take_focus();
   }
 
   // The folder line chosen in the list, when the list has the keyboard.
@@ -494,13 +546,14 @@ class FileChooserWindow {
   }
 
   const FileDialogRequest& request_;
+  bool save_;
   std::string title_;
   std::string folder_;
   std::vector<std::string> labels_;
   std::optional<std::string> result_;
   std::unique_ptr<Fl_Double_Window> win_;
   Fl_Input* folderInput_ = nullptr;
-  Fl_Hold_Browser* list_ = nullptr;
+  ChooserList* list_ = nullptr;
   Fl_Input* nameInput_ = nullptr;
   Fl_Choice* typeChoice_ = nullptr;
   Fl_Return_Button* ok_ = nullptr;
@@ -619,39 +672,112 @@ TFltkDropState FltkDrop;
 
 namespace {
 
-int NoteDropSource(void* event, void*) {
-  const auto* e = static_cast<const XEvent*>(event);
-  if (e->type != ClientMessage || !fl_display) return 0;
-  static const Atom drop = XInternAtom(fl_display, "XdndDrop", False);
-  if (e->xclient.message_type == drop) {
-    FltkDrop.Source = static_cast<unsigned long>(e->xclient.data.l[0]);
-    FltkDrop.Target = e->xclient.window;
+Atom DropAtom(const char* name) { return XInternAtom(fl_display, name, False); }
+
+// Tells the source of the drop noted in FltkDrop how it ended, once.
+void FinishDrop(bool accepted) {
+  XEvent e{};
+  e.xclient.type = ClientMessage;
+  e.xclient.display = fl_display;
+  e.xclient.window = FltkDrop.Source;
+  e.xclient.message_type = DropAtom("XdndFinished");
+  e.xclient.format = 32;
+  e.xclient.data.l[0] = static_cast<long>(FltkDrop.Target);
+  e.xclient.data.l[1] = accepted ? 1 : 0;
+  e.xclient.data.l[2] = accepted ? static_cast<long>(DropAtom("XdndActionCopy")) : 0;
+  // A source that has closed its window by now is no error of ours
+  // (x_errors.h).
+  XSendEvent(fl_display, FltkDrop.Source, False, NoEventMask, &e);
+  XFlush(fl_display);
+  FltkDrop.Source = FltkDrop.Target = 0;
+}
+
+enum class DropData { Read, InParts, Unusable };
+
+// The bytes the drop's data was put into on our window, read whole and
+// removed there. A transfer in parts (INCR) is not read here.
+DropData ReadDropData(::Window window, Atom property, std::string& text) {
+  text.clear();
+  long offset = 0;  // in 32-bit units, as the server counts
+  for (;;) {
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(fl_display, window, property, offset, 65536, False, AnyPropertyType, &type,
+                           &format, &count, &after, &data) != Success)
+      return DropData::Unusable;
+    const bool inParts = type == DropAtom("INCR");
+    const bool bytes = format == 8 && data;
+    if (bytes) text.append(reinterpret_cast<const char*>(data), count);
+    if (data) XFree(data);
+    if (inParts) return DropData::InParts;
+    if (!bytes) return DropData::Unusable;
+    if (after == 0) break;
+    offset += static_cast<long>(count / 4);
   }
-  return 0;  // FLTK goes on with it as usual
+  XDeleteProperty(fl_display, window, property);
+  return DropData::Read;
+}
+
+// Drops on our windows. FLTK, left to itself, answers every drop it takes
+// with "not accepted", after the window has had it. The drop's data is
+// taken here instead, before FLTK sees it: the source gets one answer,
+// "accepted, copied" (a source may close its window once it has it, so no
+// second answer may follow), and the window gets the text as a paste, as
+// FLTK would give it.
+int TakeDrops(void* event, void*) {
+  const auto* e = static_cast<const XEvent*>(event);
+  if (!fl_display) return 0;
+  if (e->type == ClientMessage) {
+    if (e->xclient.message_type == DropAtom("XdndEnter")) {
+      FltkDrop.Source = FltkDrop.Target = 0;  // a new drag; FLTK answers what it refuses itself
+    } else if (e->xclient.message_type == DropAtom("XdndDrop")) {
+      FltkDrop.Source = static_cast<unsigned long>(e->xclient.data.l[0]);
+      FltkDrop.Target = e->xclient.window;
+    }
+    return 0;  // FLTK goes on with it as usual
+  }
+  if (e->type != SelectionNotify || FltkDrop.Source == 0) return 0;
+  const XSelectionEvent& s = e->xselection;
+  // FLTK asks for a drop's data into XA_SECONDARY on the window dropped on.
+  if (s.requestor != FltkDrop.Target || s.selection != DropAtom("XdndSelection")) return 0;
+  if (s.property == 0) {
+    FinishDrop(false);  // the source could not give its data
+    return 1;
+  }
+  if (s.property != XA_SECONDARY) return 0;
+  static std::string text;
+  switch (ReadDropData(s.requestor, s.property, text)) {
+    case DropData::InParts:
+      // FLTK reads it in parts and answers the source itself, once.
+      FltkDrop.Source = FltkDrop.Target = 0;
+      return 0;
+    case DropData::Unusable:
+      FinishDrop(false);
+      return 1;
+    case DropData::Read:
+      break;
+  }
+  Fl_Window* window = fl_find(s.requestor);
+  FinishDrop(true);
+  if (window) {
+    Fl::e_text = text.data();
+    Fl::e_length = static_cast<int>(text.size());
+    Fl::e_clipboard_type = Fl::clipboard_plain_text;
+    const int before = Fl::e_number;
+    window->handle(Fl::e_number = FL_PASTE);
+    Fl::e_number = before;
+  }
+  return 1;
 }
 
 }  // namespace
 
 void WatchFltkDrops() {
   if (FltkDrop.Watching) return;
-  Fl::add_system_handler(NoteDropSource, nullptr);
+  Fl::add_system_handler(TakeDrops, nullptr);
   FltkDrop.Watching = true;
-}
-
-void AcceptFltkDrop() {
-  if (!fl_display || FltkDrop.Source == 0) return;
-  XEvent e{};
-  e.xclient.type = ClientMessage;
-  e.xclient.display = fl_display;
-  e.xclient.window = FltkDrop.Source;
-  e.xclient.message_type = XInternAtom(fl_display, "XdndFinished", False);
-  e.xclient.format = 32;
-  e.xclient.data.l[0] = static_cast<long>(FltkDrop.Target);
-  e.xclient.data.l[1] = 1;  // accepted
-  e.xclient.data.l[2] = static_cast<long>(XInternAtom(fl_display, "XdndActionCopy", False));
-  XSendEvent(fl_display, FltkDrop.Source, False, NoEventMask, &e);
-  XFlush(fl_display);
-  FltkDrop.Source = FltkDrop.Target = 0;
 }
 
 bool ChooserNameLess(const std::string& a, const std::string& b) {
@@ -744,13 +870,24 @@ std::string WithDefaultExtension(const std::string& path, const std::string& def
 
 void SetupFltkFonts() {
   // FLTK's standard faces have no Japanese; the IPA families do. The leading
-  // character is the style: ' ' regular, 'B' bold.
-  Fl::set_font(FL_HELVETICA, " IPAGothic");
-  Fl::set_font(FL_HELVETICA_BOLD, "BIPAGothic");
-  Fl::set_font(FL_COURIER, " IPAGothic");
-  Fl::set_font(FL_COURIER_BOLD, "BIPAGothic");
-  Fl::set_font(FL_TIMES, " IPAMincho");
-  Fl::set_font(FL_TIMES_BOLD, "BIPAMincho");
+  // character is the style: ' ' regular, 'B' bold, 'I' italic, 'P' bold
+  // italic. The IPA families have no italic faces of their own: asked for
+  // italic, the font library slants the upright ones, where a family of its
+  // own choosing would have italics without Japanese. (FLTK keeps the names,
+  // it does not copy them.)
+  struct Face {
+    Fl_Font font;
+    const char* name;
+  };
+  static constexpr Face kFaces[] = {
+      {FL_HELVETICA, " IPAGothic"}, {FL_HELVETICA_BOLD, "BIPAGothic"},
+      {FL_HELVETICA_ITALIC, "IIPAGothic"}, {FL_HELVETICA_BOLD_ITALIC, "PIPAGothic"},
+      {FL_COURIER, " IPAGothic"}, {FL_COURIER_BOLD, "BIPAGothic"},
+      {FL_COURIER_ITALIC, "IIPAGothic"}, {FL_COURIER_BOLD_ITALIC, "PIPAGothic"},
+      {FL_TIMES, " IPAMincho"}, {FL_TIMES_BOLD, "BIPAMincho"},
+      {FL_TIMES_ITALIC, "IIPAMincho"}, {FL_TIMES_BOLD_ITALIC, "PIPAMincho"},
+  };
+  for (const Face& f : kFaces) Fl::set_font(f.font, f.name);
 }
 
 bool FltkDisplayAvailable() {
@@ -760,6 +897,8 @@ bool FltkDisplayAvailable() {
     Display* d = XOpenDisplay(nullptr);
     if (!d) return false;
     fl_open_display(d);  // FLTK keeps it
+    // FLTK sets its own error handler only on a connection it opens itself.
+    GuardXErrors();
     return true;
   }();
   return available;

@@ -8,9 +8,10 @@
 
 namespace plat {
 
-// Points FLTK's Helvetica, Courier and Times faces (regular and bold) at the
-// IPA Gothic and Mincho families, which hold the Japanese characters. Every
-// FLTK program of the game calls it before it shows a window.
+// Points FLTK's Helvetica, Courier and Times faces, in every style (regular,
+// bold, italic, bold italic), at the IPA Gothic and Mincho families, which
+// hold the Japanese characters. Every FLTK program of the game calls it
+// before it shows a window.
 void SetupFltkFonts();
 
 // True when an X display can be opened (DISPLAY set and answering).
@@ -24,18 +25,16 @@ DialogBackend* FltkDialogBackend();
 // nullptr otherwise, which means the headless back end.
 DialogBackend* RealDialogBackend();
 
-// Drops on the programs' FLTK windows. FLTK itself answers every drop it
-// took with "not accepted"; the programs take them. WatchFltkDrops (once the
-// display is open; again does nothing) notes the source of each drop as it
-// comes; AcceptFltkDrop, called by the window that took the drop's files,
-// tells that source the drop was accepted, as a copy, before FLTK's own
-// answer, which the source then no longer waits for.
+// Drops on the programs' FLTK windows. WatchFltkDrops (once the display is
+// open; again does nothing) takes the data of every drop on them before
+// FLTK does, tells the source once that the drop was accepted, as a copy
+// (or, when its data could not be had, that it was not), and gives the
+// window the dropped text as FL_PASTE, as FLTK itself would.
 void WatchFltkDrops();
-void AcceptFltkDrop();
 
 struct TFltkDropState {
   bool Watching = false;
-  unsigned long Source = 0;  // the window that sent the drop (0: none pending)
+  unsigned long Source = 0;  // the window that sent the drop (0: none waiting for its answer)
   unsigned long Target = 0;  // our window it was dropped on
 };
 extern TFltkDropState FltkDrop;

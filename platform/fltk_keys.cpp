@@ -1,9 +1,13 @@
 #include "platform/fltk_keys.h"
 
+#include "platform/keys.h"
+
 #include <FL/Enumerations.H>
 #include <FL/Fl.H>
-
-#include "platform/keys.h"
+#include <FL/Fl_Window.H>
+// Last: Xlib's macros would hide names above.
+#include <FL/x.H>
+#include <X11/XKBlib.h>
 
 namespace plat {
 
@@ -58,5 +62,74 @@ int Dispatch(int event, Fl_Window* window) {
 }  // namespace
 
 void FeedKeysFromFltk() { Fl::event_dispatch(Dispatch); }
+
+TFltkKeyPressState FltkKeyPress;
+
+namespace {
+
+// A release that X makes up between two repeats of a held key, where the
+// server cannot be told to leave them out: the next press of the same key
+// is already there, from the same moment.
+bool RepeatRelease(const XKeyEvent& release) {
+  if (FltkKeyPress.RepeatsWithoutRelease) return false;
+  if (XEventsQueued(fl_display, QueuedAfterReading) == 0) return false;
+  XEvent next;
+  XPeekEvent(fl_display, &next);
+  return next.type == KeyPress && next.xkey.keycode == release.keycode && next.xkey.time == release.time;
+}
+
+// Sees the window's events before FLTK does, and lets FLTK have them.
+int WatchKeys(void* event, void*) {
+  auto& K = FltkKeyPress;
+  const auto* e = static_cast<const XEvent*>(event);
+  if (K.Window == 0 || K.KeyCode == 0) return 0;
+  switch (e->type) {
+    case KeymapNotify:
+      // The whole keyboard, as it is when one of the program's windows gets
+      // the keyboard or the pointer: a key held down now was pressed
+      // somewhere else.
+      K.Held = (e->xkeymap.key_vector[K.KeyCode / 8] >> (K.KeyCode % 8)) & 1;
+      break;
+    case KeyPress:
+      if (e->xkey.keycode != K.KeyCode) break;
+      if (e->xkey.window == K.Window && !K.Held) K.Pressed = true;
+      K.Held = true;
+      break;
+    case KeyRelease:
+      if (e->xkey.keycode == K.KeyCode && !RepeatRelease(e->xkey)) K.Held = false;
+      break;
+    default:
+      break;
+  }
+  return 0;
+}
+
+}  // namespace
+
+void WatchKeyPresses(const Fl_Window& window, int fltkKey) {
+  auto& K = FltkKeyPress;
+  if (!fl_display) return;
+  if (!K.Handler) {
+    Fl::add_system_handler(WatchKeys, nullptr);
+    K.Handler = true;
+  }
+  // A key held down repeats as presses alone, without a release between
+  // them: a release is then always the key let go.
+  Bool detectable = False;
+  K.RepeatsWithoutRelease = XkbSetDetectableAutoRepeat(fl_display, True, &detectable) && detectable;
+  K.Window = fl_xid(&window);
+  // FLTK's numbers for the keys that are no characters are X's key symbols.
+  K.KeyCode = XKeysymToKeycode(fl_display, static_cast<KeySym>(fltkKey));
+  char keys[32] = {};
+  XQueryKeymap(fl_display, keys);
+  K.Held = (keys[K.KeyCode / 8] >> (K.KeyCode % 8)) & 1;
+  K.Pressed = false;
+}
+
+bool TakeKeyPress() {
+  const bool pressed = FltkKeyPress.Pressed;
+  FltkKeyPress.Pressed = false;
+  return pressed;
+}
 
 }  // namespace plat

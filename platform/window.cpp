@@ -8,6 +8,7 @@
 #include "platform/clock.h"
 #include "platform/cpu.h"
 #include "platform/keys.h"
+#include "platform/x_errors.h"
 
 #if BRIMAX_X86_AVX2
 #include <immintrin.h>
@@ -254,6 +255,10 @@ bool Window::Create(const std::string& caption, int width, int height) {
     return false;
   }
   videoInit_ = true;
+  // On X: a window of another program that goes away at the wrong moment
+  // (a drop's source) must not end the game.
+  if (const char* driver = SDL_GetCurrentVideoDriver(); driver && std::strcmp(driver, "x11") == 0)
+    GuardXErrors();
   width_ = width;
   height_ = height;
   window_ = SDL_CreateWindow(caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,

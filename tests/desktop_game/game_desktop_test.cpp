@@ -7,6 +7,7 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <sys/wait.h>
 
 #include <algorithm>
 #include <fstream>
@@ -161,6 +162,40 @@ TEST(GameDesktop, CloseQuestionLeavesTheScreenWhenAnswered) {
   desk.Click(r2->x + r2->w - 180, r2->y + r2->h - 27);  // はい
   EXPECT_TRUE(game.program.WaitForExit(10)) << "the game goes on after Yes";
 }
+
+// Every close request asks, however many were answered No before: with a
+// window manager by its close button, without one by the request it would
+// send. No twice keeps the game; Yes the third time ends it, and well.
+void EveryCloseRequestAsks(bool windowManager) {
+  XDesktop desk(windowManager);
+  ASSERT_TRUE(desk.Ready()) << desk.Error();
+  RunningGame game(desk, 1);
+  ASSERT_NE(game.window, 0u) << "the game window did not show";
+  if (!windowManager) desk.Focus(game.window);
+  ASSERT_TRUE(harness::WaitUntil([&] { return desk.HasFocus(game.window); }, 10)) << "no keyboard";
+  for (int request = 1; request <= 3; ++request) {
+    SCOPED_TRACE("request " + std::to_string(request));
+    if (windowManager) desk.ClickCloseButton(game.window);
+    else desk.AskToClose(game.window);
+    const auto box = desk.WaitForWindow(kCaption, 10, {game.window});
+    ASSERT_TRUE(box) << "no close question";
+    std::optional<XRect> r;
+    ASSERT_TRUE(harness::WaitUntil([&] { return (r = desk.Rect(*box)) && desk.HasFocus(*box); }, 10));
+    const bool yes = request == 3;
+    desk.Click(r->x + r->w - (yes ? 180 : 70), r->y + r->h - 27);
+    if (yes) break;
+    EXPECT_TRUE(harness::WaitUntil([&] { return !desk.Shown(*box); }, 5)) << "the answered box stays";
+    ASSERT_TRUE(game.program.Running()) << "the game ended after No";
+    ASSERT_TRUE(harness::WaitUntil([&] { return desk.HasFocus(game.window); }, 10)) << "the keyboard did not come back";
+  }
+  ASSERT_TRUE(game.program.WaitForExit(10)) << "the game goes on after Yes";
+  ASSERT_TRUE(game.program.ExitStatus());
+  EXPECT_TRUE(WIFEXITED(*game.program.ExitStatus())) << "status " << *game.program.ExitStatus();
+  EXPECT_EQ(WEXITSTATUS(*game.program.ExitStatus()), 0);
+}
+
+TEST(GameDesktop, EveryCloseRequestAsksWithWindowManager) { EveryCloseRequestAsks(true); }
+TEST(GameDesktop, EveryCloseRequestAsksWithoutWindowManager) { EveryCloseRequestAsks(false); }
 
 // F pressed as a player presses it: held for a moment, released, and pressed
 // again while nothing happened (a press during the game's settle wait after

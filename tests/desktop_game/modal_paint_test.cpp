@@ -81,20 +81,6 @@ std::optional<XRect> AreaOver(const XDesktop& desk, XWindow w, const XRect& to) 
   return XRect{r->x - to.x - margin, r->y - to.y - margin, r->w + 2 * margin, r->h + 2 * margin};
 }
 
-// The close button of the title bar, as a window manager passes it on.
-void AskToClose(const XDesktop& desk, XWindow w) {
-  Display* x = desk.X();
-  XEvent e{};
-  e.xclient.type = ClientMessage;
-  e.xclient.window = w;
-  e.xclient.message_type = XInternAtom(x, "WM_PROTOCOLS", False);
-  e.xclient.format = 32;
-  e.xclient.data.l[0] = static_cast<long>(XInternAtom(x, "WM_DELETE_WINDOW", False));
-  e.xclient.data.l[1] = CurrentTime;
-  XSendEvent(x, w, False, NoEventMask, &e);
-  XSync(x, False);
-}
-
 // Lays a white window over `area` and takes it away again; true when the
 // cover was seen on the screen.
 bool CoverAndUncover(const XDesktop& desk, const XRect& area) {
@@ -159,7 +145,7 @@ TEST_P(ModalPaint, CloseQuestionKeepsTheFrame) {
   // The opening's white picture is up.
   ASSERT_TRUE(harness::WaitUntil([&] { return NonBlack(desk.Capture(area), std::nullopt) > 640 * 400; }, 20));
 
-  AskToClose(desk, game.window);
+  desk.AskToClose(game.window);
   const auto box = desk.WaitForWindow(kCaption, 10, {game.window});
   ASSERT_TRUE(box) << "no close question";
   std::optional<XRect> skip;

@@ -1,8 +1,8 @@
 // The converter and the stage editor on a desktop of their own, driven by
 // real keys and mouse moves: a name typed into the save dialog is the name
 // of the saved file, and the editor's map and palette act on the cell under
-// the pointer at once, without painting over the floor-kind group box; a
-// drop of a file is answered as accepted; and SIGTERM ends every program.
+// the pointer at once, without painting over the floor-kind group box; and
+// SIGTERM ends every program.
 // Each program removes the leftovers of its own cut-short saves at start-up,
 // and only while no other copy that could be saving them runs.
 #include <gtest/gtest.h>
@@ -186,99 +186,6 @@ TEST(ToolsDesktop, EveryProgramEndsOnSigterm) {
     ASSERT_TRUE(desk.WaitForWindow(p.caption, 20)) << p.name << ": no window";
     ASSERT_EQ(kill(program.Pid(), SIGTERM), 0) << p.name;
     EXPECT_TRUE(program.WaitForExit(10)) << p.name << " goes on after SIGTERM";
-  }
-}
-
-// A file dragged from a window of the test's own and dropped on each
-// program's window, as a file manager drops one: the program takes the file
-// and tells the source so (XdndFinished, accepted) before anything else.
-TEST(ToolsDesktop, ADropIsAnsweredAsAccepted) {
-  XDesktop desk(false);
-  ASSERT_TRUE(desk.Ready()) << desk.Error();
-  Display* x = desk.X();
-  auto atom = [&](const char* name) { return XInternAtom(x, name, False); };
-  struct Program {
-    const char* name;
-    const char* caption;
-  } const programs[] = {{"rpy_to_tvm", "RpyToTvm"}, {"brimax_edit", "ステージエディタ"}};
-  for (const Program& p : programs) {
-    XProgramFolder folder(p.name);
-    std::error_code ec;
-    fs::copy_file(harness::BinaryPath("brimaxdata/dmply1.dat"), folder.Path() + "savedata/play.rpy", ec);
-    ASSERT_FALSE(ec) << ec.message();
-    std::vector<std::string> env = desk.Environment();
-    env.push_back("XDG_RUNTIME_DIR=" + folder.Path());
-    XProgram program({folder.Program()}, env, folder.Path());
-    const auto target = desk.WaitForWindow(p.caption, 20);
-    ASSERT_TRUE(target) << p.name << ": no window";
-    const auto r = desk.Rect(*target);
-    ASSERT_TRUE(r);
-
-    const ::Window source = XCreateSimpleWindow(x, DefaultRootWindow(x), 0, 0, 1, 1, 0, 0, 0);
-    XSetSelectionOwner(x, atom("XdndSelection"), source, CurrentTime);
-    auto send = [&](const char* message, long l1, long l2, long l3, long l4) {
-      XEvent e{};
-      e.xclient.type = ClientMessage;
-      e.xclient.window = *target;
-      e.xclient.message_type = atom(message);
-      e.xclient.format = 32;
-      e.xclient.data.l[0] = static_cast<long>(source);
-      e.xclient.data.l[1] = l1;
-      e.xclient.data.l[2] = l2;
-      e.xclient.data.l[3] = l3;
-      e.xclient.data.l[4] = l4;
-      XSendEvent(x, *target, False, NoEventMask, &e);
-      XSync(x, False);
-    };
-    // Serves the drop's transfer and gathers the answers that come back.
-    std::vector<XClientMessageEvent> answers;
-    const std::string uri = "file://" + folder.Path() + "savedata/play.rpy\r\n";
-    auto serve = [&] {
-      while (XPending(x) > 0) {
-        XEvent e;
-        XNextEvent(x, &e);
-        if (e.type == ClientMessage && e.xclient.window == source) answers.push_back(e.xclient);
-        if (e.type == SelectionRequest) {
-          const XSelectionRequestEvent& q = e.xselectionrequest;
-          XChangeProperty(x, q.requestor, q.property, q.target, 8, PropModeReplace,
-                          reinterpret_cast<const unsigned char*>(uri.data()), static_cast<int>(uri.size()));
-          XEvent n{};
-          n.xselection.type = SelectionNotify;
-          n.xselection.requestor = q.requestor;
-          n.xselection.selection = q.selection;
-          n.xselection.target = q.target;
-          n.xselection.property = q.property;
-          n.xselection.time = q.time;
-          XSendEvent(x, q.requestor, False, NoEventMask, &n);
-          XSync(x, False);
-        }
-      }
-    };
-    auto answered = [&](const char* message) {
-      return harness::WaitUntil(
-          [&] {
-            serve();
-            for (const auto& a : answers)
-              if (a.message_type == atom(message)) return true;
-            return false;
-          },
-          10);
-    };
-    send("XdndEnter", 5L << 24, static_cast<long>(atom("text/uri-list")), 0, 0);
-    send("XdndPosition", 0, ((r->x + r->w / 2L) << 16) | (r->y + r->h / 2L), CurrentTime,
-         static_cast<long>(atom("XdndActionCopy")));
-    ASSERT_TRUE(answered("XdndStatus")) << p.name << ": no answer to the drag";
-    send("XdndDrop", 0, CurrentTime, 0, 0);
-    ASSERT_TRUE(answered("XdndFinished")) << p.name << ": the drop was never finished";
-    for (const auto& a : answers) {
-      if (a.message_type != atom("XdndFinished")) continue;
-      EXPECT_EQ(a.data.l[0], static_cast<long>(*target)) << p.name;
-      EXPECT_EQ(a.data.l[1] & 1, 1) << p.name << ": the drop was answered as not accepted";
-      EXPECT_EQ(a.data.l[2], static_cast<long>(atom("XdndActionCopy"))) << p.name;
-      break;  // the first answer is the one the source goes by
-    }
-    XDestroyWindow(x, source);
-    XSync(x, False);
   }
 }
 

@@ -6,9 +6,12 @@
 #include <X11/XKBlib.h>
 #include <X11/extensions/XTest.h>
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
+#include <pwd.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/stat.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -22,6 +25,8 @@
 
 namespace fs = std::filesystem;
 
+extern "C" const char* __lsan_default_suppressions();
+
 namespace harness {
 
 namespace {
@@ -32,7 +37,8 @@ using Clock = std::chrono::steady_clock;
 int IgnoreXErrors(Display*, XErrorEvent*) { return 0; }
 
 pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env,
-            const std::string& folder, int keepFd = -1, bool quietErrors = false) {
+            const std::string& folder, int keepFd = -1, bool quietErrors = false,
+            const std::optional<XUser>& user = std::nullopt) {
   std::vector<char*> args;
   for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
@@ -41,6 +47,9 @@ pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>
   setpgid(0, 0);
   // Ends with the test, even when the test itself is killed.
   prctl(PR_SET_PDEATHSIG, SIGTERM);
+  if (user && user->uid != geteuid() &&
+      (setgroups(0, nullptr) != 0 || setgid(user->gid) != 0 || setuid(user->uid) != 0))
+    _exit(126);
   if (!folder.empty() && chdir(folder.c_str()) != 0) _exit(127);
   for (const std::string& e : env) putenv(const_cast<char*>(e.c_str()));
   // Quiet: the programs' messages would only mix into the test report.
@@ -69,9 +78,15 @@ bool WaitUntil(const std::function<bool()>& done, double seconds) {
 
 // ---------------------------------------------------------------------------
 
+XUser UserBoundByPermissions() {
+  if (geteuid() != 0) return {geteuid(), getegid()};
+  const passwd* nobody = getpwnam("nobody");
+  return nobody ? XUser{nobody->pw_uid, nobody->pw_gid} : XUser{65534, 65534};
+}
+
 XProgram::XProgram(const std::vector<std::string>& argv, const std::vector<std::string>& env,
-                   const std::string& folder)
-    : pid_(Spawn(argv, env, folder)) {}
+                   const std::string& folder, const std::optional<XUser>& user)
+    : pid_(Spawn(argv, env, folder, -1, false, user)) {}
 
 XProgram::~XProgram() { Stop(); }
 
@@ -80,6 +95,7 @@ bool XProgram::Running() {
   int status = 0;
   if (waitpid(pid_, &status, WNOHANG) == pid_) {
     pid_ = -1;
+    status_ = status;
     return false;
   }
   return true;
@@ -196,8 +212,42 @@ XDesktop::~XDesktop() {
   }
 }
 
+namespace {
+
+// The test programs' list of libraries that keep memory for good
+// (leak_suppressions.cpp), in a file the programs' leak checker reads: so
+// that a program of the sanitizer builds ends with its own exit status.
+class LeakSuppressionsFile {
+ public:
+  LeakSuppressionsFile() {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmp && tmp[0] ? tmp : "/tmp") + "/brimax-lsan-XXXXXX";
+    std::vector<char> buf(pattern.begin(), pattern.end());
+    buf.push_back('\0');
+    const int fd = mkstemp(buf.data());
+    if (fd < 0) return;
+    const std::string text = __lsan_default_suppressions();
+    const bool written = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    fchmod(fd, 0644);  // read by programs run as another user too
+    close(fd);
+    if (written) path_ = buf.data();
+  }
+  ~LeakSuppressionsFile() {
+    if (!path_.empty()) unlink(path_.c_str());
+  }
+  const std::string& Path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+}  // namespace
+
 std::vector<std::string> XDesktop::Environment() const {
-  return {"DISPLAY=" + name_, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy"};
+  static const LeakSuppressionsFile suppressions;
+  std::vector<std::string> env = {"DISPLAY=" + name_, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy"};
+  if (!suppressions.Path().empty()) env.push_back("LSAN_OPTIONS=suppressions=" + suppressions.Path());
+  return env;
 }
 
 void XDesktop::Sync() const { XSync(display_, False); }
@@ -355,6 +405,7 @@ void XDesktop::Type(const std::string& ascii) const {
     if (c == '_') name = "underscore";
     if (c == '.') name = "period";
     if (c == '-') name = "minus";
+    if (c == '/') name = "slash";
     const KeySym sym = XStringToKeysym(name.c_str());
     const KeyCode code = XKeysymToKeycode(display_, sym);
     if (code == 0) continue;
@@ -387,6 +438,26 @@ void XDesktop::Click(int x, int y, int button) const {
 void XDesktop::Focus(XWindow w) const {
   XSetInputFocus(display_, w, RevertToParent, CurrentTime);
   Sync();
+}
+
+void XDesktop::AskToClose(XWindow w) const {
+  XEvent e{};
+  e.xclient.type = ClientMessage;
+  e.xclient.window = w;
+  e.xclient.message_type = XInternAtom(display_, "WM_PROTOCOLS", False);
+  e.xclient.format = 32;
+  e.xclient.data.l[0] = static_cast<long>(XInternAtom(display_, "WM_DELETE_WINDOW", False));
+  e.xclient.data.l[1] = CurrentTime;
+  XSendEvent(display_, w, False, NoEventMask, &e);
+  Sync();
+}
+
+void XDesktop::ClickCloseButton(XWindow w) const {
+  const auto r = Rect(w);
+  const std::vector<long> frame = Cardinals(w, "_NET_FRAME_EXTENTS");  // left, right, top, bottom
+  if (!r || frame.size() != 4 || frame[2] <= 0) return;
+  // The button is square, as high as the title bar, at its right end.
+  Click(static_cast<int>(r->x + r->w + frame[1] - frame[2] / 2 - 2), static_cast<int>(r->y - frame[2] / 2));
 }
 
 bool XDesktop::HasFocus(XWindow w) const {
@@ -423,6 +494,17 @@ XProgramFolder::XProgramFolder(const std::string& program) : program_(program) {
   for (const char* sub : {"brimaxdata", "brimaxogg"})
     fs::create_directory_symlink(BinaryPath(sub), path_ + sub, ec);
   fs::create_directory(path_ + "savedata", ec);
+}
+
+void XProgramFolder::GiveTo(const XUser& user) const {
+  if (path_.empty()) return;
+  std::error_code ec;
+  fs::permissions(path_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                             fs::perms::others_read | fs::perms::others_exec,
+                  ec);
+  (void)lchown(path_.c_str(), user.uid, user.gid);
+  for (const auto& e : fs::recursive_directory_iterator(path_, ec))
+    (void)lchown(e.path().c_str(), user.uid, user.gid);  // the links, not what they point at
 }
 
 XProgramFolder::~XProgramFolder() {

@@ -34,19 +34,30 @@ struct XImageRgb {
 // Polls `done` every 20 ms until it holds or `seconds` have passed.
 bool WaitUntil(const std::function<bool()>& done, double seconds);
 
+// A user to run a program as.
+struct XUser {
+  uid_t uid = 0;
+  gid_t gid = 0;
+};
+// The user a program runs as to meet a folder it may not read or write:
+// "nobody" when the tests run as the superuser (whom no permission bit
+// stops), otherwise the tests' own user.
+XUser UserBoundByPermissions();
+
 // A program started in its own process group; ended (SIGTERM, then SIGKILL)
 // with the object.
 class XProgram {
  public:
   XProgram() = default;
   XProgram(const std::vector<std::string>& argv, const std::vector<std::string>& env,
-           const std::string& folder);
+           const std::string& folder, const std::optional<XUser>& user = std::nullopt);
   ~XProgram();
-  XProgram(XProgram&& other) noexcept : pid_(other.pid_) { other.pid_ = -1; }
+  XProgram(XProgram&& other) noexcept : pid_(other.pid_), status_(other.status_) { other.pid_ = -1; }
   XProgram& operator=(XProgram&& other) noexcept {
     if (this != &other) {
       Stop();
       pid_ = other.pid_;
+      status_ = other.status_;
       other.pid_ = -1;
     }
     return *this;
@@ -55,10 +66,14 @@ class XProgram {
   bool Running();
   // Waits for the end of the program; false when it still runs after `seconds`.
   bool WaitForExit(double seconds);
+  // How the program ended (a wait status) once Running() or WaitForExit()
+  // has seen it end.
+  std::optional<int> ExitStatus() const { return status_; }
   void Stop();
 
  private:
   pid_t pid_ = -1;
+  std::optional<int> status_;
 };
 
 class XDesktop {
@@ -101,13 +116,19 @@ class XDesktop {
   // Real input, as a user's keyboard and mouse give it.
   void Key(const std::string& keysym, bool down) const;
   void Tap(const std::string& keysym) const;
-  // Types letters, digits and '_' / '.' one key at a time.
+  // Types letters, digits and '_', '.', '-', '/' one key at a time.
   void Type(const std::string& ascii) const;
   void MoveTo(int x, int y) const;
   void Button(int button, bool down) const;
   void Click(int x, int y, int button = 1) const;
   // Gives a window the keyboard (what a window manager does on a click).
   void Focus(XWindow w) const;
+  // Asks a window to close, as a window manager passes on its close button
+  // (WM_DELETE_WINDOW).
+  void AskToClose(XWindow w) const;
+  // Clicks the close button of a window's title bar (with a window manager:
+  // openbox's, at the right end of the title bar).
+  void ClickCloseButton(XWindow w) const;
   // The keyboard goes to the window (or one inside it).
   bool HasFocus(XWindow w) const;
 
@@ -130,6 +151,9 @@ class XProgramFolder {
   ~XProgramFolder();
   const std::string& Path() const { return path_; }  // ends in '/'
   std::string Program() const { return path_ + program_; }
+  // Hands the folder and all in it to `user`, who can then run the program
+  // from it and save in it.
+  void GiveTo(const XUser& user) const;
 
  private:
   std::string path_;

@@ -1,0 +1,26 @@
+// X protocol errors on the programs' display connections (the game's window
+// and the boxes and dialogs of every program). A request about a window of
+// another client that has gone by the time the server reads it (the source
+// of a drop that closed its window right after the drop, the window the
+// keyboard is handed back to) is no fault of the program: it is written to
+// standard error and the program goes on. Any other error goes on to the
+// handler that was in place before (Xlib's own ends the program).
+#pragma once
+
+namespace plat {
+
+// Puts the handler in place; again does nothing while it is still there.
+// Every program calls it once its display connection is open.
+void GuardXErrors();
+
+// Whether the handler lets an error pass as a peer that went away (tests).
+struct XErrorFacts {
+  unsigned char errorCode = 0;
+  unsigned char requestCode = 0;
+  unsigned long resource = 0;  // the window the request named
+  unsigned long ownBase = 0;   // the connection's own resource ids: base and mask
+  unsigned long ownMask = 0;
+};
+bool IsGonePeerError(const XErrorFacts& facts);
+
+}  // namespace plat

@@ -1,0 +1,150 @@
+// The editor's Esc question on a desktop of its own, with and without a
+// window manager: Esc asks "終了しますか？" only when it is pressed in the
+// editor's own window. Esc held in another program's window (the game's
+// pause key) asks nothing, not even when the editor gets the keyboard back
+// while the key is still down, and the editor keeps its unsaved change.
+#include <gtest/gtest.h>
+// After the test framework: Xlib's macros would hide its names.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <sys/wait.h>
+
+#include <string>
+
+#include "support/x_desktop.h"
+
+namespace {
+
+using harness::XDesktop;
+using harness::XProgram;
+using harness::XProgramFolder;
+using harness::XRect;
+using harness::XWindow;
+
+constexpr const char* kEditorCaption = "ステージエディタ";
+constexpr const char* kBoxCaption = "ver.Brimaxステージエディタ";
+
+// The answers of a Yes/No box, by their place in it.
+void ClickNo(const XDesktop& desk, const XRect& box) { desk.Click(box.x + box.w - 70, box.y + box.h - 27); }
+void ClickYes(const XDesktop& desk, const XRect& box) { desk.Click(box.x + box.w - 180, box.y + box.h - 27); }
+
+// A plain window of another program, in front and with the keyboard.
+class OtherWindow {
+ public:
+  explicit OtherWindow(const XDesktop& desk) : desk_(desk), x_(desk.X()) {
+    window_ = XCreateSimpleWindow(x_, DefaultRootWindow(x_), 100, 100, 300, 200, 0, 0, 0x808080);
+    const std::string title = "another program";
+    Xutf8SetWMProperties(x_, window_, title.c_str(), title.c_str(), nullptr, 0, nullptr, nullptr, nullptr);
+    XMapRaised(x_, window_);
+    XSync(x_, False);
+  }
+  ~OtherWindow() {
+    XDestroyWindow(x_, window_);
+    XSync(x_, False);
+  }
+  // Brings it to the front with the keyboard; true once it has it.
+  bool TakeKeyboard() {
+    return harness::WaitUntil(
+        [&] {
+          if (!desk_.Shown(window_)) return false;
+          XRaiseWindow(x_, window_);
+          desk_.Focus(window_);
+          return desk_.HasFocus(window_);
+        },
+        10);
+  }
+
+ private:
+  const XDesktop& desk_;
+  Display* x_;
+  XWindow window_ = 0;
+};
+
+void EscElsewhereAsksNothing(bool windowManager) {
+  XDesktop desk(windowManager);
+  ASSERT_TRUE(desk.Ready()) << desk.Error();
+  XProgramFolder folder("brimax_edit");
+  std::vector<std::string> env = desk.Environment();
+  env.push_back("XDG_RUNTIME_DIR=" + folder.Path());
+  XProgram editor({folder.Program()}, env, folder.Path());
+  const auto window = desk.WaitForWindow(kEditorCaption, 20);
+  ASSERT_TRUE(window) << "no editor window";
+  auto giveEditorTheKeyboard = [&] {
+    return harness::WaitUntil(
+        [&] {
+          XRaiseWindow(desk.X(), *window);
+          desk.Focus(*window);
+          return desk.HasFocus(*window);
+        },
+        10);
+  };
+  // In its place (a window manager may still move it) and painted: the
+  // floor-kind group box is drawn beside the black map.
+  std::optional<XRect> w;
+  auto shot = [&](const XRect& r) { return desk.Capture({w->x + r.x, w->y + r.y, r.w, r.h}).px; };
+  ASSERT_TRUE(harness::WaitUntil(
+      [&] {
+        const auto now = desk.Rect(*window);
+        const bool settled = now && w && *now == *w && now->w == 874;
+        w = now;
+        return settled && shot({526, 524, 71, 48}) != shot({0, 0, 71, 48});
+      },
+      10));
+  ASSERT_TRUE(giveEditorTheKeyboard());
+
+  // An unsaved change: a part from the palette put on the map.
+  const XRect selected{600 + 8, 486 + 8, 16, 16}, cell{5 * 32 + 8, 5 * 32 + 8, 16, 16};
+  const auto selectedBefore = shot(selected), cellBefore = shot(cell);
+  desk.Click(w->x + 8 + 2 * 32 + 16, w->y + 486 + 16);
+  ASSERT_TRUE(harness::WaitUntil([&] { return shot(selected) != selectedBefore; }, 5)) << "no part chosen";
+  desk.Click(w->x + 5 * 32 + 16, w->y + 5 * 32 + 16);
+  ASSERT_TRUE(harness::WaitUntil([&] { return shot(cell) != cellBefore; }, 5)) << "the map did not change";
+
+  // Esc held in another program's window, long enough for several of the
+  // editor's timer ticks: no question.
+  {
+    OtherWindow other(desk);
+    ASSERT_TRUE(other.TakeKeyboard());
+    desk.Key("Escape", true);
+    const auto asked = desk.WaitForWindow(kBoxCaption, 1.2, {*window});
+    desk.Key("Escape", false);
+    EXPECT_FALSE(asked) << "Esc in another window asked to quit";
+
+    // Pressed there again and still held when the editor is brought back
+    // to the front: no question either.
+    ASSERT_TRUE(other.TakeKeyboard());
+    desk.Key("Escape", true);
+    EXPECT_TRUE(giveEditorTheKeyboard());
+    const auto askedBack = desk.WaitForWindow(kBoxCaption, 1.2, {*window});
+    desk.Key("Escape", false);
+    EXPECT_FALSE(askedBack) << "Esc held from another window asked when the editor came back";
+  }
+  ASSERT_TRUE(editor.Running());
+
+  // Esc pressed in the editor asks; No keeps it.
+  ASSERT_TRUE(giveEditorTheKeyboard());
+  desk.Tap("Escape");
+  const auto box = desk.WaitForWindow(kBoxCaption, 10, {*window});
+  ASSERT_TRUE(box) << "Esc in the editor did not ask";
+  std::optional<XRect> b;
+  ASSERT_TRUE(harness::WaitUntil([&] { return (b = desk.Rect(*box)).has_value(); }, 5));
+  ClickNo(desk, *b);
+  ASSERT_TRUE(harness::WaitUntil([&] { return !desk.Shown(*box); }, 5));
+  EXPECT_TRUE(editor.Running());
+
+  // The change is still there: closing asks about the unsaved stage.
+  desk.AskToClose(*window);
+  const auto unsaved = desk.WaitForWindow(kBoxCaption, 10, {*window});
+  ASSERT_TRUE(unsaved) << "no question about the unsaved change; the editor "
+                       << (editor.Running() ? "runs" : "ended") << ", its window " << (desk.Shown(*window) ? "shown" : "gone");
+  ASSERT_TRUE(harness::WaitUntil([&] { return (b = desk.Rect(*unsaved)).has_value(); }, 5));
+  ClickYes(desk, *b);
+  ASSERT_TRUE(editor.WaitForExit(10));
+  ASSERT_TRUE(editor.ExitStatus());
+  EXPECT_TRUE(WIFEXITED(*editor.ExitStatus()) && WEXITSTATUS(*editor.ExitStatus()) == 0);
+}
+
+TEST(EditorEsc, EscElsewhereAsksNothingWithWindowManager) { EscElsewhereAsksNothing(true); }
+TEST(EditorEsc, EscElsewhereAsksNothingWithoutWindowManager) { EscElsewhereAsksNothing(false); }
+
+}  // namespace
