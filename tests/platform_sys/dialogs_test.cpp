@@ -233,11 +233,20 @@ TEST(FltkDialogs, MessageBoxOpensTicksAndAnswers) {
   plat::DialogBackend* fltk = plat::FltkDialogBackend();
   ASSERT_NE(fltk, nullptr);
 
+  // Presses the button once the box has ticked three times (or, when the
+  // ticks stop, after ten seconds), not after a fixed time: a slow server
+  // may take longer than any fixed time to show the box.
   struct Press {
     const char* prefix;
+    const int* ticks;
     bool pressed = false;
+    int polls = 0;
     static void Fire(void* data) {
       auto* self = static_cast<Press*>(data);
+      if (*self->ticks < 3 && ++self->polls < 200) {
+        Fl::repeat_timeout(0.05, Fire, data);
+        return;
+      }
       for (Fl_Window* w = Fl::first_window(); w && !self->pressed; w = Fl::next_window(w)) {
         for (int i = 0; i < w->children(); ++i) {
           auto* b = dynamic_cast<Fl_Button*>(w->child(i));
@@ -262,9 +271,9 @@ TEST(FltkDialogs, MessageBoxOpensTicksAndAnswers) {
                      {MsgButtons::YesNo, "はい", MsgResult::Yes},
                      {MsgButtons::Ok, "OK", MsgResult::Ok}};
   for (const auto& row : table) {
-    Press press{row.press};
-    Fl::add_timeout(0.3, Press::Fire, &press);
     ticks = 0;
+    Press press{row.press, &ticks};
+    Fl::add_timeout(0.05, Press::Fire, &press);
     EXPECT_EQ(fltk->Message("Tovarinelle ver.Brimax", "終了しますか？ & @", row.buttons,
                             MsgIcon::Question),
               row.answer);

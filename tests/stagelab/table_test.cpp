@@ -176,11 +176,13 @@ TEST(StageTable, ShowsWhatItsOwnSearchOrATestRunsRecordProved) {
   ASSERT_TRUE(lab::WriteProofRecord(run.At("records"), lab::ProofRecordKey(other, stale),
                                     {TOutcome::NoSolution, 1234}));
 
-  const std::string command = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '" + program + "' '" + run.At("stages") +
+  // Headless, with no X display (which SDL would hand to D-Bus, whose kept
+  // connection the leak checker of the checked build counts).
+  const std::string command = "env -u DISPLAY SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '" + program + "' '" + run.At("stages") +
                               "' '" + run.At("proofs") + "' '" + run.At("table.md") + "' --data '" +
                               harness::BinaryPath("brimaxdata") + "' --nodes 40 -j 2 --records '" +
-                              run.At("records") + "' 2>/dev/null";
-  ASSERT_EQ(std::system(command.c_str()), 0);
+                              run.At("records") + "' 2>'" + run.At("stderr.txt") + "'";
+  ASSERT_EQ(std::system(command.c_str()), 0) << run.ReadFile("stderr.txt").value_or("");
   const std::optional<std::string> table = run.ReadFile("table.md");
   ASSERT_TRUE(table.has_value());
   const std::vector<std::string> cells = RowCells(*table, 13);
