@@ -33,6 +33,7 @@ play: build-release
 
 # The checked builds compile at -O1 with line tables: half the build time of
 # -O2 with full debug information, and sanitizer reports still name lines.
+# (The test programs' own files compile at -O0: see tests/CMakeLists.txt.)
 CHECKED_FLAGS := -DCMAKE_BUILD_TYPE= -DCMAKE_CXX_FLAGS="-O1 -g1" -DCMAKE_C_FLAGS="-O1 -g1"
 
 # The stage lab's searches (the proofs and the wrong routes' ends of
