@@ -33,15 +33,28 @@ play: build-release
 
 # The checked builds compile at -O1 with line tables: half the build time of
 # -O2 with full debug information, and sanitizer reports still name lines.
+# (The test programs' own files compile at -O0: see tests/CMakeLists.txt.)
 CHECKED_FLAGS := -DCMAKE_BUILD_TYPE= -DCMAKE_CXX_FLAGS="-O1 -g1" -DCMAKE_C_FLAGS="-O1 -g1"
 
-build-test: deps
-	cmake -S . -B build/test $(CHECKED_FLAGS) -DBRIMAX_SANITIZE=ON
-	cmake --build build/test -j $(JOBS)
+# The stage lab's searches (the proofs and the wrong routes' ends of
+# test_stagelab) are most of the test time and gain nothing from the
+# sanitizers, which make them several times slower: they run the test
+# program of an optimised build of their own, build/search (only that
+# program and the data it searches on are built there). The checked
+# build's ctest runs them from there, with every other test.
+SEARCH_FLAGS := -DCMAKE_BUILD_TYPE= -DCMAKE_CXX_FLAGS="-O1" -DCMAKE_C_FLAGS="-O1"
 
+build-test: deps
+	cmake -S . -B build/test $(CHECKED_FLAGS) -DBRIMAX_SANITIZE=ON -DBRIMAX_SEARCH_BUILD=$(CURDIR)/build/search
+	cmake --build build/test -j $(JOBS)
+	cmake -S . -B build/search $(SEARCH_FLAGS)
+	cmake --build build/search -j $(JOBS) --target test_stagelab
+
+# The tests that need an X display get one (Xvfb when there is none), and
+# fail rather than skip when they cannot reach it (BRIMAX_NEED_DISPLAY).
 test: build-test test-tsan
-	cd build/test && if [ -z "$$DISPLAY" ]; then xvfb-run -a ctest --output-on-failure --timeout 900 -j $(JOBS); \
-	  else ctest --output-on-failure --timeout 900 -j $(JOBS); fi
+	cd build/test && if [ -z "$$DISPLAY" ]; then BRIMAX_NEED_DISPLAY=1 xvfb-run -a ctest --output-on-failure --timeout 900 -j $(JOBS); \
+	  else BRIMAX_NEED_DISPLAY=1 ctest --output-on-failure --timeout 900 -j $(JOBS); fi
 
 # The sound and music units share state with the sound thread: their tests
 # run once more under ThreadSanitizer.
@@ -91,8 +104,11 @@ sheets: deps
 	cmake --build build/release -j $(JOBS) --target sheets
 	@echo "Review pictures of every sheet: build/release/sheets/"
 
+# The table takes the proofs that the last `make test` proved (their records
+# in build/search) as proven, and searches the others itself.
 stage-review: deps
-	cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DBRIMAX_TESTS=OFF
+	cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DBRIMAX_TESTS=OFF \
+	  -DBRIMAX_PROOF_RECORDS=$(CURDIR)/build/search/proof-records
 	cmake --build build/release -j $(JOBS) --target stage-review
 	@echo "Review pictures of every stage and their table (stages.md): build/release/stage-review/"
 

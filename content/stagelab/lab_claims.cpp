@@ -2,9 +2,14 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
+
+#include <unistd.h>
 
 #include "files/round_to_int.h"
 #include "model/stage_model.h"
@@ -174,6 +179,57 @@ std::vector<std::string> MissedExpectations(const std::vector<TExpectation>& exp
     }
   }
   return missed;
+}
+
+std::string ProofRecordKey(const TStageSource& source, const TSearchRules& rules) {
+  // FNV-1a over the slot, the map, the attributes in memory order and the
+  // rules as options.
+  std::uint64_t h = 1469598103934665603ull;
+  auto add = [&h](std::uint8_t b) {
+    h ^= b;
+    h *= 1099511628211ull;
+  };
+  add(static_cast<std::uint8_t>(source.Slot));
+  for (std::uint8_t cell : source.Map) add(cell);
+  for (int k = 0; k < TStageAttr::Count; ++k) add(source.Attr[k]);
+  for (char c : FormatRuleOptions(rules)) add(static_cast<std::uint8_t>(c));
+  char key[17];
+  std::snprintf(key, sizeof key, "%016llx", static_cast<unsigned long long>(h));
+  return key;
+}
+
+bool WriteProofRecord(const std::string& folder, const std::string& key, const TProofRecord& record) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  fs::create_directories(folder, ec);
+  // Whole or not at all: written aside, then put in place.
+  const fs::path path = fs::path(folder) / (key + ".txt");
+  const fs::path aside = fs::path(folder) / (key + ".txt." + std::to_string(getpid()));
+  {
+    std::ofstream out(aside, std::ios::binary | std::ios::trunc);
+    out << static_cast<int>(record.Outcome) << ' ' << record.States << '\n';
+    if (!out.flush()) return false;
+  }
+  fs::rename(aside, path, ec);
+  if (ec) fs::remove(aside, ec);
+  return !ec;
+}
+
+bool ReadProofRecord(const std::string& folder, const std::string& key, TProofRecord& record) {
+  std::string text;
+  if (!ReadText((std::filesystem::path(folder) / (key + ".txt")).string(), text)) return false;
+  const std::vector<std::string> w = Words(text);
+  long long outcome = 0, states = 0;
+  if (w.size() != 2 || !ParseNumber(w[0], 0, static_cast<long long>(TOutcome::Failed), outcome) ||
+      !ParseNumber(w[1], 0, 1LL << 40, states))
+    return false;
+  record.Outcome = static_cast<TOutcome>(outcome);
+  record.States = states;
+  return true;
+}
+
+std::string DescribeProofRecord(const TProofRecord& record) {
+  return std::string(OutcomeName(record.Outcome)) + " after " + std::to_string(record.States) + " states";
 }
 
 }  // namespace lab

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "content/demos/demo_script.h"
+#include "content/stagebuild/stage_source.h"
 #include "content/stagelab/lab_search.h"
 
 namespace lab {
@@ -40,6 +41,8 @@ struct TProof {
 
 // The largest cap a proof may name for itself.
 constexpr long long kMaxProofStates = 1000000;
+// The cap of a proof that names none.
+constexpr long long kProofStates = 50000;
 
 // The proofs of a file's text; false with a message naming the line.
 bool ParseProofs(const std::string& text, std::vector<TProof>& out, std::string& error);
@@ -77,5 +80,21 @@ std::vector<std::string> MissedExpectations(const std::vector<TExpectation>& exp
 
 // Reads a whole file; false when it cannot be read.
 bool ReadText(const std::string& path, std::string& text);
+
+// What a proof's search found, kept (one small file per proof in a records
+// folder) so that the stage table can show what a test run proved without
+// searching again. A record is found only under the key of the very stage
+// (slot, map and attributes) and rules it was searched with: a changed map
+// or changed options have none.
+struct TProofRecord {
+  TOutcome Outcome = TOutcome::Failed;
+  long long States = 0;
+};
+// The key: 16 hexadecimal digits.
+std::string ProofRecordKey(const TStageSource& source, const TSearchRules& rules);
+bool WriteProofRecord(const std::string& folder, const std::string& key, const TProofRecord& record);
+bool ReadProofRecord(const std::string& folder, const std::string& key, TProofRecord& record);
+// The record as the stage table shows it: "no solution after 1234 states".
+std::string DescribeProofRecord(const TProofRecord& record);
 
 }  // namespace lab

@@ -1,13 +1,19 @@
 // stagetable: one table of every built-in stage, for review: its area, its
 // stars (from its hint), its shortest solution in moves and frames, the
 // states the search went through, and the ideas proven needed (the proofs
-// files). Stars should rise with the depth of the stage, within its area and
-// across the game; a row where they do not is flagged.
+// files): an idea counts as proven only when the search without it ran dry
+// for this very stage, here or in a test run that left its record (the
+// records folder of the build the stage lab's tests ran in); every other
+// idea is listed as not proven, with what its search found. Stars should
+// rise with the depth of the stage, within its area and across the game; a
+// row where they do not is flagged.
 //
 //   stagetable <stages folder> <proofs folder> <table.md> [--data DIR] [-j N] [--nodes N]
+//              [--records DIR]
 //
-// Each stage is searched in a process of its own (the started game is
-// copied with the process), N at a time (default: the number of cores).
+// Each stage and each proof without a record is searched in a process of its
+// own (the started game is copied with the process), N at a time (default:
+// the number of cores).
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -27,6 +33,7 @@
 #include "content/stagelab/lab_common.h"
 #include "content/stagelab/lab_engine.h"
 #include "content/stagelab/lab_search.h"
+#include "content/stagelab/lab_table.h"
 #include "frontend/hints.h"
 #include "frontend/stage_picker.h"
 
@@ -37,28 +44,15 @@ namespace {
 constexpr int kSlots = 55;
 
 struct TOptions {
-  std::string Stages, Proofs, Out, Data;
+  std::string Stages, Proofs, Out, Data, Records;
   int Jobs = 1;
   long long Nodes = 1000000;
 };
 
-// What the table says of one stage.
-struct TRow {
-  int Slot = 0;
-  int Area = 0;
-  int Stars = 0;
-  bool Searched = false;
-  lab::TOutcome Outcome = lab::TOutcome::Failed;
-  int Moves = 0;
-  int Frames = 0;
-  long long States = 0;
-  std::string Note;                // a search that did not solve
-  std::vector<std::string> Ideas;  // proven needed
-  std::vector<std::string> Flags;
-};
-
 int Usage() {
-  std::fprintf(stderr, "usage: stagetable <stages folder> <proofs folder> <table.md> [--data DIR] [-j N] [--nodes N]\n");
+  std::fprintf(stderr,
+               "usage: stagetable <stages folder> <proofs folder> <table.md> [--data DIR] [-j N] [--nodes N]"
+               " [--records DIR]\n");
   return 2;
 }
 
@@ -68,10 +62,12 @@ bool ParseOptions(int argc, char** argv, TOptions& o) {
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     long long n = 0;
-    if ((a == "--data" || a == "-j" || a == "--nodes") && i + 1 < argc) {
+    if ((a == "--data" || a == "-j" || a == "--nodes" || a == "--records") && i + 1 < argc) {
       const std::string v = argv[++i];
       if (a == "--data")
         o.Data = v;
+      else if (a == "--records")
+        o.Records = v;
       else if (a == "-j" && lab::ParseNumber(v, 1, 256, n))
         o.Jobs = static_cast<int>(n);
       else if (a == "--nodes" && lab::ParseNumber(v, 1, 1LL << 31, n))
@@ -101,45 +97,68 @@ int CountStars(std::string_view hint) {
   return n;
 }
 
-// The search of one stage from its start, in this (child) process; the
-// result as one line of text: outcome moves frames states.
-std::string SearchStage(const TStageSource& source, long long nodes) {
-  lab::InstallStage(source);
-  if (!lab::EnterPlay(source.Slot, true)) return "failed 0 0 0";
+// One search: a stage from its start, with the rules of one of its proofs
+// or none; the result goes to its row or to one of the row's ideas.
+struct TJob {
+  const TStageSource* Source = nullptr;
+  lab::TSearchRules Rules;
+  long long Nodes = 0;
+  int Idea = -1;  // the row's idea, or -1: the stage's own search
+};
+
+// The search of one job, in this (child) process; the result as one line of
+// text: outcome moves frames states.
+std::string RunJob(const TJob& job) {
+  lab::InstallStage(*job.Source);
+  if (!lab::EnterPlay(job.Source->Slot, true)) return "3 0 0 0";
   lab::TSearchLimits limits;
-  limits.Nodes = nodes;
-  limits.Seconds = 1e9;
-  const lab::TSearchResult r = lab::Search({}, limits);
+  limits.Nodes = job.Nodes;
+  limits.Seconds = 1e9;  // the state cap decides, the same on any machine
+  const lab::TSearchResult r = lab::Search(job.Rules, limits);
   std::ostringstream line;
   line << static_cast<int>(r.Outcome) << ' ' << r.Moves.size() << ' ' << r.Frames.size() << ' ' << r.States;
   return line.str();
 }
 
-// Every stage searched, `jobs` child processes at a time, each writing its
-// line into a file of its own.
-void SearchAll(const TOptions& o, const std::vector<TStageSource>& sources, std::vector<TRow>& rows) {
+// Every job run, `jobs` child processes at a time, each writing its line
+// into a file of its own.
+void RunAll(const TOptions& o, const std::vector<TJob>& jobs, std::vector<lab::TTableRow>& rows) {
   struct TFileCloser {
     void operator()(std::FILE* f) const { std::fclose(f); }
   };
   std::map<pid_t, std::size_t> running;
-  std::vector<std::unique_ptr<std::FILE, TFileCloser>> files(sources.size());
+  std::vector<std::unique_ptr<std::FILE, TFileCloser>> files(jobs.size());
   auto reap = [&](pid_t pid) {
     const std::size_t i = running[pid];
     running.erase(pid);
+    const TJob& job = jobs[i];
     std::FILE* f = files[i].get();
     std::rewind(f);
     int outcome = 0, moves = 0, frames = 0;
     long long states = 0;
-    TRow& row = rows[static_cast<std::size_t>(sources[i].Slot)];
-    if (std::fscanf(f, "%d %d %d %lld", &outcome, &moves, &frames, &states) == 4 && outcome >= 0 && outcome <= 3) {
-      row.Searched = true;
-      row.Outcome = static_cast<lab::TOutcome>(outcome);
-      row.Moves = moves, row.Frames = frames, row.States = states;
+    const bool answered =
+        std::fscanf(f, "%d %d %d %lld", &outcome, &moves, &frames, &states) == 4 && outcome >= 0 && outcome <= 3;
+    lab::TTableRow& row = rows[static_cast<std::size_t>(job.Source->Slot)];
+    if (job.Idea < 0) {
+      if (answered) {
+        row.Searched = true;
+        row.Outcome = static_cast<lab::TOutcome>(outcome);
+        row.Moves = moves, row.Frames = frames, row.States = states;
+      }
+      std::fprintf(stderr, "stage %02d: %s, %d moves, %lld states\n", row.Slot,
+                   row.Searched ? lab::OutcomeName(row.Outcome) : "no answer", row.Moves, row.States);
+      return;
     }
-    std::fprintf(stderr, "stage %02d: %s, %d moves, %lld states\n", sources[i].Slot,
-                 row.Searched ? lab::OutcomeName(row.Outcome) : "no answer", row.Moves, row.States);
+    lab::TIdeaResult& idea = row.Ideas[static_cast<std::size_t>(job.Idea)];
+    if (answered) {
+      idea.Searched = true;
+      idea.Outcome = static_cast<lab::TOutcome>(outcome);
+      idea.States = states;
+    }
+    std::fprintf(stderr, "stage %02d, %s: %s after %lld states\n", row.Slot, idea.Idea.c_str(),
+                 idea.Searched ? lab::OutcomeName(idea.Outcome) : "no answer", idea.States);
   };
-  for (std::size_t i = 0; i < sources.size(); ++i) {
+  for (std::size_t i = 0; i < jobs.size(); ++i) {
     while (static_cast<int>(running.size()) >= o.Jobs) {
       int status = 0;
       const pid_t done = wait(&status);
@@ -151,7 +170,7 @@ void SearchAll(const TOptions& o, const std::vector<TStageSource>& sources, std:
     std::fflush(stderr);
     const pid_t pid = fork();
     if (pid == 0) {
-      const std::string line = SearchStage(sources[i], o.Nodes);
+      const std::string line = RunJob(jobs[i]);
       std::fputs(line.c_str(), files[i].get());
       std::fflush(files[i].get());
       _exit(0);
@@ -166,101 +185,60 @@ void SearchAll(const TOptions& o, const std::vector<TStageSource>& sources, std:
   }
 }
 
-std::string Stars(int n) {
-  std::string s;
-  for (int i = 0; i < n; ++i) s += "★";
-  return s;
-}
-
-// The flags of rows whose stars do not rise with their depth in moves:
-// within the area, the stages it is out of order with (fewer stars and more
-// moves, or more stars and fewer moves); across the game, a depth beyond
-// the median of the star count either side.
-void FlagStars(std::vector<TRow>& rows) {
-  auto solved = [](const TRow& r) { return r.Searched && r.Outcome == lab::TOutcome::Solved; };
-  for (TRow& r : rows) {
-    if (!solved(r)) continue;
-    std::string against;
-    for (const TRow& t : rows) {
-      if (&t == &r || !solved(t) || t.Area != r.Area) continue;
-      if ((t.Stars < r.Stars && t.Moves > r.Moves) || (t.Stars > r.Stars && t.Moves < r.Moves))
-        against += (against.empty() ? "" : ", ") + std::to_string(t.Slot + 1);
-    }
-    if (!against.empty()) r.Flags.push_back("area: out of order with " + against);
-  }
-  std::map<int, std::vector<int>> byStars;
-  for (const TRow& r : rows)
-    if (solved(r)) byStars[r.Stars].push_back(r.Moves);
-  std::map<int, int> median;
-  for (auto& [stars, moves] : byStars) {
-    std::sort(moves.begin(), moves.end());
-    median[stars] = moves[moves.size() / 2];
-  }
-  for (TRow& r : rows) {
-    if (!solved(r)) continue;
-    const auto below = median.find(r.Stars - 1), above = median.find(r.Stars + 1);
-    if (below != median.end() && r.Moves < below->second)
-      r.Flags.push_back("game: under the " + Stars(r.Stars - 1) + " median " + std::to_string(below->second));
-    if (above != median.end() && r.Moves > above->second)
-      r.Flags.push_back("game: over the " + Stars(r.Stars + 1) + " median " + std::to_string(above->second));
-  }
-}
-
-std::string TableText(const std::vector<TRow>& rows) {
-  std::ostringstream t;
-  t << "# The built-in stages\n\n"
-    << "Shortest solution in whole moves from the stage's start (the stage lab's search), its frames and the "
-       "states searched; the ideas a search without them proves needed (tests/play/proofs). A flag marks a "
-       "stage whose stars do not rise with its depth in moves: within its area (the stages it is out of "
-       "order with), or across the game (its moves beyond the median of the star count either side).\n\n"
-    << "| stage | slot | area | stars | moves | frames | states | proven needed | flag |\n"
-    << "| ---: | ---: | ---: | :--- | ---: | ---: | ---: | :--- | :--- |\n";
-  for (const TRow& r : rows) {
-    t << "| " << r.Slot + 1 << " | " << r.Slot << " | " << r.Area + 1 << " | " << Stars(r.Stars) << " | ";
-    if (r.Searched && r.Outcome == lab::TOutcome::Solved)
-      t << r.Moves << " | " << r.Frames << " | " << r.States;
-    else
-      t << (r.Searched ? lab::OutcomeName(r.Outcome) : "not searched") << " | | " << r.States;
-    t << " | ";
-    for (std::size_t i = 0; i < r.Ideas.size(); ++i) t << (i ? "; " : "") << r.Ideas[i];
-    t << " | ";
-    for (std::size_t i = 0; i < r.Flags.size(); ++i) t << (i ? "; " : "") << r.Flags[i];
-    t << " |\n";
-  }
-  return t.str();
-}
-
 int Run(TOptions& o, const char* argv0) {
-  std::vector<TStageSource> sources;
-  std::vector<TRow> rows(kSlots);
+  // Stored apart from the rows: the jobs point at them.
+  std::vector<std::unique_ptr<TStageSource>> sources;
+  std::vector<std::vector<lab::TProof>> proofs(kSlots);
+  std::vector<lab::TTableRow> rows(kSlots);
   for (int slot = 0; slot < kSlots; ++slot) {
-    TRow& row = rows[static_cast<std::size_t>(slot)];
+    lab::TTableRow& row = rows[static_cast<std::size_t>(slot)];
     row.Slot = slot;
     row.Area = AreaOfStage(slot);
     row.Stars = CountStars(StageHints[static_cast<std::size_t>(slot)]);
     std::string text, error;
-    std::vector<lab::TProof> proofs;
-    if (lab::ReadText(SlotFile(o.Proofs, slot), text)) {
-      if (!lab::ParseProofs(text, proofs, error))
-        std::fprintf(stderr, "stagetable: %s: %s\n", SlotFile(o.Proofs, slot).c_str(), error.c_str());
-      for (const lab::TProof& p : proofs) row.Ideas.push_back(p.Idea);
-    }
-    TStageSource source;
-    if (!lab::LoadStageSource(SlotFile(o.Stages, slot), source, error)) {
+    if (lab::ReadText(SlotFile(o.Proofs, slot), text) &&
+        !lab::ParseProofs(text, proofs[static_cast<std::size_t>(slot)], error))
+      std::fprintf(stderr, "stagetable: %s: %s\n", SlotFile(o.Proofs, slot).c_str(), error.c_str());
+    for (const lab::TProof& p : proofs[static_cast<std::size_t>(slot)]) row.Ideas.push_back({p.Idea});
+    auto source = std::make_unique<TStageSource>();
+    if (!lab::LoadStageSource(SlotFile(o.Stages, slot), *source, error)) {
       std::fprintf(stderr, "stagetable: %s\n", error.c_str());
       continue;
     }
-    sources.push_back(source);
+    sources.push_back(std::move(source));
   }
+  // Every stage searched from its start; every proof searched as the tests
+  // search it, unless a test run left the record of that very search.
+  std::vector<TJob> jobs;
+  int recorded = 0;
+  for (const auto& source : sources) {
+    jobs.push_back({source.get(), {}, o.Nodes, -1});
+    lab::TTableRow& row = rows[static_cast<std::size_t>(source->Slot)];
+    const std::vector<lab::TProof>& stageProofs = proofs[static_cast<std::size_t>(source->Slot)];
+    for (std::size_t i = 0; i < stageProofs.size(); ++i) {
+      const lab::TProof& p = stageProofs[i];
+      lab::TProofRecord record;
+      if (!o.Records.empty() &&
+          lab::ReadProofRecord(o.Records, lab::ProofRecordKey(*source, p.Rules), record)) {
+        row.Ideas[i].Searched = true;
+        row.Ideas[i].Outcome = record.Outcome;
+        row.Ideas[i].States = record.States;
+        ++recorded;
+        continue;
+      }
+      jobs.push_back({source.get(), p.Rules, p.States ? p.States : lab::kProofStates, static_cast<int>(i)});
+    }
+  }
+  if (!o.Records.empty()) std::fprintf(stderr, "stagetable: %d proofs found in %s\n", recorded, o.Records.c_str());
   if (o.Data.empty()) o.Data = lab::DefaultDataFolder(argv0);
   std::string error;
   if (!lab::StartGame(o.Data, error)) {
     std::fprintf(stderr, "stagetable: %s\n", error.c_str());
     return 2;
   }
-  SearchAll(o, sources, rows);
-  FlagStars(rows);
-  if (!lab::WriteText(o.Out, TableText(rows))) {
+  RunAll(o, jobs, rows);
+  lab::FlagStars(rows);
+  if (!lab::WriteText(o.Out, lab::TableText(rows))) {
     std::fprintf(stderr, "stagetable: cannot write %s\n", o.Out.c_str());
     return 2;
   }

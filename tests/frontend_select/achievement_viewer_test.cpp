@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <string>
 #include <vector>
 
@@ -190,16 +191,51 @@ TEST_F(ViewerTest, IconAnimatesFromTheCursorAndRunsOneCycle) {
   EXPECT_EQ(Results.AchievementIconFrames[0], 0);
 }
 
+// The rectangles of its source sheet that one logged draw call reads: the
+// picture and, for the masked kinds, the mask (x, y, w, h each).
+std::vector<std::array<int, 4>> SourceRects(const plat::DrawRecord& r) {
+  const std::vector<int>& a = r.args;
+  const std::string& p = r.primitive;
+  if (p == "BlitCopy") return {{a[0], a[1], a[2], a[3]}};
+  if (p == "StretchCopy") return {{a[0], a[1], a[6], a[7]}};
+  // srcX, pictureY, maskY, w, h, ...
+  if (p == "BlitMasked" || p == "BlitSilhouette") return {{a[0], a[1], a[3], a[4]}, {a[0], a[2], a[3], a[4]}};
+  // pictureX, maskX, srcY, w, h, ...
+  if (p == "BlitMaskedX" || p == "BlitSilhouetteAt") return {{a[0], a[2], a[3], a[4]}, {a[1], a[2], a[3], a[4]}};
+  // srcX, pictureY, maskY, destW, destH, destX, destY, srcW, srcH
+  if (p == "StretchMasked" || p == "StretchSilhouette") return {{a[0], a[1], a[7], a[8]}, {a[0], a[2], a[7], a[8]}};
+  ADD_FAILURE() << "a draw call of unknown kind: " << p;
+  return {};
+}
+
 TEST_F(ViewerTest, EveryIconDrawsThroughItsWholeCycle) {
-  // Each icon's drawing for every counter value stays inside the picture
-  // sheets (an address fault shows under the sanitizer).
+  // Each icon's drawing for every counter value reads only inside its
+  // picture sheet (the drawing routines clip, so a picture taken from past
+  // a sheet's edge would only show as a cut or empty icon).
   UnlockAll();
+  int checked = 0;
   for (int a = 0; a < kAchievementCount; ++a) {
     Front.AchievementCursor = a;
     Results.AchievementIconFrames[a] = 0;
-    for (int i = 0; i <= IconCycleLength[a]; ++i) DrawAchievementIcon(a);
+    for (int i = 0; i <= IconCycleLength[a]; ++i) {
+      plat::DrawLog.Records.clear();
+      plat::EnableDrawLog();
+      DrawAchievementIcon(a);
+      plat::DisableDrawLog();
+      for (const plat::DrawRecord& r : plat::DrawLog.Records) {
+        if (!r.src || r.src == &Surfaces.ScratchBitmap) continue;
+        ASSERT_GT(r.src->width, 0) << "achievement " << a << ": an empty sheet";
+        for (const auto& [x, y, w, h] : SourceRects(r)) {
+          ++checked;
+          if (w == 0 || h == 0) continue;  // reads nothing
+          EXPECT_TRUE(x >= 0 && y >= 0 && w > 0 && h > 0 && x + w <= r.src->width && y + h <= r.src->height)
+              << "achievement " << a << " frame " << i << ": " << r.primitive << " reads " << w << "x" << h << " at "
+              << x << "," << y << " of a " << r.src->width << "x" << r.src->height << " sheet";
+        }
+      }
+    }
   }
-  SUCCEED();
+  EXPECT_GT(checked, 0);
 }
 
 // The icon of achievement a with counter c: every call on the back buffer,

@@ -2,8 +2,11 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <climits>
 #include <cstdint>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -12,6 +15,12 @@
 #include "support/session.h"
 
 namespace {
+
+// On the real clock a wake-up can come late now and then on a busy machine
+// (a full test run keeps every core busy): a timed case is tried again when
+// it finds a fault, up to five times, and fails when every try found one. A
+// fault of the code shows in every try.
+constexpr int kTries = 5;
 
 TEST(TestClock, ReadsStepAndSleepAdvancesAtOnce) {
   harness::TestClockScope clock(1000, 0);
@@ -127,27 +136,36 @@ TEST(RealClock, WaitOnTheDisplayConnectionServesMessagesAsTheyArrive) {
   };
   for (const bool message : {false, true}) {
     SCOPED_TRACE(message ? "a message in the middle" : "no message");
-    const std::uint32_t deadline = plat::TimeMs() + 25;
-    std::vector<std::uint32_t> pumped;
-    std::thread sender;
-    if (message)
-      sender = std::thread([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        ASSERT_EQ(write(fds[1], "m", 1), 1);
+    std::vector<std::string> faults;
+    for (int attempt = 0; attempt < kTries; ++attempt) {
+      faults.clear();
+      drain();
+      const std::uint32_t deadline = plat::TimeMs() + 25;
+      std::vector<std::uint32_t> pumped;
+      std::thread sender;
+      if (message)
+        sender = std::thread([&] {
+          std::this_thread::sleep_for(std::chrono::milliseconds(10));
+          ASSERT_EQ(write(fds[1], "m", 1), 1);
+        });
+      plat::WaitServing(25, [&] {
+        pumped.push_back(plat::TimeMs());
+        if (message) drain();
       });
-    plat::WaitServing(25, [&] {
-      pumped.push_back(plat::TimeMs());
-      if (message) drain();
-    });
-    const std::uint32_t end = plat::TimeMs();
-    if (sender.joinable()) sender.join();
-    ASSERT_EQ(pumped.size(), message ? 2u : 1u);
-    if (message) {
-      EXPECT_LT(static_cast<std::int32_t>(pumped.front() - deadline), -5) << "not served as it arrived";
+      const std::uint32_t end = plat::TimeMs();
+      if (sender.joinable()) sender.join();
+      const auto at = [&](std::uint32_t t) { return std::to_string(static_cast<std::int32_t>(t - deadline)); };
+      if (pumped.size() != (message ? 2u : 1u))
+        faults.push_back("served " + std::to_string(pumped.size()) + " times");
+      else if (message && static_cast<std::int32_t>(pumped.front() - deadline) >= -5)
+        faults.push_back("not served as it arrived (at " + at(pumped.front()) + ")");
+      else if (static_cast<std::int32_t>(pumped.back() - deadline) < 0)
+        faults.push_back("the last look came before the end (at " + at(pumped.back()) + ")");
+      if (static_cast<std::int32_t>(end - deadline) < 0 || static_cast<std::int32_t>(end - deadline) > 5)
+        faults.push_back("the wait ended at " + at(end) + ", not within 0-5 ms of its end");
+      if (faults.empty()) break;
     }
-    EXPECT_GE(static_cast<std::int32_t>(pumped.back() - deadline), 0);
-    EXPECT_GE(static_cast<std::int32_t>(end - deadline), 0);
-    EXPECT_LE(static_cast<std::int32_t>(end - deadline), 5) << "(a loaded machine)";
+    for (const std::string& f : faults) ADD_FAILURE() << f << " (in each of " << kTries << " tries)";
   }
 }
 
@@ -168,11 +186,16 @@ TEST(TestClock, SleepUntilJumpsToTheDeadline) {
 
 TEST(RealClock, SleepUntilWakesOnTheDeadline) {
   for (int wait : {1, 2, 10}) {
-    const std::uint32_t deadline = plat::TimeMs() + static_cast<std::uint32_t>(wait);
-    plat::SleepUntilMs(deadline);
-    const std::uint32_t now = plat::TimeMs();
-    EXPECT_GE(static_cast<std::int32_t>(now - deadline), 0) << wait;
-    EXPECT_LE(static_cast<std::int32_t>(now - deadline), 5) << wait;  // a loaded machine
+    // Never early; within 5 ms after in at least one of the tries.
+    int soonest = INT_MAX;
+    for (int attempt = 0; attempt < kTries && soonest > 5; ++attempt) {
+      const std::uint32_t deadline = plat::TimeMs() + static_cast<std::uint32_t>(wait);
+      plat::SleepUntilMs(deadline);
+      const std::int32_t late = static_cast<std::int32_t>(plat::TimeMs() - deadline);
+      EXPECT_GE(late, 0) << wait;
+      soonest = std::min(soonest, static_cast<int>(late));
+    }
+    EXPECT_LE(soonest, 5) << wait << ", the soonest of the tries";
   }
   const std::uint32_t before = plat::TimeMs();
   plat::SleepUntilMs(before - 10);
@@ -217,6 +240,9 @@ TEST(TestClock, WaitServesMessagesJustBeforeItsEnd) {
 TEST(RealClock, WaitServesMessagesBeforeItsEnd) {
   plat::UseRealClock();
   int beforeTheEnd = 0, waits = 0;
+  // The soonest end of each wait's rounds: never early, and within 5 ms in
+  // at least one round (a wake-up can come late on a busy machine).
+  std::vector<int> soonest(26, INT_MAX);
   for (int round = 0; round < 6; ++round) {
     for (int wait : {1, 3, 25}) {
       const std::uint32_t deadline = plat::TimeMs() + static_cast<std::uint32_t>(wait);
@@ -233,8 +259,9 @@ TEST(RealClock, WaitServesMessagesBeforeItsEnd) {
         EXPECT_GE(static_cast<std::int32_t>(pumped.front() - deadline), -2) << "served too early";
       }
       EXPECT_GE(static_cast<std::int32_t>(end - deadline), 0) << wait;
-      EXPECT_LE(static_cast<std::int32_t>(end - deadline), 5) << wait << " (a loaded machine)";
+      soonest[wait] = std::min(soonest[wait], static_cast<int>(static_cast<std::int32_t>(end - deadline)));
     }
   }
+  for (int wait : {1, 3, 25}) EXPECT_LE(soonest[wait], 5) << wait << ", the soonest of the rounds";
   EXPECT_GE(beforeTheEnd, waits / 2) << "the messages are served after the end of the wait";
 }

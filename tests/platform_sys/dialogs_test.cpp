@@ -34,6 +34,20 @@ using Kind = harness::ScriptedDialogs::Kind;
 // when run by hand on a desktop.
 const bool kHeadless = setenv("SDL_VIDEODRIVER", "dummy", 0) == 0;
 
+// The real dialogs need an X display. `make test` gives the tests one (Xvfb
+// when it has none) and says so with BRIMAX_NEED_DISPLAY: there a display
+// that cannot be reached fails. Run by hand without one, they are skipped
+// and say why.
+#define REQUIRE_DISPLAY()                                                                                      \
+  if (!std::getenv("DISPLAY") || !plat::FltkDisplayAvailable()) {                                             \
+    const char* display = std::getenv("DISPLAY");                                                             \
+    if (std::getenv("BRIMAX_NEED_DISPLAY"))                                                                   \
+      FAIL() << "no X display reached (DISPLAY " << (display ? display : "unset") << "), and the run needs one"; \
+    GTEST_SKIP() << "no X display (DISPLAY " << (display ? display : "unset")                                \
+                 << " or not reachable): the real dialogs are not tested";                                    \
+  }                                                                                                           \
+  static_assert(true)
+
 TEST(ScriptedDialogs, AnswersAreConsumedInOrderAndRecorded) {
   harness::ScriptedDialogs dialogs;
   dialogs.Answer(MsgResult::No, "終了しますか？")
@@ -215,15 +229,24 @@ TEST(FileFilters, DefaultExtensionIsAddedOnlyToNamesWithoutOne) {
 // A real box under a display (the test runner provides Xvfb): it opens, the
 // modal tick runs while it waits, and pressing a button answers it.
 TEST(FltkDialogs, MessageBoxOpensTicksAndAnswers) {
-  if (!std::getenv("DISPLAY") || !plat::FltkDisplayAvailable()) GTEST_SKIP() << "no display";
+  REQUIRE_DISPLAY();
   plat::DialogBackend* fltk = plat::FltkDialogBackend();
   ASSERT_NE(fltk, nullptr);
 
+  // Presses the button once the box has ticked three times (or, when the
+  // ticks stop, after ten seconds), not after a fixed time: a slow server
+  // may take longer than any fixed time to show the box.
   struct Press {
     const char* prefix;
+    const int* ticks;
     bool pressed = false;
+    int polls = 0;
     static void Fire(void* data) {
       auto* self = static_cast<Press*>(data);
+      if (*self->ticks < 3 && ++self->polls < 200) {
+        Fl::repeat_timeout(0.05, Fire, data);
+        return;
+      }
       for (Fl_Window* w = Fl::first_window(); w && !self->pressed; w = Fl::next_window(w)) {
         for (int i = 0; i < w->children(); ++i) {
           auto* b = dynamic_cast<Fl_Button*>(w->child(i));
@@ -248,9 +271,9 @@ TEST(FltkDialogs, MessageBoxOpensTicksAndAnswers) {
                      {MsgButtons::YesNo, "はい", MsgResult::Yes},
                      {MsgButtons::Ok, "OK", MsgResult::Ok}};
   for (const auto& row : table) {
-    Press press{row.press};
-    Fl::add_timeout(0.3, Press::Fire, &press);
     ticks = 0;
+    Press press{row.press, &ticks};
+    Fl::add_timeout(0.05, Press::Fire, &press);
     EXPECT_EQ(fltk->Message("Tovarinelle ver.Brimax", "終了しますか？ & @", row.buttons,
                             MsgIcon::Question),
               row.answer);
@@ -300,7 +323,7 @@ class ButtonPresser {
 // The save dialog asks before replacing a file: No goes back to the chooser,
 // Yes takes the file; a name typed without extension gets the default one.
 TEST(FltkDialogs, SaveDialogAsksBeforeReplacing) {
-  if (!std::getenv("DISPLAY") || !plat::FltkDisplayAvailable()) GTEST_SKIP() << "no display";
+  REQUIRE_DISPLAY();
   plat::DialogBackend* fltk = plat::FltkDialogBackend();
   ASSERT_NE(fltk, nullptr);
   harness::RunFolder run;
@@ -334,7 +357,7 @@ TEST(FltkDialogs, SaveDialogAsksBeforeReplacing) {
 
 // An open dialog whose file must exist does not return a missing one.
 TEST(FltkDialogs, OpenDialogRefusesAMissingFile) {
-  if (!std::getenv("DISPLAY") || !plat::FltkDisplayAvailable()) GTEST_SKIP() << "no display";
+  REQUIRE_DISPLAY();
   plat::DialogBackend* fltk = plat::FltkDialogBackend();
   ASSERT_NE(fltk, nullptr);
   harness::RunFolder run;
@@ -485,7 +508,7 @@ bool PressButton(const std::string& prefix, Fl_Window* front = Fl::first_window(
 // Return on a folder chosen in the list with the keyboard opens it, and does
 // not save under the offered name in the folder shown.
 TEST(FltkDialogs, ReturnOnAFolderInTheListOpensIt) {
-  if (!std::getenv("DISPLAY") || !plat::FltkDisplayAvailable()) GTEST_SKIP() << "no display";
+  REQUIRE_DISPLAY();
   plat::DialogBackend* fltk = plat::FltkDialogBackend();
   ASSERT_NE(fltk, nullptr);
   harness::RunFolder run;
@@ -525,7 +548,7 @@ TEST(FltkDialogs, ReturnOnAFolderInTheListOpensIt) {
 // A name in a folder that is not there is answered in the chooser, which
 // stays open for another name.
 TEST(FltkDialogs, ANameInAMissingFolderIsAnsweredInTheChooser) {
-  if (!std::getenv("DISPLAY") || !plat::FltkDisplayAvailable()) GTEST_SKIP() << "no display";
+  REQUIRE_DISPLAY();
   plat::DialogBackend* fltk = plat::FltkDialogBackend();
   ASSERT_NE(fltk, nullptr);
   harness::RunFolder run;

@@ -5,3 +5,4 @@ target_link_libraries(${BRIMAX_TEST_TARGET} PRIVATE brimax_program brimax_action
 # Every stage's route (and the wrong routes) runs apart, in parallel shards.
 set(BRIMAX_SHARDED "Stages/StageRouteTest.*:Wrong/WrongRouteTest.*")
 set(BRIMAX_SHARDS 8)
+set(BRIMAX_COST 100)

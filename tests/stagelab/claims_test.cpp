@@ -1,9 +1,11 @@
 // The built-in stages' claims searched through on the game's own rules:
 // every proof (tests/play/proofs/stageNN.txt: without its idea a stage has
-// no solution at all), and every wrong route's end (no clear is reachable
-// from where it ends, or, for a recoverable failed attempt, the state it
-// names is reached). The search from a route's end, the limits reported as
-// undecided, and the files' own syntax are checked on small cases first.
+// no solution at all; what each search found is recorded for the stage
+// table), and every wrong route's end (no clear is reachable from where it
+// ends, or, for a recoverable failed attempt, the state it names is reached
+// and a clear is still reachable from there). The search from a route's
+// end, the limits reported as undecided, and the files' own syntax are
+// checked on small cases first.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -30,8 +32,9 @@ namespace fs = std::filesystem;
 // formulation (--avoid a cell rather than --forbid an object). The few that
 // cannot have one name their own cap ("[states N]") and run apart.
 constexpr long long kStateCap = 300000;
-constexpr long long kProofStateCap = 50000;
 constexpr long long kWrongEndStateCap = 150000;
+// A recoverable wrong route's end: the search finds a clear within this.
+constexpr long long kRecoverStateCap = 150000;
 // Frames a wrong route's end may take to come to rest.
 constexpr int kRestCap = 2000;
 
@@ -46,11 +49,11 @@ std::string StagePath(int slot) {
 struct TStagePlay {
   bool Started = false;
   std::string Error;
+  TStageSource Source;
   explicit TStagePlay(int slot) {
-    TStageSource source;
-    if (!lab::LoadStageSource(StagePath(slot), source, Error)) return;
+    if (!lab::LoadStageSource(StagePath(slot), Source, Error)) return;
     if (!lab::StartGame(harness::BinaryPath("brimaxdata"), Error)) return;
-    lab::InstallStage(source);
+    lab::InstallStage(Source);
     Started = lab::EnterPlay(slot, true);
     if (!Started) Error = "the stage did not start";
   }
@@ -346,10 +349,14 @@ TEST_P(ProofTest, NoSolutionWithoutTheIdea) {
   ASSERT_GE(c.Slot, 0);
   TStagePlay play(c.Slot);
   ASSERT_TRUE(play.Started) << play.Error;
-  const lab::TSearchResult r = lab::Search(c.Proof.Rules, Limits(c.Proof.States ? c.Proof.States : kProofStateCap));
+  const lab::TSearchResult r = lab::Search(c.Proof.Rules, Limits(c.Proof.States ? c.Proof.States : lab::kProofStates));
   EXPECT_EQ(r.Outcome, lab::TOutcome::NoSolution)
       << c.File << " line " << c.Proof.Line << ", " << c.Proof.Idea << " (" << c.Proof.Options
       << "): " << Describe(r);
+  // The stage table shows this result for this very stage and these rules.
+  EXPECT_TRUE(lab::WriteProofRecord(harness::BinaryPath("proof-records"),
+                                    lab::ProofRecordKey(play.Source, c.Proof.Rules),
+                                    {r.Outcome, static_cast<long long>(r.States)}));
 }
 
 std::string ProofName(const ::testing::TestParamInfo<TProofCase>& info) {
@@ -394,9 +401,17 @@ TEST_P(WrongRouteEndTest, EndsWhereNoClearIsReachableOrWhereItSays) {
   ASSERT_TRUE(atRest) << "not at rest " << kRestCap << " frames after the route";
 
   if (!route.Expect.empty()) {
-    // A recoverable failed attempt: it says so and reaches what it names.
+    // A recoverable failed attempt: it says so, reaches what it names, and
+    // the stage can still be cleared from there: the way found, played on,
+    // reaches the goal.
     EXPECT_TRUE(lab::SaysRecoverable(route)) << "expect lines, but the comment does not call it recoverable";
     for (const std::string& miss : lab::MissedExpectations(route.Expect, handles)) ADD_FAILURE() << miss;
+    const lab::TSearchResult r = lab::Search({}, Limits(kRecoverStateCap));
+    ASSERT_EQ(r.Outcome, lab::TOutcome::Solved)
+        << "no clear found from where the route ends (player at " << RoundToInt(Stage.PlayerX) << ","
+        << RoundToInt(Stage.PlayerY) << "): " << Describe(r);
+    lab::PlayKeys(r.Frames);
+    EXPECT_TRUE(lab::GoalReached()) << "the way found does not reach the goal: " << Describe(r);
     return;
   }
   EXPECT_FALSE(lab::SaysRecoverable(route)) << "called recoverable, but it names no state to reach";
