@@ -263,8 +263,13 @@ std::map<std::string, std::set<std::string>> ReadmeFloors(const std::string& rea
 
 TEST(Layers, TheReadmeShowsTheFloorsTheBuildLinks) {
   const fs::path root = fs::path(harness::SourcePath());
-  const auto floors = ReadmeFloors(ReadText(root / "README.md"));
-  EXPECT_EQ(floors, LayerLinks(root));
+  auto floors = ReadmeFloors(ReadText(root / "README.md"));
+  auto links = LayerLinks(root);
+  for (const auto& [layer, _] : floors) EXPECT_TRUE(links.count(layer)) << "README.md shows " << layer << ", no layer";
+  for (const std::string& layer : kLayers) {
+    EXPECT_TRUE(floors.count(layer)) << "README.md's table has no row for " << layer;
+    EXPECT_EQ(floors[layer], links[layer]) << "README.md's row of " << layer << " and its deps.cmake";
+  }
 }
 
 // A function declared in a header and defined in a .cpp, by name and number
