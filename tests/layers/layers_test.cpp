@@ -57,6 +57,9 @@ const std::vector<std::string> kLayers = {
 };
 // The programs' own folders: no layer may stand on them.
 const std::set<std::string> kPrograms = {"program", "editor", "converter"};
+// The programs beside the game stand on the lowest four layers only.
+const std::set<std::string> kBesideTheGame = {"editor", "converter"};
+const std::set<std::string> kLowestFour = {"platform", "media", "model", "files"};
 // Top-level folders that hold no code of the programs.
 const std::set<std::string> kOutside = {"content", "tests", "bench", "soak", "cmake", "build"};
 
@@ -227,6 +230,9 @@ TEST(Layers, EachLayerLinksTheLayersItIncludesAndOnlyThose) {
       EXPECT_GE(Rank(below), 0) << layer << " links brimax_" << below << ", which is no layer";
       EXPECT_LT(Rank(below), Rank(layer)) << layer << " links " << below << ", which comes after it";
       EXPECT_FALSE(kPrograms.count(below)) << layer << " stands on the program " << below;
+      if (kBesideTheGame.count(layer)) {
+        EXPECT_TRUE(kLowestFour.count(below)) << layer << " stands on the game's " << below;
+      }
     }
   }
 }
