@@ -11,6 +11,7 @@
 #include "services/draw.h"
 #include "files/results.h"
 #include "services/frame.h"
+#include "services/game_saves.h"
 #include "services/main_unit.h"
 #include "services/music.h"
 #include "services/surfaces.h"

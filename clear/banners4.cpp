@@ -8,6 +8,7 @@
 #include "render/stage_frame.h"
 #include "services/draw.h"
 #include "files/results.h"
+#include "services/game_saves.h"
 #include "services/main_unit.h"
 #include "services/music.h"
 #include "services/surfaces.h"

@@ -4,6 +4,7 @@
 
 #include "files/progress.h"
 #include "files/settings.h"
+#include "services/game_saves.h"
 #include "services/input.h"
 #include "services/frame.h"
 #include "services/main_unit.h"

@@ -39,8 +39,3 @@ std::span<const std::int32_t> AssetColumnTable(int blockSize);
 std::span<const std::int32_t> AssetRowTable(int blockSize);
 // Channel 0 (red), 1 (green) or 2 (blue) of a palette entry.
 std::uint8_t& AssetPaletteChannel(plat::PaletteEntry& entry, int channel);
-
-// Start-up: the 64 sheets loaded (every bad file with its own message),
-// then, when all loaded, restored into Surfaces.AssetBitmaps. False when
-// any failed (the caller ends the start-up without a further message).
-bool LoadAssetBitmaps();

@@ -48,14 +48,10 @@ TProgressLoad ReadProgressAtStartup();
 // achievements. A stage cleared before only re-checks the achievements.
 // `playMode` is passed on to UnlockAchievement.
 void SaveStageCleared(std::uint8_t stageNo, std::uint8_t playMode);
-// The same for the game's current StageNo and play mode.
-void SaveStageCleared();
 
 // The ending's unlock of the extra area: when at least 40 of stages 0-49
 // are cleared.
 void OpenExtraArea(std::uint8_t playMode);
-void OpenExtraArea();  // with the game's current play mode
 
 // Unlocks the area achievements that the cleared flags justify.
 void CheckAreaAchievements(std::uint8_t playMode);
-void CheckAreaAchievements();  // with the game's current play mode

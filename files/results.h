@@ -81,8 +81,6 @@ void SetResultMark(TMarkList list, int k);
 // or it is already unlocked: both marks, the pop-up (when none is showing),
 // the count, the file and HasNewAchievements.
 void UnlockAchievement(std::uint8_t no, std::uint8_t playMode);
-// The same with the game's current play mode (MainUnit.PlayMode).
-void UnlockAchievement(std::uint8_t no);
 
 // Writes savedata/brimax.rlt; on failure shows "リザルトファイルの書込に失敗しました。".
 bool SaveResultsFile();
@@ -96,7 +94,3 @@ void ResetAchievementIconFrames();
 enum class TResultsLoad { Missing, ReadFailed, Valid, Regenerated };
 // Start-up reading of the results file (see the game's start-up order).
 TResultsLoad ReadResultsAtStartup();
-
-// Draws the picture of TitleVariant at (0, 0) of the back buffer (480
-// pixels high, mask to its right in the same sheet).
-void DrawTitlePicture();

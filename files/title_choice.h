@@ -7,6 +7,3 @@
 // clock. Reads the progress; sets TitleVariant and TitleVariantCount, and
 // marks the chosen picture as seen (writing the file) when it was not yet.
 void ChooseTitlePicture(int x);
-// The start-up step: seeds the random generator from the clock and makes
-// the choice with x = Trunc(NextRandom * 100).
-void ChooseTitlePictureAtStartup();

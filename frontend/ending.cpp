@@ -10,6 +10,7 @@
 #include "services/draw.h"
 #include "files/progress.h"
 #include "files/results.h"
+#include "services/game_saves.h"
 #include "services/input.h"
 #include "services/form.h"
 #include "services/frame.h"

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <string_view>
 
+#include "frontend/title_picture.h"
 #include "media/oggplayer.h"
 #include "platform/clock.h"
 #include "platform/keys.h"

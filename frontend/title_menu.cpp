@@ -4,6 +4,7 @@
 
 #include "frontend/opening.h"
 #include "frontend/stage_music.h"
+#include "frontend/title_picture.h"
 #include "media/oggplayer.h"
 #include "platform/clock.h"
 #include "platform/keys.h"
@@ -13,6 +14,7 @@
 #include "files/progress.h"
 #include "files/results.h"
 #include "services/fullscreen.h"
+#include "services/game_saves.h"
 #include "services/input.h"
 #include "services/form.h"
 #include "services/frame.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/dialogs.h"
+#include "platform/dialog_types.h"
 
 namespace plat {
 

@@ -24,6 +24,8 @@
 #include "files/save_io.h"
 #include "files/settings.h"
 #include "services/fullscreen.h"
+#include "services/asset_sheets.h"
+#include "services/game_saves.h"
 #include "services/input.h"
 #include "program/main_loop.h"
 #include "services/main_unit.h"

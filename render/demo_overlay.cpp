@@ -7,6 +7,7 @@
 #include "services/demo_play.h"
 #include "services/draw.h"
 #include "files/results.h"
+#include "services/game_saves.h"
 #include "services/main_unit.h"
 #include "services/overlay.h"
 #include "services/surfaces.h"

@@ -12,6 +12,7 @@
 #include "files/results.h"
 #include "services/form.h"
 #include "services/frame.h"
+#include "services/game_saves.h"
 #include "services/main_unit.h"
 #include "services/music.h"
 #include "services/overlay.h"

@@ -5,6 +5,7 @@
 #include "services/draw.h"
 #include "files/results.h"
 #include "services/frame.h"
+#include "services/game_saves.h"
 #include "services/surfaces.h"
 #include "model/stage_model.h"
 

@@ -1,6 +1,7 @@
 #include "rules/input_idle.h"
 
 #include "files/results.h"
+#include "services/game_saves.h"
 #include "services/input.h"
 #include "services/main_unit.h"
 #include "services/music.h"

@@ -6,6 +6,7 @@
 #include "services/draw.h"
 #include "files/integrity.h"
 #include "files/results.h"
+#include "services/game_saves.h"
 #include "services/input.h"
 #include "services/frame.h"
 #include "services/main_unit.h"

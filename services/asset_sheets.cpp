@@ -1,4 +1,5 @@
-// The start-up loading of the game's 64 sprite sheets into the surfaces.
+#include "services/asset_sheets.h"
+
 #include "files/asset_pictures.h"
 #include "services/surfaces.h"
 

@@ -4,6 +4,10 @@
 // demo overwrites in DemoBackup, installs the demo as a replay-like play in
 // pmDemo, closes the screen and hands over to the start-stage step. The title
 // menu puts the kept stage back when the demo is over.
+//
+// A screen among the services: the stage drawing below the screens reads
+// its state (the demo overlay and the end of a demo), and so does the pause
+// menu beside it.
 #pragma once
 
 #include <cstdint>

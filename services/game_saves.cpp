@@ -1,5 +1,5 @@
-// The save operations in the form the game's screens call them: the play
-// mode and the stage number come from the game's own state.
+#include "services/game_saves.h"
+
 #include "services/frame.h"
 #include "services/main_unit.h"
 #include "files/progress.h"

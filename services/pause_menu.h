@@ -5,6 +5,10 @@
 // frame per call. While a replay is shown, Esc opens a variant with the
 // first four items only, which runs its own frame loop on the real controls
 // (RunReplayPauseMenu).
+//
+// A screen among the services: the stage intro and in-stage sequences, the
+// clear sequences and the front end's select screens all pause through it,
+// and none of those three may include another, so it sits below them all.
 #pragma once
 
 #include <cstdint>

@@ -17,6 +17,7 @@
 #include "files/save_io.h"
 #include "files/settings.h"
 #include "files/stage_files.h"
+#include "services/game_saves.h"
 #include "services/input.h"
 #include "services/form.h"
 #include "services/frame.h"

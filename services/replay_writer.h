@@ -3,6 +3,10 @@
 // question shown after a clear, with its fade-in, its notices, its fade-out
 // and a small animated scene behind it that turns into one of two gags when
 // the player waits long enough.
+//
+// The question and its scene are a screen among the services: the stage
+// file's write-back (services/write_back.h) asks it after a file stage's
+// clear, and the pause menus here use the same save dialog and writer.
 #pragma once
 
 #include <cstdint>

@@ -1,7 +1,10 @@
 // The game's layers are the top-level folders, and they depend on each other
-// one way only: each folder's code includes its own headers and those of the
-// folders below it, never those of a folder above, so no two folders can
-// include each other. From the bottom:
+// one way only. Each layer's deps.cmake links the layers its code includes,
+// no more and no fewer, and every one of them comes earlier in kLayers (the
+// order of CMakeLists.txt, lowest first), so no two layers can include each
+// other. Layers that do not include one another are siblings: actions,
+// sequences, clear and frontend all stand on the layers below them, never on
+// each other. README.md shows the same floors in its table of layers.
 //
 //   platform    the stand-in for the desktop: window, drawing, text, keys
 //   media       sound component, music streams, archive, display modes
@@ -17,21 +20,28 @@
 //   frontend    opening, title, stage select, achievements, ending
 //   program     the game program: entry, start-up, frame loop, the table of
 //               screens it fills
+//   editor, converter   the two other programs, on the lowest four
 //
-// The editor and the converter stand beside the game program on the lowest
-// four. Where a rule below calls a screen above it (a pickup that runs a
-// sequence), it goes through the table of screens the program fills. Every
-// other top-level folder holds no code of the programs: the content tools,
-// the tests, the benchmarks, the long run and the build's own files.
+// Includes are resolved as the compiler does: the including file's own
+// folder first, then the source root (the only include folder of the
+// programs' code); a quoted include found in neither fails. Where a rule
+// below calls a screen above it (a pickup that runs a sequence), it goes
+// through the table of screens the program fills. Every other top-level
+// folder holds no code of the programs: the content tools, the tests, the
+// benchmarks, the long run and the build's own files.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <regex>
 #include <set>
+#include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "support/run_folder.h"
@@ -40,32 +50,29 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// Lowest first, then the two programs beside the game.
 const std::vector<std::string> kLayers = {
-    "platform", "media",   "model",     "files", "services", "rules",
-    "render",   "actions", "sequences", "clear", "frontend", "program",
+    "platform", "media",    "model",    "files",    "services", "rules",  "render",
+    "actions",  "sequences", "clear",   "frontend", "program",  "editor", "converter",
 };
-const std::map<std::string, std::set<std::string>> kBeside = {
-    {"editor", {"platform", "media", "model", "files", "editor"}},
-    {"converter", {"platform", "media", "model", "files", "converter"}},
-};
-// Top-level folders that are neither a layer nor a program beside the game.
+// The programs' own folders: no layer may stand on them.
+const std::set<std::string> kPrograms = {"program", "editor", "converter"};
+// The programs beside the game stand on the lowest four layers only.
+const std::set<std::string> kBesideTheGame = {"editor", "converter"};
+const std::set<std::string> kLowestFour = {"platform", "media", "model", "files"};
+// Top-level folders that hold no code of the programs.
 const std::set<std::string> kOutside = {"content", "tests", "bench", "soak", "cmake", "build"};
 
-// The folder of a path below the source tree ("files/x.h" -> "files"), by
-// the longest known folder; empty when it is in none.
+// The folder of a path below the source tree ("files/x.h" -> "files"); a
+// file in a subfolder of a layer gives the subfolder, which is no layer;
+// empty when it is in no layer.
 std::string FolderOf(const std::string& rel) {
-  std::string best;
-  auto consider = [&](const std::string& folder) {
-    if (rel.rfind(folder + "/", 0) == 0 && folder.size() > best.size()) best = folder;
-  };
-  for (const auto& f : kLayers) consider(f);
-  for (const auto& [f, _] : kBeside) consider(f);
-  // Only the files directly in a layer's folder belong to it.
-  if (!best.empty() && rel.find('/', best.size() + 1) != std::string::npos) {
-    const std::string sub = rel.substr(0, rel.rfind('/'));
-    if (sub != best) return sub;  // an unknown subfolder: reported below
-  }
-  return best;
+  const auto slash = rel.find('/');
+  if (slash == std::string::npos) return "";
+  const std::string top = rel.substr(0, slash);
+  if (std::find(kLayers.begin(), kLayers.end(), top) == kLayers.end()) return "";
+  const std::string dir = rel.substr(0, rel.rfind('/'));
+  return dir;
 }
 
 int Rank(const std::string& folder) {
@@ -73,53 +80,369 @@ int Rank(const std::string& folder) {
   return it == kLayers.end() ? -1 : static_cast<int>(it - kLayers.begin());
 }
 
+// Where the compiler finds `#include "spelled"` written in the file `from`
+// (a path below `root`): the file's own folder first, then the root. The
+// found file as a path below the root, or nothing.
+std::optional<std::string> ResolveInclude(const fs::path& root, const std::string& from,
+                                          const std::string& spelled) {
+  for (const fs::path& base : {(root / from).parent_path(), root}) {
+    const fs::path p = (base / spelled).lexically_normal();
+    if (fs::is_regular_file(p)) return p.lexically_relative(root).generic_string();
+  }
+  return std::nullopt;
+}
+
 struct TInclude {
-  std::string From, To;
+  std::string From, To;  // To: the header found, or what was written when none was
   int Line;
+  bool Found;
 };
 
+// The source files of the programs' folders, as paths below the root.
+std::vector<std::string> SourceFiles(const fs::path& root) {
+  std::vector<std::string> out;
+  for (const std::string& top : kLayers) {
+    for (const auto& e : fs::recursive_directory_iterator(root / top)) {
+      const auto ext = e.path().extension();
+      if (e.is_regular_file() && (ext == ".cpp" || ext == ".h"))
+        out.push_back(fs::relative(e.path(), root).generic_string());
+    }
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+std::string ReadText(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// Every quoted include of the programs' code; the system's <...> includes
+// are not the layers' concern.
 std::vector<TInclude> ProjectIncludes(const fs::path& root) {
   std::vector<TInclude> out;
   const std::regex include(R"re(^\s*#\s*include\s*"([^"]+)")re");
-  std::vector<std::string> tops = kLayers;
-  for (const auto& [f, _] : kBeside) tops.push_back(f);
-  for (const std::string& top : tops) {
-    for (const auto& e : fs::recursive_directory_iterator(root / top)) {
-      const auto ext = e.path().extension();
-      if (!e.is_regular_file() || (ext != ".cpp" && ext != ".h")) continue;
-      const std::string rel = fs::relative(e.path(), root).generic_string();
-      std::ifstream in(e.path());
-      std::string line;
-      int n = 0;
-      std::smatch m;
-      while (std::getline(in, line)) {
-        ++n;
-        if (std::regex_search(line, m, include) && fs::exists(root / m[1].str()))
-          out.push_back({rel, m[1].str(), n});
-      }
+  for (const std::string& rel : SourceFiles(root)) {
+    std::ifstream in(root / rel);
+    std::string line;
+    int n = 0;
+    std::smatch m;
+    while (std::getline(in, line)) {
+      ++n;
+      if (!std::regex_search(line, m, include)) continue;
+      const auto found = ResolveInclude(root, rel, m[1].str());
+      out.push_back({rel, found.value_or(m[1].str()), n, found.has_value()});
     }
   }
   return out;
 }
 
-TEST(Layers, EveryFolderIncludesOnlyItselfAndTheFoldersBelowIt) {
-  const fs::path root = harness::SourcePath();
-  const auto includes = ProjectIncludes(root);
+// The includes of the source tree, read once for all the tests below.
+const std::vector<TInclude>& TreeIncludes() {
+  static const std::vector<TInclude> includes = ProjectIncludes(fs::path(harness::SourcePath()));
+  return includes;
+}
+
+// The layers each layer's deps.cmake links (brimax_<layer>, comments left
+// out); a layer without a deps.cmake links none.
+std::map<std::string, std::set<std::string>> LayerLinks(const fs::path& root) {
+  std::map<std::string, std::set<std::string>> links;
+  const std::regex library(R"re(\bbrimax_([a-z_]+)\b)re");
+  for (const std::string& layer : kLayers) {
+    links[layer];
+    std::ifstream in(root / layer / "deps.cmake");
+    std::string line;
+    while (std::getline(in, line)) {
+      line = line.substr(0, line.find('#'));
+      for (std::sregex_iterator it(line.begin(), line.end(), library), end; it != end; ++it)
+        links[layer].insert((*it)[1].str());
+    }
+  }
+  return links;
+}
+
+// The layers each layer's code includes, besides its own.
+std::map<std::string, std::set<std::string>> LayerIncludes(const std::vector<TInclude>& includes) {
+  std::map<std::string, std::set<std::string>> uses;
+  for (const TInclude& inc : includes) {
+    const std::string from = FolderOf(inc.From), to = FolderOf(inc.To);
+    if (inc.Found && from != to) uses[from].insert(to);
+  }
+  return uses;
+}
+
+// `layer` and every layer below it that its links reach.
+std::set<std::string> StandsOn(const std::map<std::string, std::set<std::string>>& links,
+                               const std::string& layer) {
+  std::set<std::string> reach = {layer};
+  std::vector<std::string> todo = {layer};
+  while (!todo.empty()) {
+    const std::string at = todo.back();
+    todo.pop_back();
+    const auto it = links.find(at);
+    if (it == links.end()) continue;
+    for (const std::string& below : it->second)
+      if (reach.insert(below).second) todo.push_back(below);
+  }
+  return reach;
+}
+
+TEST(Layers, EveryQuotedIncludeIsFoundAsTheCompilerFindsIt) {
+  const fs::path root = fs::path(harness::SourcePath());
+  const auto& includes = TreeIncludes();
   ASSERT_GT(includes.size(), 500u);
   for (const TInclude& inc : includes) {
+    EXPECT_TRUE(inc.Found) << inc.From << ":" << inc.Line << " includes \"" << inc.To
+                           << "\", found neither beside it nor from the source root";
+  }
+}
+
+TEST(Layers, EveryFolderIncludesOnlyItselfAndTheLayersItLinks) {
+  const fs::path root = fs::path(harness::SourcePath());
+  const auto& includes = TreeIncludes();
+  const auto links = LayerLinks(root);
+  for (const TInclude& inc : includes) {
+    if (!inc.Found) continue;  // reported above
     const std::string from = FolderOf(inc.From);
     const std::string to = FolderOf(inc.To);
     const std::string where = inc.From + ":" + std::to_string(inc.Line) + " includes " + inc.To;
-    ASSERT_FALSE(from.empty()) << where << ": the file's folder has no place in the layers";
-    ASSERT_FALSE(to.empty()) << where << ": the header's folder has no place in the layers";
-    if (const auto side = kBeside.find(from); side != kBeside.end()) {
-      EXPECT_TRUE(side->second.count(to)) << where;
-      continue;
+    EXPECT_GE(Rank(from), 0) << where << ": the file's folder has no place in the layers";
+    EXPECT_GE(Rank(to), 0) << where << ": the header's folder has no place in the layers";
+    if (from != to && Rank(from) >= 0) {
+      EXPECT_TRUE(links.at(from).count(to)) << where << ": " << from << " does not link " << to;
     }
-    ASSERT_GE(Rank(from), 0) << where << ": " << from << " is not a known folder";
-    ASSERT_GE(Rank(to), 0) << where << ": the game's code includes " << to;
-    EXPECT_LE(Rank(to), Rank(from)) << where << ": " << from << " sits below " << to;
   }
+}
+
+// Each layer links exactly the layers its code includes: a link it never
+// uses claims a floor the code does not stand on, a missing one leaves the
+// layer to another's links. Every link goes down the list, and nothing
+// stands on the programs.
+TEST(Layers, EachLayerLinksTheLayersItIncludesAndOnlyThose) {
+  const fs::path root = fs::path(harness::SourcePath());
+  const auto links = LayerLinks(root);
+  auto uses = LayerIncludes(TreeIncludes());
+  for (const std::string& layer : kLayers) {
+    EXPECT_EQ(links.at(layer), uses[layer]) << layer << "/deps.cmake links other layers than its code includes";
+    for (const std::string& below : links.at(layer)) {
+      EXPECT_GE(Rank(below), 0) << layer << " links brimax_" << below << ", which is no layer";
+      EXPECT_LT(Rank(below), Rank(layer)) << layer << " links " << below << ", which comes after it";
+      EXPECT_FALSE(kPrograms.count(below)) << layer << " stands on the program " << below;
+      if (kBesideTheGame.count(layer)) {
+        EXPECT_TRUE(kLowestFour.count(below)) << layer << " stands on the game's " << below;
+      }
+    }
+  }
+}
+
+// CMakeLists.txt makes the layers' libraries in the order of kLayers.
+TEST(Layers, TheBuildListsTheLayersLowestFirst) {
+  const std::string text = ReadText(fs::path(harness::SourcePath()) / "CMakeLists.txt");
+  const std::regex library(R"re(\nbrimax_library\(([a-z_]+)\))re");
+  std::vector<std::string> listed;
+  for (std::sregex_iterator it(text.begin(), text.end(), library), end; it != end; ++it)
+    listed.push_back((*it)[1].str());
+  EXPECT_EQ(listed, kLayers);
+}
+
+// README.md's table of layers: one row per layer, "| `layer` | what it
+// holds | `below`, `below` |" (a dash for none). The layers it names, each
+// with the layers it stands on.
+std::map<std::string, std::set<std::string>> ReadmeFloors(const std::string& readme) {
+  std::map<std::string, std::set<std::string>> floors;
+  std::istringstream in(readme);
+  std::string line;
+  const std::regex row(R"re(^\| `([a-z]+)` \|[^|]*\|([^|]*)\|\s*$)re");
+  const std::regex name(R"re(`([a-z]+)`)re");
+  std::smatch m;
+  while (std::getline(in, line)) {
+    if (!std::regex_match(line, m, row)) continue;
+    const std::string below = m[2].str();
+    auto& set = floors[m[1].str()];
+    for (std::sregex_iterator it(below.begin(), below.end(), name), end; it != end; ++it)
+      set.insert((*it)[1].str());
+  }
+  return floors;
+}
+
+TEST(Layers, TheReadmeShowsTheFloorsTheBuildLinks) {
+  const fs::path root = fs::path(harness::SourcePath());
+  auto floors = ReadmeFloors(ReadText(root / "README.md"));
+  auto links = LayerLinks(root);
+  for (const auto& [layer, _] : floors) EXPECT_TRUE(links.count(layer)) << "README.md shows " << layer << ", no layer";
+  for (const std::string& layer : kLayers) {
+    EXPECT_TRUE(floors.count(layer)) << "README.md's table has no row for " << layer;
+    EXPECT_EQ(floors[layer], links[layer]) << "README.md's row of " << layer << " and its deps.cmake";
+  }
+}
+
+// A function declared in a header and defined in a .cpp, by name and number
+// of parameters.
+struct TFunction {
+  std::string Name;
+  int Parameters;
+  auto operator<=>(const TFunction&) const = default;
+};
+
+// The text with comments, string and character literals and preprocessor
+// lines blanked (line breaks kept).
+std::string CodeOnly(const std::string& text) {
+  std::string out = text;
+  enum { Code, Line, Block, Str, Chr } state = Code;
+  bool lineStart = true;
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    const char c = out[i];
+    const char next = i + 1 < out.size() ? out[i + 1] : '\0';
+    switch (state) {
+      case Code:
+        if (c == '/' && next == '/') state = Line;
+        else if (c == '/' && next == '*') state = Block, out[i + 1] = ' ', ++i;
+        else if (c == '"') state = Str;
+        else if (c == '\'') state = Chr;
+        else if (c == '#' && lineStart) state = Line;
+        if (state != Code) out[i] = ' ';
+        break;
+      case Line:
+        if (c == '\n') state = Code;
+        else out[i] = ' ';
+        break;
+      case Block:
+        if (c == '*' && next == '/') state = Code, out[i + 1] = ' ';
+        if (c != '\n') out[i] = ' ';
+        if (state == Code) ++i;
+        break;
+      case Str:
+      case Chr:
+        if (c == '\\') out[i] = ' ', out[i + 1] = ' ', ++i;
+        else if (c == (state == Str ? '"' : '\'')) state = Code, out[i] = ' ';
+        else if (c != '\n') out[i] = ' ';
+        break;
+    }
+    if (c == '\n') lineStart = true;
+    else if (c != ' ' && c != '\t') lineStart = false;
+  }
+  return out;
+}
+
+bool IsWord(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+
+// The function a namespace-scope statement declares or begins to define
+// (its text up to the ';' or '{' that ends it), or nothing: statements that
+// are no function (types, variables, aliases, templates, inline code) and
+// members qualified with a class or namespace are left out.
+std::optional<TFunction> FunctionOf(const std::string& statement) {
+  std::istringstream words(statement);
+  std::string first;
+  words >> first;
+  static const std::set<std::string> kNotAFunction = {
+      "using", "typedef", "template", "inline", "constexpr", "static_assert", "struct", "class",
+      "enum", "union", "extern", "friend", "namespace", "consteval", "static"};
+  if (first.empty() || kNotAFunction.count(first.substr(0, first.find('('))) ) return std::nullopt;
+  const auto open = statement.find('(');
+  if (open == std::string::npos || statement.find('=') < open) return std::nullopt;
+  std::size_t end = open;
+  while (end > 0 && statement[end - 1] == ' ') --end;
+  std::size_t start = end;
+  while (start > 0 && IsWord(statement[start - 1])) --start;
+  if (start == end || start == 0 || statement[start - 1] == ':' || statement[start - 1] == '~') return std::nullopt;
+  const std::string name = statement.substr(start, end - start);
+  if (name == "operator" || name == "decltype" || name == "alignas" || std::isdigit(static_cast<unsigned char>(name[0])))
+    return std::nullopt;
+  // The parameters: commas outside nested brackets.
+  int depth = 0, commas = 0;
+  bool any = false;
+  std::string inside;
+  for (std::size_t i = open + 1; i < statement.size(); ++i) {
+    const char c = statement[i];
+    if (c == '(' || c == '<' || c == '[' || c == '{') ++depth;
+    if (c == ')' || c == '>' || c == ']' || c == '}') {
+      if (depth == 0) break;
+      --depth;
+    }
+    if (c == ',' && depth == 0) ++commas;
+    if (c != ' ' && c != '\n' && c != '\t') any = true;
+    inside += c;
+  }
+  static const std::regex kVoid(R"(\s*void\s*)");
+  const bool none = !any || std::regex_match(inside, kVoid);
+  return TFunction{name, none ? 0 : commas + 1};
+}
+
+// The functions a file declares (ending in ';') or defines (ending in '{')
+// at namespace scope.
+std::vector<TFunction> Functions(const std::string& text, bool definitions) {
+  const std::string code = CodeOnly(text);
+  std::vector<TFunction> out;
+  std::vector<bool> blocks;  // true for a namespace's or extern block's braces
+  std::string statement;
+  auto atNamespaceScope = [&] { return std::all_of(blocks.begin(), blocks.end(), [](bool ns) { return ns; }); };
+  for (const char c : code) {
+    if (c == '{') {
+      std::istringstream words(statement);
+      std::string first, second;
+      words >> first >> second;
+      const bool ns = atNamespaceScope() && (first == "namespace" || (first == "inline" && second == "namespace") ||
+                                             (first == "extern" && second.empty()));
+      if (atNamespaceScope() && !ns && definitions)
+        if (const auto f = FunctionOf(statement)) out.push_back(*f);
+      blocks.push_back(ns);
+      statement.clear();
+    } else if (c == '}') {
+      if (!blocks.empty()) blocks.pop_back();
+      statement.clear();
+    } else if (c == ';') {
+      if (atNamespaceScope() && !definitions)
+        if (const auto f = FunctionOf(statement)) out.push_back(*f);
+      statement.clear();
+    } else {
+      statement += (c == '\n' || c == '\t') ? ' ' : c;
+    }
+  }
+  return out;
+}
+
+struct TSource {
+  std::string Path;  // below the source root
+  std::string Text;
+};
+
+// The functions declared in a layer's header whose every definition lies in
+// a layer the header's layer does not stand on (a higher or a sibling one):
+// a call from the header's own layer would compile and fail only when it
+// links. As "header: name/parameters, defined in cpp".
+std::vector<std::string> DeclaredBelowTheirCode(const std::vector<TSource>& sources,
+                                                const std::map<std::string, std::set<std::string>>& links) {
+  std::map<TFunction, std::set<std::string>> definedIn;  // function -> .cpp files
+  for (const TSource& s : sources) {
+    if (s.Path.ends_with(".cpp"))
+      for (const TFunction& f : Functions(s.Text, true)) definedIn[f].insert(s.Path);
+  }
+  std::vector<std::string> found;
+  for (const TSource& s : sources) {
+    if (!s.Path.ends_with(".h")) continue;
+    const std::string layer = FolderOf(s.Path);
+    const auto reach = StandsOn(links, layer);
+    for (const TFunction& f : Functions(s.Text, false)) {
+      const auto it = definedIn.find(f);
+      if (it == definedIn.end()) continue;  // defined in no .cpp of the programs
+      const bool below = std::any_of(it->second.begin(), it->second.end(),
+                                     [&](const std::string& cpp) { return reach.count(FolderOf(cpp)); });
+      if (!below)
+        found.push_back(s.Path + ": " + f.Name + "/" + std::to_string(f.Parameters) + ", defined in " +
+                        *it->second.begin());
+    }
+  }
+  return found;
+}
+
+TEST(Layers, EveryFunctionIsDeclaredInItsOwnLayerOrAbove) {
+  const fs::path root = fs::path(harness::SourcePath());
+  std::vector<TSource> sources;
+  for (const std::string& rel : SourceFiles(root)) sources.push_back({rel, ReadText(root / rel)});
+  const auto found = DeclaredBelowTheirCode(sources, LayerLinks(root));
+  for (const std::string& f : found) ADD_FAILURE() << f;
 }
 
 // A file's unit: its path without the extension, so that a header and its
@@ -162,20 +485,12 @@ std::vector<std::string> IncludeCircles(const std::vector<TInclude>& includes) {
   return circles;
 }
 
-// Circles still to be taken apart, each by the units it passes through: a
-// circle is allowed only among the units of one of these.
-const std::vector<std::set<std::string>> kKnownCircles = {
-    {"platform/dialogs", "platform/dialogs_fltk"},
-};
-
-// The tree shows the layers: each layer and each program beside the game is
-// one top-level folder with no code in folders below it, and no other
-// top-level folder holds code of the programs.
+// The tree shows the layers: each layer is one top-level folder with no code
+// in folders below it, and no other top-level folder holds code of the
+// programs.
 TEST(Layers, EachLayerIsOneTopLevelFolder) {
-  const fs::path root = harness::SourcePath();
-  std::vector<std::string> programs = kLayers;
-  for (const auto& [f, _] : kBeside) programs.push_back(f);
-  for (const std::string& folder : programs) {
+  const fs::path root = fs::path(harness::SourcePath());
+  for (const std::string& folder : kLayers) {
     ASSERT_TRUE(fs::is_directory(root / folder)) << folder << " is missing";
     for (const auto& e : fs::recursive_directory_iterator(root / folder)) {
       const auto ext = e.path().extension();
@@ -188,54 +503,92 @@ TEST(Layers, EachLayerIsOneTopLevelFolder) {
   for (const auto& e : fs::directory_iterator(root)) {
     const std::string name = e.path().filename().string();
     if (!e.is_directory() || name.front() == '.') continue;
-    const bool known = std::count(programs.begin(), programs.end(), name) || kOutside.count(name);
+    const bool known = Rank(name) >= 0 || kOutside.count(name);
     EXPECT_TRUE(known) << name << "/ is a top-level folder of no known kind";
   }
 }
 
 TEST(Layers, NoFilesOfAFolderIncludeEachOtherInACircle) {
-  const auto includes = ProjectIncludes(harness::SourcePath());
-  for (const std::string& circle : IncludeCircles(includes)) {
-    bool known = false;
-    for (const auto& units : kKnownCircles) {
-      bool inside = true;
-      for (std::size_t at = 0, next; at < circle.size(); at = next + 4) {
-        next = circle.find(" -> ", at);
-        if (next == std::string::npos) next = circle.size();
-        inside = inside && units.count(circle.substr(at, next - at));
-      }
-      known = known || inside;
-    }
-    EXPECT_TRUE(known) << circle;
-  }
+  for (const std::string& circle : IncludeCircles(TreeIncludes()))
+    ADD_FAILURE() << circle;
 }
 
 // The circle check sees a circle through a third file and a header and its
 // source as one, and no circle across folders or along a chain.
 TEST(Layers, ACircleInsideAFolderIsSeen) {
-  const std::vector<TInclude> circle = {{"render/a.cpp", "render/b.h", 1},
-                                        {"render/b.h", "render/c.h", 1},
-                                        {"render/c.cpp", "render/a.h", 1},
-                                        {"render/a.cpp", "render/a.h", 1}};
+  const std::vector<TInclude> circle = {{"render/a.cpp", "render/b.h", 1, true},
+                                        {"render/b.h", "render/c.h", 1, true},
+                                        {"render/c.cpp", "render/a.h", 1, true},
+                                        {"render/a.cpp", "render/a.h", 1, true}};
   const auto found = IncludeCircles(circle);
   ASSERT_EQ(found.size(), 1u);
   EXPECT_EQ(found[0], "render/a -> render/b -> render/c -> render/a");
-  const std::vector<TInclude> none = {{"render/a.cpp", "render/b.h", 1},
-                                      {"render/b.cpp", "render/c.h", 1},
-                                      {"render/a.h", "render/c.h", 1},
-                                      {"render/c.cpp", "rules/a.h", 1},
-                                      {"rules/a.cpp", "render/a.h", 1}};
+  const std::vector<TInclude> none = {{"render/a.cpp", "render/b.h", 1, true},
+                                      {"render/b.cpp", "render/c.h", 1, true},
+                                      {"render/a.h", "render/c.h", 1, true},
+                                      {"render/c.cpp", "rules/a.h", 1, true},
+                                      {"rules/a.cpp", "render/a.h", 1, true}};
   EXPECT_TRUE(IncludeCircles(none).empty());
 }
 
-// The check itself sees an upward include.
-TEST(Layers, AnUpwardIncludeIsSeen) {
-  EXPECT_GT(Rank(FolderOf("rules/contact.cpp")), Rank(FolderOf("services/draw.h")));
-  EXPECT_LT(Rank(FolderOf("files/progress.cpp")), Rank(FolderOf("services/music.h")));
-  EXPECT_EQ(FolderOf("program/main.cpp"), "program");
-  EXPECT_EQ(FolderOf("model/stage_model.h"), "model");
-  EXPECT_EQ(FolderOf("services/new_folder/x.h"), "services/new_folder");
-  EXPECT_EQ(Rank("services/new_folder"), -1);
+// Includes resolve beside the including file before the source root, up
+// and down folders included, and an include found in neither place is none.
+TEST(Layers, IncludesResolveAsTheCompilerResolvesThem) {
+  harness::RunFolder tree;
+  const fs::path root = tree.Path();
+  tree.PutFile("render/preview.h", "");
+  tree.PutFile("render/files/x.h", "");
+  tree.PutFile("files/x.h", "");
+  tree.PutFile("frontend/ending.h", "");
+  struct Case {
+    std::string From, Spelled;
+    std::optional<std::string> Found;
+  };
+  for (const Case& c : {Case{"render/layer_copy.cpp", "preview.h", "render/preview.h"},
+                        Case{"render/preview.cpp", "../frontend/ending.h", "frontend/ending.h"},
+                        Case{"render/preview.cpp", "render/preview.h", "render/preview.h"},
+                        Case{"render/preview.cpp", "files/x.h", "render/files/x.h"},
+                        Case{"rules/a.cpp", "files/x.h", "files/x.h"},
+                        Case{"rules/a.cpp", "preview.h", std::nullopt},
+                        Case{"render/a.cpp", "../../outside.h", std::nullopt}}) {
+    EXPECT_EQ(ResolveInclude(root, c.From, c.Spelled), c.Found) << c.From << " includes " << c.Spelled;
+  }
+  // A layer reaching up: frontend is no floor of render.
+  const std::map<std::string, std::set<std::string>> links = {{"render", {"rules"}}, {"rules", {"files"}}};
+  EXPECT_TRUE(StandsOn(links, "render").count("files"));
+  EXPECT_FALSE(StandsOn(links, "render").count("frontend"));
+  EXPECT_EQ(FolderOf("render/files/x.h"), "render/files");
+  EXPECT_EQ(Rank(FolderOf("render/files/x.h")), -1);
+}
+
+// A declaration is matched to its definition by name and number of
+// parameters; one below its only definition is seen, an overload defined in
+// the header's own layer is not mistaken for it, and neither are members,
+// types, variables or inline code.
+TEST(Layers, ADeclarationBelowItsDefinitionIsSeen) {
+  const std::map<std::string, std::set<std::string>> links = {
+      {"files", {"model"}}, {"services", {"files", "model"}}, {"model", {}}};
+  const std::vector<TSource> sources = {
+      {"files/results.h",
+       "// Unlock(no) below\n#pragma once\n#include <string>\nnamespace plat {\n"
+       "void Unlock(std::uint8_t no, std::uint8_t playMode);\nvoid Unlock(std::uint8_t no);\n"
+       "std::array<int, 3> Table(const std::map<int, int>& m,\n    int x = F(1, 2));\n"
+       "bool Load();\nvoid Draw(void);\nstruct TState { void Member(); };\n"
+       "inline int Twice(int x) { return 2 * x; }\nextern TState State;\n"
+       "using TFn = void (*)(int);\nconst char* kText = \"Shown(x);\";\n}  // namespace plat\n"},
+      {"files/results.cpp",
+       "#include \"files/results.h\"\nnamespace plat {\nnamespace {\nint Helper(int a) { return a; }\n}\n"
+       "void Unlock(std::uint8_t no, std::uint8_t playMode) {\n  if (no) { Draw(); }\n}\n"
+       "std::array<int, 3> Table(const std::map<int, int>& m, int x) { return {}; }\n"
+       "void TState::Member() {}\n}\n"},
+      {"services/saves.cpp",
+       "#include \"files/results.h\"\nvoid Unlock(std::uint8_t no) { Unlock(no, 0); }\n"
+       "bool Load() {\n  return true;\n}\n/* void Draw() { */\n"},
+      {"model/m.cpp", "void Draw() {}\nint Twice(int x) { return x; }\n"},
+  };
+  const auto found = DeclaredBelowTheirCode(sources, links);
+  EXPECT_EQ(found, (std::vector<std::string>{"files/results.h: Unlock/1, defined in services/saves.cpp",
+                                             "files/results.h: Load/0, defined in services/saves.cpp"}));
 }
 
 }  // namespace

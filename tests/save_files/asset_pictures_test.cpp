@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "services/asset_sheets.h"
 #include "services/surfaces.h"
 
 namespace {

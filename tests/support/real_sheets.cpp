@@ -5,6 +5,7 @@
 
 #include "files/asset_pictures.h"
 #include "files/paths.h"
+#include "services/asset_sheets.h"
 #include "services/surfaces.h"
 #include "support/run_folder.h"
 

@@ -1,4 +1,5 @@
-// Drawing the title picture chosen at start-up.
+#include "frontend/title_picture.h"
+
 #include "services/draw.h"
 #include "files/results.h"
 #include "services/surfaces.h"

@@ -1,5 +1,7 @@
-#include "save_fixture.h"
+#include <gtest/gtest.h>
 
+#include "frontend/title_picture.h"
+#include "files/results.h"
 #include "services/surfaces.h"
 
 namespace {
