@@ -7,6 +7,7 @@
 #include "clear/goal_phase.h"
 #include "clear/hand_over.h"
 #include "platform/keys.h"
+#include "platform/pi.h"
 #include "render/stage_frame.h"
 #include "services/draw.h"
 #include "files/results.h"
@@ -18,7 +19,6 @@
 
 namespace {
 
-constexpr long double kPi = 3.1415926535L;
 constexpr float kWalkOffX = 9.5f;  // the pair leaves the picture past this cell
 
 // Which banner runs (the layers are called through a plain function).

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/pi.h"
 #include "platform/raster.h"
 #include "render/movable_passes.h"
 #include "render/object_passes.h"
@@ -25,7 +26,6 @@
 namespace {
 
 
-constexpr double kPi = 3.1415926535;
 
 // The demonstration has run to its end: back to the title.
 void EndDemo() {
@@ -130,7 +130,7 @@ void DrawMagicBallsDoneRings() {
     // Four dots at different angular speeds spiral into the player.
     const double d = 4.0 * (30 - k);
     for (int i = 1; i <= 4; ++i) {
-      const double a = k * i * kPi / 28.0;
+      const double a = k * i * kPiDouble / 28.0;
       const double dx = d * std::cos(a), dy = d * std::sin(a);
       DrawEllipse(Grey(3 * k + 130), bsSolid, pmMerge, static_cast<float>(cx - 3 + dx),
                   static_cast<float>(cy - 3 + dy), static_cast<float>(cx + 3 + dx),
