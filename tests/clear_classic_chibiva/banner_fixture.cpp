@@ -6,7 +6,7 @@
 #include "services/screens.h"
 #include "model/stage_model.h"
 
-namespace clear23test {
+namespace classicchibivatest {
 
 void BannerTest::SetUp() {
   GameLoopTest::SetUp();
@@ -85,4 +85,4 @@ std::vector<plat::DrawRecord> BannerTest::BannerDraws(int f, const char* primiti
   return out;
 }
 
-}  // namespace clear23test
+}  // namespace classicchibivatest

@@ -1,4 +1,4 @@
-#include "clear/banner_choice4.h"
+#include "clear/varro_banner_choice.h"
 
 #include "clear/banners4.h"
 #include "platform/keys.h"

@@ -1,4 +1,4 @@
-#include "shell_fixture.h"
+#include "services_fixture.h"
 
 #include <filesystem>
 #include <set>
@@ -39,10 +39,10 @@
 
 namespace fs = std::filesystem;
 
-namespace shelltest {
+namespace servicestest {
 
 
-void ResetShellModules() {
+void ResetServiceModules() {
   harness::ResetGameModules();
   ComponentLoad.HaltHook = harness::ThrowOnHalt;
 }
@@ -101,16 +101,16 @@ std::vector<std::uint8_t> ValidStageFileBytes() {
   return EncodeStageFile(d, TMarkByte::Always);
 }
 
-void ShellTest::SetUp() {
-  ResetShellModules();
+void ServicesTest::SetUp() {
+  ResetServiceModules();
   session = std::make_unique<harness::Session>(1000);
   SetProgramFolder(session->folder.Path());
   PelnixUnit.LogFolder = session->folder.Path();
 }
 
-void ShellTest::TearDown() {
-  ResetShellModules();
+void ServicesTest::TearDown() {
+  ResetServiceModules();
   session.reset();
 }
 
-}  // namespace shelltest
+}  // namespace servicestest
