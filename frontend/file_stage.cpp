@@ -116,16 +116,7 @@ void RunFileStageScreen() {
         if (PanelSlidePixels() > 0) Front.PanelSlide -= kPanelSlideStep;
         DrawFileStageFrame();
 
-        if (I.InputLeft && I.KeyLatch == 0) {
-          PlayFrontSound(SndCursor);
-          I.KeyLatch = 1;
-          if (--M.StageMenuCursor < 0) M.StageMenuCursor = 3;
-        }
-        if (I.InputRight && I.KeyLatch == 0) {
-          PlayFrontSound(SndCursor);
-          I.KeyLatch = 1;
-          if (++M.StageMenuCursor > 3) M.StageMenuCursor = 0;
-        }
+        StepWithLeftRight(M.StageMenuCursor, 4);
         if (I.InputZ && I.KeyLatch == 0) {
           I.KeyLatch = 1;
           switch (M.StageMenuCursor) {

@@ -130,6 +130,20 @@ void DrawFileStageHeader() {
 }
 
 
+void StepWithLeftRight(std::int32_t& value, int count) {
+  auto& I = Input;
+  if (I.InputLeft && I.KeyLatch == 0) {
+    PlayFrontSound(SndCursor);
+    I.KeyLatch = 1;
+    if (--value < 0) value = count - 1;
+  }
+  if (I.InputRight && I.KeyLatch == 0) {
+    PlayFrontSound(SndCursor);
+    I.KeyLatch = 1;
+    if (++value > count - 1) value = 0;
+  }
+}
+
 TDigitKeys ReadCharacterDigits() {
   TDigitKeys d;
   for (int k = 1; k <= 5; ++k)

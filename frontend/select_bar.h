@@ -43,6 +43,9 @@ void PlayFrontSound(int effect);
 void PlayFrontSoundOn(int effect, int channel);
 // The hint band of the current stage (when the hint screen is installed).
 void DrawFrontHint();
+// Left and Right, once each until the key latch is let go, step `value`
+// round 0 to count - 1 with the cursor sound (Left first).
+void StepWithLeftRight(std::int32_t& value, int count);
 // The character keys, digits 1-5, read from the keyboard: how many are
 // down and the last of them.
 struct TDigitKeys {

@@ -67,16 +67,7 @@ void StageMenuFrame() {
 
   auto& M = MainUnit;
   auto& I = Input;
-  if (I.InputLeft && I.KeyLatch == 0) {
-    PlayFrontSound(SndCursor);
-    I.KeyLatch = 1;
-    if (--M.StageMenuCursor < 0) M.StageMenuCursor = 3;
-  }
-  if (I.InputRight && I.KeyLatch == 0) {
-    PlayFrontSound(SndCursor);
-    I.KeyLatch = 1;
-    if (++M.StageMenuCursor > 3) M.StageMenuCursor = 0;
-  }
+  StepWithLeftRight(M.StageMenuCursor, 4);
   if (I.InputZ && I.KeyLatch == 0) {
     I.KeyLatch = 1;
     switch (M.StageMenuCursor) {
