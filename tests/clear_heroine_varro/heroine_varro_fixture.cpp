@@ -16,14 +16,8 @@ void HeroineVarroClearTest::BuildGoalStage(int character, int gx, int gy, std::u
   harness::Put(rows, gx == 1 ? 2 : 1, 13, "P>");
   harness::Put(rows, gx, gy, "GL");
   BuildStage(rows);
-  auto& S = Stage;
-  S.CharacterNo = static_cast<std::uint8_t>(character);
-  S.PlayerX = static_cast<float>(gx);
-  S.PlayerY = static_cast<float>(gy);
-  S.PlayerFacing = facing;
-  S.LastSideFacing = side;
-  S.PlayerAction = paNone;
-  S.ActionFrames = 0;
+  Stage.CharacterNo = static_cast<std::uint8_t>(character);
+  StandPlayerAt(gx, gy, facing, side);
 }
 
 void HeroineVarroClearTest::FillBuiltinStage(int slot) {
