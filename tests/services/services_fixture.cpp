@@ -89,11 +89,7 @@ bool MakeShownWindow() { return harness::MakeShownWindow(); }
 
 std::vector<std::uint8_t> ValidStageFileBytes() {
   TStageFileData d;
-  for (int x = 0; x < MapWidth; ++x)
-    for (int y = 0; y < MapHeight; ++y)
-      d.Map[FileIndex(x, y)] = IsBorderCell(x, y) ? tcBlock : tcEmpty;
-  d.Map[FileIndex(2, 13)] = tcStart;
-  d.Map[FileIndex(17, 13)] = tcGoal;
+  d.Map = harness::StartGoalMap();
   d.Map[FileIndex(5, 12)] = tcBalloon;
   d.Attr.StartFacing = 1;
   d.ClearCert = ComputeClearCert(d.Map);
