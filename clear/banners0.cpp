@@ -274,13 +274,6 @@ void ShowBanner0(bool rare) {
 
 bool MarkSet(int k) { return MarkIsSet(mlClearVariant0, k); }
 
-void SetMarkAndSave(int k) {
-  const std::uint8_t* mark = ResultMark(mlClearVariant0, k);
-  if (mark && *mark == 0) {
-    SetResultMark(mlClearVariant0, k);
-    SaveResultsFile();
-  }
-}
 
 }  // namespace
 
@@ -315,10 +308,10 @@ void ChooseClearBanner0() {
   else if (plat::QueryKey(plat::vk::Digit(2)))
     v = 3;
   if (v == 3 && MarkSet(0)) {
-    SetMarkAndSave(1);
+    RememberResultMark(mlClearVariant0, 1);
     ShowClearBanner0B();
   } else {
-    SetMarkAndSave(0);
+    RememberResultMark(mlClearVariant0, 0);
     ShowClearBanner0A();
   }
 }

@@ -68,11 +68,7 @@ void ChooseLogoCharacter() {
   O.LogoChara = static_cast<std::uint8_t>(
       RoundToInt(static_cast<float>(O.LogoRandom) / 255.0f * 72.0f) / 5);
   const int m = std::min<int>(O.LogoChara, 12);
-  std::uint8_t* mark = ResultMark(mlLogoChara, m);
-  if (mark != nullptr && *mark == 0) {
-    SetResultMark(mlLogoChara, m);
-    SaveResultsFile();
-  }
+  RememberResultMark(mlLogoChara, m);
 }
 
 void DrawLogo() {

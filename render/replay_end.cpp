@@ -36,10 +36,7 @@ void EndDemo() {
   // StartDemoPlay has already moved NextDemoNo on, so the mark set is that
   // of the demo after the one just watched; six endings in turn mark all.
   const int next = M.NextDemoNo;
-  if (next >= 0 && next < kDemoFileCount && Results.DemoWatchedMarks[next] == 0) {
-    SetResultMark(mlDemoWatched, next);
-    SaveResultsFile();
-  }
+  RememberResultMark(mlDemoWatched, next);
   bool all = true;
   for (int k = 0; k < kDemoFileCount; ++k) all = all && MarkIsSet(mlDemoWatched, k);
   if (all) UnlockAchievement(acAllDemosWatched);
