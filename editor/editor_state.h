@@ -22,10 +22,10 @@ inline constexpr const char* kEditorTitle = "Tovarinelle ver.Brimaxステージ�
 
 // The game's sheets the editor draws with, in the editor's loading order.
 inline constexpr std::array<TSheet, 22> kEditorSheets = {
-    shGround,    shFixtures,      shChara2,      shBalloons,    shJumpStands,  shKeys,
-    shClouds,    shGoal,          shConveyors,   shBarriers,    shOneShotStands, shLifts,
-    shUpdrafts,  shOnOffBlocks,   shRopeLadders, shSwitches,    shSwitchesAlt, shWarps,
-    shChara0,    shInertWarps,    shChara3,      shChara1};
+    shGround,   shFixtures,    shChara2,      shBalloons, shJumpStands,  shKeys,
+    shClouds,   shGoal,        shConveyors,   shBarriers, shOneShotStands, shLifts,
+    shUpdrafts, shOnOffBlocks, shRopeLadders, shSwitches, shSwitchesAlt, shWarps,
+    shChara0,   shInertWarps,  shChara3,      shChara1};
 inline constexpr const char* kPaletteName = "dataep.dat";
 
 // The variant groups of the right-hand panel, in the order of their counters.

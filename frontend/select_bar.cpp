@@ -129,7 +129,6 @@ void DrawFileStageHeader() {
   }
 }
 
-
 void StepWithLeftRight(std::int32_t& value, int count) {
   auto& I = Input;
   if (I.InputLeft && I.KeyLatch == 0) {
