@@ -4,11 +4,11 @@
 #include <cmath>
 
 #include "actions/handlers.h"
+#include "platform/pi.h"
 #include "services/music.h"
 
 namespace {
 
-constexpr long double Pi = 3.1415926535L;
 constexpr long double QuarterTurn = 1.57079632675L;
 
 int FacingStep() { return Stage.PlayerFacing == fcLeft ? -1 : +1; }
@@ -59,7 +59,7 @@ THandlerEnd RunLiftOverhead() {
   const int fy = FrontY();
   const std::uint8_t base = MapCode(S.BaseMap, fx, fy);
   SetCellCode(fx, fy, (base == tcOffBlock || base == tcUpdraft || base == tcHandle) ? base : static_cast<std::uint8_t>(tcEmpty));
-  PlaceOnArc(static_cast<long double>(k * 11) * Pi / 172);
+  PlaceOnArc(static_cast<long double>(k * 11) * kPi / 172);
   if (S.ActionFrames == 0) {
     S.PlayerAction = paNone;
     Contact();
@@ -94,7 +94,7 @@ THandlerEnd RunPutDown() {
   CountDownFrames();
   const int k = 8 - S.ActionFrames;
   SetCellCode(FrontX(), FrontY(), CarriedCode());
-  PlaceOnArc(QuarterTurn - static_cast<long double>(k * 11) * Pi / 172);
+  PlaceOnArc(QuarterTurn - static_cast<long double>(k * 11) * kPi / 172);
   if (S.ActionFrames == 0) {
     if (S.CarryIndex < ObjectSlots) {
       TMovableTable& t = CarriedTable();

@@ -7,6 +7,7 @@
 #include "clear/goal_phase.h"
 #include "clear/hand_over.h"
 #include "platform/keys.h"
+#include "platform/pi.h"
 #include "render/stage_frame.h"
 #include "services/draw.h"
 #include "files/results.h"
@@ -19,7 +20,6 @@
 
 namespace {
 
-constexpr long double kPi = 3.1415926535L;
 constexpr float kWalkOffX = 9.5f;  // the pair leaves the picture past this cell
 
 // Which banner runs (the layers are called through a plain function).
@@ -275,13 +275,6 @@ void ShowBanner0(bool rare) {
 
 bool MarkSet(int k) { return MarkIsSet(mlClearVariant0, k); }
 
-void SetMarkAndSave(int k) {
-  const std::uint8_t* mark = ResultMark(mlClearVariant0, k);
-  if (mark && *mark == 0) {
-    SetResultMark(mlClearVariant0, k);
-    SaveResultsFile();
-  }
-}
 
 }  // namespace
 
@@ -316,10 +309,10 @@ void ChooseClearBanner0() {
   else if (plat::QueryKey(plat::vk::Digit(2)))
     v = 3;
   if (v == 3 && MarkSet(0)) {
-    SetMarkAndSave(1);
+    RememberResultMark(mlClearVariant0, 1);
     ShowClearBanner0B();
   } else {
-    SetMarkAndSave(0);
+    RememberResultMark(mlClearVariant0, 0);
     ShowClearBanner0A();
   }
 }

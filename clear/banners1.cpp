@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "clear/banner_frame14.h"
+#include "clear/heroine_varro_banner.h"
 #include "clear/goal_phase.h"
 #include "render/stage_frame.h"
 #include "services/draw.h"
@@ -63,4 +63,4 @@ void DrawBanner1Layers() {
 
 void MoveBanner1() { MoveHeroineFlight(); }
 
-void ShowClearBanner1() { RunBanner14(1, DrawBanner1Layers, MoveBanner1); }
+void ShowClearBanner1() { RunHeroineVarroBanner(1, DrawBanner1Layers, MoveBanner1); }

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "clear/banner_frame14.h"
+#include "clear/heroine_varro_banner.h"
 #include "clear/banners1.h"
 #include "clear/goal_phase.h"
 #include "render/stage_frame.h"
@@ -188,18 +188,18 @@ void MoveBanner4C() {
   }
 }
 
-void ShowClearBanner4A() { RunBanner14(4, DrawBanner4ALayers, MoveBanner4A); }
+void ShowClearBanner4A() { RunHeroineVarroBanner(4, DrawBanner4ALayers, MoveBanner4A); }
 
 void ShowClearBanner4B() {
   StartBanner4B();
   if (MainUnit.QuitRequested != 0) return;
-  RunBanner14(4, DrawBanner4BLayers, MoveBanner4B);
+  RunHeroineVarroBanner(4, DrawBanner4BLayers, MoveBanner4B);
 }
 
 void ShowClearBanner4C() {
   StartBanner4C();
   if (MainUnit.QuitRequested != 0) return;
-  RunBanner14(4, DrawBanner4CLayers, MoveBanner4C);
+  RunHeroineVarroBanner(4, DrawBanner4CLayers, MoveBanner4C);
   // Only a banner played to its last frame in normal play counts.
   if (Clear.ClearFrame >= kBanner4Length && MainUnit.PlayMode == pmNormal)
     UnlockAchievement(acVarroShootingStar);

@@ -3,7 +3,7 @@
 #include "clear/banners0.h"
 #include "clear/banners2.h"
 #include "clear/banners3.h"
-#include "clear/goal14.h"
+#include "clear/heroine_varro_clear.h"
 #include "services/screens.h"
 
 void RunStageClear(int character) {

@@ -4,6 +4,7 @@
 
 #include "platform/clock.h"
 #include "platform/keys.h"
+#include "platform/pi.h"
 #include "platform/raster.h"
 #include "render/anim_counters.h"
 #include "render/movable_passes.h"
@@ -30,7 +31,6 @@ TClearState Clear;
 namespace {
 
 constexpr int kBlackFromWipe = 21;
-constexpr long double kPi = 3.1415926535L;
 
 void Sound(int effect) { PlaySoundEffect(SoundEffect(effect)); }
 

@@ -12,6 +12,7 @@
 #include "converter/folder_store.h"
 #include "platform/dialogs.h"
 #include "platform/dialogs_fltk.h"
+#include "platform/fltk_drops.h"
 #include "platform/instance_lock.h"
 #include "files/leftovers.h"
 #include "files/paths.h"
@@ -51,38 +52,17 @@ class TForm1::TFormWindow final : public Fl_Double_Window {
   }
 
   int handle(int event) override {
-    switch (event) {
-      case FL_DND_ENTER:
-      case FL_DND_DRAG:
-        Fl::belowmouse(this);
-        return 1;
-      case FL_DND_LEAVE:
-      case FL_DND_RELEASE:
-        return 1;
-      case FL_PASTE:
-        // Converted after the drop has finished, not inside its transfer.
-        pendingDrop_ = DroppedPaths(std::string_view(Fl::event_text(), Fl::event_length()));
-        Fl::add_timeout(0.0, RunDrop, this);
-        return 1;
-      default:
-        return Fl_Double_Window::handle(event);
-    }
+    if (drops_.HandleEvent(*this, event)) return 1;
+    return Fl_Double_Window::handle(event);
   }
-
-  ~TFormWindow() override { Fl::remove_timeout(RunDrop, this); }
 
  private:
   static void ButtonClicked(Fl_Widget*, void* form) { static_cast<TForm1*>(form)->Button1Click(); }
-  static void RunDrop(void* self) {
-    auto* w = static_cast<TFormWindow*>(self);
-    const std::vector<std::string> paths = std::move(w->pendingDrop_);
-    w->pendingDrop_.clear();
-    w->form_.WMDropFiles(paths);
-  }
 
   TForm1& form_;
   Fl_Button button_;
-  std::vector<std::string> pendingDrop_;
+  // Converted after the drop has finished, not inside its transfer.
+  plat::TFltkDropTarget drops_{[this](const std::string& text) { form_.WMDropFiles(DroppedPaths(text)); }};
 };
 
 TForm1::TForm1() : ActiveWindowProbe(CurrentActiveWindow), window_(std::make_unique<TFormWindow>(*this)) {}

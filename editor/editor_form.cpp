@@ -9,6 +9,7 @@
 #include "editor/editor_program.h"
 #include "editor/editor_state.h"
 #include "platform/dialogs_fltk.h"
+#include "platform/fltk_drops.h"
 #include "platform/fltk_keys.h"
 #include "platform/instance_lock.h"
 #include "platform/sjis.h"
@@ -272,28 +273,10 @@ class TForm1::TFormWindow final : public Fl_Double_Window {
     callback(WindowClosed, &form_);
   }
 
-  ~TFormWindow() override { Fl::remove_timeout(RunDrop, this); }
-
   int handle(int event) override {
-    switch (event) {
-      case FL_KEYDOWN:
-      case FL_SHORTCUT:
-        // Esc is the timer's question (TakeEsc), not a close.
-        if (Fl::event_key() == FL_Escape) return 1;
-        break;
-      case FL_DND_ENTER:
-      case FL_DND_DRAG:
-        Fl::belowmouse(this);
-        return 1;
-      case FL_DND_LEAVE:
-      case FL_DND_RELEASE:
-        return 1;
-      case FL_PASTE:
-        pendingDrop_ = EditorDroppedPaths(std::string_view(Fl::event_text(), Fl::event_length()));
-        Fl::add_timeout(0.0, RunDrop, this);
-        return 1;
-      default: break;
-    }
+    // Esc is the timer's question (TakeEsc), not a close.
+    if ((event == FL_KEYDOWN || event == FL_SHORTCUT) && Fl::event_key() == FL_Escape) return 1;
+    if (drops_.HandleEvent(*this, event)) return 1;
     return Fl_Double_Window::handle(event);
   }
 
@@ -430,11 +413,8 @@ class TForm1::TFormWindow final : public Fl_Double_Window {
     if (FormCloseQuery()) w->hide();
   }
 
-  static void RunDrop(void* self) {
-    auto* w = static_cast<TFormWindow*>(self);
-    const std::vector<std::string> paths = std::move(w->pendingDrop_);
-    w->pendingDrop_.clear();
-    DropStageFiles(paths, [] {
+  static void Dropped(const std::string& text) {
+    DropStageFiles(EditorDroppedPaths(text), [] {
       if (gForm) gForm->BringToFront();
     });
     Sync();
@@ -456,7 +436,7 @@ class TForm1::TFormWindow final : public Fl_Double_Window {
   Fl_Check_Button* checkBox2_ = nullptr;
   Fl_Input* edit1_ = nullptr;
   Fl_Input* edit2_ = nullptr;
-  std::vector<std::string> pendingDrop_;
+  plat::TFltkDropTarget drops_{Dropped};
   unsigned shownVersion_ = ~0u;
 };
 

@@ -14,12 +14,6 @@
 
 TEditorState Editor;
 
-const std::array<const char*, EditorSheetCount> kEditorSheetNames = {
-    "datam0.dat", "datam1.dat", "data0.dat",  "data1.dat",  "data2.dat",  "data3.dat",
-    "data4.dat",  "data5.dat",  "data6.dat",  "data10.dat", "data21.dat", "data31.dat",
-    "data23.dat", "data24.dat", "data25.dat", "data26.dat", "data27.dat", "data28.dat",
-    "data29.dat", "data17.dat", "data14.dat", "data34.dat"};
-
 const std::array<const char*, 10> kFloorKindNames = {
     "通常", "Ice", "禁止", "右Cnvr", "左Cnvr", "封印", "Ice壁", "禁止壁", "封印壁", "custom"};
 
@@ -39,15 +33,15 @@ void Changed() { ++Editor.DisplayVersion; }
 // One source cell: an opaque copy, or a masked draw (optionally over the
 // background tile first).
 struct TSource {
-  int sheet = shM0;
+  TSheet sheet = shGround;
   int x = 0, y = 0;
   bool masked = false;
   int maskX = 0, maskY = 0;
   bool backFirst = false;
 };
 
-TSource Opaque(int sheet, int x, int y) { return {sheet, x, y, false, 0, 0, false}; }
-TSource OverBack(int sheet, int mx, int my, int x, int y) { return {sheet, x, y, true, mx, my, true}; }
+TSource Opaque(TSheet sheet, int x, int y) { return {sheet, x, y, false, 0, 0, false}; }
+TSource OverBack(TSheet sheet, int mx, int my, int x, int y) { return {sheet, x, y, true, mx, my, true}; }
 
 void Put(const TSource& s, int dx, int dy) {
   const plat::Bitmap& src = Editor.EditorSheets[s.sheet];
@@ -61,7 +55,7 @@ void Put(const TSource& s, int dx, int dy) {
 // A ground tile of the ground sheet, as the game's static layer draws it
 // (a masked tile over the background tile first).
 TSource GroundSource(const TTileSource& t) {
-  return {shM0, t.x, t.y, t.masked, t.maskX, t.maskY, t.masked};
+  return {shGround, t.x, t.y, t.masked, t.maskX, t.maskY, t.masked};
 }
 
 std::optional<TSource> BackSource(int t, int v) {
@@ -76,7 +70,7 @@ std::optional<TSource> BlockSource(int t, int v) {
   return GroundSource(tile);
 }
 
-// The ground of a floor code (8, 9, 14, 15, 25).
+// The ground of a floor code (ice, forbidden or sealed floor, a conveyor).
 std::optional<TSource> FloorSource(int code) {
   const TStageAttr& a = Editor.StageAttr;
   switch (code) {
@@ -93,17 +87,17 @@ std::optional<TSource> FloorSource(int code) {
     default: {  // conveyors
       const int v = a.ConveyorVariant;
       const int c = code == tcConveyorRight ? 0 : 128;
-      if (v <= 2) return Opaque(sh6, c, 32 * v);
-      if (v <= 4) return OverBack(sh6, c, 160, c, 32 * v);
-      if (v <= 6) return OverBack(sh6, c, 256, c, 32 * v + 32);
-      if (v <= 8) return Opaque(sh6, c, 32 * v + 64);
-      if (v <= 10) return OverBack(sh6, c, 64 * v - 192, c, 64 * v - 224);
+      if (v <= 2) return Opaque(shConveyors, c, 32 * v);
+      if (v <= 4) return OverBack(shConveyors, c, 160, c, 32 * v);
+      if (v <= 6) return OverBack(shConveyors, c, 256, c, 32 * v + 32);
+      if (v <= 8) return Opaque(shConveyors, c, 32 * v + 64);
+      if (v <= 10) return OverBack(shConveyors, c, 64 * v - 192, c, 64 * v - 224);
       return std::nullopt;
     }
   }
 }
 
-TSource Masked(int sheet, int mx, int my, int x, int y) { return {sheet, x, y, true, mx, my, false}; }
+TSource Masked(TSheet sheet, int mx, int my, int x, int y) { return {sheet, x, y, true, mx, my, false}; }
 
 // The part layer of a code; nothing for codes without one or a variant
 // outside the pictures.
@@ -114,65 +108,65 @@ std::optional<TSource> PartSource(int code) {
       const int v = a.LadderVariant;
       if (v > 6) return std::nullopt;
       const int col = v <= 1 ? 32 * v : 32 * v + 96;
-      return Masked(shM1, col, 32, col, 0);
+      return Masked(shFixtures, col, 32, col, 0);
     }
-    case tcKeyDoor: return Masked(shM1, 64, 32, 64, 0);
+    case tcKeyDoor: return Masked(shFixtures, 64, 32, 64, 0);
     case tcStart: {
       const int f = a.StartFacing;
       switch (a.StageCharacter) {
-        case 0: return Masked(sh29, 0, 64 * f + 32, 0, 64 * f);
-        case 1: return Masked(sh34, 128 * f, 288, 128 * f, 256);
-        case 2: return Masked(sh0, 0, 64 * f + 32, 0, 64 * f);
-        case 3: return Masked(sh14, 0, 64 * f + 32, 0, 64 * f);
+        case 0: return Masked(shChara0, 0, 64 * f + 32, 0, 64 * f);
+        case 1: return Masked(shChara1, 128 * f, 288, 128 * f, 256);
+        case 2: return Masked(shChara2, 0, 64 * f + 32, 0, 64 * f);
+        case 3: return Masked(shChara3, 0, 64 * f + 32, 0, 64 * f);
         default: return std::nullopt;
       }
     }
     case tcBalloon:
       if (a.BalloonVariant > 5) return std::nullopt;
-      return Masked(sh1, 128, 32 * a.BalloonVariant, 0, 32 * a.BalloonVariant);
-    case tcJumpStand: return Masked(sh2, 0, 48, 0, 8);
+      return Masked(shBalloons, 128, 32 * a.BalloonVariant, 0, 32 * a.BalloonVariant);
+    case tcJumpStand: return Masked(shJumpStands, 0, 48, 0, 8);
     case tcKey: {
       const int v = a.KeyVariant;
-      if (v <= 1) return Masked(sh3, 32, 64 * v + 32, 32, 64 * v);
-      if (v <= 4) return Masked(sh3, 32, 64 * v + 160, 32, 64 * v + 128);
+      if (v <= 1) return Masked(shKeys, 32, 64 * v + 32, 32, 64 * v);
+      if (v <= 4) return Masked(shKeys, 32, 64 * v + 160, 32, 64 * v + 128);
       return std::nullopt;
     }
     case tcMagicBall: {
       const int v = a.MagicBallVariant;
-      if (v <= 1) return Masked(sh3, 0, 64 * v + 160, 0, 64 * v + 128);
-      if (v <= 3) return Masked(sh3, 0, 512, 0, 32 * v + 384);
-      if (v <= 5) return Masked(sh3, 0, 608, 0, 32 * v + 416);
+      if (v <= 1) return Masked(shKeys, 0, 64 * v + 160, 0, 64 * v + 128);
+      if (v <= 3) return Masked(shKeys, 0, 512, 0, 32 * v + 384);
+      if (v <= 5) return Masked(shKeys, 0, 608, 0, 32 * v + 416);
       return std::nullopt;
     }
-    case tcGateClosed: return Masked(shM1, 96, 32, 96, 0);
-    case tcGateOpen: return Masked(shM1, 128, 32, 128, 0);
+    case tcGateClosed: return Masked(shFixtures, 96, 32, 96, 0);
+    case tcGateOpen: return Masked(shFixtures, 128, 32, 128, 0);
     case tcCloud: {
       const int v = a.CloudVariant;
-      if (v == 0) return Masked(sh4, 0, 32, 0, 0);
-      if (v <= 4) return Masked(sh4, 0, 192, 0, 32 * v + 32);
-      if (v <= 8) return Masked(sh4, 0, 512, 0, 32 * v + 224);
+      if (v == 0) return Masked(shClouds, 0, 32, 0, 0);
+      if (v <= 4) return Masked(shClouds, 0, 192, 0, 32 * v + 32);
+      if (v <= 8) return Masked(shClouds, 0, 512, 0, 32 * v + 224);
       return std::nullopt;
     }
     case tcGoal:
-      if (a.StageCharacter == 0) return Masked(sh5, 0, 96, 0, 64);
-      if (a.StageCharacter <= 3) return Masked(sh5, 0, 32, 0, 0);
+      if (a.StageCharacter == 0) return Masked(shGoal, 0, 96, 0, 64);
+      if (a.StageCharacter <= 3) return Masked(shGoal, 0, 32, 0, 0);
       return std::nullopt;
     case tcBarrier:
       if (a.BarrierVariant > 2) return std::nullopt;
-      return Masked(sh10, 0, 128, 0, 32 * a.BarrierVariant);
+      return Masked(shBarriers, 0, 128, 0, 32 * a.BarrierVariant);
     case tcOffBlock:
       if (a.OnOffVariant > 12) return std::nullopt;
-      return Masked(sh24, 128, 32 * a.OnOffVariant, 0, 32 * a.OnOffVariant);
+      return Masked(shOnOffBlocks, 128, 32 * a.OnOffVariant, 0, 32 * a.OnOffVariant);
     case tcOnBlock:
       if (a.OnOffVariant > 12) return std::nullopt;
-      return Masked(sh24, 224, 32 * a.OnOffVariant, 96, 32 * a.OnOffVariant);
+      return Masked(shOnOffBlocks, 224, 32 * a.OnOffVariant, 96, 32 * a.OnOffVariant);
     case tcRopeLadder: {
       const int v = a.RopeLadderVariant;
-      if (v <= 4) return Masked(sh25, 160, 0, 128 - 32 * v, 0);
-      if (v <= 6) return Masked(sh25, 32 * v + 32, 32, 32 * v + 32, 0);
+      if (v <= 4) return Masked(shRopeLadders, 160, 0, 128 - 32 * v, 0);
+      if (v <= 6) return Masked(shRopeLadders, 32 * v + 32, 32, 32 * v + 32, 0);
       return std::nullopt;
     }
-    case tcWarp: return Masked(sh28, 128, 0, 0, 0);
+    case tcWarp: return Masked(shWarps, 128, 0, 0, 0);
     case tcSwitchA:
     case tcSwitchB: {
       static constexpr int kColA[4] = {0, 0, 256, 352};
@@ -180,31 +174,33 @@ std::optional<TSource> PartSource(int code) {
       const int v = a.SwitchVariant;
       if (v > 3) return std::nullopt;
       const int col = code == tcSwitchA ? kColA[v] : kColB[v];
-      return Masked(v == 1 ? sh27 : sh26, col, 32, col, 0);
+      return Masked(v == 1 ? shSwitchesAlt : shSwitches, col, 32, col, 0);
     }
-    case tcOneShotStand: return Masked(sh21, 0, 58, 0, 13);
+    case tcOneShotStand: return Masked(shOneShotStands, 0, 58, 0, 13);
     case tcUpdraft: {
       const int v = a.UpdraftVariant;
-      if (v <= 3) return Masked(sh23, 32 * v, 160, 32 * v, 32);
-      if (v <= 17) return Masked(sh23, 32 * v, 128, 32 * v, 0);
+      if (v <= 3) return Masked(shUpdrafts, 32 * v, 160, 32 * v, 32);
+      if (v <= 17) return Masked(shUpdrafts, 32 * v, 128, 32 * v, 0);
       return std::nullopt;
     }
     case tcConveyorReverser:
       if (a.ConveyorReverserVariant > 3) return std::nullopt;
-      return Masked(sh26, 32 * a.ConveyorReverserVariant + 96, 32, 32 * a.ConveyorReverserVariant + 96, 0);
-    case 28: return Masked(sh31, 0, 128, 0, 32);
-    case 29: return Masked(sh31, 0, 128, 0, 0);
-    case 30: return Masked(sh31, 0, 128, 0, 96);
-    case 31: return Masked(sh31, 0, 128, 0, 64);
-    case tcHandle: return Masked(sh26, 224, 32, 224, 0);
-    case tcInertWarp: return Masked(sh17, 192, 0, 32, 0);
+      return Masked(shSwitches, 32 * a.ConveyorReverserVariant + 96, 32, 32 * a.ConveyorReverserVariant + 96, 0);
+    case tcLift: return Masked(shLifts, 0, 128, 0, 32);
+    case tcLift1: return Masked(shLifts, 0, 128, 0, 0);
+    case tcLift2: return Masked(shLifts, 0, 128, 0, 96);
+    case tcLift3: return Masked(shLifts, 0, 128, 0, 64);
+    case tcHandle: return Masked(shSwitches, 224, 32, 224, 0);
+    case tcInertWarp: return Masked(shInertWarps, 192, 0, 32, 0);
     default: return std::nullopt;
   }
 }
 
-bool IsLift(int code) { return code >= 28 && code <= 31; }
+bool IsLift(int code) { return code >= tcLift && code <= tcLift3; }
+bool IsConveyor(int code) { return code == tcConveyorRight || code == tcConveyorLeft; }
+// The floors a border may be made of besides blocks.
 bool IsFloorCode(int code) {
-  return code == 8 || code == 9 || code == 14 || code == 15 || code == 25;
+  return code == tcIceBlock || code == tcForbiddenFloor || IsConveyor(code) || code == tcSealedFloor;
 }
 
 void Outline(int x1, int y1, int x2, int y2, bool dotted) {
@@ -239,9 +235,9 @@ bool PaintCursorCell(bool press) {
   const int x = Editor.CursorX, y = Editor.CursorY;
   const int part = Editor.SelectedPart;
   if (IsBorderCell(x, y)) {
-    int code = 1;
-    if (part == 8 || part == 9 || part == 25) code = part;
-    if ((part == 14 || part == 15) && y == MapHeight - 1 && x >= 1 && x <= MapWidth - 2) code = part;
+    int code = tcBlock;
+    if (part == tcIceBlock || part == tcForbiddenFloor || part == tcSealedFloor) code = part;
+    if (IsConveyor(part) && y == MapHeight - 1 && x >= 1 && x <= MapWidth - 2) code = part;
     if (Cell(x, y) != code) Editor.Modified = 1;
     Cell(x, y) = static_cast<std::uint8_t>(code);
     RedrawCell(x, y);
@@ -280,7 +276,7 @@ void PlaceStartOrGoal(int part, int x, int y) {
     Editor.StartPlaced = 1;
     if ((Editor.StartCellX != x || Editor.StartCellY != y) &&
         Cell(Editor.StartCellX, Editor.StartCellY) == tcStart) {
-      Cell(Editor.StartCellX, Editor.StartCellY) = 0;
+      Cell(Editor.StartCellX, Editor.StartCellY) = tcEmpty;
       RedrawCell(Editor.StartCellX, Editor.StartCellY);
     }
     Editor.StartCellX = static_cast<std::uint8_t>(x);
@@ -289,7 +285,7 @@ void PlaceStartOrGoal(int part, int x, int y) {
     Editor.GoalPlaced = 1;
     if ((Editor.GoalCellX != x || Editor.GoalCellY != y) &&
         Cell(Editor.GoalCellX, Editor.GoalCellY) == tcGoal) {
-      Cell(Editor.GoalCellX, Editor.GoalCellY) = 0;
+      Cell(Editor.GoalCellX, Editor.GoalCellY) = tcEmpty;
       RedrawCell(Editor.GoalCellX, Editor.GoalCellY);
     }
     Editor.GoalCellX = static_cast<std::uint8_t>(x);
@@ -330,27 +326,27 @@ int GroupCount(TVariantGroup g) {
 bool GroupRedraws(TVariantGroup g, int code) {
   switch (g) {
     case vgBack: {
-      if (!(code == 1 || IsFloorCode(code))) return true;
+      if (!(code == tcBlock || IsFloorCode(code))) return true;
       const int cv = Editor.StageAttr.ConveyorVariant;
-      if ((code == 14 || code == 15) && ((cv >= 3 && cv <= 6) || cv == 9 || cv == 10)) return true;
+      if (IsConveyor(code) && ((cv >= 3 && cv <= 6) || cv == 9 || cv == 10)) return true;
       const int bt = Editor.StageAttr.BlockType;
-      return code == 1 && (bt == 15 || bt == 17);
+      return code == tcBlock && (bt == 15 || bt == 17);
     }
-    case vgBlock: return code == 1;
-    case vgBalloon: return code == 5;
-    case vgConveyor: return code == 14 || code == 15;
-    case vgKey: return code == 7;
-    case vgMagicBall: return code == 10;
-    case vgIce: return code == 8;
-    case vgBarrier: return code == 17;
-    case vgLadder: return code == 2;
-    case vgRopeLadder: return code == 20;
-    case vgForbiddenSealed: return code == 9 || code == 25;
-    case vgCloud: return code == 13;
-    case vgSwitch: return code == 22 || code == 23;
-    case vgOnOff: return code == 18 || code == 19;
-    case vgUpdraft: return code == 26;
-    default: return code == 27;
+    case vgBlock: return code == tcBlock;
+    case vgBalloon: return code == tcBalloon;
+    case vgConveyor: return IsConveyor(code);
+    case vgKey: return code == tcKey;
+    case vgMagicBall: return code == tcMagicBall;
+    case vgIce: return code == tcIceBlock;
+    case vgBarrier: return code == tcBarrier;
+    case vgLadder: return code == tcLadder;
+    case vgRopeLadder: return code == tcRopeLadder;
+    case vgForbiddenSealed: return code == tcForbiddenFloor || code == tcSealedFloor;
+    case vgCloud: return code == tcCloud;
+    case vgSwitch: return code == tcSwitchA || code == tcSwitchB;
+    case vgOnOff: return code == tcOffBlock || code == tcOnBlock;
+    case vgUpdraft: return code == tcUpdraft;
+    default: return code == tcConveyorReverser;
   }
 }
 
@@ -458,13 +454,13 @@ int FloorKindOfBorder() {
   const int bottom = MapHeight - 1;
   int floor = 0;
   for (int x = 1; x <= MapWidth - 2; ++x)
-    if (Cell(x, bottom) != 1) { floor = Cell(x, bottom); break; }
+    if (Cell(x, bottom) != tcBlock) { floor = Cell(x, bottom); break; }
   int wall = 0;
   for (int x = 1; x <= MapWidth - 2 && wall == 0; ++x)
-    if (Cell(x, 0) != 1) wall = Cell(x, 0);
+    if (Cell(x, 0) != tcBlock) wall = Cell(x, 0);
   for (int y = 0; y < MapHeight && wall == 0; ++y) {
-    if (Cell(0, y) != 1) wall = Cell(0, y);
-    else if (Cell(MapWidth - 1, y) != 1) wall = Cell(MapWidth - 1, y);
+    if (Cell(0, y) != tcBlock) wall = Cell(0, y);
+    else if (Cell(MapWidth - 1, y) != tcBlock) wall = Cell(MapWidth - 1, y);
   }
   if (wall == 0 && floor == 0) return 0;
   bool bottomMixed = false;
@@ -473,11 +469,11 @@ int FloorKindOfBorder() {
   if (wall == 0) {
     if (bottomMixed) return 9;
     switch (floor) {
-      case 8: return 1;
-      case 9: return 2;
-      case 14: return 3;
-      case 15: return 4;
-      case 25: return 5;
+      case tcIceBlock: return 1;
+      case tcForbiddenFloor: return 2;
+      case tcConveyorRight: return 3;
+      case tcConveyorLeft: return 4;
+      case tcSealedFloor: return 5;
       default: return 0;
     }
   }
@@ -488,9 +484,9 @@ int FloorKindOfBorder() {
     if (Cell(0, y) != wall || Cell(MapWidth - 1, y) != wall) mixed = true;
   if (mixed) return 9;
   switch (wall) {
-    case 8: return 6;
-    case 9: return 7;
-    case 25: return 8;
+    case tcIceBlock: return 6;
+    case tcForbiddenFloor: return 7;
+    case tcSealedFloor: return 8;
     default: return 0;
   }
 }
@@ -631,7 +627,7 @@ void picDisplayMouseMove(int x, int y) {
   if (Editor.MouseMode == 2) {
     const int code = Cell(cx, cy);
     if (IsLift(code)) {
-      Cell(cx, cy) = 0;
+      Cell(cx, cy) = tcEmpty;
       RedrawCell(cx, cy - 1);
       Cell(cx, cy) = static_cast<std::uint8_t>(code);
     }
@@ -677,11 +673,11 @@ void picDisplayMouseUp(TMouseButton button) {
       if (old == tcStart) Editor.StartPlaced = 0;
       if (old == tcGoal) Editor.GoalPlaced = 0;
       if (IsLift(old)) {
-        Cell(cx, cy) = 0;
+        Cell(cx, cy) = tcEmpty;
         RedrawCell(cx, cy - 1);
       }
       Cell(cx, cy) = Cell(fx, fy);
-      Cell(fx, fy) = 0;
+      Cell(fx, fy) = tcEmpty;
       RedrawCell(cx, cy);
       RedrawCell(fx, fy);
     } else {
@@ -703,13 +699,13 @@ void picDisplayMouseUp(TMouseButton button) {
 void picDisplayDblClick() {
   if (Editor.CursorOnMap != 1) return;
   const int x = Editor.CursorX, y = Editor.CursorY;
-  const int erase = IsBorderCell(x, y) ? 1 : 0;
+  const int erase = IsBorderCell(x, y) ? tcBlock : tcEmpty;
   const int old = Cell(x, y);
   if (old == tcWarp) --Editor.WarpCount;
   if (old == tcStart) Editor.StartPlaced = 0;
   if (old == tcGoal) Editor.GoalPlaced = 0;
   if (IsLift(old)) {
-    Cell(x, y) = 0;
+    Cell(x, y) = tcEmpty;
     RedrawCell(x, y - 1);
   }
   if (old != erase) Editor.Modified = 1;
@@ -759,22 +755,24 @@ void ComboBox2Change(int index) {
 // Floor kinds, shifts, initialisation, phrase preview, attribute edits
 
 void ApplyFloorKind() {
-  static constexpr int kCodes[9] = {1, 8, 9, 14, 15, 25, 8, 9, 25};
+  static constexpr TTileCode kCodes[9] = {tcBlock,        tcIceBlock,      tcForbiddenFloor,
+                                          tcConveyorRight, tcConveyorLeft, tcSealedFloor,
+                                          tcIceBlock,      tcForbiddenFloor, tcSealedFloor};
   const int kind = Editor.FloorKind;
   if (kind > 8) return;
-  const std::uint8_t c = static_cast<std::uint8_t>(kCodes[kind]);
+  const std::uint8_t c = kCodes[kind];
   auto set = [](int x, int y, std::uint8_t code) {
     Cell(x, y) = code;
     RedrawCell(x, y);
   };
   if (kind >= 1 && kind <= 5) {
     for (int x = 1; x <= MapWidth - 2; ++x) {
-      set(x, 0, 1);
+      set(x, 0, tcBlock);
       set(x, MapHeight - 1, c);
     }
     for (int y = 0; y < MapHeight; ++y) {
-      set(0, y, 1);
-      set(MapWidth - 1, y, 1);
+      set(0, y, tcBlock);
+      set(MapWidth - 1, y, tcBlock);
     }
   } else {
     for (int x = 0; x < MapWidth; ++x) {
@@ -840,11 +838,11 @@ void Button13Click() {
                                        plat::MsgButtons::YesNo, plat::MsgIcon::None);
   if (answer != plat::MsgResult::Yes) return;
   for (int x = 1; x <= MapWidth - 2; ++x)
-    for (int y = 1; y <= MapHeight - 2; ++y) Cell(x, y) = 0;
+    for (int y = 1; y <= MapHeight - 2; ++y) Cell(x, y) = tcEmpty;
   if (Editor.Controls.CheckBox2 && Editor.FloorKind == 9)
     for (int x = 0; x < MapWidth; ++x)
       for (int y = 0; y < MapHeight; ++y)
-        if (IsBorderCell(x, y)) Cell(x, y) = 1;
+        if (IsBorderCell(x, y)) Cell(x, y) = tcBlock;
   Editor.WarpCount = Editor.StartPlaced = Editor.GoalPlaced = 0;
   Editor.StartCellX = Editor.StartCellY = Editor.GoalCellX = Editor.GoalCellY = 0;
   Editor.PhraseShown = 0;

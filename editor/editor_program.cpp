@@ -15,14 +15,16 @@
 #include "files/save_io.h"
 
 bool LoadEditorPictures() {
-  std::array<TIndexedPicture, EditorSheetCount + 1> pictures;
+  constexpr std::size_t kSheets = kEditorSheets.size();
+  std::array<TIndexedPicture, kSheets + 1> pictures;
   std::uint8_t failed = 0;
-  for (int i = 0; i < EditorSheetCount; ++i) LoadBitmapAsset(pictures[i], kEditorSheetNames[i], failed, kEditorCaption);
-  LoadBitmapAsset(pictures[EditorSheetCount], kPaletteName, failed, kEditorCaption);
+  for (std::size_t i = 0; i < kSheets; ++i)
+    LoadBitmapAsset(pictures[i], std::string(SheetFile(kEditorSheets[i])), failed, kEditorCaption);
+  LoadBitmapAsset(pictures[kSheets], kPaletteName, failed, kEditorCaption);
   if (failed) return false;
   for (auto& p : pictures) DecodeAssetBitmap(p);
-  for (int i = 0; i < EditorSheetCount; ++i) plat::ToBitmap(pictures[i], Editor.EditorSheets[i]);
-  plat::ToBitmap(pictures[EditorSheetCount], Editor.PaletteBitmap);
+  for (std::size_t i = 0; i < kSheets; ++i) plat::ToBitmap(pictures[i], Editor.EditorSheets[kEditorSheets[i]]);
+  plat::ToBitmap(pictures[kSheets], Editor.PaletteBitmap);
   return true;
 }
 
@@ -46,7 +48,7 @@ bool EditorFormCreate(const std::vector<std::string>& args, const TEditorStartOp
   RedrawAllCells();
   DrawCursor();
   Editor.Modified = 0;
-  Editor.SelectedPart = 0;
+  Editor.SelectedPart = tcEmpty;
   ShowPaletteFrame();
   ShowSelectedPart(0);
   Editor.WasInactive = 0;

@@ -12,6 +12,7 @@
 
 #include "platform/bitmap.h"
 #include "files/folder_memory.h"
+#include "files/sheet_names.h"
 #include "model/stage_model.h"
 #include "model/stage_types.h"
 
@@ -19,13 +20,12 @@
 inline constexpr const char* kEditorCaption = "ver.Brimaxステージエディタ";
 inline constexpr const char* kEditorTitle = "Tovarinelle ver.Brimaxステージエディタ";
 
-// The 22 sprite sheets, in loading order.
-enum TEditorSheet : int {
-  shM0, shM1, sh0, sh1, sh2, sh3, sh4, sh5, sh6, sh10, sh21, sh31,
-  sh23, sh24, sh25, sh26, sh27, sh28, sh29, sh17, sh14, sh34,
-  EditorSheetCount
-};
-extern const std::array<const char*, EditorSheetCount> kEditorSheetNames;
+// The game's sheets the editor draws with, in the editor's loading order.
+inline constexpr std::array<TSheet, 22> kEditorSheets = {
+    shGround,   shFixtures,    shChara2,      shBalloons, shJumpStands,  shKeys,
+    shClouds,   shGoal,        shConveyors,   shBarriers, shOneShotStands, shLifts,
+    shUpdrafts, shOnOffBlocks, shRopeLadders, shSwitches, shSwitchesAlt, shWarps,
+    shChara0,   shInertWarps,  shChara3,      shChara1};
 inline constexpr const char* kPaletteName = "dataep.dat";
 
 // The variant groups of the right-hand panel, in the order of their counters.
@@ -117,11 +117,11 @@ struct TEditorState {
   std::string CurrentFolder;
 
   // Pictures: the map view, the palette and the selected part, and the
-  // restored sheets.
+  // restored sheets by their number (only those of kEditorSheets are loaded).
   plat::Bitmap picDisplay{640, 480};
   plat::Bitmap picParts{577, 65};
   plat::Bitmap picSelectedParts{32, 32};
-  std::array<plat::Bitmap, EditorSheetCount> EditorSheets{};
+  std::array<plat::Bitmap, kSheetCount + 1> EditorSheets{};
   plat::Bitmap PaletteBitmap{577, 65};
   // Raised whenever a picture changed, so the form knows to repaint.
   unsigned DisplayVersion = 0;

@@ -60,6 +60,13 @@ void ResultsFromBytes(TResultsState& r, const std::uint8_t* data, std::size_t si
   });
 }
 
+void RememberResultMark(TMarkList list, int k) {
+  const std::uint8_t* slot = ResultMark(list, k);
+  if (slot == nullptr || *slot != 0) return;
+  SetResultMark(list, k);
+  SaveResultsFile();
+}
+
 std::uint8_t* ResultMark(TMarkList list, int k) {
   if (k < 0 || k >= MarkListLength(list)) return nullptr;
   std::uint8_t* slots = ListSlots(Results, list);

@@ -68,6 +68,10 @@ extern TResultsState Results;
 std::array<std::uint8_t, kResultsFileSize> ResultsToBytes(const TResultsState& r);
 void ResultsFromBytes(TResultsState& r, const std::uint8_t* data, std::size_t size);
 
+// The first time only: sets slot k when it still holds 0 and writes the
+// results file. A slot holding anything else, even a wrong value, is left
+// as it is; a slot outside the list is nothing.
+void RememberResultMark(TMarkList list, int k);
 // Slot k of a list of marks, as bytes of Results (nullptr for a slot
 // outside the list).
 std::uint8_t* ResultMark(TMarkList list, int k);

@@ -493,102 +493,94 @@ void RunAchievementViewer(std::uint8_t mode) {
   DrawFrameOverlay();
   WaitForFrameEnd();
   std::uint8_t moveDelay = 0;
-  while (M.QuitRequested == 0) {
-    M.FrameStart = plat::BeginFrame();
-    PollInput();
-    if (M.Suspended == 0) {
-      ++M.FrameCounter;
-      ++PauseMenu.BlinkCycle;
-      if (M.FrameCounter % 8 == 7 && ++PauseMenu.MenuSpriteFrame > 2) PauseMenu.MenuSpriteFrame = 0;
-      if (++Front.BadgeCycle >= 16) Front.BadgeCycle = 0;
-      if (++Front.CornerCycle >= 40) Front.CornerCycle = 0;
-      if (++Front.ClearableCycle >= 36) Front.ClearableCycle = 0;
-      if (M.FrameCounter >= 320) M.FrameCounter = 0;
-      if (PauseMenu.BlinkCycle >= 22) PauseMenu.BlinkCycle = 0;
-      if (PanelSlidePixels() <= 420) Front.PanelSlide += kPanelSlideStep;
+  // The viewer lets go of the key latch itself, once its own keys are up.
+  RunSelectLoop(
+      [&] {
+        AdvanceSelectCounters(320);
+        if (++Front.BadgeCycle >= 16) Front.BadgeCycle = 0;
+        if (++Front.CornerCycle >= 40) Front.CornerCycle = 0;
+        if (++Front.ClearableCycle >= 36) Front.ClearableCycle = 0;
+        if (PanelSlidePixels() <= 420) Front.PanelSlide += kPanelSlideStep;
 
-      DrawPreviewCopy();
-      DrawViewerHeader(mode);
-      DrawViewerBar(mode);
-      DrawFrontHint();
-      DrawNewLabel(461 - ViewerBarOffset);
-      DrawAchievementGrid();
-      const float numberX = 710.0f - 1.07f * static_cast<float>(PanelSlidePixels());
-      DrawOutlinedText(11, plat::kWhite, kBarOutline, numberX, kBarY - ViewerBarOffset,
-                       cursor >= kBonusRowFirst ? std::string("おまけ")
-                                                : std::string("No.") + TwoDigits(cursor + 1));
-      DrawAchievementText(cursor, ViewerBarOffset);
+        DrawPreviewCopy();
+        DrawViewerHeader(mode);
+        DrawViewerBar(mode);
+        DrawFrontHint();
+        DrawNewLabel(461 - ViewerBarOffset);
+        DrawAchievementGrid();
+        const float numberX = 710.0f - 1.07f * static_cast<float>(PanelSlidePixels());
+        DrawOutlinedText(11, plat::kWhite, kBarOutline, numberX, kBarY - ViewerBarOffset,
+                         cursor >= kBonusRowFirst ? std::string("おまけ")
+                                                  : std::string("No.") + TwoDigits(cursor + 1));
+        DrawAchievementText(cursor, ViewerBarOffset);
 
-      // Keys.
-      const bool onBonus = cursor >= kBonusRowFirst;
-      if (I.KeyLatch == 0 && M.HintShown == 0 && plat::QueryKey(plat::vk::H)) {
-        PlayFrontSoundOn(SndKey, 5);
-        I.KeyLatch = 1;
-        M.HintShown = 1;
-      }
-      if (onBonus && I.InputZ && I.KeyLatch == 0) {
-        I.KeyLatch = 1;
-        if (Results.AchievementPopupTimer == 0)
-          Results.AchievementPopupTimer = kAchievementPopupFrames;
-      }
-      if (((I.InputZ && !onBonus) || I.InputX || I.InputEsc) && I.KeyLatch == 0) {
-        PlayFrontSound(SndSelect);
-        I.KeyLatch = 1;
-        ClearNewMark(cursor);
-        return;
-      }
-      const bool allOpen = Results.AchievementCount == 40;
-      if (I.InputLeft && !I.InputRight && moveDelay == 0 && cursor < kBonusRowFirst) {
-        PlayFrontSoundOn(SndCursor, 6);
-        ClearNewMark(cursor);
-        cursor = cursor % 10 == 0 ? cursor + 9 : cursor - 1;
-      }
-      if (I.InputRight && !I.InputLeft && moveDelay == 0 && cursor < kBonusRowFirst) {
-        PlayFrontSoundOn(SndCursor, 6);
-        ClearNewMark(cursor);
-        cursor = cursor % 10 == 9 ? cursor - 9 : cursor + 1;
-      }
-      if (I.InputUp && !I.InputDown && moveDelay == 0) {
-        PlayFrontSoundOn(SndCursor, 6);
-        ClearNewMark(cursor);
-        const int column = cursor % 10;
-        if (cursor >= kBonusRowFirst)
-          cursor = 30 + column;
-        else if (cursor < 10)
-          cursor = (allOpen ? kBonusRowFirst : 30) + column;
-        else
-          cursor -= 10;
-      }
-      if (I.InputDown && !I.InputUp && moveDelay == 0) {
-        PlayFrontSoundOn(SndCursor, 6);
-        ClearNewMark(cursor);
-        const int column = cursor % 10;
-        if (cursor >= kBonusRowFirst)
-          cursor = column;
-        else if (cursor >= 30)
-          cursor = (allOpen ? kBonusRowFirst : 0) + column;
-        else
-          cursor += 10;
-      }
-      if (moveDelay == 0 && (I.InputLeft || I.InputRight || I.InputUp || I.InputDown)) {
-        I.KeyLatch = 1;
-        moveDelay = 6;
-      }
-      if (moveDelay > 0) --moveDelay;
+        // Keys.
+        const bool onBonus = cursor >= kBonusRowFirst;
+        if (I.KeyLatch == 0 && M.HintShown == 0 && plat::QueryKey(plat::vk::H)) {
+          PlayFrontSoundOn(SndKey, 5);
+          I.KeyLatch = 1;
+          M.HintShown = 1;
+        }
+        if (onBonus && I.InputZ && I.KeyLatch == 0) {
+          I.KeyLatch = 1;
+          if (Results.AchievementPopupTimer == 0)
+            Results.AchievementPopupTimer = kAchievementPopupFrames;
+        }
+        if (((I.InputZ && !onBonus) || I.InputX || I.InputEsc) && I.KeyLatch == 0) {
+          PlayFrontSound(SndSelect);
+          I.KeyLatch = 1;
+          ClearNewMark(cursor);
+          return TSelectFrame::Leave;
+        }
+        const bool allOpen = Results.AchievementCount == 40;
+        if (I.InputLeft && !I.InputRight && moveDelay == 0 && cursor < kBonusRowFirst) {
+          PlayFrontSoundOn(SndCursor, 6);
+          ClearNewMark(cursor);
+          cursor = cursor % 10 == 0 ? cursor + 9 : cursor - 1;
+        }
+        if (I.InputRight && !I.InputLeft && moveDelay == 0 && cursor < kBonusRowFirst) {
+          PlayFrontSoundOn(SndCursor, 6);
+          ClearNewMark(cursor);
+          cursor = cursor % 10 == 9 ? cursor - 9 : cursor + 1;
+        }
+        if (I.InputUp && !I.InputDown && moveDelay == 0) {
+          PlayFrontSoundOn(SndCursor, 6);
+          ClearNewMark(cursor);
+          const int column = cursor % 10;
+          if (cursor >= kBonusRowFirst)
+            cursor = 30 + column;
+          else if (cursor < 10)
+            cursor = (allOpen ? kBonusRowFirst : 30) + column;
+          else
+            cursor -= 10;
+        }
+        if (I.InputDown && !I.InputUp && moveDelay == 0) {
+          PlayFrontSoundOn(SndCursor, 6);
+          ClearNewMark(cursor);
+          const int column = cursor % 10;
+          if (cursor >= kBonusRowFirst)
+            cursor = column;
+          else if (cursor >= 30)
+            cursor = (allOpen ? kBonusRowFirst : 0) + column;
+          else
+            cursor += 10;
+        }
+        if (moveDelay == 0 && (I.InputLeft || I.InputRight || I.InputUp || I.InputDown)) {
+          I.KeyLatch = 1;
+          moveDelay = 6;
+        }
+        if (moveDelay > 0) --moveDelay;
 
-      if (Wipes.WipeInPending == 1) WipeInStep();
-      DrawFrameOverlay();
-      PresentBackBuffer();
-      if (I.KeyLatch == 1 && !I.InputZ && !I.InputX && !I.InputUp && !I.InputDown && !I.InputLeft &&
-          !I.InputRight && !I.InputEsc)
-        I.KeyLatch = 0;
-      FlushKeyStates();
-    }
-    KeepMusicLooping();
-    TrackWindowFocus();
-    ProcessMessages();
-    WaitForFrameEnd();
-  }
+        if (Wipes.WipeInPending == 1) WipeInStep();
+        DrawFrameOverlay();
+        PresentBackBuffer();
+        if (I.KeyLatch == 1 && !I.InputZ && !I.InputX && !I.InputUp && !I.InputDown && !I.InputLeft &&
+            !I.InputRight && !I.InputEsc)
+          I.KeyLatch = 0;
+        FlushKeyStates();
+        return TSelectFrame::Next;
+      },
+      false);
 }
 
 void DrawFourItemBarScreen(const TBarItem (&bar)[4]) {

@@ -110,89 +110,65 @@ void RunFileStageScreen() {
   auto& I = Input;
   if (ReplayLog.Recording != 1) ReplayLog.Recording = 1;
   DrawStagePreview();
-  while (M.QuitRequested == 0) {
-    M.FrameStart = plat::BeginFrame();
-    PollInput();
-    if (M.Suspended == 0) {
-      ++M.FrameCounter;
-      ++PauseMenu.BlinkCycle;
-      if (M.FrameCounter % 8 == 7 && ++PauseMenu.MenuSpriteFrame > 2) PauseMenu.MenuSpriteFrame = 0;
-      if (M.FrameCounter >= 64) M.FrameCounter = 0;
-      if (PauseMenu.BlinkCycle >= 22) PauseMenu.BlinkCycle = 0;
-      if (PanelSlidePixels() > 0) Front.PanelSlide -= kPanelSlideStep;
-      DrawFileStageFrame();
+  RunSelectLoop(
+      [&] {
+        AdvanceSelectCounters(64);
+        if (PanelSlidePixels() > 0) Front.PanelSlide -= kPanelSlideStep;
+        DrawFileStageFrame();
 
-      if (I.InputLeft && I.KeyLatch == 0) {
-        PlayFrontSound(SndCursor);
-        I.KeyLatch = 1;
-        if (--M.StageMenuCursor < 0) M.StageMenuCursor = 3;
-      }
-      if (I.InputRight && I.KeyLatch == 0) {
-        PlayFrontSound(SndCursor);
-        I.KeyLatch = 1;
-        if (++M.StageMenuCursor > 3) M.StageMenuCursor = 0;
-      }
-      if (I.InputZ && I.KeyLatch == 0) {
-        I.KeyLatch = 1;
-        switch (M.StageMenuCursor) {
-          case fsLoad:
-            LoadItem();
-            continue;  // this frame ends without its housekeeping
-          case fsPlay:
-            PlayFrontSound(SndConfirm);
-            Stage.CharacterNo = Stage.Attr.StageCharacter;
-            PlayFileStage();
-            return;
-          case fsTitle:
-            TitleItem();
-            return;
-          case fsAchievements:
-            PlayFrontSound(SndSelect);
-            RunAchievementViewer(1);
-            break;
-          default:
-            break;
-        }
-      }
-      if (M.PlayMode == pmNormal && M.StageMenuCursor == fsPlay && I.KeyLatch == 0 &&
-          I.InputShift && plat::QueryKey(plat::vk::M) && plat::QueryKey(plat::vk::P)) {
-        int count = 0, digit = 0;
-        for (int k = 1; k <= 5; ++k)
-          if (plat::QueryKey(plat::vk::Digit(k))) {
-            ++count;
-            digit = k;
+        StepWithLeftRight(M.StageMenuCursor, 4);
+        if (I.InputZ && I.KeyLatch == 0) {
+          I.KeyLatch = 1;
+          switch (M.StageMenuCursor) {
+            case fsLoad:
+              LoadItem();
+              return TSelectFrame::Restart;  // this frame ends without its housekeeping
+            case fsPlay:
+              PlayFrontSound(SndConfirm);
+              Stage.CharacterNo = Stage.Attr.StageCharacter;
+              PlayFileStage();
+              return TSelectFrame::Leave;
+            case fsTitle:
+              TitleItem();
+              return TSelectFrame::Leave;
+            case fsAchievements:
+              PlayFrontSound(SndSelect);
+              RunAchievementViewer(1);
+              break;
+            default:
+              break;
           }
-        if (count > 0) {
-          PlayFrontSound(SndConfirm);
-          if (count == 1) Stage.CharacterNo = static_cast<std::uint8_t>(digit - 1);
-          PlayFileStage();
-          return;
         }
-      }
-      if (I.KeyLatch == 0 && M.HintShown == 0 && M.PlayMode == pmNormal &&
-          plat::QueryKey(plat::vk::H)) {
-        PlayFrontSoundOn(SndKey, 5);
-        I.KeyLatch = 1;
-        M.HintShown = 1;
-      }
-      if ((I.InputEsc || I.InputX) && I.KeyLatch == 0) {
-        I.KeyLatch = 1;
-        TitleItem();
-        return;
-      }
-      if (I.KeyLatch == 0 && plat::QueryKey(plat::vk::C) && ResetOffered()) {
-        if (plat::MessageBox(kGameCaption, kResetQuestion, plat::MsgButtons::YesNo) ==
-            plat::MsgResult::Yes)
-          ResetStageFileClear();
-        I.KeyLatch = 1;
-        FlushKeyStates();
-        I.InputShift = 1;
-      }
-    }
-    UpdateKeyReleaseLatch();
-    KeepMusicLooping();
-    TrackWindowFocus();
-    ProcessMessages();
-    WaitForFrameEnd();
-  }
+        if (M.PlayMode == pmNormal && M.StageMenuCursor == fsPlay && I.KeyLatch == 0 &&
+            I.InputShift && plat::QueryKey(plat::vk::M) && plat::QueryKey(plat::vk::P)) {
+          const TDigitKeys d = ReadCharacterDigits();
+          if (d.count > 0) {
+            PlayFrontSound(SndConfirm);
+            if (d.count == 1) Stage.CharacterNo = static_cast<std::uint8_t>(d.digit - 1);
+            PlayFileStage();
+            return TSelectFrame::Leave;
+          }
+        }
+        if (I.KeyLatch == 0 && M.HintShown == 0 && M.PlayMode == pmNormal &&
+            plat::QueryKey(plat::vk::H)) {
+          PlayFrontSoundOn(SndKey, 5);
+          I.KeyLatch = 1;
+          M.HintShown = 1;
+        }
+        if ((I.InputEsc || I.InputX) && I.KeyLatch == 0) {
+          I.KeyLatch = 1;
+          TitleItem();
+          return TSelectFrame::Leave;
+        }
+        if (I.KeyLatch == 0 && plat::QueryKey(plat::vk::C) && ResetOffered()) {
+          if (plat::MessageBox(kGameCaption, kResetQuestion, plat::MsgButtons::YesNo) ==
+              plat::MsgResult::Yes)
+            ResetStageFileClear();
+          I.KeyLatch = 1;
+          FlushKeyStates();
+          I.InputShift = 1;
+        }
+        return TSelectFrame::Next;
+      },
+      true);
 }

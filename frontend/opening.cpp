@@ -411,10 +411,7 @@ void ChooseTitlePictureByDigit() {
   R.TitleVariant = static_cast<std::uint8_t>(chosen);
   // Only an entry still empty takes the mark: one holding anything else,
   // even a wrong value, is left as it is.
-  if (chosen >= 1 && R.TitleVariantMarks[static_cast<std::size_t>(chosen)] == 0) {
-    SetResultMark(mlTitleVariant, chosen);
-    SaveResultsFile();
-  }
+  if (chosen >= 1) RememberResultMark(mlTitleVariant, chosen);
 }
 
 void RunOpening() {

@@ -5,7 +5,12 @@
 
 #include "frontend/front_state.h"
 #include "frontend/hints.h"
+#include "platform/clock.h"
+#include "platform/keys.h"
 #include "services/draw.h"
+#include "services/form.h"
+#include "services/frame.h"
+#include "services/input.h"
 #include "files/results.h"
 #include "services/main_unit.h"
 #include "services/music.h"
@@ -124,3 +129,55 @@ void DrawFileStageHeader() {
   }
 }
 
+void StepWithLeftRight(std::int32_t& value, int count) {
+  auto& I = Input;
+  if (I.InputLeft && I.KeyLatch == 0) {
+    PlayFrontSound(SndCursor);
+    I.KeyLatch = 1;
+    if (--value < 0) value = count - 1;
+  }
+  if (I.InputRight && I.KeyLatch == 0) {
+    PlayFrontSound(SndCursor);
+    I.KeyLatch = 1;
+    if (++value > count - 1) value = 0;
+  }
+}
+
+TDigitKeys ReadCharacterDigits() {
+  TDigitKeys d;
+  for (int k = 1; k <= 5; ++k)
+    if (plat::QueryKey(plat::vk::Digit(k))) {
+      ++d.count;
+      d.digit = k;
+    }
+  return d;
+}
+
+void RunSelectLoop(const std::function<TSelectFrame()>& frame, bool releaseLatch,
+                   const std::function<bool()>& stays) {
+  auto& M = MainUnit;
+  while (M.QuitRequested == 0) {
+    if (stays && !stays()) return;
+    M.FrameStart = plat::BeginFrame();
+    PollInput();
+    if (M.Suspended == 0) {
+      const TSelectFrame next = frame();
+      if (next == TSelectFrame::Leave) return;
+      if (next == TSelectFrame::Restart) continue;
+    }
+    if (releaseLatch) UpdateKeyReleaseLatch();
+    KeepMusicLooping();
+    TrackWindowFocus();
+    ProcessMessages();
+    WaitForFrameEnd();
+  }
+}
+
+void AdvanceSelectCounters(int frameWrap) {
+  auto& M = MainUnit;
+  ++M.FrameCounter;
+  ++PauseMenu.BlinkCycle;
+  if (M.FrameCounter % 8 == 7 && ++PauseMenu.MenuSpriteFrame > 2) PauseMenu.MenuSpriteFrame = 0;
+  if (M.FrameCounter >= frameWrap) M.FrameCounter = 0;
+  if (PauseMenu.BlinkCycle >= 22) PauseMenu.BlinkCycle = 0;
+}

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 // Items of the stage menu's bar.
@@ -42,6 +43,16 @@ void PlayFrontSound(int effect);
 void PlayFrontSoundOn(int effect, int channel);
 // The hint band of the current stage (when the hint screen is installed).
 void DrawFrontHint();
+// Left and Right, once each until the key latch is let go, step `value`
+// round 0 to count - 1 with the cursor sound (Left first).
+void StepWithLeftRight(std::int32_t& value, int count);
+// The character keys, digits 1-5, read from the keyboard: how many are
+// down and the last of them.
+struct TDigitKeys {
+  int count = 0;
+  int digit = 0;
+};
+TDigitKeys ReadCharacterDigits();
 // Two digits with a leading zero ("05", "40").
 const char* TwoDigits(int value);
 
@@ -55,3 +66,23 @@ bool LoadedFileIsVdm();
 void DrawFileClearCorners(bool blankAlways);
 // "STAGE E" or "STAGE R" and the maker and player names.
 void DrawFileStageHeader();
+
+// What one frame of a select screen tells its loop.
+enum class TSelectFrame {
+  Next,     // the frame ends as usual
+  Leave,    // the screen is left at once
+  Restart,  // the next frame starts at once, without this frame's end
+};
+
+// The frame loop of a select screen, until the game quits or a frame says
+// Leave. Each time round `stays` (when given) is asked first and ends the
+// loop when false; then the frame clock starts, the input is read, `frame`
+// runs while the game is not suspended, and (with `releaseLatch`) the key
+// latch is let go once its keys are up, the music kept looping, the window
+// served and the frame's time waited out.
+void RunSelectLoop(const std::function<TSelectFrame()>& frame, bool releaseLatch,
+                   const std::function<bool()>& stays = nullptr);
+
+// The counters every select screen advances each frame: the frame counter
+// (back to 0 at `frameWrap`), the blink and the menu cursor's sprite frame.
+void AdvanceSelectCounters(int frameWrap);

@@ -132,16 +132,7 @@ void StagePickerFrame() {
       S.StageNo = static_cast<std::uint8_t>(S.StageNo - 1);
     ReloadPickedStage();
   }
-  if (I.InputLeft && I.KeyLatch == 0) {
-    PlayFrontSound(SndCursor);
-    I.KeyLatch = 1;
-    if (--M.PickerDigit < 0) M.PickerDigit = 1;
-  }
-  if (I.InputRight && I.KeyLatch == 0) {
-    PlayFrontSound(SndCursor);
-    I.KeyLatch = 1;
-    if (++M.PickerDigit > 1) M.PickerDigit = 0;
-  }
+  StepWithLeftRight(M.PickerDigit, 2);
   if (I.KeyLatch == 0 && M.HintShown == 0 && plat::QueryKey(plat::vk::H)) {
     PlayFrontSoundOn(SndKey, 5);
     I.KeyLatch = 1;

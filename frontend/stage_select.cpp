@@ -54,21 +54,6 @@ void BackToTitle() {
   PlayMusic(TitleTrack);
 }
 
-// The digits 1-5 read from the keyboard: how many are down and the last.
-struct TDigitKeys {
-  int count = 0;
-  int digit = 0;
-};
-TDigitKeys ReadCharacterDigits() {
-  TDigitKeys d;
-  for (int k = 1; k <= 5; ++k)
-    if (plat::QueryKey(plat::vk::Digit(k))) {
-      ++d.count;
-      d.digit = k;
-    }
-  return d;
-}
-
 }  // namespace
 
 void StageMenuFrame() {
@@ -82,16 +67,7 @@ void StageMenuFrame() {
 
   auto& M = MainUnit;
   auto& I = Input;
-  if (I.InputLeft && I.KeyLatch == 0) {
-    PlayFrontSound(SndCursor);
-    I.KeyLatch = 1;
-    if (--M.StageMenuCursor < 0) M.StageMenuCursor = 3;
-  }
-  if (I.InputRight && I.KeyLatch == 0) {
-    PlayFrontSound(SndCursor);
-    I.KeyLatch = 1;
-    if (++M.StageMenuCursor > 3) M.StageMenuCursor = 0;
-  }
+  StepWithLeftRight(M.StageMenuCursor, 4);
   if (I.InputZ && I.KeyLatch == 0) {
     I.KeyLatch = 1;
     switch (M.StageMenuCursor) {
@@ -140,37 +116,27 @@ void RunStageSelect() {
   auto& M = MainUnit;
   DrawStagePreview();
   Front.PickerRepeatDelay = 0;
-  while (M.QuitRequested == 0) {
-    // Nothing but the menu and the picker is served here.
-    if (M.GameState != gsStageMenu && M.GameState != gsStagePicker) return;
-    M.FrameStart = plat::BeginFrame();
-    PollInput();
-    if (M.Suspended == 0) {
-      ++M.FrameCounter;
-      ++PauseMenu.BlinkCycle;
-      if (M.FrameCounter % 8 == 7 && ++PauseMenu.MenuSpriteFrame > 2) PauseMenu.MenuSpriteFrame = 0;
-      if (++Front.BadgeCycle >= 16) Front.BadgeCycle = 0;
-      if (++Front.CornerCycle >= 40) Front.CornerCycle = 0;
-      if (M.FrameCounter >= 320) M.FrameCounter = 0;
-      if (PauseMenu.BlinkCycle >= 22) PauseMenu.BlinkCycle = 0;
-      if (PanelSlidePixels() > 0) Front.PanelSlide -= kPanelSlideStep;
-      if (M.GameState == gsStageMenu) {
-        StageMenuFrame();
-        if (M.GameState != gsStageMenu && M.GameState != gsStagePicker) return;
-      } else if (M.GameState == gsStagePicker) {
-        StagePickerFrame();
-      }
-      if (Front.PickerRepeatDelay > 0) {
-        --Front.PickerRepeatDelay;
-        FlushKeyStates();
-      }
-    }
-    UpdateKeyReleaseLatch();
-    KeepMusicLooping();
-    TrackWindowFocus();
-    ProcessMessages();
-    WaitForFrameEnd();
-  }
+  // Nothing but the menu and the picker is served here.
+  const auto served = [&M] { return M.GameState == gsStageMenu || M.GameState == gsStagePicker; };
+  RunSelectLoop(
+      [&] {
+        AdvanceSelectCounters(320);
+        if (++Front.BadgeCycle >= 16) Front.BadgeCycle = 0;
+        if (++Front.CornerCycle >= 40) Front.CornerCycle = 0;
+        if (PanelSlidePixels() > 0) Front.PanelSlide -= kPanelSlideStep;
+        if (M.GameState == gsStageMenu) {
+          StageMenuFrame();
+          if (!served()) return TSelectFrame::Leave;
+        } else if (M.GameState == gsStagePicker) {
+          StagePickerFrame();
+        }
+        if (Front.PickerRepeatDelay > 0) {
+          --Front.PickerRepeatDelay;
+          FlushKeyStates();
+        }
+        return TSelectFrame::Next;
+      },
+      true, served);
 }
 
 void InstallSelectScreens() {

@@ -8,6 +8,7 @@
 #include "media/oggplayer.h"
 #include "platform/clock.h"
 #include "platform/keys.h"
+#include "platform/pi.h"
 #include "services/demo_play.h"
 #include "services/draw.h"
 #include "services/file_loading.h"
@@ -33,7 +34,6 @@ namespace {
 
 namespace vk = plat::vk;
 
-constexpr long double kPi = 3.1415926535L;
 
 
 // The ring of each visible item: its centre line and its radii when wide

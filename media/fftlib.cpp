@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "platform/pi.h"
+
 void TFFT::SetSize(int n) {
   N = n;
   SinTable.assign(static_cast<std::size_t>(n * 3 / 4 + 1), 0.0f);
@@ -16,12 +18,12 @@ void TFFT::SetSize(int n) {
 }
 
 // The sine table is built by the rotation recurrence, every step stored as a
-// 32-bit float, with pi taken as 3.141592.
+// 32-bit float, with pi taken as 3.141592 (kPiSineTable).
 void TFFT::MakeSinTable() {
   if (N < 4) return;
   const int n4 = N / 4;
   const int n8 = N / 8;
-  float t = static_cast<float>(std::sin(3.141592L / N));
+  float t = static_cast<float>(std::sin(kPiSineTable / N));
   float dc = static_cast<float>(2.0L * t * t);
   float ds = static_cast<float>(std::sqrt(static_cast<long double>(dc) * (2.0L - dc)));
   const float t2 = static_cast<float>(2.0L * dc);
@@ -61,7 +63,7 @@ void TFFT::MakeBitReverseTable() {
 
 void TFFT::MakeWindow() {
   for (int i = 0; i < N; ++i) {
-    const long double w = 0.5L + 0.5L * std::cos(3.14159265L * (i - N / 2) / N);
+    const long double w = 0.5L + 0.5L * std::cos(kPiWindow * (i - N / 2) / N);
     Window[i] = static_cast<float>(w);
     InverseWindow[i] = static_cast<float>(1.0L / Window[i]);
   }

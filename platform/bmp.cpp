@@ -347,12 +347,6 @@ bool ReadBmp(std::span<const std::uint8_t> data, Bitmap& out) {
   return true;
 }
 
-bool ReadBmpFile(const std::string& path, Bitmap& out) {
-  std::vector<std::uint8_t> bytes;
-  if (!ReadWholeFile(path, bytes)) return false;
-  return ReadBmp(bytes, out);
-}
-
 std::vector<std::uint8_t> EncodeBmp24(const Bitmap& picture) {
   const std::uint32_t stride = static_cast<std::uint32_t>((picture.width * 3 + 3) / 4 * 4);
   const std::uint32_t imageSize = stride * static_cast<std::uint32_t>(picture.height);
@@ -369,10 +363,6 @@ std::vector<std::uint8_t> EncodeBmp24(const Bitmap& picture) {
     b.insert(b.end(), stride - static_cast<std::uint32_t>(picture.width) * 3, 0);
   }
   return b;
-}
-
-bool WriteBmpFile(const std::string& path, const Bitmap& picture) {
-  return WriteBytes(path, EncodeBmp24(picture));
 }
 
 }  // namespace plat

@@ -62,11 +62,9 @@ Bitmap ToBitmap(const IndexedBitmap& picture);
 // Reads a 1-, 4-, 8-, 24- or 32-bit uncompressed BMP (32-bit also with
 // bit-field masks) into a surface.
 bool ReadBmp(std::span<const std::uint8_t> data, Bitmap& out);
-bool ReadBmpFile(const std::string& path, Bitmap& out);
 
 // The surface as a 24-bit bottom-up BMP.
 std::vector<std::uint8_t> EncodeBmp24(const Bitmap& picture);
-bool WriteBmpFile(const std::string& path, const Bitmap& picture);
 
 // Whole file into memory; false when it cannot be read or is not a regular
 // file.

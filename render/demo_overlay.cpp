@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "platform/pi.h"
 #include "services/demo_play.h"
 #include "services/draw.h"
 #include "files/results.h"
@@ -14,8 +15,6 @@
 
 namespace {
 
-// Just below pi, so that the logo's turn is not quite symmetric.
-constexpr double kPiShort = 3.1415926535;
 constexpr const char* kWord = "DEMONSTRATION";
 constexpr int kLetterPeriod = 7740;
 constexpr int kLogoPeriod = 12100;
@@ -53,7 +52,7 @@ void DrawPiece(int n, double s) {
 void DrawLetters() {
   auto& O = DemoOverlay;
   for (int i = 1; i <= 13; ++i) {
-    const double t = std::sin((O.LetterWave - 3 * (i - 1)) * kPiShort / 44.0);
+    const double t = std::sin((O.LetterWave - 3 * (i - 1)) * kPiDouble / 44.0);
     const int text = 160 + RoundToInt(static_cast<float>(95.0 * t));
     const int outline = 75 + RoundToInt(static_cast<float>(20.0 * t));
     DrawOutlinedText(24, Grey(text), Grey(outline), static_cast<float>(215 + 16 * (i - 1)), 240.0f,
@@ -70,16 +69,12 @@ void ChooseLogoCharacter() {
   O.LogoChara = static_cast<std::uint8_t>(
       RoundToInt(static_cast<float>(O.LogoRandom) / 255.0f * 72.0f) / 5);
   const int m = std::min<int>(O.LogoChara, 12);
-  std::uint8_t* mark = ResultMark(mlLogoChara, m);
-  if (mark != nullptr && *mark == 0) {
-    SetResultMark(mlLogoChara, m);
-    SaveResultsFile();
-  }
+  RememberResultMark(mlLogoChara, m);
 }
 
 void DrawLogo() {
   auto& O = DemoOverlay;
-  const double s = std::sin(O.LogoPhase * kPiShort / 67.0);
+  const double s = std::sin(O.LogoPhase * kPiDouble / 67.0);
   if (s >= 0) {
     for (int n = 0; n < 5; ++n) DrawPiece(n, s);
     return;

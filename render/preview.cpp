@@ -256,41 +256,53 @@ void DrawObjects() {
 
 }  // namespace
 
-void DrawBlockTilePreview(int column, int row) {
-  const auto& A = Stage.Attr;
-  const int type = A.BlockType, v = A.BlockVariant;
-  TTileSource t;
-  if (!BlockTileSource(type, v, t)) return;
+namespace {
+
+// Whether the preview sheet holds a prepared 28-pixel copy of a block
+// (back false) or background tile (back true); the others are reduced from
+// the 32-pixel tile. The walls of types 15-17 the callers draw themselves.
+bool HasPreparedTile(int type, int v, bool back) {
   switch (type) {
     case 1:
     case 3:
     case 7:
     case 9:
     case 10:
-    case 11:
-      Prepared(t, column, row);
-      break;
-    case 12:
-      v == 1 ? Prepared(t, column, row) : Stretched(t, column, row);
-      break;
-    case 14:
-      v == 2 || v == 3 ? Prepared(t, column, row) : Stretched(t, column, row);
-      break;
+    case 11: return true;
+    case 12: return v == 1;
+    case 14: return v == 2 || v == 3 || (back && v == 6);
+    case 16: return v == 2;
+    case 17: return back && (v == 1 || v == 2 || v == 9);
+    case 19: return back && (v == 1 || v == 2);
+    default: return false;  // 0, 2, 4, 5, 6, 8, 13, 18
+  }
+}
+
+void GroundTile(const TTileSource& t, int type, int v, bool back, int column, int row) {
+  if (HasPreparedTile(type, v, back))
+    Prepared(t, column, row);
+  else
+    Stretched(t, column, row);
+}
+
+}  // namespace
+
+void DrawBlockTilePreview(int column, int row) {
+  const auto& A = Stage.Attr;
+  const int type = A.BlockType, v = A.BlockVariant;
+  TTileSource t;
+  if (!BlockTileSource(type, v, t)) return;
+  switch (type) {
     case 15:
       DrawBackTilePreview(column, row);
       // The wall's AND and paint go straight onto the layer; like every
       // other preview tile they are left out while a replay seeks.
-      if (ReplayLog.ReplaySeek != 0) break;
+      if (ReplayLog.ReplaySeek != 0) return;
       LayerAnd(AssetSheet(shPreviewGround), 336, 392, kCell, kCell, CellX(column), CellY(row));
       LayerPaint(AssetSheet(shPreviewWall15), kCell * v, 0, kCell, kCell, CellX(column), CellY(row));
-      break;
+      return;
     case 16:
-      if (v == 0)
-        Copy(shPreviewWall16, 0, 0, column, row);
-      else if (v == 2)
-        Prepared(t, column, row);
-      else
-        Stretched(t, column, row);
+      if (v == 0) return Copy(shPreviewWall16, 0, 0, column, row);
       break;
     case 17:
       DrawBackTilePreview(column, row);
@@ -304,11 +316,9 @@ void DrawBlockTilePreview(int column, int row) {
         StretchMasked(AssetSheet(shGround), t.x, t.y, t.maskY, kCell, kCell, Layer(), CellX(column),
                       CellY(row), 32, 32);
       }
-      break;
-    default:  // 0, 2, 4, 5, 6, 8, 13
-      Stretched(t, column, row);
-      break;
+      return;
   }
+  GroundTile(t, type, v, false, column, row);
 }
 
 void DrawBackTilePreview(int column, int row) {
@@ -317,46 +327,15 @@ void DrawBackTilePreview(int column, int row) {
   TTileSource t;
   if (!BackTileSource(type, v, t)) return;
   switch (type) {
-    case 1:
-    case 3:
-    case 7:
-    case 9:
-    case 10:
-    case 11:
-      Prepared(t, column, row);
-      break;
-    case 12:
-      v == 1 ? Prepared(t, column, row) : Stretched(t, column, row);
-      break;
-    case 14:
-      v == 2 || v == 3 || v == 6 ? Prepared(t, column, row) : Stretched(t, column, row);
-      break;
-    case 15:
-      Copy(shPreviewWall15, kCell * v, 28, column, row);
-      break;
+    case 15: return Copy(shPreviewWall15, kCell * v, 28, column, row);
     case 16:
-      if (v == 0)
-        Copy(shPreviewWall16, 0, 28, column, row);
-      else if (v == 2)
-        Prepared(t, column, row);
-      else
-        Stretched(t, column, row);
+      if (v == 0) return Copy(shPreviewWall16, 0, 28, column, row);
       break;
     case 17:
-      if (v == 1 || v == 2 || v == 9)
-        Prepared(t, column, row);
-      else if (v == 4 || v == 5 || v == 8)
-        Copy(shPreviewWall17, v == 4 ? 0 : v == 5 ? 28 : 56, 28, column, row);
-      else
-        Stretched(t, column, row);
-      break;
-    case 19:
-      v == 1 || v == 2 ? Prepared(t, column, row) : Stretched(t, column, row);
-      break;
-    default:  // 0, 2, 4, 5, 6, 8, 13, 18
-      Stretched(t, column, row);
+      if (v == 4 || v == 5 || v == 8) return Copy(shPreviewWall17, v == 4 ? 0 : v == 5 ? 28 : 56, 28, column, row);
       break;
   }
+  GroundTile(t, type, v, true, column, row);
 }
 
 void DrawStagePreview() {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/pi.h"
 #include "platform/raster.h"
 #include "render/movable_passes.h"
 #include "render/object_passes.h"
@@ -26,7 +27,6 @@
 namespace {
 
 
-constexpr double kPi = 3.1415926535;
 
 // The demonstration has run to its end: back to the title.
 void EndDemo() {
@@ -37,10 +37,7 @@ void EndDemo() {
   // StartDemoPlay has already moved NextDemoNo on, so the mark set is that
   // of the demo after the one just watched; six endings in turn mark all.
   const int next = M.NextDemoNo;
-  if (next >= 0 && next < kDemoFileCount && Results.DemoWatchedMarks[next] == 0) {
-    SetResultMark(mlDemoWatched, next);
-    SaveResultsFile();
-  }
+  RememberResultMark(mlDemoWatched, next);
   bool all = true;
   for (int k = 0; k < kDemoFileCount; ++k) all = all && MarkIsSet(mlDemoWatched, k);
   if (all) UnlockAchievement(acAllDemosWatched);
@@ -131,7 +128,7 @@ void DrawMagicBallsDoneRings() {
     // Four dots at different angular speeds spiral into the player.
     const double d = 4.0 * (30 - k);
     for (int i = 1; i <= 4; ++i) {
-      const double a = k * i * kPi / 28.0;
+      const double a = k * i * kPiDouble / 28.0;
       const double dx = d * std::cos(a), dy = d * std::sin(a);
       DrawEllipse(Grey(3 * k + 130), bsSolid, pmMerge, static_cast<float>(cx - 3 + dx),
                   static_cast<float>(cy - 3 + dy), static_cast<float>(cx + 3 + dx),

@@ -9,7 +9,6 @@
 #include "files/stage_files.h"  // ReplayEndMark
 #include "services/replay_log_state.h"
 
-inline constexpr std::int32_t ReplayMaxRun = 30001;
 inline constexpr std::int32_t ReplayMaxEntries = 30000;
 
 // Restarts the log for a stage start, a retry or a seek: normal play gets a

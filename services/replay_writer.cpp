@@ -10,6 +10,7 @@
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "platform/keys.h"
+#include "platform/pi.h"
 #include "services/draw.h"
 #include "services/file_loading.h"
 #include "files/folder_memory.h"
@@ -364,7 +365,6 @@ void DrawBroomGag(int f) {
   } else if (f >= 1636 && f <= 1689) {
     if (f <= 1673) {
       // The flight: a rise that drifts to the right, then a drop.
-      constexpr long double kPi = 3.1415926535L;
       constexpr long double kPiSixth = 0.5235987755833L;
       const long double t = f - 1636;
       const long double theta = t * kPi / 64 + kPiSixth;

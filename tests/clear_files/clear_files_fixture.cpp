@@ -36,11 +36,7 @@ void ResetModules() {
 
 TStageFileData SmallStage() {
   TStageFileData d;
-  for (int x = 0; x < MapWidth; ++x)
-    for (int y = 0; y < MapHeight; ++y)
-      d.Map[FileIndex(x, y)] = IsBorderCell(x, y) ? tcBlock : tcEmpty;
-  d.Map[FileIndex(2, 13)] = tcStart;
-  d.Map[FileIndex(17, 13)] = tcGoal;
+  d.Map = harness::StartGoalMap();
   d.Map[FileIndex(6, 13)] = tcBalloon;
   d.Attr.StageCharacter = 1;
   d.Attr.BackType = 3;

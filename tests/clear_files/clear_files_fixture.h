@@ -1,5 +1,5 @@
 // Shared set-up of the tests of the stage-file write-back and the replay
-// writer: the shell's modules back to their start values, a headless
+// writer: the game services' modules back to their start values, a headless
 // session (test clock, scripted keys and dialogs, a temporary program
 // folder), the back buffer and the sheets the record dialog's scene reads,
 // and a shown window so that the dialog's frame loops are not suspended.

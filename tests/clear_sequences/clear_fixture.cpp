@@ -14,13 +14,7 @@ void ClearTest::BuildGoalStage(int gx, int gy, std::uint8_t facing, std::uint8_t
   Put(rows, gx == 1 ? 2 : 1, 13, "P>");
   Put(rows, gx, gy, "GL");
   Build(rows);
-  auto& S = Stage;
-  S.PlayerX = static_cast<float>(gx);
-  S.PlayerY = static_cast<float>(gy);
-  S.PlayerFacing = facing;
-  S.LastSideFacing = side;
-  S.PlayerAction = paNone;
-  S.ActionFrames = 0;
+  StandPlayerAt(gx, gy, facing, side);
 }
 
 void ClearTest::FillBuiltinStage(int slot) {

@@ -333,8 +333,8 @@ class EditorDrawTest : public EditorTest {
 TEST_F(EditorDrawTest, EmptyStageShowsWallsAndBackground) {
   RedrawAllCells();
   plat::Bitmap wall(32, 32), back(32, 32);
-  plat::BitBlt(wall, 0, 0, 32, 32, Editor.EditorSheets[shM0], 96, 0, plat::Rop::SrcCopy);
-  plat::BitBlt(back, 0, 0, 32, 32, Editor.EditorSheets[shM0], 0, 0, plat::Rop::SrcCopy);
+  plat::BitBlt(wall, 0, 0, 32, 32, Editor.EditorSheets[shGround], 96, 0, plat::Rop::SrcCopy);
+  plat::BitBlt(back, 0, 0, 32, 32, Editor.EditorSheets[shGround], 0, 0, plat::Rop::SrcCopy);
   for (int yy = 0; yy < 32; ++yy)
     for (int xx = 0; xx < 32; ++xx) {
       ASSERT_EQ(Editor.picDisplay.At(xx, yy), wall.At(xx, yy));
@@ -346,7 +346,7 @@ TEST_F(EditorDrawTest, EmptyStageShowsWallsAndBackground) {
 
 TEST_F(EditorDrawTest, LiftTopSurvivesRedrawOfTheCellAbove) {
   // A lift sheet whose lift is a solid block, so that its top rows show.
-  plat::Bitmap& lifts = Editor.EditorSheets[sh31];
+  plat::Bitmap& lifts = Editor.EditorSheets[shLifts];
   lifts = plat::Bitmap(32, 160, plat::kWhite);
   plat::FillRect(lifts, 0, 0, 32, 128, plat::Rgb(200, 10, 10));
   plat::FillRect(lifts, 0, 128, 32, 160, plat::kBlack);
@@ -428,7 +428,7 @@ TEST_F(EditorDrawTest, EveryGroundTileComesFromItsSheet) {
 // (tests/render_static): the editor shows the ground the game shows. The
 // masked walls (types 15 and 17) show the background through their mask.
 TEST_F(EditorDrawTest, GroundTilesAreTheGamesTiles) {
-  const plat::Bitmap& sheet = Editor.EditorSheets[shM0];
+  const plat::Bitmap& sheet = Editor.EditorSheets[shGround];
   TStageAttr& a = Editor.StageAttr;
   int checked = 0;
   for (const harness::TGroundCellRun& r : harness::GroundCellMap) {

@@ -16,7 +16,7 @@
 #include "files/stage_files.h"
 #include "services/main_unit.h"
 #include "services/replay_log.h"
-#include "shell_stubs.h"
+#include "services_stubs.h"
 #include "model/stage_model.h"
 #include "support/run_folder.h"
 #include "support/scripted_dialogs.h"
@@ -99,7 +99,7 @@ class FileLoadingTest : public ::testing::Test {
     Stage = {};
     FileLoading = {};
     FolderMemory = {};
-    ShellCalls = {};
+    ServiceCalls = {};
     plat::ClearModalTimer();
     SetProgramFolder(folder.Path());
     StoreFolderField(FolderMemory.OpenFolder, ProgramFolder());
@@ -144,7 +144,7 @@ TEST_F(FileLoadingTest, StageFileInstallsTheStageAndRemembersIt) {
 
   ASSERT_EQ(LoadFileByPath(path), lrLoaded);
 
-  EXPECT_EQ(ShellCalls.ResetPlayState, 1);
+  EXPECT_EQ(ServiceCalls.ResetPlayState, 1);
   EXPECT_EQ(Stage.StageMap, d.Map);
   EXPECT_EQ(Stage.Attr, d.Attr);
   EXPECT_EQ(Stage.ClearCert, d.ClearCert);
@@ -512,7 +512,7 @@ class OpenDialogTest : public FileLoadingTest {
 
 TEST_F(OpenDialogTest, CancelChangesNothingAndTheMusicKeepsGoing) {
   LoadSomethingFirst();
-  ShellCalls = {};
+  ServiceCalls = {};
   dialogs.AnswerOpen(std::nullopt);
 
   OpenStageOrReplay();
@@ -527,10 +527,10 @@ TEST_F(OpenDialogTest, CancelChangesNothingAndTheMusicKeepsGoing) {
   EXPECT_EQ(req.fileName, "first.tvm");
   EXPECT_EQ(req.initialFolder, folder.At("first")) << "the remembered open folder";
 
-  EXPECT_EQ(ShellCalls.ResetPlayState, 1);
-  EXPECT_EQ(ShellCalls.KeepMusicLooping, 1) << "the dialog ran the music timer";
+  EXPECT_EQ(ServiceCalls.ResetPlayState, 1);
+  EXPECT_EQ(ServiceCalls.KeepMusicLooping, 1) << "the dialog ran the music timer";
   EXPECT_FALSE(plat::ModalTimerSet()) << "the timer is off afterwards";
-  EXPECT_TRUE(ShellCalls.WaitMs.empty());
+  EXPECT_TRUE(ServiceCalls.WaitMs.empty());
   EXPECT_EQ(MainUnit.LoadResult, 0);
   EXPECT_EQ(MainUnit.LoadedFileName, folder.At("first/first.tvm"));
 }
@@ -557,7 +557,7 @@ TEST_F(OpenDialogTest, LoadsTheChosenFileWithoutMarkingAStartupLoad) {
   EXPECT_EQ(MainUnit.LoadedFileName, path);
   EXPECT_EQ(MainUnit.OpenDialog1FileName, "p.rpy");
   EXPECT_EQ(Stage.StageNo, FileStageNo);
-  EXPECT_EQ(ShellCalls.WaitMs, std::vector<int>{50});
+  EXPECT_EQ(ServiceCalls.WaitMs, std::vector<int>{50});
   EXPECT_FALSE(plat::ModalTimerSet());
   EXPECT_EQ(FileLoading.LoadedStageBackup.ReplayRuns, r.Runs);
 }

@@ -1,7 +1,7 @@
 target_link_libraries(${BRIMAX_TEST_TARGET} PRIVATE brimax_media brimax_platform brimax_arcpack_lib
   PkgConfig::VORBIS)
-# The game's music operations, built here alone: the rest of the game shell
-# is stood in for by shell_stubs.cpp.
+# The game's music operations, built here alone: the rest of the game's
+# services is stood in for by music_stubs.cpp.
 target_sources(${BRIMAX_TEST_TARGET} PRIVATE ${CMAKE_SOURCE_DIR}/services/music.cpp
   ${CMAKE_SOURCE_DIR}/files/paths.cpp)
 # A decoder library with missing entry points, for the loader's refusal.

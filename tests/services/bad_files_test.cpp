@@ -30,12 +30,12 @@
 #include "program/main_form.h"
 #include "services/screens.h"
 #include "services/main_unit.h"
-#include "shell_fixture.h"
+#include "services_fixture.h"
 #include "support/library_code.h"
 #include "support/not_a_file.h"
 #include "support/x_desktop.h"
 
-namespace shelltest {
+namespace servicestest {
 namespace {
 
 namespace fs = std::filesystem;
@@ -267,10 +267,10 @@ TEST(ToolProcessTest, EditorAndConverterLeaveTheSavesOfOtherCopiesAlone) {
 
 // --- Leftovers of saves cut short ------------------------------------------------
 
-class LeftoversStartupTest : public ShellTest {
+class LeftoversStartupTest : public ServicesTest {
  protected:
   void SetUp() override {
-    ShellTest::SetUp();
+    ServicesTest::SetUp();
     if (!GameDataBuilt()) GTEST_SKIP() << "the game data is not built in " << harness::BinaryPath();
     CopyGameData(folder(), true);
     MainForm.ProgramFolderOverride = folder().Path();
@@ -285,7 +285,7 @@ class LeftoversStartupTest : public ShellTest {
       setenv("XDG_RUNTIME_DIR", savedRuntimeDir_->c_str(), 1);
     else
       unsetenv("XDG_RUNTIME_DIR");
-    ShellTest::TearDown();
+    ServicesTest::TearDown();
   }
   const harness::RunFolder& folder() const { return session->folder; }
 
@@ -362,4 +362,4 @@ TEST_F(LeftoversStartupTest, WithoutTheLockNothingIsRemoved) {
 }
 
 }  // namespace
-}  // namespace shelltest
+}  // namespace servicestest

@@ -13,9 +13,9 @@
 #include "services/fullscreen.h"
 #include "program/main_form.h"
 #include "services/overlay.h"
-#include "shell_fixture.h"
+#include "services_fixture.h"
 
-namespace shelltest {
+namespace servicestest {
 namespace {
 
 namespace vk = plat::vk;
@@ -58,10 +58,10 @@ class FakeDisplay : public TPelnixBackend {
   Display& D;
 };
 
-class FullScreenTest : public ShellTest {
+class FullScreenTest : public ServicesTest {
  protected:
   void SetUp() override {
-    ShellTest::SetUp();
+    ServicesTest::SetUp();
     MakeSurfacesWithStrip();
     if (!MakeShownWindow()) GTEST_SKIP() << "no window here";
     MainForm.Form->SetPosition(120, 90);
@@ -221,4 +221,4 @@ TEST_F(FullScreenTest, ALeaveKeyTappedBetweenTwoFramesStillLeaves) {
 }
 
 }  // namespace
-}  // namespace shelltest
+}  // namespace servicestest

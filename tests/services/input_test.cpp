@@ -19,18 +19,18 @@
 #include "services/replay_log.h"
 #include "services/screens.h"
 #include "services/wipes.h"
-#include "shell_fixture.h"
+#include "services_fixture.h"
 #include "model/stage_model.h"
 
-namespace shelltest {
+namespace servicestest {
 namespace {
 
 namespace vk = plat::vk;
 
-class InputTest : public ShellTest {
+class InputTest : public ServicesTest {
  protected:
   void SetUp() override {
-    ShellTest::SetUp();
+    ServicesTest::SetUp();
     Settings.UseJoystick = 0;
     Settings.JoyButton = {1, 2, 4, 8};  // as masks, as start-up leaves them
   }
@@ -484,4 +484,4 @@ TEST_F(ReplayLogTest, KeyHeldWhenADemoStartsDoesNotEndIt) {
 }
 
 }  // namespace
-}  // namespace shelltest
+}  // namespace servicestest

@@ -18,10 +18,10 @@
 #include "services/screens.h"
 #include "services/surfaces.h"
 #include "services/wipes.h"
-#include "shell_fixture.h"
+#include "services_fixture.h"
 #include "model/stage_model.h"
 
-namespace shelltest {
+namespace servicestest {
 namespace {
 
 using Calls = std::vector<std::string>;
@@ -50,10 +50,10 @@ void RecordAllSteps(Calls& calls) {
   };
 }
 
-class MainLoopTest : public ShellTest {
+class MainLoopTest : public ServicesTest {
  protected:
   void SetUp() override {
-    ShellTest::SetUp();
+    ServicesTest::SetUp();
     MakeSurfacesWithStrip();
     if (!MakeShownWindow()) GTEST_SKIP() << "no window here";
   }
@@ -313,4 +313,4 @@ TEST_F(MainLoopTest, WaitMsDoesNotWaitWhileSeeking) {
 }
 
 }  // namespace
-}  // namespace shelltest
+}  // namespace servicestest

@@ -16,10 +16,10 @@
 #include "services/overlay.h"
 #include "services/replay_log.h"
 #include "services/surfaces.h"
-#include "shell_fixture.h"
+#include "services_fixture.h"
 #include "model/stage_model.h"
 
-namespace shelltest {
+namespace servicestest {
 namespace {
 
 using plat::DrawRecord;
@@ -27,10 +27,10 @@ using plat::DrawRecord;
 const plat::Colour kWhiteText = plat::Rgb(255, 255, 255);
 const plat::Colour kGreyOutline = plat::Rgb(68, 68, 68);
 
-class OverlayTest : public ShellTest {
+class OverlayTest : public ServicesTest {
  protected:
   void SetUp() override {
-    ShellTest::SetUp();
+    ServicesTest::SetUp();
     MakeSurfacesWithStrip();
     Surfaces.AssetBitmaps[58] = plat::Bitmap(1000, 416);
   }
@@ -263,4 +263,4 @@ TEST_F(OverlayTest, CtrlTogglesTheFrameRateOncePerPress) {
 }
 
 }  // namespace
-}  // namespace shelltest
+}  // namespace servicestest

@@ -24,20 +24,20 @@
 #include "services/music.h"
 #include "services/replay_log.h"
 #include "services/screens.h"
-#include "shell_fixture.h"
+#include "services_fixture.h"
 #include "model/stage_model.h"
 
 using plat::MsgResult;
 
-namespace shelltest {
+namespace servicestest {
 namespace {
 
 constexpr const char* kCaption = "Tovarinelle ver.Brimax";
 
-class StartupTest : public ShellTest {
+class StartupTest : public ServicesTest {
  protected:
   void SetUp() override {
-    ShellTest::SetUp();
+    ServicesTest::SetUp();
     if (!GameDataBuilt())
       GTEST_SKIP() << "the game data (brimaxdata, brimaxogg/zudovizi.so) is not built in "
                    << harness::BinaryPath();
@@ -220,7 +220,7 @@ TEST_F(StartupTest, CommandLineFailuresAreReportedAndLoadNothing) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ResetShellModules();
+    ResetServiceModules();
     MainForm.ProgramFolderOverride = folder().Path();
     dialogs().ClearSeen();
     dialogs().Answer(MsgResult::Ok, c.message);
@@ -251,7 +251,7 @@ TEST_F(StartupTest, ReloadIsNotTriedWhenSwitchedOffOrWhenTheCommandLineLoaded) {
   ASSERT_TRUE(FormCreate({}, false));
   EXPECT_EQ(MainUnit.StartupFileLoaded, 0);
 
-  ResetShellModules();
+  ResetServiceModules();
   MainForm.ProgramFolderOverride = folder().Path();
   WriteSettings(true);
   const std::string given = PutStage("given.tvm");
@@ -267,7 +267,7 @@ TEST_F(StartupTest, MissingReloadFileIsReportedAndForgotten) {
   EXPECT_EQ(MainUnit.StartupFileLoaded, 0);
   EXPECT_EQ(FolderMemory.ReloadPath.Text, "");
   // Forgotten in the file too: the next start tries nothing.
-  ResetShellModules();
+  ResetServiceModules();
   MainForm.ProgramFolderOverride = folder().Path();
   ASSERT_TRUE(FormCreate({}, false));
   EXPECT_EQ(dialogs().MessageTexts().size(), 1u);
@@ -357,7 +357,7 @@ TEST_F(ProgramTest, ExitStatusIsZeroAfterAQuitAndNonZeroAfterAFailedStart) {
   EXPECT_EQ(openingFrames, 3);
   EXPECT_FALSE(MainForm.Form);  // torn down
 
-  ResetShellModules();
+  ResetServiceModules();
   MainForm.ProgramFolderOverride = folder().Path();
   folder().Remove("brimaxdata/map.dat");
   dialogs().Answer(MsgResult::Ok, "マップデータがbrimaxdataフォルダ内に存在しません。");
@@ -393,4 +393,4 @@ TEST_F(ProgramTest, SecondCopyIsRefused) {
 }
 
 }  // namespace
-}  // namespace shelltest
+}  // namespace servicestest

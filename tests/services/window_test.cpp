@@ -11,19 +11,19 @@
 #include "services/screens.h"
 #include "services/surfaces.h"
 #include "services/wipes.h"
-#include "shell_fixture.h"
+#include "services_fixture.h"
 #include "model/stage_model.h"
 
-namespace shelltest {
+namespace servicestest {
 namespace {
 
 constexpr const char* kRefusal =
     "エディットステージ選択画面以外では、ファイル読込処理は実行されません。";
 
-class DropTest : public ShellTest {
+class DropTest : public ServicesTest {
  protected:
   void SetUp() override {
-    ShellTest::SetUp();
+    ServicesTest::SetUp();
     MakeSurfacesWithStrip();
     MainUnit.GameState = gsFileStage;
     Screens.DrawStagePreview = [this] { ++previews; };
@@ -116,4 +116,4 @@ TEST_F(DropTest, RepaintShowsTheBackBuffer) {
 }
 
 }  // namespace
-}  // namespace shelltest
+}  // namespace servicestest

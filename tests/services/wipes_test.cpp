@@ -19,9 +19,9 @@
 #include "services/music.h"
 #include "services/surfaces.h"
 #include "services/wipes.h"
-#include "shell_fixture.h"
+#include "services_fixture.h"
 
-namespace shelltest {
+namespace servicestest {
 namespace {
 
 plat::Colour AndOfTiles(const std::vector<int>& tiles) {
@@ -37,10 +37,10 @@ void ExpectWholeScreen(plat::Colour colour) {
     EXPECT_EQ(b.At(x, y), colour) << x << "," << y;
 }
 
-class WipesTest : public ShellTest {
+class WipesTest : public ServicesTest {
  protected:
   void SetUp() override {
-    ShellTest::SetUp();
+    ServicesTest::SetUp();
     MakeSurfacesWithStrip();
     FillBackBufferWhite();
   }
@@ -230,4 +230,4 @@ TEST_F(WipeMusicTest, NoFadeWithoutSound) {
 }
 
 }  // namespace
-}  // namespace shelltest
+}  // namespace servicestest

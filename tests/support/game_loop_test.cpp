@@ -39,6 +39,16 @@ void GameLoopTest::BuildStage(const TRows& rows, int stageNo) {
   TakeEffects();
 }
 
+void GameLoopTest::StandPlayerAt(int x, int y, std::uint8_t facing, std::uint8_t side) {
+  auto& S = Stage;
+  S.PlayerX = static_cast<float>(x);
+  S.PlayerY = static_cast<float>(y);
+  S.PlayerFacing = facing;
+  S.LastSideFacing = side;
+  S.PlayerAction = paNone;
+  S.ActionFrames = 0;
+}
+
 void GameLoopTest::FillBuiltinSlot(int slot, const TRows& rows) {
   auto& map = Stage.BuiltinStages[static_cast<std::size_t>(slot)];
   for (int y = 0; y < MapHeight; ++y)

@@ -35,6 +35,9 @@ class GameLoopTest : public ::testing::Test, public HeadlessGame {
   // and sets it up, without the hidden creature and with no frame events
   // noted; the effects played so far are dropped.
   void BuildStage(const TRows& rows, int stageNo = 255);
+  // The player stands still on cell (x, y) facing `facing`, `side` his
+  // last sideways facing: where a goal phase finds him.
+  static void StandPlayerAt(int x, int y, std::uint8_t facing, std::uint8_t side);
   // Built-in stage slot `slot` holds the rows.
   static void FillBuiltinSlot(int slot, const TRows& rows);
   // Sets the random state so that the next NextRandom gives `value`/255.

@@ -65,12 +65,17 @@ void MakePauseMenuSheets() {
   sheets[shPausePanel] = plat::Bitmap(251, 464);
 }
 
-TFileMap MakeMap(std::uint8_t marker) {
+TFileMap StartGoalMap() {
   TFileMap m{};
   for (int x = 0; x < MapWidth; ++x)
     for (int y = 0; y < MapHeight; ++y) m[FileIndex(x, y)] = IsBorderCell(x, y) ? tcBlock : tcEmpty;
   m[FileIndex(2, 13)] = tcStart;
   m[FileIndex(17, 13)] = tcGoal;
+  return m;
+}
+
+TFileMap MakeMap(std::uint8_t marker) {
+  TFileMap m = StartGoalMap();
   m[FileIndex(10, 5)] = marker;
   return m;
 }

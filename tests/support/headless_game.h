@@ -47,8 +47,11 @@ bool MakeShownWindow();
 void MarkShadeStrip();
 // Blank sheets of the pause menu's cursor, labels and panel at their sizes.
 void MakePauseMenuSheets();
-// A valid map: block border, start and goal on the floor row, `marker` in
-// the interior cell (10, 5) so that maps can be told apart.
+// A valid map: block border, the start at (2, 13) and the goal at (17, 13)
+// on the floor row, nothing else.
+TFileMap StartGoalMap();
+// StartGoalMap with `marker` in the interior cell (10, 5) so that maps can
+// be told apart.
 TFileMap MakeMap(std::uint8_t marker);
 
 }  // namespace harness

@@ -6,7 +6,7 @@
 #include "services/screens.h"
 #include "model/stage_model.h"
 
-namespace clear23test {
+namespace classicchibivatest {
 
 void BannerTest::SetUp() {
   GameLoopTest::SetUp();
@@ -30,14 +30,8 @@ void BannerTest::BuildGoalStage(int character, int gx, int gy, int slot) {
   for (int n = slot; n <= slot + 1 && slot != FileStageNo; ++n)
     if (n < static_cast<int>(Stage.BuiltinStages.size())) FillBuiltinSlot(n, rows);
   BuildStage(rows, slot);
-  auto& S = Stage;
-  S.CharacterNo = static_cast<std::uint8_t>(character);
-  S.PlayerX = static_cast<float>(gx);
-  S.PlayerY = static_cast<float>(gy);
-  S.PlayerFacing = fcRight;
-  S.LastSideFacing = fcRight;
-  S.PlayerAction = paNone;
-  S.ActionFrames = 0;
+  Stage.CharacterNo = static_cast<std::uint8_t>(character);
+  StandPlayerAt(gx, gy, fcRight, fcRight);
 }
 
 void BannerTest::Record(const std::function<void()>& sequence) {
@@ -85,4 +79,4 @@ std::vector<plat::DrawRecord> BannerTest::BannerDraws(int f, const char* primiti
   return out;
 }
 
-}  // namespace clear23test
+}  // namespace classicchibivatest

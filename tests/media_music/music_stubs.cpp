@@ -1,5 +1,5 @@
 // The few pieces of the game's frame loop that the music operations use,
-// standing in for the game shell in this test program: the play state, the
+// standing in for the game's services in this test program: the play state, the
 // replay log and a frame wait on the test clock.
 #include "music_stubs.h"
 

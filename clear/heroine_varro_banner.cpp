@@ -1,4 +1,4 @@
-#include "clear/banner_frame14.h"
+#include "clear/heroine_varro_banner.h"
 
 #include "clear/goal_phase.h"
 #include "render/stage_frame.h"
@@ -46,7 +46,7 @@ void StartClearBanner(int character) {
     C.BannerActorY = 297.0f;
   }
   C.SpinFrame = 1;
-  StartBannerMusic(kBanner14MusicWaitMs);
+  StartBannerMusic(kHeroineVarroMusicWaitMs);
 }
 
 int BannerPlayerPx() { return RoundToInt(32.0f * Stage.PlayerX); }
@@ -85,7 +85,7 @@ void DrawVarroImpactBurst(int x, int y) {
   BlitMasked(AssetSheet(shEffects), 64 * ((f - 128) / 2), 0, 64, 64, 64, Surfaces.BackBuffer, x, y);
 }
 
-void RunBanner14(int character, void (*layers)(), void (*afterPresent)()) {
+void RunHeroineVarroBanner(int character, void (*layers)(), void (*afterPresent)()) {
   TBannerSpec banner;
   banner.Length = character == 1 ? kBanner1Length : kBanner4Length;
   banner.LetterFadeBase = character == 1 ? kBanner1FadeBase : kBanner4FadeBase;

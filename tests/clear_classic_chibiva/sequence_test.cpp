@@ -18,7 +18,7 @@
 #include "services/screens.h"
 #include "model/stage_model.h"
 
-namespace clear23test {
+namespace classicchibivatest {
 namespace {
 
 namespace vk = plat::vk;
@@ -122,4 +122,4 @@ INSTANTIATE_TEST_SUITE_P(Characters, LeaveFromGoalMenu,
                                            TMenuCase{3, 1, gsStartStage}));
 
 }  // namespace
-}  // namespace clear23test
+}  // namespace classicchibivatest

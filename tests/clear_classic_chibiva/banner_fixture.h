@@ -15,7 +15,7 @@
 #include "platform/draw_log.h"
 #include "support/game_loop_test.h"
 
-namespace clear23test {
+namespace classicchibivatest {
 
 // Loop turns of a goal phase that runs its full length without a pause.
 inline constexpr int kGoalTurns = 123;
@@ -59,4 +59,4 @@ class BannerTest : public harness::GameLoopTest {
   void NoteTurn(int turn) override;
 };
 
-}  // namespace clear23test
+}  // namespace classicchibivatest

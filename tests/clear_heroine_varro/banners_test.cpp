@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "clear/banner_frame14.h"
+#include "clear/heroine_varro_banner.h"
 #include "clear/banners1.h"
 #include "clear/banners4.h"
 #include "clear/goal_phase.h"
-#include "fixture14.h"
+#include "heroine_varro_fixture.h"
 #include "render/stage_frame.h"
 #include "services/draw.h"
 #include "files/check_table.h"
@@ -18,7 +18,7 @@
 #include "services/music.h"
 #include "model/stage_model.h"
 
-namespace clear14test {
+namespace heroinevarrotest {
 namespace {
 
 // A sprite cell as the records give it: (x or picture x, row or mask x,
@@ -30,7 +30,7 @@ struct TBlit {
   int x, y;
 };
 
-class Banners14 : public Clear14Test {
+class HeroineVarroBanners : public HeroineVarroClearTest {
  protected:
   // The character at (290, 220) as the goal phase leaves it, the banner
   // start, then the banner with every frame recorded.
@@ -83,7 +83,7 @@ class Banners14 : public Clear14Test {
   }
 };
 
-TEST_F(Banners14, HeroineBanner) {
+TEST_F(HeroineVarroBanners, HeroineBanner) {
   REQUIRE_WINDOW();
   Play(1, ShowClearBanner1);
   EXPECT_EQ(Clear.ClearFrame, 212);
@@ -161,7 +161,7 @@ TEST_F(Banners14, HeroineBanner) {
   EXPECT_EQ(32.0f * Stage.PlayerY, 220.0f - 127.0f);
 }
 
-TEST_F(Banners14, Banner4A) {
+TEST_F(HeroineVarroBanners, Banner4A) {
   REQUIRE_WINDOW();
   Play(4, ShowClearBanner4A);
   EXPECT_EQ(Clear.ClearFrame, 207);
@@ -214,7 +214,7 @@ TEST_F(Banners14, Banner4A) {
   EXPECT_EQ(RoundToInt(Clear.BannerActorY), 82);
 }
 
-TEST_F(Banners14, Banner4B) {
+TEST_F(HeroineVarroBanners, Banner4B) {
   REQUIRE_WINDOW();
   Play(4, ShowClearBanner4B);
   EXPECT_EQ(Clear.ClearFrame, 207);
@@ -242,7 +242,7 @@ TEST_F(Banners14, Banner4B) {
   EXPECT_NEAR(Stage.PlayerY, 6.875f - 36 * 0.29f, 1e-3f);
 }
 
-TEST_F(Banners14, Banner4CAndItsAchievement) {
+TEST_F(HeroineVarroBanners, Banner4CAndItsAchievement) {
   REQUIRE_WINDOW();
   Play(4, ShowClearBanner4C);
   EXPECT_EQ(Clear.ClearFrame, 207);
@@ -278,7 +278,7 @@ TEST_F(Banners14, Banner4CAndItsAchievement) {
   EXPECT_TRUE(session->folder.Exists("savedata/brimax.rlt"));
 }
 
-TEST_F(Banners14, Banner4CInAReplayUnlocksNothing) {
+TEST_F(HeroineVarroBanners, Banner4CInAReplayUnlocksNothing) {
   REQUIRE_WINDOW();
   MainUnit.PlayMode = pmReplay;
   Play(4, ShowClearBanner4C);
@@ -287,7 +287,7 @@ TEST_F(Banners14, Banner4CInAReplayUnlocksNothing) {
 }
 
 // While the window is inactive the banner holds its frame and its motion.
-TEST_F(Banners14, AnInactiveWindowHoldsTheBanner) {
+TEST_F(HeroineVarroBanners, AnInactiveWindowHoldsTheBanner) {
   REQUIRE_WINDOW();
   std::vector<int> frames;
   onTurn = [&](int turn) {
@@ -304,7 +304,7 @@ TEST_F(Banners14, AnInactiveWindowHoldsTheBanner) {
 
 // The banner start: the prop's place, the sprite column, the black layer,
 // and with a quit already requested no frame at all.
-TEST_F(Banners14, StartAndAQuitDuringTheLeadIn) {
+TEST_F(HeroineVarroBanners, StartAndAQuitDuringTheLeadIn) {
   BuildGoalStage(1, 9, 7, fcRight, fcRight);
   Clear.ClearFrame = 123;
   Clear.SpinFrame = 3;
@@ -325,4 +325,4 @@ TEST_F(Banners14, StartAndAQuitDuringTheLeadIn) {
 }
 
 }  // namespace
-}  // namespace clear14test
+}  // namespace heroinevarrotest

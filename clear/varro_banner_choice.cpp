@@ -1,4 +1,4 @@
-#include "clear/banner_choice4.h"
+#include "clear/varro_banner_choice.h"
 
 #include "clear/banners4.h"
 #include "platform/keys.h"
@@ -12,13 +12,7 @@ namespace {
 bool Seen(TBanner4 b) { return MarkIsSet(mlClearVariant4, b); }
 
 // The first showing of a banner is remembered at once, before it plays.
-void Remember(TBanner4 b) {
-  const std::uint8_t* mark = ResultMark(mlClearVariant4, b);
-  if (mark && *mark == 0) {
-    SetResultMark(mlClearVariant4, b);
-    SaveResultsFile();
-  }
-}
+void Remember(TBanner4 b) { RememberResultMark(mlClearVariant4, b); }
 
 }  // namespace
 

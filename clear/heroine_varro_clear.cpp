@@ -1,7 +1,7 @@
-#include "clear/goal14.h"
+#include "clear/heroine_varro_clear.h"
 
-#include "clear/banner_choice4.h"
-#include "clear/banner_frame14.h"
+#include "clear/varro_banner_choice.h"
+#include "clear/heroine_varro_banner.h"
 #include "clear/banners1.h"
 #include "clear/goal_phase.h"
 #include "clear/hand_over.h"

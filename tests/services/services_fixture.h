@@ -1,6 +1,6 @@
-// Shared set-up of the game-shell tests: every module of the shell back to
-// its start values, the test clock, scripted keys and dialogs, a temporary
-// program folder, and the helpers that build the game's data in it.
+// Shared set-up of the game services' tests: every module of the services
+// back to its start values, the test clock, scripted keys and dialogs, a
+// temporary program folder, and the helpers that build the game's data in it.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -13,11 +13,11 @@
 #include "platform/bitmap.h"
 #include "support/session.h"
 
-namespace shelltest {
+namespace servicestest {
 
-// Every module of the shell (and the game state it touches) to its start
+// Every module of the services (and the game state it touches) to its start
 // values; the form and its components are torn down first.
-void ResetShellModules();
+void ResetServiceModules();
 
 // The surfaces of the game made at their sizes, and a shade strip in
 // AssetBitmaps[2] whose tile k (x = 32 k) is the solid colour StripColour(k),
@@ -46,7 +46,7 @@ std::vector<std::uint8_t> ValidStageFileBytes();
 
 // A test with a headless session: clean modules, the test clock, scripted
 // input and dialogs, a temporary folder.
-class ShellTest : public ::testing::Test {
+class ServicesTest : public ::testing::Test {
  protected:
   void SetUp() override;
   void TearDown() override;
@@ -57,4 +57,4 @@ class ShellTest : public ::testing::Test {
   std::unique_ptr<harness::Session> session;
 };
 
-}  // namespace shelltest
+}  // namespace servicestest

@@ -17,7 +17,7 @@
 #include "services/music.h"
 #include "model/stage_model.h"
 
-namespace clear23test {
+namespace classicchibivatest {
 namespace {
 
 int R(double v) { return RoundToInt(static_cast<float>(v)); }
@@ -269,4 +269,4 @@ TEST_F(Banner2Test, AFileStageClearLeadsToTheFileStageScreen) {
 }
 
 }  // namespace
-}  // namespace clear23test
+}  // namespace classicchibivatest

@@ -1,4 +1,4 @@
-#include "fixture14.h"
+#include "heroine_varro_fixture.h"
 
 #include <string>
 
@@ -8,32 +8,26 @@
 #include "services/surfaces.h"
 #include "model/stage_model.h"
 
-namespace clear14test {
+namespace heroinevarrotest {
 
-void Clear14Test::BuildGoalStage(int character, int gx, int gy, std::uint8_t facing,
+void HeroineVarroClearTest::BuildGoalStage(int character, int gx, int gy, std::uint8_t facing,
                                  std::uint8_t side) {
   harness::TRows rows = harness::Walled();
   harness::Put(rows, gx == 1 ? 2 : 1, 13, "P>");
   harness::Put(rows, gx, gy, "GL");
   BuildStage(rows);
-  auto& S = Stage;
-  S.CharacterNo = static_cast<std::uint8_t>(character);
-  S.PlayerX = static_cast<float>(gx);
-  S.PlayerY = static_cast<float>(gy);
-  S.PlayerFacing = facing;
-  S.LastSideFacing = side;
-  S.PlayerAction = paNone;
-  S.ActionFrames = 0;
+  Stage.CharacterNo = static_cast<std::uint8_t>(character);
+  StandPlayerAt(gx, gy, facing, side);
 }
 
-void Clear14Test::FillBuiltinStage(int slot) {
+void HeroineVarroClearTest::FillBuiltinStage(int slot) {
   harness::TRows rows = harness::Walled();
   harness::Put(rows, 2, 13, "P>");
   harness::Put(rows, 17, 13, "GL");
   FillBuiltinSlot(slot, rows);
 }
 
-void Clear14Test::Record() {
+void HeroineVarroClearTest::Record() {
   recording_ = true;
   drawn_.clear();
   effects_.clear();
@@ -42,7 +36,7 @@ void Clear14Test::Record() {
   seen_ = 0;
 }
 
-void Clear14Test::NoteFrame() {
+void HeroineVarroClearTest::NoteFrame() {
   if (!recording_) return;
   const int frame = Clear.ClearFrame - 1;
   for (int e : TakeEffects()) effects_.emplace_back(frame, e);
@@ -50,12 +44,12 @@ void Clear14Test::NoteFrame() {
   for (; seen_ < records.size(); ++seen_) drawn_[frame].push_back(records[seen_]);
 }
 
-std::vector<plat::DrawRecord> Clear14Test::DrawnIn(int frame) const {
+std::vector<plat::DrawRecord> HeroineVarroClearTest::DrawnIn(int frame) const {
   auto it = drawn_.find(frame);
   return it == drawn_.end() ? std::vector<plat::DrawRecord>{} : it->second;
 }
 
-std::vector<plat::DrawRecord> Clear14Test::DrawnIn(int frame, int dataN) const {
+std::vector<plat::DrawRecord> HeroineVarroClearTest::DrawnIn(int frame, int dataN) const {
   std::vector<plat::DrawRecord> out;
   const plat::Bitmap* sheet = nullptr;
   for (const TSheetFile& s : kSheetFiles)
@@ -65,18 +59,18 @@ std::vector<plat::DrawRecord> Clear14Test::DrawnIn(int frame, int dataN) const {
   return out;
 }
 
-std::vector<int> Clear14Test::EffectsIn(int frame) const {
+std::vector<int> HeroineVarroClearTest::EffectsIn(int frame) const {
   std::vector<int> out;
   for (const auto& [f, e] : effects_)
     if (f == frame) out.push_back(e);
   return out;
 }
 
-std::vector<int> Clear14Test::AllEffects() {
+std::vector<int> HeroineVarroClearTest::AllEffects() {
   std::vector<int> out;
   for (const auto& [f, e] : effects_) out.push_back(e);
   for (int e : TakeEffects()) out.push_back(e);
   return out;
 }
 
-}  // namespace clear14test
+}  // namespace heroinevarrotest

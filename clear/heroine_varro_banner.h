@@ -17,7 +17,7 @@ inline constexpr int kBanner4Length = 207;
 inline constexpr int kBanner1FadeBase = 156;
 inline constexpr int kBanner4FadeBase = 145;
 // The wait after "fun.mid" has been started (sound on only).
-inline constexpr int kBanner14MusicWaitMs = 180;
+inline constexpr int kHeroineVarroMusicWaitMs = 180;
 
 // Varro's fireworks: silent, the other burst row.
 inline constexpr std::array<TFirework, 5> kFireworks4 = {{
@@ -53,4 +53,4 @@ void DrawVarroImpactBurst(int x, int y);
 
 // Runs one banner of character 1 or 4 from its first frame: the frame loop
 // with `layers` over the letters and `afterPresent` after each advance.
-void RunBanner14(int character, void (*layers)(), void (*afterPresent)());
+void RunHeroineVarroBanner(int character, void (*layers)(), void (*afterPresent)());

@@ -5,14 +5,14 @@
 #include <array>
 #include <vector>
 
-#include "clear/banner_choice4.h"
-#include "fixture14.h"
+#include "clear/varro_banner_choice.h"
+#include "heroine_varro_fixture.h"
 #include "platform/keys.h"
 #include "files/check_table.h"
 #include "files/results.h"
 #include "services/main_unit.h"
 
-namespace clear14test {
+namespace heroinevarrotest {
 namespace {
 
 // A generator state whose next draw gives r.
@@ -37,7 +37,7 @@ struct TChoiceCase {
   bool written;
 };
 
-class Choice4 : public Clear14Test, public ::testing::WithParamInterface<TChoiceCase> {};
+class Choice4 : public HeroineVarroClearTest, public ::testing::WithParamInterface<TChoiceCase> {};
 
 TEST_P(Choice4, FollowsTheDrawTheKeysAndTheMarks) {
   const TChoiceCase& c = GetParam();
@@ -82,7 +82,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A mark that holds anything but its own marker counts as not seen, and is
 // not overwritten.
-TEST_F(Clear14Test, AForeignMarkCountsAsUnseen) {
+TEST_F(HeroineVarroClearTest, AForeignMarkCountsAsUnseen) {
   std::uint8_t* a = ResultMark(mlClearVariant4, 0);
   ASSERT_NE(a, nullptr);
   *a = static_cast<std::uint8_t>(MarkValue(mlClearVariant4, 0) ^ 0x5A);
@@ -94,4 +94,4 @@ TEST_F(Clear14Test, AForeignMarkCountsAsUnseen) {
 }
 
 }  // namespace
-}  // namespace clear14test
+}  // namespace heroinevarrotest

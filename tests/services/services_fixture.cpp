@@ -1,4 +1,4 @@
-#include "shell_fixture.h"
+#include "services_fixture.h"
 
 #include <filesystem>
 #include <set>
@@ -39,10 +39,10 @@
 
 namespace fs = std::filesystem;
 
-namespace shelltest {
+namespace servicestest {
 
 
-void ResetShellModules() {
+void ResetServiceModules() {
   harness::ResetGameModules();
   ComponentLoad.HaltHook = harness::ThrowOnHalt;
 }
@@ -89,11 +89,7 @@ bool MakeShownWindow() { return harness::MakeShownWindow(); }
 
 std::vector<std::uint8_t> ValidStageFileBytes() {
   TStageFileData d;
-  for (int x = 0; x < MapWidth; ++x)
-    for (int y = 0; y < MapHeight; ++y)
-      d.Map[FileIndex(x, y)] = IsBorderCell(x, y) ? tcBlock : tcEmpty;
-  d.Map[FileIndex(2, 13)] = tcStart;
-  d.Map[FileIndex(17, 13)] = tcGoal;
+  d.Map = harness::StartGoalMap();
   d.Map[FileIndex(5, 12)] = tcBalloon;
   d.Attr.StartFacing = 1;
   d.ClearCert = ComputeClearCert(d.Map);
@@ -101,16 +97,16 @@ std::vector<std::uint8_t> ValidStageFileBytes() {
   return EncodeStageFile(d, TMarkByte::Always);
 }
 
-void ShellTest::SetUp() {
-  ResetShellModules();
+void ServicesTest::SetUp() {
+  ResetServiceModules();
   session = std::make_unique<harness::Session>(1000);
   SetProgramFolder(session->folder.Path());
   PelnixUnit.LogFolder = session->folder.Path();
 }
 
-void ShellTest::TearDown() {
-  ResetShellModules();
+void ServicesTest::TearDown() {
+  ResetServiceModules();
   session.reset();
 }
 
-}  // namespace shelltest
+}  // namespace servicestest

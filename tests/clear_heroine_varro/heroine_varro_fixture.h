@@ -16,9 +16,9 @@
 #include "platform/draw_log.h"
 #include "support/game_loop_test.h"
 
-namespace clear14test {
+namespace heroinevarrotest {
 
-class Clear14Test : public harness::GameLoopTest {
+class HeroineVarroClearTest : public harness::GameLoopTest {
  protected:
   // A walled file stage with its goal at (gx, gy), set up, and the
   // character standing on it facing `facing` (its side facing `side`).
@@ -48,4 +48,4 @@ class Clear14Test : public harness::GameLoopTest {
   std::vector<std::pair<int, int>> effects_;
 };
 
-}  // namespace clear14test
+}  // namespace heroinevarrotest

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "clear/clear_screens.h"
-#include "clear/goal14.h"
+#include "clear/heroine_varro_clear.h"
 #include "clear/goal_phase.h"
-#include "fixture14.h"
+#include "heroine_varro_fixture.h"
 #include "platform/keys.h"
 #include "platform/raster.h"
 #include "render/stage_frame.h"
@@ -23,7 +23,7 @@
 #include "services/wipes.h"
 #include "model/stage_model.h"
 
-namespace clear14test {
+namespace heroinevarrotest {
 namespace {
 
 namespace vk = plat::vk;
@@ -35,7 +35,7 @@ struct TSpinCase {
   int period;
 };
 
-class GoalSpin : public Clear14Test, public ::testing::WithParamInterface<TSpinCase> {};
+class GoalSpin : public HeroineVarroClearTest, public ::testing::WithParamInterface<TSpinCase> {};
 
 // The goal sprite of frames 0..15, one per frame, in the character's sheet
 // and rows; the float ends a little short of (290, 220).
@@ -83,7 +83,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Retry from the goal's menu: the stage starts again; no banner, no
 // hand-over, no mark and no progress.
-TEST_F(Clear14Test, RetryFromTheGoalMenuEndsTheSequenceAtOnce) {
+TEST_F(HeroineVarroClearTest, RetryFromTheGoalMenuEndsTheSequenceAtOnce) {
   REQUIRE_WINDOW();
   FillBuiltinStage(6);
   BuildGoalStage(4, 17, 13, fcLeft, fcLeft);
@@ -111,7 +111,7 @@ struct TCloseCase {
   bool restored;   // X cleans the back buffer
 };
 
-class MenuClose : public Clear14Test, public ::testing::WithParamInterface<TCloseCase> {};
+class MenuClose : public HeroineVarroClearTest, public ::testing::WithParamInterface<TCloseCase> {};
 
 // X closes the goal's menu. Characters 1 and 4 put the static layer back
 // over the menu picture while the stage still shows, and black once it has
@@ -166,7 +166,7 @@ struct TOutcomeCase {
   bool ending;
 };
 
-class Outcome : public Clear14Test, public ::testing::WithParamInterface<TOutcomeCase> {};
+class Outcome : public HeroineVarroClearTest, public ::testing::WithParamInterface<TOutcomeCase> {};
 
 TEST_P(Outcome, GoalBannerAndHandOver) {
   REQUIRE_WINDOW();
@@ -237,7 +237,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A quit already requested: character 4's sequence runs no frame but
 // still hands over.
-TEST_F(Clear14Test, AQuitBeforeTheGoalPhaseStillHandsOver) {
+TEST_F(HeroineVarroClearTest, AQuitBeforeTheGoalPhaseStillHandsOver) {
   InstallClearScreens();
   MainUnit.QuitRequested = 1;
   Stage.StageNo = FileStageNo;
@@ -249,7 +249,7 @@ TEST_F(Clear14Test, AQuitBeforeTheGoalPhaseStillHandsOver) {
 
 // A quit during banner 4C: no achievement, but the first clear is still
 // saved.
-TEST_F(Clear14Test, AQuitDuringTheBannerStillRecordsTheClear) {
+TEST_F(HeroineVarroClearTest, AQuitDuringTheBannerStillRecordsTheClear) {
   REQUIRE_WINDOW();
   FillBuiltinStage(12);
   BuildGoalStage(4, 17, 13, fcRight, fcRight);
@@ -271,4 +271,4 @@ TEST_F(Clear14Test, AQuitDuringTheBannerStillRecordsTheClear) {
 }
 
 }  // namespace
-}  // namespace clear14test
+}  // namespace heroinevarrotest
