@@ -1,9 +1,12 @@
+# Only the platform layer's share of the test support: the thread-checked
+# build makes these programs alone.
+set(BRIMAX_BASE_SUPPORT ON)
 target_link_libraries(${BRIMAX_TEST_TARGET} PRIVATE brimax_media brimax_platform brimax_arcpack_lib
   PkgConfig::VORBIS)
 # The game's music operations, built here alone: the rest of the game's
 # services is stood in for by music_stubs.cpp.
 target_sources(${BRIMAX_TEST_TARGET} PRIVATE ${CMAKE_SOURCE_DIR}/services/music.cpp
-  ${CMAKE_SOURCE_DIR}/files/paths.cpp)
+  ${CMAKE_SOURCE_DIR}/files/paths.cpp ${CMAKE_SOURCE_DIR}/files/save_io.cpp)
 # A decoder library with missing entry points, for the loader's refusal.
 add_library(test_broken_zudovizi SHARED ${CMAKE_CURRENT_LIST_DIR}/broken_decoder.c)
 set_target_properties(test_broken_zudovizi PROPERTIES PREFIX "" OUTPUT_NAME broken_zudovizi
@@ -20,7 +23,7 @@ target_link_libraries(test_swapping_zudovizi PRIVATE PkgConfig::VORBIS)
 set_target_properties(test_swapping_zudovizi PROPERTIES PREFIX "" OUTPUT_NAME swapping_zudovizi
   CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON
   LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/test_libs)
-add_dependencies(${BRIMAX_TEST_TARGET} test_swapping_zudovizi content_music)
+add_dependencies(${BRIMAX_TEST_TARGET} test_swapping_zudovizi content_music_title)
 target_compile_definitions(${BRIMAX_TEST_TARGET} PRIVATE
   BRIMAX_SWAPPING_ZUDOVIZI_PATH="$<TARGET_FILE:test_swapping_zudovizi>")
 # The table of damaged libraries runs in processes of its own (its cases are
