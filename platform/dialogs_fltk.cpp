@@ -97,6 +97,15 @@ class KeyboardHandOver {
     XGetInputFocus(fl_display, &focus, &revert);
     if (focus != PointerRoot && focus != 0) owner_ = focus;
   }
+
+  // The program's own top-level window that held the keyboard when the box
+  // opened: the window the box belongs to. 0 when the keyboard was elsewhere
+  // (another program's window is no owner of ours).
+  ::Window OwnerWindow() const {
+    const ::Window top = owner_ ? TopLevelOf(owner_) : 0;
+    return top && OfThisProgram(top) ? top : 0;
+  }
+
   ~KeyboardHandOver() {
     if (owner_ && Viewable(owner_)) {
       XSetInputFocus(fl_display, owner_, RevertToParent, CurrentTime);
@@ -140,8 +149,72 @@ class KeyboardHandOver {
     XSetErrorHandler(previous);
     return viewable;
   }
+
+  // The window itself or the first window above it that speaks to the
+  // window manager (a program's top-level window; a window manager's frame
+  // around it does not): 0 when there is none, or it is gone.
+  static ::Window TopLevelOf(::Window w) {
+    const Atom protocols = XInternAtom(fl_display, "WM_PROTOCOLS", False);
+    XSync(fl_display, False);
+    const auto previous = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    ::Window found = 0;
+    for (int depth = 0; w != 0 && depth < 16 && !found; ++depth) {
+      int count = 0;
+      Atom* atoms = XListProperties(fl_display, w, &count);
+      if (atoms) {
+        for (int i = 0; i < count; ++i)
+          if (atoms[i] == protocols) found = w;
+        XFree(atoms);
+      }
+      ::Window root = 0, parent = 0, *children = nullptr;
+      unsigned int n = 0;
+      if (!XQueryTree(fl_display, w, &root, &parent, &children, &n)) break;
+      if (children) XFree(children);
+      if (parent == root) break;
+      w = parent;
+    }
+    XSync(fl_display, False);
+    XSetErrorHandler(previous);
+    return found;
+  }
+
+  // The window says it is this process's (both video layers say so).
+  static bool OfThisProgram(::Window w) {
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    const Atom pid = XInternAtom(fl_display, "_NET_WM_PID", False);
+    const bool ours = XGetWindowProperty(fl_display, w, pid, 0, 1, False, XA_CARDINAL, &type, &format, &count,
+                                         &after, &data) == Success &&
+                      data && format == 32 && count == 1 &&
+                      *reinterpret_cast<const unsigned long*>(data) == static_cast<unsigned long>(getpid());
+    if (data) XFree(data);
+    return ours;
+  }
+
   ::Window owner_ = 0;
 };
+
+// Shows a box or dialog as one of `owner`'s (0: of nobody): the window
+// manager reads that it belongs to the window the player was using before
+// it sees it, and keeps it above that window and gives it the keyboard, as
+// it does for any dialog of a window in use. Left to itself the box would be
+// a window of its own, which a window manager may keep from the keyboard and
+// stack under the window in use. (The server is held for the moment between
+// the window's creation and the note, so no window manager can see the one
+// without the other.)
+void ShowOwnedBy(Fl_Window& win, ::Window owner) {
+  if (!fl_display || owner == 0) {
+    win.show();
+    return;
+  }
+  XGrabServer(fl_display);
+  win.show();
+  if (const ::Window own = fl_xid(&win)) XSetTransientForHint(fl_display, own, owner);
+  XUngrabServer(fl_display);
+  XFlush(fl_display);
+}
 
 constexpr int kFontSize = 14;
 
@@ -221,7 +294,7 @@ class MessageWindow {
     KeyboardHandOver keyboard;
     {
       TickWhileOpen ticking;
-      win_->show();
+      ShowOwnedBy(*win_, keyboard.OwnerWindow());
       keyboard.Take(*win_);
       while (win_->shown()) Fl::wait();
     }
@@ -390,7 +463,7 @@ class FileChooserWindow {
     KeyboardHandOver keyboard;
     {
       TickWhileOpen ticking;
-      win_->show();
+      ShowOwnedBy(*win_, keyboard.OwnerWindow());
       keyboard.Take(*win_);
       // Ready to type over the offered name.
       nameInput_->take_focus();

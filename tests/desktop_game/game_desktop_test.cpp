@@ -10,8 +10,10 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <chrono>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/x_desktop.h"
@@ -163,9 +165,13 @@ TEST(GameDesktop, CloseQuestionLeavesTheScreenWhenAnswered) {
   EXPECT_TRUE(game.program.WaitForExit(10)) << "the game goes on after Yes";
 }
 
-// Every close request asks, however many were answered No before: with a
-// window manager by its close button, without one by the request it would
-// send. No twice keeps the game; Yes the third time ends it, and well.
+// Every close request asks, however many were answered No before, and also
+// when it comes a while after the last answer, as a player asks again: with
+// a window manager by its close button, without one by the request it would
+// send. Each question is on the screen in front of the game, with the
+// keyboard (a box mapped behind the game is no question a player sees), and
+// tells the window manager it is the game's. No
+// twice keeps the game; Yes the third time ends it, and well.
 void EveryCloseRequestAsks(bool windowManager) {
   XDesktop desk(windowManager);
   ASSERT_TRUE(desk.Ready()) << desk.Error();
@@ -175,12 +181,23 @@ void EveryCloseRequestAsks(bool windowManager) {
   ASSERT_TRUE(harness::WaitUntil([&] { return desk.HasFocus(game.window); }, 10)) << "no keyboard";
   for (int request = 1; request <= 3; ++request) {
     SCOPED_TRACE("request " + std::to_string(request));
+    // The player looks at the game a moment before asking again.
+    if (request > 1) std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     if (windowManager) desk.ClickCloseButton(game.window);
     else desk.AskToClose(game.window);
     const auto box = desk.WaitForWindow(kCaption, 10, {game.window});
     ASSERT_TRUE(box) << "no close question";
     std::optional<XRect> r;
-    ASSERT_TRUE(harness::WaitUntil([&] { return (r = desk.Rect(*box)) && desk.HasFocus(*box); }, 10));
+    bool inFront = false;
+    ASSERT_TRUE(harness::WaitUntil(
+        [&] {
+          inFront = desk.StackedAbove(*box, game.window);
+          return (r = desk.Rect(*box)) && inFront && desk.HasFocus(*box);
+        },
+        5))
+        << (inFront ? "the question has no keyboard" : "the question is behind the game");
+    // The game's own question: a window manager keeps it with the game.
+    EXPECT_EQ(desk.Cardinals(*box, "WM_TRANSIENT_FOR"), std::vector<long>{static_cast<long>(game.window)});
     const bool yes = request == 3;
     desk.Click(r->x + r->w - (yes ? 180 : 70), r->y + r->h - 27);
     if (yes) break;

@@ -478,6 +478,41 @@ bool XDesktop::HasFocus(XWindow w) const {
   return false;
 }
 
+namespace {
+
+// The child of the root that holds `w` (with a window manager, its frame);
+// 0 for a window that is gone.
+XWindow TopLevel(Display* d, XWindow w) {
+  for (int depth = 0; w != 0 && depth < 16; ++depth) {
+    Window root, parent, *children = nullptr;
+    unsigned int n = 0;
+    if (!XQueryTree(d, w, &root, &parent, &children, &n)) return 0;
+    if (children) XFree(children);
+    if (parent == root) return w;
+    w = parent;
+  }
+  return 0;
+}
+
+}  // namespace
+
+bool XDesktop::StackedAbove(XWindow upper, XWindow lower) const {
+  Sync();
+  const XWindow a = TopLevel(display_, upper), b = TopLevel(display_, lower);
+  if (a == 0 || b == 0 || a == b) return false;
+  Window root, parent, *children = nullptr;
+  unsigned int n = 0;
+  if (!XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &n)) return false;
+  // The root's children come bottom first.
+  int ia = -1, ib = -1;
+  for (unsigned int i = 0; i < n; ++i) {
+    if (children[i] == a) ia = static_cast<int>(i);
+    if (children[i] == b) ib = static_cast<int>(i);
+  }
+  if (children) XFree(children);
+  return ia >= 0 && ib >= 0 && ia > ib;
+}
+
 // ---------------------------------------------------------------------------
 
 XProgramFolder::XProgramFolder(const std::string& program) : program_(program) {

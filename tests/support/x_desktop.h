@@ -131,6 +131,9 @@ class XDesktop {
   void ClickCloseButton(XWindow w) const;
   // The keyboard goes to the window (or one inside it).
   bool HasFocus(XWindow w) const;
+  // `upper` lies above `lower` on the screen: the top-level windows that
+  // hold them (their frames, with a window manager) are stacked so.
+  bool StackedAbove(XWindow upper, XWindow lower) const;
 
  private:
   void Sync() const;
