@@ -9,11 +9,11 @@
 PACKAGES := build-essential cmake pkg-config libgtest-dev libgmock-dev \
   libbenchmark-dev libsdl2-dev libfltk1.3-dev fluid libfreetype-dev \
   fonts-ipafont-mincho fonts-ipafont-gothic libvorbis-dev libpng-dev \
-  xvfb xauth openbox libxtst-dev
+  xvfb xauth openbox libxtst-dev clang-format
 JOBS := $(shell nproc)
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: deps play test bench soak sheets stage-review build-release build-test test-tsan clean
+.PHONY: deps play test bench soak sheets stage-review build-release build-test test-tsan format clean
 
 deps:
 	@missing=$$(for p in $(PACKAGES); do \
@@ -23,6 +23,11 @@ deps:
 	  $(SUDO) apt-get update && \
 	  DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y --no-install-recommends $$missing; \
 	fi
+
+# Lays every C and C++ file out as .clang-format says; make test fails on a
+# file it would change.
+format: deps
+	cmake -DSOURCE_DIR=$(CURDIR) -DFIX=ON -P cmake/check_format.cmake
 
 build-release: deps
 	cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DBRIMAX_TESTS=OFF
