@@ -17,9 +17,7 @@ int PlayerCellY() { return RoundCell(Stage.PlayerY); }
 
 std::uint8_t Cell(int dx, int dy) { return CellCode(PlayerCellX() + dx, PlayerCellY() + dy); }
 
-void StepFloat(float& value, long double delta) {
-  value = static_cast<float>(static_cast<long double>(value) + delta);
-}
+void StepFloat(float& value, long double delta) { value = static_cast<float>(static_cast<long double>(value) + delta); }
 void StepPlayerX(long double delta) { StepFloat(Stage.PlayerX, delta); }
 void StepPlayerY(long double delta) { StepFloat(Stage.PlayerY, delta); }
 

@@ -11,12 +11,13 @@
 #include "model/stage_types.h"
 
 // The codes of the five movable kinds.
-inline constexpr TCodeSet MovableCodes{tcBalloon, tcJumpStand, tcSwitchA, tcSwitchB, tcOneShotStand,
-    tcConveyorReverser};
+inline constexpr TCodeSet MovableCodes{tcBalloon, tcJumpStand,    tcSwitchA,
+                                       tcSwitchB, tcOneShotStand, tcConveyorReverser};
 // A cell above the player that stops a launch rise.
-inline constexpr TCodeSet RiseBlockCodes{tcBlock, tcKeyDoor, tcBalloon, tcJumpStand, tcIceBlock,
-    tcForbiddenFloor, tcGateClosed, tcConveyorRight, tcConveyorLeft, tcBarrier, tcOnBlock,
-    tcSwitchA, tcSwitchB, tcOneShotStand, tcSealedFloor, tcConveyorReverser, tcLift};
+inline constexpr TCodeSet RiseBlockCodes{
+    tcBlock,      tcKeyDoor,       tcBalloon,      tcJumpStand,        tcIceBlock, tcForbiddenFloor,
+    tcGateClosed, tcConveyorRight, tcConveyorLeft, tcBarrier,          tcOnBlock,  tcSwitchA,
+    tcSwitchB,    tcOneShotStand,  tcSealedFloor,  tcConveyorReverser, tcLift};
 // A free cell for an object, or a ladder.
 constexpr bool IsFreeOrLadder(std::uint8_t c) { return ObjectOpenCodes.Has(c) || IsLadderCode(c); }
 

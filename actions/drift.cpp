@@ -10,8 +10,7 @@ constexpr long double SideStep = 0.125L;
 
 // The cell two below lets the drift float on (the drawing pose).
 bool FloatsOver(std::uint8_t c) {
-  static constexpr TCodeSet Open{tcEmpty, tcKey, tcMagicBall, tcGoal, tcOffBlock, tcWarp, tcHandle,
-      tcInertWarp};
+  static constexpr TCodeSet Open{tcEmpty, tcKey, tcMagicBall, tcGoal, tcOffBlock, tcWarp, tcHandle, tcInertWarp};
   return Open.Has(c) || (c == tcUpdraft && Stage.CarryFlag != 0);
 }
 

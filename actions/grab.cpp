@@ -58,7 +58,9 @@ THandlerEnd RunLiftOverhead() {
   const int fx = FrontX();
   const int fy = FrontY();
   const std::uint8_t base = MapCode(S.BaseMap, fx, fy);
-  SetCellCode(fx, fy, (base == tcOffBlock || base == tcUpdraft || base == tcHandle) ? base : static_cast<std::uint8_t>(tcEmpty));
+  SetCellCode(
+      fx, fy,
+      (base == tcOffBlock || base == tcUpdraft || base == tcHandle) ? base : static_cast<std::uint8_t>(tcEmpty));
   PlaceOnArc(static_cast<long double>(k * 11) * kPi / 172);
   if (S.ActionFrames == 0) {
     S.PlayerAction = paNone;

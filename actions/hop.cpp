@@ -11,9 +11,8 @@ constexpr long double SideStep = 0.125L;
 }  // namespace
 
 THandlerEnd RunRiseToHop(int d) {
-  return RiseThenTurnSideways(d, paHopRight, paHopLeft) == TRiseEnd::TurnedToRise
-             ? THandlerEnd::ReturnsAtOnce
-             : THandlerEnd::GoesOn;
+  return RiseThenTurnSideways(d, paHopRight, paHopLeft) == TRiseEnd::TurnedToRise ? THandlerEnd::ReturnsAtOnce
+                                                                                  : THandlerEnd::GoesOn;
 }
 
 THandlerEnd RunHop(int d) {

@@ -89,9 +89,9 @@ THandlerEnd RunJumpLaunch() {
   if (OpenCodes.Has(ahead) && ahead != tcGateOpen) {
     PlayEffect(SndJump);
     S.PlayerAction = d > 0 ? paRiseRight : paRiseLeft;
-    const bool climbable =
-        IsLadderCode(aboveAhead) || aboveAhead == tcGoal || (aboveAhead == tcUpdraft && S.CarryFlag == 0) ||
-        IsLadderCode(ahead) || (ahead == tcUpdraft && S.CarryFlag == 0);
+    const bool climbable = IsLadderCode(aboveAhead) || aboveAhead == tcGoal ||
+                           (aboveAhead == tcUpdraft && S.CarryFlag == 0) || IsLadderCode(ahead) ||
+                           (ahead == tcUpdraft && S.CarryFlag == 0);
     S.PlayerPose = climbable ? 3 : 0;
     S.StandLaunched = 0;
     S.ActionFrames = 8;

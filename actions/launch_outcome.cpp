@@ -9,14 +9,14 @@ namespace {
 constexpr long double SideRiseStep = 0.175L;
 
 // Passable cells without the ladders and the open gate.
-constexpr TCodeSet SideClearCodes{tcEmpty, tcKey, tcMagicBall, tcGoal, tcOffBlock, tcWarp,
-    tcUpdraft, tcHandle, tcInertWarp};
+constexpr TCodeSet SideClearCodes{tcEmpty, tcKey,     tcMagicBall, tcGoal,     tcOffBlock,
+                                  tcWarp,  tcUpdraft, tcHandle,    tcInertWarp};
 // Passable cells without the open gate.
-constexpr TCodeSet SideOpenCodes{tcEmpty, tcLadder, tcKey, tcMagicBall, tcGoal, tcOffBlock,
-    tcRopeLadder, tcWarp, tcUpdraft, tcHandle, tcInertWarp};
+constexpr TCodeSet SideOpenCodes{tcEmpty,      tcLadder, tcKey,     tcMagicBall, tcGoal,     tcOffBlock,
+                                 tcRopeLadder, tcWarp,   tcUpdraft, tcHandle,    tcInertWarp};
 // Cells a rise passes under an object falling in the column (not carrying).
-constexpr TCodeSet ColumnPassCodes{tcLadder, tcKey, tcMagicBall, tcOffBlock, tcRopeLadder, tcWarp,
-    tcUpdraft, tcHandle, tcInertWarp};
+constexpr TCodeSet ColumnPassCodes{tcLadder, tcKey,     tcMagicBall, tcOffBlock, tcRopeLadder,
+                                   tcWarp,   tcUpdraft, tcHandle,    tcInertWarp};
 // The same while carrying.
 constexpr TCodeSet ColumnPassCarryCodes{tcLadder, tcOffBlock, tcRopeLadder, tcUpdraft, tcHandle};
 
@@ -54,8 +54,7 @@ bool ObjectAboutToFallOn() {
     for (int i = 1; i <= t.Count && i < ObjectSlots; ++i) {
       if (!SameX(t.X[i], S.PlayerX)) continue;
       const int below = RoundCell(static_cast<long double>(t.Y[i]) + 1);
-      if (below == twoUp && ObjectOpenCodes.Has(Cell(0, -2)) && ObjectOpenCodes.Has(Cell(0, -1)))
-        return true;
+      if (below == twoUp && ObjectOpenCodes.Has(Cell(0, -2)) && ObjectOpenCodes.Has(Cell(0, -1))) return true;
       if (below == oneUp && ObjectOpenCodes.Has(Cell(0, -1))) return true;
     }
   }
@@ -142,8 +141,8 @@ THandlerEnd StartLaunchRise() {
 
 THandlerEnd StartSideRise(int d) {
   auto& S = Stage;
-  const bool clearPath = SideClearCodes.Has(Cell(d, 0)) && SideClearCodes.Has(Cell(d, -1)) &&
-                         IsFreeOrLadder(Cell(d, -2));
+  const bool clearPath =
+      SideClearCodes.Has(Cell(d, 0)) && SideClearCodes.Has(Cell(d, -1)) && IsFreeOrLadder(Cell(d, -2));
   const bool openAbove = SideOpenCodes.Has(Cell(d, -1)) && IsFreeOrLadder(Cell(d, -2));
   if (!clearPath && !openAbove) return StartOneCellRise();
   if (FindDroppingObjectBeside(d)) return StartOneCellRise();
@@ -177,8 +176,7 @@ THandlerEnd ChooseLaunchOutcome() {
   if (y > 1 && ObjectAboutToFallOn()) return RefuseLaunch();
   if (y == 1) return RefuseLaunch();
   if (y == 2 && S.CarryFlag == 1) return RefuseLaunch();
-  if (S.CarryFlag == 0 && (own == tcGateOpen || RiseBlockCodes.Has(above) || above == tcCloud))
-    return RefuseLaunch();
+  if (S.CarryFlag == 0 && (own == tcGateOpen || RiseBlockCodes.Has(above) || above == tcCloud)) return RefuseLaunch();
   if (y == 2) return StartLaunchRise();
   if (S.CarryFlag == 1 && !IsFreeOrLadder(Cell(0, -2))) return RefuseLaunch();
   if (S.CarryFlag == 1 && !IsFreeOrLadder(Cell(0, -3))) {

@@ -13,8 +13,7 @@ constexpr long double RiseStep = 0.175L;
 
 // Free cells with the ladders: the top of a column that hides the stand's
 // released look.
-constexpr TCodeSet FreeOrLadderCodes{tcEmpty, tcOffBlock, tcUpdraft, tcHandle, tcLadder,
-    tcRopeLadder};
+constexpr TCodeSet FreeOrLadderCodes{tcEmpty, tcOffBlock, tcUpdraft, tcHandle, tcLadder, tcRopeLadder};
 
 bool AnyColumn(int from, int to, const TCodeSet& top) {
   for (int k = from; k <= to; ++k)
@@ -145,9 +144,9 @@ THandlerEnd RunLaunchRise() {
 
   // The stand's released look in the first frame of a stand launch.
   if ((af % 12 == 10 && !carrying) || (af % 7 == 5 && carrying)) {
-    const bool hidden = carrying ? AnyColumn(3, 6, FreeOrLadderCodes)
-                                 : AnyColumn(2, 5, FreeOrLadderCodes) || Cell(0, -1) == tcUpdraft ||
-                                       Cell(0, -1) == tcGoal;
+    const bool hidden = carrying
+                            ? AnyColumn(3, 6, FreeOrLadderCodes)
+                            : AnyColumn(2, 5, FreeOrLadderCodes) || Cell(0, -1) == tcUpdraft || Cell(0, -1) == tcGoal;
     if (!hidden && S.StandIndex < ObjectSlots) {
       if (S.StandKind == 1) S.JumpStandObjects.StandPhase[S.StandIndex] = 3;
       if (S.StandKind == 2) S.OneShotStandObjects.StandPhase[S.StandIndex] = 5;

@@ -89,8 +89,7 @@ void ConveyLift() {
     }
     if (kind < rkBalloon || kind > rkReverser || slot >= ObjectSlots) continue;
     // The carried object follows the player instead.
-    if (kind <= rkOneShotStand && S.CarryFlag == 1 && S.CarryKind == kind - 1 && S.CarryIndex == slot)
-      continue;
+    if (kind <= rkOneShotStand && S.CarryFlag == 1 && S.CarryKind == kind - 1 && S.CarryIndex == slot) continue;
     TMovableTable& t = MovableKind(kind - rkBalloon);
     if (sideways) StepFloat(t.X[slot], dx);
     t.Y[slot] = static_cast<float>(static_cast<long double>(L.Y[lift]) - k);

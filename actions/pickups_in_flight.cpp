@@ -49,8 +49,7 @@ void HandOverToMagicBallsDone() {
   M.FrameElapsed = static_cast<std::int32_t>(M.FrameEnd - M.FrameStart);
   if (M.FrameElapsed < FramePeriod) WaitMs(FramePeriod - M.FrameElapsed);
   // Character 3's drift is drawn in its frame 2 during the sequences.
-  if (Stage.CharacterNo == 3 &&
-      (Stage.PlayerAction == paDriftRight || Stage.PlayerAction == paDriftLeft))
+  if (Stage.CharacterNo == 3 && (Stage.PlayerAction == paDriftRight || Stage.PlayerAction == paDriftLeft))
     Stage.ActionFrames = 2;
   CallScreen(Screens.SnapMovableObjects);
   CallScreen(Screens.DrawStageFrame);

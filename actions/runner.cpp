@@ -1,11 +1,11 @@
 #include "actions/runner.h"
 
 #include "actions/handlers.h"
+#include "rules/creature.h"
+#include "rules/pickups.h"
 #include "services/input.h"
 #include "services/music.h"
 #include "services/screens.h"
-#include "rules/creature.h"
-#include "rules/pickups.h"
 
 namespace {
 
@@ -100,8 +100,7 @@ THandlerEnd RunConvey(int d) {
   // A walk cycle in progress is carried on to its next resting frame.
   if (((S.ActionFrames & 1) != 0 && S.ActionAnim == 1) || S.WalkFrame % 4 != 0) AdvanceWalkFrame();
   CountDownFrames();
-  if ((Input.InputRight != 0 || Input.InputLeft != 0) && Cell(0, 1) == tcIceBlock &&
-      S.FrameEventFlags[2] == 0) {
+  if ((Input.InputRight != 0 || Input.InputLeft != 0) && Cell(0, 1) == tcIceBlock && S.FrameEventFlags[2] == 0) {
     S.FrameEventFlags[3] = 6;
     S.FrameEventFlags[2] = 1;
     PlayEffectOn(SndConveyor, 6);

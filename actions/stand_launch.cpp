@@ -30,30 +30,23 @@ THandlerEnd RunStandLaunch() {
       S.WalkFrame = 1;
       StepPlayerY(DipStep);
       break;
-    case 18:
-      S.WalkFrame = 2;
-      break;
+    case 18: S.WalkFrame = 2; break;
     case 14:
       SetStandPhase(2);
       StepPlayerY(DipStep);
       break;
-    case 8:
-      S.WalkFrame = 1;
-      break;
+    case 8: S.WalkFrame = 1; break;
     case 6:
       S.PoseCode = 0;
       StepPlayerY(-DipStep);
       SetStandPhase(S.StandKind == 1 ? 1 : 3);
       break;
-    case 5:
-      S.WalkFrame = 3;
-      break;
+    case 5: S.WalkFrame = 3; break;
     case 3:
       StepPlayerY(-DipStep);
       SetStandPhase(S.StandKind == 1 ? 0 : 4);
       break;
-    default:
-      break;
+    default: break;
   }
   CountDownFrames();
   return THandlerEnd::GoesOn;

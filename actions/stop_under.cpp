@@ -3,9 +3,9 @@
 // whole cell in a few frames of its own before the straight rise follows.
 #include "actions/handlers.h"
 #include "platform/clock.h"
-#include "services/input.h"
 #include "services/form.h"
 #include "services/frame.h"
+#include "services/input.h"
 #include "services/main_unit.h"
 #include "services/music.h"
 #include "services/screens.h"
@@ -22,9 +22,7 @@ void HoldCarriedAbovePlayer() {
 
 // The rows the player's body overlaps during the rise.
 std::uint8_t UpperCell() { return CellCode(PlayerCellX(), TruncCell(Stage.PlayerY)); }
-std::uint8_t LowerCell() {
-  return CellCode(PlayerCellX(), TruncCell(static_cast<long double>(Stage.PlayerY) + 1));
-}
+std::uint8_t LowerCell() { return CellCode(PlayerCellX(), TruncCell(static_cast<long double>(Stage.PlayerY) + 1)); }
 
 bool ObjectInStopRange() {
   const auto& S = Stage;

@@ -89,8 +89,7 @@ THandlerEnd RunUse() {
   auto& S = Stage;
   if (!CountDownFrames()) return THandlerEnd::GoesOn;
   const int d = FacingStep();
-  const std::uint8_t front =
-      CellCode(RoundCell(static_cast<long double>(S.PlayerX) + d), RoundCell(S.PlayerY));
+  const std::uint8_t front = CellCode(RoundCell(static_cast<long double>(S.PlayerX) + d), RoundCell(S.PlayerY));
   S.PlayerAction = paUseEnd;
   S.ActionFrames = 12;
   if (!MovableCodes.Has(front)) return THandlerEnd::GoesOn;

@@ -27,12 +27,15 @@ constexpr double kHalfSeconds = (kBuffer / 2) / 176400.0;
 const std::string& Track() {
   static const std::string track = [] {
     if (!LoadVorbisFileDLL(BRIMAX_ZUDOVIZI_PATH)) throw std::runtime_error("decoder library refused");
-    return testogg::EncodeOgg(2, 44100, 441000, [](long f, int ch) {
-      const double t = f / 44100.0;
-      const double bass = 110.0 * (1 + (static_cast<long>(t * 2) % 4) / 4.0);
-      return static_cast<float>(0.2 * std::sin(2 * M_PI * 261.6 * t + ch) + 0.15 * std::sin(2 * M_PI * 329.6 * t) +
-                                0.15 * std::sin(2 * M_PI * 392.0 * t) + 0.25 * std::sin(2 * M_PI * bass * t));
-    }, 0.5f);
+    return testogg::EncodeOgg(
+        2, 44100, 441000,
+        [](long f, int ch) {
+          const double t = f / 44100.0;
+          const double bass = 110.0 * (1 + (static_cast<long>(t * 2) % 4) / 4.0);
+          return static_cast<float>(0.2 * std::sin(2 * M_PI * 261.6 * t + ch) + 0.15 * std::sin(2 * M_PI * 329.6 * t) +
+                                    0.15 * std::sin(2 * M_PI * 392.0 * t) + 0.25 * std::sin(2 * M_PI * bass * t));
+        },
+        0.5f);
   }();
   return track;
 }

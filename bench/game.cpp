@@ -38,15 +38,15 @@
 
 #include "bench/support/headless_game.h"
 #include "bench/support/run_benchmarks.h"
-#include "support/x_desktop.h"
+#include "model/stage_model.h"
+#include "program/main_loop.h"
 #include "services/demo_play.h"
 #include "services/file_loading.h"
-#include "program/main_loop.h"
 #include "services/main_unit.h"
 #include "services/music.h"
 #include "services/replay_log.h"
 #include "services/surfaces.h"
-#include "model/stage_model.h"
+#include "support/x_desktop.h"
 
 namespace {
 
@@ -138,8 +138,7 @@ void BM_Seek(benchmark::State& state) {
       // A demo is a replay file: loaded as one under a replay's name.
       const std::string replay = run.Folder() + "seek" + std::to_string(n + 1) + ".rpy";
       std::filesystem::create_symlink(run.Folder() + "brimaxdata/" + DemoFileName(n), replay);
-      if (LoadFileByPath(replay) != lrLoaded)
-        return state.SkipWithError("a demo did not load as a replay");
+      if (LoadFileByPath(replay) != lrLoaded) return state.SkipWithError("a demo did not load as a replay");
       ReplayLog.SeekTarget = std::max(0, ReplayLog.ReplayLength - 1);
       const auto start = Clock::now();
       RestartReplayForSeek();
@@ -336,8 +335,7 @@ void RestPhase(headless::GameRun& run, const char* prefix, std::uint8_t state, d
   mean /= std::max<std::size_t>(1, stray.size());
   std::printf("%s_cpu_pct %.2f\n", prefix, 100.0 * (cpu1.all - cpu0.all) / wall);
   std::printf("%s_main_cpu_pct %.2f\n", prefix, 100.0 * (cpu1.main - cpu0.main) / wall);
-  std::printf("%s_sound_cpu_pct %.2f\n", prefix,
-              100.0 * ((cpu1.all - cpu1.main) - (cpu0.all - cpu0.main)) / wall);
+  std::printf("%s_sound_cpu_pct %.2f\n", prefix, 100.0 * ((cpu1.all - cpu1.main) - (cpu0.all - cpu0.main)) / wall);
   if (xserver) {
     std::printf("%s_xserver_cpu_pct %.2f\n", prefix, 100.0 * (x1 - x0) / wall);
     std::printf("%s_with_xserver_cpu_pct %.2f\n", prefix, 100.0 * (cpu1.all - cpu0.all + x1 - x0) / wall);

@@ -4,26 +4,26 @@
 
 #include "clear/goal_phase.h"
 #include "media/oggplayer.h"
+#include "model/stage_model.h"
 #include "platform/clock.h"
 #include "platform/raster.h"
 #include "render/stage_frame.h"
 #include "services/draw.h"
-#include "services/input.h"
 #include "services/form.h"
 #include "services/frame.h"
+#include "services/input.h"
 #include "services/main_unit.h"
 #include "services/music.h"
 #include "services/overlay.h"
 #include "services/surfaces.h"
 #include "services/wipes.h"
-#include "model/stage_model.h"
 
 namespace {
 
 struct TBannerLetter {
   const char* text;
   int zoomStart;
-  int zoomX;   // x in the first zoom frame
+  int zoomX;     // x in the first zoom frame
   int zoomStep;  // pixels per zoom frame
   int restX;
   int fadeOffset;
@@ -58,14 +58,13 @@ void DrawLetter(const TBannerLetter& letter, int fadeBase, int f) {
   if (f < z) return;
   if (f < z + kZoomFrames) {
     const int k = f - z;
-    DrawText(160 - 6 * k, Grey(15 + 12 * k), letter.text,
-             static_cast<float>(letter.zoomX + letter.zoomStep * k), kBannerLetterY);
+    DrawText(160 - 6 * k, Grey(15 + 12 * k), letter.text, static_cast<float>(letter.zoomX + letter.zoomStep * k),
+             kBannerLetterY);
   } else if (f < d) {
     DrawText(40, plat::kWhite, letter.text, static_cast<float>(letter.restX), kBannerLetterY);
   } else if (f < d + kFadeFrames) {
     const int j = f - d;
-    DrawText(40, Grey(255 - 25 * j), letter.text, static_cast<float>(letter.restX),
-             kBannerLetterY);
+    DrawText(40, Grey(255 - 25 * j), letter.text, static_cast<float>(letter.restX), kBannerLetterY);
   }
 }
 
@@ -96,11 +95,9 @@ void DrawFirework(const TFirework& fw) {
   if (f == F && !fw.Silent) PlaySoundEffect(SoundEffect(SndFirework));
   auto& back = Surfaces.BackBuffer;
   if (f >= F && f <= F + 8) {
-    BlitMasked(AssetSheet(shStars), 32 * ((f - F) / 2), 120, 152, 32, 32, back, fw.BurstX + 16,
-               fw.BurstY + 16);
+    BlitMasked(AssetSheet(shStars), 32 * ((f - F) / 2), 120, 152, 32, 32, back, fw.BurstX + 16, fw.BurstY + 16);
   } else if (f >= F + 9 && f <= F + 25) {
-    BlitMasked(AssetSheet(shBursts), 64 * ((f - F - 9) / 3), fw.BurstRow, 64, 64, 64, back, fw.BurstX,
-               fw.BurstY);
+    BlitMasked(AssetSheet(shBursts), 64 * ((f - F - 9) / 3), fw.BurstRow, 64, 64, 64, back, fw.BurstX, fw.BurstY);
   }
 }
 
@@ -112,14 +109,12 @@ void DrawBannerWedge(int glowFirst, int fadeFirst, int fadeLast) {
     const int u = f - glowFirst + 1;
     const plat::Colour c = plat::Rgb(18 + u, 18 + u, R(3.2L * u + 128.0L));
     FillTriangle(c, pmMerge, static_cast<float>(px + 32), static_cast<float>(py + 29),
-                 static_cast<float>(px + 36 + u / 6), static_cast<float>(py + 38 + u / 4), kTipX,
-                 kTipY, kTipX, kTipY);
+                 static_cast<float>(px + 36 + u / 6), static_cast<float>(py + 38 + u / 4), kTipX, kTipY, kTipX, kTipY);
   } else if (f >= fadeFirst && f <= fadeLast) {
     const int w = (f - fadeFirst) / 2;
     const plat::Colour c = plat::Rgb(45 - w, 45 - w, 255 - 4 * (f - fadeFirst));
     FillTriangle(c, pmMerge, static_cast<float>(px + 12 + w), static_cast<float>(py + 9 + w),
-                 static_cast<float>(px + 54 - w), static_cast<float>(py + 58 - w), kTipX, kTipY,
-                 kTipX, kTipY);
+                 static_cast<float>(px + 54 - w), static_cast<float>(py + 58 - w), kTipX, kTipY, kTipX, kTipY);
   }
 }
 
@@ -130,10 +125,10 @@ void DrawBannerSparkles(const std::array<TBannerSparkle, 10>& table) {
     auto& x = C.BannerSparkX[static_cast<std::size_t>(s.slot)];
     auto& y = C.BannerSparkY[static_cast<std::size_t>(s.slot)];
     if (f == s.spawn) {
-      const long double ox = s.nearActor ? static_cast<long double>(C.BannerActorX) / 32.0L
-                                        : static_cast<long double>(Stage.PlayerX);
-      const long double oy = s.nearActor ? static_cast<long double>(C.BannerActorY) / 32.0L
-                                        : static_cast<long double>(Stage.PlayerY);
+      const long double ox =
+          s.nearActor ? static_cast<long double>(C.BannerActorX) / 32.0L : static_cast<long double>(Stage.PlayerX);
+      const long double oy =
+          s.nearActor ? static_cast<long double>(C.BannerActorY) / 32.0L : static_cast<long double>(Stage.PlayerY);
       x = static_cast<float>(ox + s.dx);
       y = static_cast<float>(oy + s.dy);
     } else if (f >= s.first && f <= s.last) {

@@ -6,17 +6,17 @@
 #include "clear/banner_frame.h"
 #include "clear/goal_phase.h"
 #include "clear/hand_over.h"
+#include "files/results.h"
+#include "model/stage_model.h"
 #include "platform/keys.h"
 #include "platform/pi.h"
 #include "render/stage_frame.h"
 #include "services/draw.h"
-#include "files/results.h"
 #include "services/frame.h"
 #include "services/game_saves.h"
 #include "services/main_unit.h"
 #include "services/music.h"
 #include "services/surfaces.h"
-#include "model/stage_model.h"
 
 namespace {
 
@@ -69,29 +69,47 @@ void DrawLargeFigure(int f) {
 void DrawLeadFigure(int f) {
   auto& S = Stage;
   int row = 256, mask = 288, x = 0;
-  if (f <= 5) x = 0;
-  else if (f <= 8) x = 32;
-  else if (f <= 17) x = 64;
-  else if (f <= 29) x = 32;
-  else if (f <= 46) x = 96;
-  else if (f <= 53) x = 128;
-  else if (f <= 76) x = 160;
-  else if (f <= 82) x = 192;
-  else if (f <= 95) x = 96;
-  else if (f <= 102) x = 32;
+  if (f <= 5)
+    x = 0;
+  else if (f <= 8)
+    x = 32;
+  else if (f <= 17)
+    x = 64;
+  else if (f <= 29)
+    x = 32;
+  else if (f <= 46)
+    x = 96;
+  else if (f <= 53)
+    x = 128;
+  else if (f <= 76)
+    x = 160;
+  else if (f <= 82)
+    x = 192;
+  else if (f <= 95)
+    x = 96;
+  else if (f <= 102)
+    x = 32;
   else {
     row = 384, mask = 416;
-    if (f <= 110) x = 128;
-    else if (f <= 115) x = 160;
-    else if (f <= 125) x = 128;
-    else if (f <= 129) x = 192;
-    else if (S.PlayerX <= kWalkOffX) x = 192 + 32 * (((f - 130) % 14) / 7);
-    else return;  // walked off
+    if (f <= 110)
+      x = 128;
+    else if (f <= 115)
+      x = 160;
+    else if (f <= 125)
+      x = 128;
+    else if (f <= 129)
+      x = 192;
+    else if (S.PlayerX <= kWalkOffX)
+      x = 192 + 32 * (((f - 130) % 14) / 7);
+    else
+      return;  // walked off
   }
   const int px = R(32.0L * S.PlayerX) - (f >= 103 ? 6 : 0);
   BlitMasked(Sheet32(), x, row, mask, 32, 32, Back(), px, R(32.0L * S.PlayerY));
-  if (f >= 126 && f <= 129) Add(S.PlayerX, -0.053L);
-  else if (f >= 130) Add(S.PlayerX, 0.073L);
+  if (f >= 126 && f <= 129)
+    Add(S.PlayerX, -0.053L);
+  else if (f >= 130)
+    Add(S.PlayerX, 0.073L);
 }
 
 void DrawCompanion(int f, bool rare) {
@@ -125,8 +143,7 @@ void DrawCompanion(int f, bool rare) {
   } else {
     return;
   }
-  BlitMasked(Sheet32(), x, 320, 352, 32, 32, Back(), R(32.0L * C.BannerActorX),
-             R(32.0L * C.BannerActorY));
+  BlitMasked(Sheet32(), x, 320, 352, 32, 32, Back(), R(32.0L * C.BannerActorX), R(32.0L * C.BannerActorY));
   if (f >= 6 && f <= 15) {
     Add(C.BannerActorX, -0.1L);
     Add(C.BannerActorY, f <= 9 ? -0.2L : 0.215L);
@@ -145,10 +162,10 @@ void DrawSparklePair(int f) {
 
 // The item's geometry: its cell, where it rests and how it leaves.
 struct TItemLook {
-  int size;        // 12 or 32
-  int column;      // 256 or 224
-  int maskRow;     // 268 or 288
-  int restLimit;   // 267 or 245
+  int size;       // 12 or 32
+  int column;     // 256 or 224
+  int maskRow;    // 268 or 288
+  int restLimit;  // 267 or 245
 };
 
 void DrawItemCell(const TItemLook& look, int x, int y) {
@@ -156,8 +173,7 @@ void DrawItemCell(const TItemLook& look, int x, int y) {
 }
 
 void DrawItemSilhouette(const TItemLook& look, int x, int y, int grey) {
-  BlitSilhouette(Sheet32(), look.column, 256, look.maskRow, look.size, look.size, Back(), x, y,
-                 ShowGrey(grey));
+  BlitSilhouette(Sheet32(), look.column, 256, look.maskRow, look.size, look.size, Back(), x, y, ShowGrey(grey));
 }
 
 void DrawSmallItem(int f) {
@@ -171,8 +187,7 @@ void DrawSmallItem(int f) {
     const int k = f - 45;
     DrawItemSilhouette(look, ix + 9, yAbove + 24, 21 * k);
     DrawEllipse(Grey(255 - 21 * k), bsClear, pmMerge, static_cast<float>(32 * bx + 10.5L - 1.45L * k),
-                static_cast<float>(32 * by - 7 - 1.45L * k),
-                static_cast<float>(32 * bx + 19.5L + 1.45L * k),
+                static_cast<float>(32 * by - 7 - 1.45L * k), static_cast<float>(32 * bx + 19.5L + 1.45L * k),
                 static_cast<float>(32 * by + 2 + 1.45L * k));
   } else if (f >= 57 && f <= 64) {
     DrawItemCell(look, ix + 9, yAbove + 24);
@@ -196,8 +211,7 @@ void DrawSmallItem(int f) {
       const int k = f - 190;
       const int rise = R(3.415L * k);
       StretchSilhouette(Sheet32(), look.column, 256, look.maskRow, 12 - k, 12 + rise, Back(),
-                        look.restLimit + R(k / 2.0L), y0 + 48 - rise, 12, 12,
-                        ShowGrey(255 - 22 * k));
+                        look.restLimit + R(k / 2.0L), y0 + 48 - rise, 12, 12, ShowGrey(255 - 22 * k));
     }
   }
 }
@@ -212,8 +226,7 @@ void DrawLargeItem(int f) {
     const int k = f - 45;
     DrawItemSilhouette(look, ix - 3, y1 + 3, 21 * k);
     DrawEllipse(Grey(255 - 21 * k), bsClear, pmMerge, static_cast<float>(32 * bx - 2 - 2.2L * k),
-                static_cast<float>(32 * by - 28.25L - 2.2L * k),
-                static_cast<float>(32 * bx + 28.5L + 2.2L * k),
+                static_cast<float>(32 * by - 28.25L - 2.2L * k), static_cast<float>(32 * bx + 28.5L + 2.2L * k),
                 static_cast<float>(32 * by + 2.25L + 2.2L * k));
   } else if (f >= 57 && f <= 64) {
     DrawItemCell(look, ix - 3, y1 + 3);
@@ -222,8 +235,7 @@ void DrawLargeItem(int f) {
     if (f == 72) Sound(SndLand);
   } else if (f >= 73 && f <= 80) {
     const int k = f - 73;
-    DrawItemCell(look, ix - 3 - R(11.0L * k / 7.0L),
-                 y1 + 45 - R(8.5L * std::sin(k * kPi / 7.0L)));
+    DrawItemCell(look, ix - 3 - R(11.0L * k / 7.0L), y1 + 45 - R(8.5L * std::sin(k * kPi / 7.0L)));
   } else if (f >= 81 && f <= 129) {
     DrawItemCell(look, ix - 14, y1 + 45);
   } else if (f >= 130) {
@@ -238,9 +250,8 @@ void DrawLargeItem(int f) {
     } else if (f <= 201) {
       const int k = f - 190;
       const int rise = R(4.825L * k);
-      StretchSilhouette(Sheet32(), look.column, 256, look.maskRow, 32 - R(32.0L * k / 12.0L),
-                        32 + rise, Back(), look.restLimit + R(32.0L * k / 24.0L), y1 + 45 - rise,
-                        32, 32, ShowGrey(255 - 22 * k));
+      StretchSilhouette(Sheet32(), look.column, 256, look.maskRow, 32 - R(32.0L * k / 12.0L), 32 + rise, Back(),
+                        look.restLimit + R(32.0L * k / 24.0L), y1 + 45 - rise, 32, 32, ShowGrey(255 - 22 * k));
     }
   }
 }
@@ -274,7 +285,6 @@ void ShowBanner0(bool rare) {
 }
 
 bool MarkSet(int k) { return MarkIsSet(mlClearVariant0, k); }
-
 
 }  // namespace
 

@@ -2,15 +2,14 @@
 
 #include <array>
 
-#include "clear/heroine_varro_banner.h"
 #include "clear/goal_phase.h"
+#include "clear/heroine_varro_banner.h"
+#include "model/stage_model.h"
 #include "render/stage_frame.h"
 #include "services/draw.h"
 #include "services/surfaces.h"
-#include "model/stage_model.h"
 
 namespace {
-
 
 void DrawPropAndHeroine(int f) {
   if (f <= 105) {

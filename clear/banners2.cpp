@@ -5,11 +5,11 @@
 #include "clear/banner_frame.h"
 #include "clear/goal_phase.h"
 #include "clear/hand_over.h"
+#include "model/stage_model.h"
 #include "render/stage_frame.h"
 #include "services/draw.h"
 #include "services/music.h"
 #include "services/surfaces.h"
-#include "model/stage_model.h"
 
 namespace {
 

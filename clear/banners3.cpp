@@ -5,11 +5,11 @@
 #include "clear/banner_frame.h"
 #include "clear/goal_phase.h"
 #include "clear/hand_over.h"
+#include "model/stage_model.h"
 #include "render/stage_frame.h"
 #include "services/draw.h"
 #include "services/music.h"
 #include "services/surfaces.h"
-#include "model/stage_model.h"
 
 namespace {
 
@@ -51,9 +51,8 @@ void DrawRings(int f) {
   const long double cx = static_cast<long double>(C.BannerActorX) * 32.0L + 16.0L;
   const long double cy = static_cast<long double>(C.BannerActorY) * 32.0L + 44.0L;
   for (int i = 0; i < 3; ++i)
-    DrawEllipse(colour, bsClear, pmCopy, static_cast<float>(cx - i - 25 * k),
-                static_cast<float>(cy - i - 4 * k), static_cast<float>(cx + i + 25 * k),
-                static_cast<float>(cy + i + 4 * k));
+    DrawEllipse(colour, bsClear, pmCopy, static_cast<float>(cx - i - 25 * k), static_cast<float>(cy - i - 4 * k),
+                static_cast<float>(cx + i + 25 * k), static_cast<float>(cy + i + 4 * k));
 }
 
 void DrawSparkles(int f) {
@@ -97,8 +96,8 @@ bool SpinStepsIn(int f) {
 void DrawCharacter(int f) {
   auto& C = Clear;
   const auto& S = Stage;
-  BlitMasked(AssetSheet(shChara3), 32 * C.SpinFrame, 576, 608, 32, 32, Back(),
-             R(32.0L * S.PlayerX), R(32.0L * S.PlayerY));
+  BlitMasked(AssetSheet(shChara3), 32 * C.SpinFrame, 576, 608, 32, 32, Back(), R(32.0L * S.PlayerX),
+             R(32.0L * S.PlayerY));
   if (SpinStepsIn(f)) C.SpinFrame = static_cast<std::uint8_t>((C.SpinFrame + 1) % 8);
 }
 

@@ -2,17 +2,17 @@
 
 #include <array>
 
-#include "clear/heroine_varro_banner.h"
 #include "clear/banners1.h"
 #include "clear/goal_phase.h"
+#include "clear/heroine_varro_banner.h"
+#include "files/results.h"
+#include "model/stage_model.h"
 #include "render/stage_frame.h"
 #include "services/draw.h"
-#include "files/results.h"
 #include "services/game_saves.h"
 #include "services/main_unit.h"
 #include "services/music.h"
 #include "services/surfaces.h"
-#include "model/stage_model.h"
 
 namespace {
 
@@ -44,9 +44,7 @@ constexpr std::array<TBannerSparkle, 10> kSparkles4A = {{
     {4, 154, false, 3.2L, 1.1L, 155, 170, 155},
 }};
 
-void DrawProp4A() {
-  BlitMasked(AssetSheet(shEffects), 240, 128, 164, 32, 36, Back(), PropPx(), PropPy());
-}
+void DrawProp4A() { BlitMasked(AssetSheet(shEffects), 240, 128, 164, 32, 36, Back(), PropPx(), PropPy()); }
 
 // ---- 4C ----
 
@@ -69,8 +67,7 @@ constexpr std::array<TTrailCell, 6> kStarTrail = {{
 void DrawStarTrail(int f) {
   for (const TTrailCell& t : kStarTrail) {
     if (f < t.first || f > t.last) continue;
-    BlitMasked(AssetSheet(shStars), 32 * t.k, 184, 216, 32, 32, Back(), PropPx() + t.offset,
-               PropPy() - t.offset);
+    BlitMasked(AssetSheet(shStars), 32 * t.k, 184, 216, 32, 32, Back(), PropPx() + t.offset, PropPy() - t.offset);
   }
 }
 
@@ -132,10 +129,8 @@ void DrawBanner4BLayers() {
   const int f = C.ClearFrame;
   DrawFireworks(kFireworks4);
   if (f >= 110 && f <= 206) {
-    BlitMasked(AssetSheet(shEffects), 64 * ((f - 104) % 5), 208, 272, 64, 64, Back(), PropPx() + 32,
-               PropPy() - 16);
-    BlitMasked(AssetSheet(shEffects), 224 - 32 * ((f - 96) % 8), 336, 372, 32, 32, Back(), PropPx(),
-               PropPy());
+    BlitMasked(AssetSheet(shEffects), 64 * ((f - 104) % 5), 208, 272, 64, 64, Back(), PropPx() + 32, PropPy() - 16);
+    BlitMasked(AssetSheet(shEffects), 224 - 32 * ((f - 96) % 8), 336, 372, 32, 32, Back(), PropPx(), PropPy());
     // The prop rolls on while it is drawn, so it holds while the window
     // is inactive like the rest of the banner.
     Add(C.BannerActorX, f == 128 ? -16.5L : -21.5L);
@@ -201,6 +196,5 @@ void ShowClearBanner4C() {
   if (MainUnit.QuitRequested != 0) return;
   RunHeroineVarroBanner(4, DrawBanner4CLayers, MoveBanner4C);
   // Only a banner played to its last frame in normal play counts.
-  if (Clear.ClearFrame >= kBanner4Length && MainUnit.PlayMode == pmNormal)
-    UnlockAchievement(acVarroShootingStar);
+  if (Clear.ClearFrame >= kBanner4Length && MainUnit.PlayMode == pmNormal) UnlockAchievement(acVarroShootingStar);
 }

@@ -16,4 +16,6 @@ void RunStageClear(int character) {
   }
 }
 
-void InstallClearScreens() { Screens.RunStageClear = [](int character) { RunStageClear(character); }; }
+void InstallClearScreens() {
+  Screens.RunStageClear = [](int character) { RunStageClear(character); };
+}

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "model/stage_model.h"
 #include "platform/clock.h"
 #include "platform/keys.h"
 #include "platform/pi.h"
@@ -10,10 +11,12 @@
 #include "render/movable_passes.h"
 #include "render/object_passes.h"
 #include "render/stage_frame.h"
+#include "rules/creature.h"
+#include "rules/settle.h"
 #include "services/draw.h"
-#include "services/input.h"
 #include "services/form.h"
 #include "services/frame.h"
+#include "services/input.h"
 #include "services/main_unit.h"
 #include "services/music.h"
 #include "services/overlay.h"
@@ -22,9 +25,6 @@
 #include "services/replay_writer.h"
 #include "services/surfaces.h"
 #include "services/wipes.h"
-#include "rules/creature.h"
-#include "rules/settle.h"
-#include "model/stage_model.h"
 
 TClearState Clear;
 
@@ -33,7 +33,6 @@ namespace {
 constexpr int kBlackFromWipe = 21;
 
 void Sound(int effect) { PlaySoundEffect(SoundEffect(effect)); }
-
 
 void StepSpin(const TGoalStyle& style) {
   auto& C = Clear;
@@ -126,8 +125,7 @@ bool GoalPauseMenuInput(const TGoalStyle& style) {
         break;
     }
   }
-  if (!left && M.PlayMode == pmNormal && ReplayLog.Recording == 1 && in.KeyLatch == 0 &&
-      plat::QueryKey(plat::vk::R)) {
+  if (!left && M.PlayMode == pmNormal && ReplayLog.Recording == 1 && in.KeyLatch == 0 && plat::QueryKey(plat::vk::R)) {
     in.KeyLatch = 1;
     SaveGoalReplay();
   }
@@ -176,9 +174,8 @@ void DrawGoalStage() {
 }
 
 void DrawGoalSprite(const TGoalStyle& style) {
-  BlitMasked(AssetSheet(style.Sheet), 32 * Clear.SpinFrame, style.SpriteRow, style.MaskRow, 32,
-             32, Surfaces.BackBuffer, RoundToInt(32.0f * Stage.PlayerX),
-             RoundToInt(32.0f * Stage.PlayerY));
+  BlitMasked(AssetSheet(style.Sheet), 32 * Clear.SpinFrame, style.SpriteRow, style.MaskRow, 32, 32, Surfaces.BackBuffer,
+             RoundToInt(32.0f * Stage.PlayerX), RoundToInt(32.0f * Stage.PlayerY));
 }
 
 void DrawGoalRing() {
@@ -248,8 +245,7 @@ bool RunGoalPhase(const TGoalStyle& style) {
   C.FloatOffsetY = static_cast<float>(static_cast<long double>(kGoalTargetY) - 32.0L * S.PlayerY);
   C.ClearFrame = 0;
   if (S.PlayerFacing != fcRight && S.PlayerFacing != fcLeft) S.PlayerFacing = S.LastSideFacing;
-  C.SpinFrame = static_cast<std::uint8_t>(
-      S.PlayerFacing == fcRight ? style.FirstColumnRight : style.FirstColumnLeft);
+  C.SpinFrame = static_cast<std::uint8_t>(S.PlayerFacing == fcRight ? style.FirstColumnRight : style.FirstColumnLeft);
   C.ClearCellX = static_cast<std::uint8_t>(RoundToInt(S.PlayerX));
   C.ClearCellY = static_cast<std::uint8_t>(RoundToInt(S.PlayerY));
   Wipes.WipeCount = 0;

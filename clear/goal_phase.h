@@ -17,23 +17,23 @@
 #include "files/sheet_names.h"
 
 // Goal phase frames and limits.
-inline constexpr int kGoalFrames = 123;      // frames 0-122
-inline constexpr int kGoalMenuLimit = 111;   // Esc opens the menu while ClearFrame < 111
+inline constexpr int kGoalFrames = 123;     // frames 0-122
+inline constexpr int kGoalMenuLimit = 111;  // Esc opens the menu while ClearFrame < 111
 inline constexpr int kGoalTravelDivisor = 3944;
 inline constexpr float kGoalTargetY = 220.0f;
 
 // The per-character constants of the goal phase.
 struct TGoalStyle {
-  float TargetX = 244.0f;  // float target: top-left corner of the sprite, pixels
+  float TargetX = 244.0f;   // float target: top-left corner of the sprite, pixels
   TSheet Sheet = shChara0;  // the goal sprite's sheet
   int SpriteRow = 0;
   int MaskRow = 0;
-  int Columns = 4;         // sprite columns 0..Columns-1
+  int Columns = 4;  // sprite columns 0..Columns-1
   int FirstColumnRight = 0;
   int FirstColumnLeft = 0;
-  int Period = 4;          // the column steps whenever ClearFrame becomes a multiple of it
-  int StepRight = 1;       // +1 or -1 while facing right
-  int StepLeft = -1;       // and while facing left
+  int Period = 4;     // the column steps whenever ClearFrame becomes a multiple of it
+  int StepRight = 1;  // +1 or -1 while facing right
+  int StepLeft = -1;  // and while facing left
   // The menu's X/Esc close also cleans the back buffer (characters 1 and 4).
   bool RestoreOnClose = false;
 };

@@ -4,9 +4,11 @@
 
 #include "files/progress.h"
 #include "files/settings.h"
+#include "model/stage_model.h"
+#include "rules/setup.h"
+#include "services/frame.h"
 #include "services/game_saves.h"
 #include "services/input.h"
-#include "services/frame.h"
 #include "services/main_unit.h"
 #include "services/music.h"
 #include "services/replay_log.h"
@@ -14,8 +16,6 @@
 #include "services/screens.h"
 #include "services/wipes.h"
 #include "services/write_back.h"
-#include "rules/setup.h"
-#include "model/stage_model.h"
 
 namespace {
 
@@ -53,9 +53,7 @@ void ClearPlayForFileStage() {
   S.BarrierFlicker = 0;
 }
 
-bool AskAfterBuiltinStage() {
-  return MainUnit.PlayMode == pmNormal && Settings.ReplayAskOption == 0;
-}
+bool AskAfterBuiltinStage() { return MainUnit.PlayMode == pmNormal && Settings.ReplayAskOption == 0; }
 
 void ToFileStageScreen(int holdMs) {
   auto& M = MainUnit;

@@ -1,10 +1,10 @@
 #include "clear/heroine_varro_banner.h"
 
 #include "clear/goal_phase.h"
+#include "model/stage_model.h"
 #include "render/stage_frame.h"
 #include "services/draw.h"
 #include "services/surfaces.h"
-#include "model/stage_model.h"
 
 namespace {
 
@@ -15,13 +15,12 @@ struct TOpeningSheet {
   int pose98X, pose98Row, pose98Mask;
   int pose99X, pose99Row, pose99Mask;
   int pose100X, pose100Row, pose100Mask;
-  int lastFrame;              // the last frame the opening poses draw
+  int lastFrame;  // the last frame the opening poses draw
 };
 
-constexpr TOpeningSheet kHeroinePoses{shChara1, 128, 576, 608, 576, 608, 0,   576, 608,
-                                      128, 512, 544, 128, 512, 544, 105};
-constexpr TOpeningSheet kVarroPoses{shChara4, 256, 64,  96,  736, 768, 212, 320, 352,
-                                    212, 320, 352, 276, 320, 352, 127};
+constexpr TOpeningSheet kHeroinePoses{shChara1, 128, 576, 608, 576, 608, 0,   576,
+                                      608,      128, 512, 544, 128, 512, 544, 105};
+constexpr TOpeningSheet kVarroPoses{shChara4, 256, 64, 96, 736, 768, 212, 320, 352, 212, 320, 352, 276, 320, 352, 127};
 
 void StepSpriteFrame() {
   auto& c = Clear.SpinFrame;
@@ -29,8 +28,7 @@ void StepSpriteFrame() {
 }
 
 void Pose(const TOpeningSheet& p, int x, int row, int mask) {
-  BlitMasked(AssetSheet(p.sheet), x, row, mask, 32, 32, Surfaces.BackBuffer, BannerPlayerPx(),
-             BannerPlayerPy());
+  BlitMasked(AssetSheet(p.sheet), x, row, mask, 32, 32, Surfaces.BackBuffer, BannerPlayerPx(), BannerPlayerPy());
 }
 
 }  // namespace
@@ -75,8 +73,8 @@ void DrawOpeningPose(int character) {
 void DrawVarroSpin(int row, int countFrom) {
   const int f = Clear.ClearFrame;
   const int cell = ((f - countFrom) / 2) % 8;
-  BlitMasked(AssetSheet(shChara4), 40 * cell, row, 968, 40, 40, Surfaces.BackBuffer,
-             BannerPlayerPx() - 4, BannerPlayerPy() - 4);
+  BlitMasked(AssetSheet(shChara4), 40 * cell, row, 968, 40, 40, Surfaces.BackBuffer, BannerPlayerPx() - 4,
+             BannerPlayerPy() - 4);
 }
 
 void DrawVarroImpactBurst(int x, int y) {

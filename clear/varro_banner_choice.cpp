@@ -1,9 +1,9 @@
 #include "clear/varro_banner_choice.h"
 
 #include "clear/banners4.h"
-#include "platform/keys.h"
 #include "files/check_table.h"
 #include "files/results.h"
+#include "platform/keys.h"
 #include "services/frame.h"
 #include "services/main_unit.h"
 

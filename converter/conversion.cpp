@@ -1,18 +1,17 @@
 #include "converter/conversion.h"
 
-
 #include <array>
 #include <exception>
 #include <optional>
 
 #include "converter/folder_store.h"
-#include "platform/dialogs.h"
-#include "platform/dialogs_fltk.h"
 #include "files/atomic_write.h"
 #include "files/byte_io.h"
 #include "files/integrity.h"
 #include "files/save_io.h"
 #include "files/stage_files.h"
+#include "platform/dialogs.h"
+#include "platform/dialogs_fltk.h"
 
 namespace {
 
@@ -20,7 +19,6 @@ namespace {
 // CloudVariant) with the certificate, the character and the caption in
 // their places.
 constexpr std::size_t kStageBlockSize = 386;
-
 
 void ErrorBox(const char* text) { ShowFileError(kConverterCaption, text); }
 
@@ -122,9 +120,8 @@ bool ReplayPassesChecks() {
 
 void PrepareConvertedStage() {
   if (Converter.StageAttr.StageCharacter == 4) Converter.StageAttr.StageCharacter = 0;
-  Converter.mark = ComputeReplayCert(Converter.StageMap) == Converter.ReplayCert
-                       ? ClearableMarkOf(Converter.StageMap)
-                       : 0;
+  Converter.mark =
+      ComputeReplayCert(Converter.StageMap) == Converter.ReplayCert ? ClearableMarkOf(Converter.StageMap) : 0;
   Converter.ReplayCert = 0;
 }
 

@@ -10,13 +10,13 @@
 #include "converter/conversion.h"
 #include "converter/converter_state.h"
 #include "converter/folder_store.h"
+#include "files/leftovers.h"
+#include "files/paths.h"
+#include "files/save_io.h"
 #include "platform/dialogs.h"
 #include "platform/dialogs_fltk.h"
 #include "platform/fltk_drops.h"
 #include "platform/instance_lock.h"
-#include "files/leftovers.h"
-#include "files/paths.h"
-#include "files/save_io.h"
 
 namespace {
 
@@ -141,8 +141,7 @@ int RunConverterProgram(const std::vector<std::string>& args, const std::string&
   // Only another running converter refuses the start; a lock file that
   // cannot be made does not.
   if (lock.Busy()) {
-    plat::MessageBox(kConverterStartupCaption, kMsgSecondInstance, plat::MsgButtons::Ok,
-                     plat::MsgIcon::Error);
+    plat::MessageBox(kConverterStartupCaption, kMsgSecondInstance, plat::MsgButtons::Ok, plat::MsgIcon::Error);
     return 1;
   }
   // Every converter on this save folder holds its save-folder lock for its

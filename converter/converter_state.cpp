@@ -8,4 +8,3 @@
 TConverterState Converter;
 
 void ConverterWaitMs(int ms) { plat::WaitServing(ms, Converter.PumpMessages); }
-

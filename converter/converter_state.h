@@ -74,4 +74,3 @@ extern TConverterState Converter;
 // milliseconds have passed since the call. The stage editor's wait, which the
 // converter shares; named apart from the game's own WaitMs.
 void ConverterWaitMs(int ms);
-

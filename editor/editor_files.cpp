@@ -6,12 +6,12 @@
 #include "editor/editor_model.h"
 #include "editor/editor_music.h"
 #include "editor/editor_state.h"
-#include "platform/clock.h"
-#include "platform/dialogs.h"
 #include "files/integrity.h"
 #include "files/paths.h"
 #include "files/save_io.h"
 #include "files/settings.h"
+#include "platform/clock.h"
+#include "platform/dialogs.h"
 
 namespace {
 
@@ -22,8 +22,7 @@ void ErrorBox(const std::string& text) {
   plat::MessageBox(kEditorCaption, text, plat::MsgButtons::Ok, plat::MsgIcon::Error);
 }
 bool AskYes(const std::string& text) {
-  return plat::MessageBox(kEditorCaption, text, plat::MsgButtons::YesNo, plat::MsgIcon::None) ==
-         plat::MsgResult::Yes;
+  return plat::MessageBox(kEditorCaption, text, plat::MsgButtons::YesNo, plat::MsgIcon::None) == plat::MsgResult::Yes;
 }
 
 // Steps 1-9 of taking a stage in.
@@ -42,8 +41,7 @@ void ApplyLoadedStageFirst(const std::string& path, const TStageFileData& d) {
   Editor.ClearableMark = d.ClearableMark;
   Editor.StagePhraseField = d.StagePhrase;
   Editor.StagePhrase = FieldToText(Editor.StagePhraseField);
-  Editor.ForbiddenSealedIndex =
-      static_cast<std::uint8_t>(d.Attr.SealedFloorVariant * 2 + d.Attr.ForbiddenFloorVariant);
+  Editor.ForbiddenSealedIndex = static_cast<std::uint8_t>(d.Attr.SealedFloorVariant * 2 + d.Attr.ForbiddenFloorVariant);
   Editor.StageMakerField = {};
   for (int i = 0; i < NameFieldSize - 1; ++i) Editor.StageMakerField[i] = d.Maker[i];
   Editor.StageMaker = FieldToText(Editor.StageMakerField);
@@ -177,9 +175,12 @@ void LoadStageByDialog() {
     Editor.CurrentFile.clear();
     Editor.Controls.OpenDialogFileName = remembered;
     const std::string ext = ExtensionOf(path);
-    if (r == lrCorrupt) ErrorBox(kMsgStageCorrupt);
-    else if (ext != ".tvm" && ext != ".vdm") ErrorBox(kMsgLoadFailed);
-    else ErrorBox(kMsgStageReadFailed);
+    if (r == lrCorrupt)
+      ErrorBox(kMsgStageCorrupt);
+    else if (ext != ".tvm" && ext != ".vdm")
+      ErrorBox(kMsgLoadFailed);
+    else
+      ErrorBox(kMsgStageReadFailed);
     return;
   }
   ApplyLoadedStageFirst(path, d);
@@ -209,8 +210,10 @@ void DropStageFiles(const std::vector<std::string>& paths, void (*bringToFront)(
   }
   const TStageLoadResult r = LoadStageFile(path);
   if (bringToFront) bringToFront();
-  if (r == lrReadFailed) Plain(kMsgStageReadFailed);
-  else if (r == lrCorrupt) Plain(kMsgStageCorrupt);
+  if (r == lrReadFailed)
+    Plain(kMsgStageReadFailed);
+  else if (r == lrCorrupt)
+    Plain(kMsgStageCorrupt);
 }
 
 // ---------------------------------------------------------------------------
@@ -239,7 +242,8 @@ void cmdSaveClick() {
       if (!AskYes("マップの構造が変わっているので\r\n未クリア状態に変更してセーブします。\r\nよろしいですか？")) return;
     } else if (Editor.StageAttr.StartFacing != Editor.LoadedFacing) {
       changed = 1;
-      if (!AskYes("キャラクタの向きが変わっているので\r\n未クリア状態に変更してセーブします。\r\nよろしいですか？")) return;
+      if (!AskYes("キャラクタの向きが変わっているので\r\n未クリア状態に変更してセーブします。\r\nよろしいですか？"))
+        return;
     }
   }
   SaveStageFile(changed);
@@ -284,8 +288,8 @@ void SaveStageFile(std::uint8_t changed) {
       TStageFileData onDisk = DecodeStageFile(*bytes);
       DropInvalidCertificates(onDisk);
       if (onDisk.Map == d.Map && onDisk.Attr.StartFacing == Editor.StageAttr.StartFacing) {
-        const bool same = (cert == onDisk.ClearCert && mark == onDisk.ClearableMark) ||
-                          (mark == onDisk.ClearableMark && cert == 0);
+        const bool same =
+            (cert == onDisk.ClearCert && mark == onDisk.ClearableMark) || (mark == onDisk.ClearableMark && cert == 0);
         if (!same) {
           Plain("ファイルとエディタのクリア状態が異なっています。\r\nファイルのクリア状態で保存します。");
           cert = onDisk.ClearCert;
@@ -422,8 +426,11 @@ void LoadStartupFile(const std::vector<std::string>& args) {
     const TStageLoadResult r = LoadStageFile(path);
     if (r == lrLoaded) return;
     ForgetStartupFile();
-    if (r == lrReadFailed) Plain(kMsgStageReadFailed);
-    else if (r == lrCorrupt) Plain(kMsgStageCorrupt);
-    else Plain(kMsgStartupMissing);
+    if (r == lrReadFailed)
+      Plain(kMsgStageReadFailed);
+    else if (r == lrCorrupt)
+      Plain(kMsgStageCorrupt);
+    else
+      Plain(kMsgStartupMissing);
   }
 }

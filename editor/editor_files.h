@@ -21,8 +21,7 @@ inline constexpr const char* kMsgStageReadFailed = "ステージファイルの�
 inline constexpr const char* kMsgStageCorrupt = "ステージデータが壊れています。";
 inline constexpr const char* kMsgStageWriteFailed = "ステージファイルの書込に失敗しました。";
 inline constexpr const char* kMsgManyFiles = "複数のファイルはロードできません。";
-inline constexpr const char* kMsgLoadUnsaved =
-    "作成したデータが記録されていませんが、新たなファイルをロードしますか？";
+inline constexpr const char* kMsgLoadUnsaved = "作成したデータが記録されていませんが、新たなファイルをロードしますか？";
 inline constexpr const char* kMsgStartupMissing = "起動時読み込み対象のステージファイルが存在しません。";
 inline constexpr const char* kMsgFolderWriteFailed = "ディレクトリ記憶用ファイルの書込に失敗しました。";
 inline constexpr const char* kMsgFolderReadFailed = "ディレクトリ記憶用ファイルの読込に失敗しました。";

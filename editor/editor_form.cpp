@@ -8,14 +8,14 @@
 #include "editor/editor_music.h"
 #include "editor/editor_program.h"
 #include "editor/editor_state.h"
+#include "files/leftovers.h"
+#include "files/paths.h"
+#include "files/save_io.h"
 #include "platform/dialogs_fltk.h"
 #include "platform/fltk_drops.h"
 #include "platform/fltk_keys.h"
 #include "platform/instance_lock.h"
 #include "platform/sjis.h"
-#include "files/leftovers.h"
-#include "files/paths.h"
-#include "files/save_io.h"
 
 // FLTK last: its X11 headers define names such as None.
 #include <FL/Fl.H>
@@ -50,10 +50,14 @@ const void* CurrentActiveWindow() {
 std::string MenuLabel(const char* text) {
   std::string out;
   for (const char* p = text; *p; ++p) {
-    if (*p == '&') out += "&&";
-    else if (*p == '/') out += "\\/";
-    else if (*p == '\\') out += "\\\\";
-    else out += *p;
+    if (*p == '&')
+      out += "&&";
+    else if (*p == '/')
+      out += "\\/";
+    else if (*p == '\\')
+      out += "\\\\";
+    else
+      out += *p;
   }
   return out;
 }
@@ -65,8 +69,7 @@ void Sync() {
 // A picture control showing one of the editor's bitmaps.
 class TPictureView : public Fl_Widget {
  public:
-  TPictureView(int x, int y, int w, int h, const plat::Bitmap& picture)
-      : Fl_Widget(x, y, w, h), picture_(picture) {}
+  TPictureView(int x, int y, int w, int h, const plat::Bitmap& picture) : Fl_Widget(x, y, w, h), picture_(picture) {}
 
   void draw() override {
     const int w = std::min(this->w(), picture_.width);
@@ -185,11 +188,20 @@ struct TGroupLayout {
 // The fourteen variant groups below the type groups, left column first in
 // each row.
 constexpr std::array<TGroupLayout, 14> kVariantGroups = {{
-    {"バルーン", vgBalloon},       {"コンベアブロック", vgConveyor}, {"キー", vgKey},
-    {"マジカルボール", vgMagicBall}, {"アイスブロック", vgIce},       {"バリアブロック", vgBarrier},
-    {"梯子", vgLadder},            {"縄梯子", vgRopeLadder},       {"禁止・封印床", vgForbiddenSealed},
-    {"雲", vgCloud},               {"スイッチ", vgSwitch},          {"ON/OFFブロック", vgOnOff},
-    {"上昇気流", vgUpdraft},        {"コンベア反転", vgConveyorReverser},
+    {"バルーン", vgBalloon},
+    {"コンベアブロック", vgConveyor},
+    {"キー", vgKey},
+    {"マジカルボール", vgMagicBall},
+    {"アイスブロック", vgIce},
+    {"バリアブロック", vgBarrier},
+    {"梯子", vgLadder},
+    {"縄梯子", vgRopeLadder},
+    {"禁止・封印床", vgForbiddenSealed},
+    {"雲", vgCloud},
+    {"スイッチ", vgSwitch},
+    {"ON/OFFブロック", vgOnOff},
+    {"上昇気流", vgUpdraft},
+    {"コンベア反転", vgConveyorReverser},
 }};
 
 }  // namespace
@@ -260,9 +272,8 @@ class TForm1::TFormWindow final : public Fl_Double_Window {
     checkBox2_ = new Fl_Check_Button(86, 594, 108, 24, "床・外壁を含む");
     Style(checkBox2_);
     checkBox2_->value(1);
-    checkBox2_->callback([](Fl_Widget* w, void*) {
-      Editor.Controls.CheckBox2 = static_cast<Fl_Check_Button*>(w)->value() != 0;
-    });
+    checkBox2_->callback(
+        [](Fl_Widget* w, void*) { Editor.Controls.CheckBox2 = static_cast<Fl_Check_Button*>(w)->value() != 0; });
     Group(203, 577, 211, 44, "ステージ制作者名");
     edit2_ = Input(207, 594, 203, 24, 30, false);
     Group(421, 577, 444, 44, "One-Phrase");
@@ -339,10 +350,12 @@ class TForm1::TFormWindow final : public Fl_Double_Window {
   void Button(int x, int y, int w, int h, const char* caption, Action action) {
     auto* b = new Fl_Button(x, y, w, h, caption);
     b->labelsize(kFontSize);
-    b->callback([](Fl_Widget*, void* a) {
-      reinterpret_cast<Action>(a)();
-      Sync();
-    }, reinterpret_cast<void*>(action));
+    b->callback(
+        [](Fl_Widget*, void* a) {
+          reinterpret_cast<Action>(a)();
+          Sync();
+        },
+        reinterpret_cast<void*>(action));
   }
 
   Fl_Choice* Choice(int x, int y, int w, int h, const std::vector<const char*>& items, IndexAction action) {
@@ -350,10 +363,12 @@ class TForm1::TFormWindow final : public Fl_Double_Window {
     c->textsize(kFontSize);
     for (const char* item : items) c->add(MenuLabel(item).c_str());
     c->value(0);
-    c->callback([](Fl_Widget* w, void* a) {
-      reinterpret_cast<IndexAction>(a)(static_cast<Fl_Choice*>(w)->value());
-      Sync();
-    }, reinterpret_cast<void*>(action));
+    c->callback(
+        [](Fl_Widget* w, void* a) {
+          reinterpret_cast<IndexAction>(a)(static_cast<Fl_Choice*>(w)->value());
+          Sync();
+        },
+        reinterpret_cast<void*>(action));
     return c;
   }
 
@@ -362,42 +377,50 @@ class TForm1::TFormWindow final : public Fl_Double_Window {
     ids[group] = group;
     auto* minus = new Fl_Button(x, y, 24, 22, "-");
     minus->labelsize(kFontSize);
-    minus->callback([](Fl_Widget*, void* g) {
-      VariantButtonClick(*static_cast<TVariantGroup*>(g), false);
-      Sync();
-    }, &ids[group]);
+    minus->callback(
+        [](Fl_Widget*, void* g) {
+          VariantButtonClick(*static_cast<TVariantGroup*>(g), false);
+          Sync();
+        },
+        &ids[group]);
     auto* label = new Fl_Box(x + 25, y, 48, 22);
     Style(label);
     counters_[group] = label;
     auto* plus = new Fl_Button(x + 74, y, 24, 22, "+");
     plus->labelsize(kFontSize);
-    plus->callback([](Fl_Widget*, void* g) {
-      VariantButtonClick(*static_cast<TVariantGroup*>(g), true);
-      Sync();
-    }, &ids[group]);
+    plus->callback(
+        [](Fl_Widget*, void* g) {
+          VariantButtonClick(*static_cast<TVariantGroup*>(g), true);
+          Sync();
+        },
+        &ids[group]);
   }
 
   Fl_Input* Input(int x, int y, int w, int h, int limit, bool phrase) {
     auto* in = new Fl_Input(x, y, w, h);
     in->textsize(kFontSize);
     in->when(FL_WHEN_CHANGED);
-    in->callback([](Fl_Widget* w, void* p) {
-      auto* input = static_cast<Fl_Input*>(w);
-      const bool isPhrase = p != nullptr;
-      const std::string& before = isPhrase ? Editor.Controls.Edit1 : Editor.Controls.Edit2;
-      // The limits count Shift-JIS bytes: a full-width character counts 2.
-      int cursor = 0;
-      const std::string typed = input->value();
-      const std::string text = FitEditText(before, typed, isPhrase ? 56 : 30, cursor);
-      if (text != typed) {
-        input->value(text.c_str());
-        input->position(cursor, cursor);
-      }
-      if (text == before) return;
-      if (isPhrase) Edit1Change(text);
-      else Edit2Change(text);
-      Sync();
-    }, phrase ? static_cast<void*>(this) : nullptr);
+    in->callback(
+        [](Fl_Widget* w, void* p) {
+          auto* input = static_cast<Fl_Input*>(w);
+          const bool isPhrase = p != nullptr;
+          const std::string& before = isPhrase ? Editor.Controls.Edit1 : Editor.Controls.Edit2;
+          // The limits count Shift-JIS bytes: a full-width character counts 2.
+          int cursor = 0;
+          const std::string typed = input->value();
+          const std::string text = FitEditText(before, typed, isPhrase ? 56 : 30, cursor);
+          if (text != typed) {
+            input->value(text.c_str());
+            input->position(cursor, cursor);
+          }
+          if (text == before) return;
+          if (isPhrase)
+            Edit1Change(text);
+          else
+            Edit2Change(text);
+          Sync();
+        },
+        phrase ? static_cast<void*>(this) : nullptr);
     (void)limit;
     return in;
   }
@@ -492,8 +515,10 @@ void TForm1::Tick() {
 void TForm1::TimerTick(void* self) {
   auto* form = static_cast<TForm1*>(self);
   form->Tick();
-  if (!form->quit_) Fl::repeat_timeout(kTimerInterval, TimerTick, self);
-  else form->timerOn_ = false;
+  if (!form->quit_)
+    Fl::repeat_timeout(kTimerInterval, TimerTick, self);
+  else
+    form->timerOn_ = false;
 }
 
 void TForm1::Show() {

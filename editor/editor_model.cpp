@@ -4,22 +4,22 @@
 #include <cstdio>
 #include <optional>
 
+#include "files/round_to_int.h"
+#include "model/ground_tiles.h"
 #include "platform/dialogs.h"
 #include "platform/raster.h"
 #include "platform/shapes.h"
 #include "platform/sjis.h"
 #include "platform/text.h"
-#include "files/round_to_int.h"
-#include "model/ground_tiles.h"
 
 TEditorState Editor;
 
-const std::array<const char*, 10> kFloorKindNames = {
-    "通常", "Ice", "禁止", "右Cnvr", "左Cnvr", "封印", "Ice壁", "禁止壁", "封印壁", "custom"};
+const std::array<const char*, 10> kFloorKindNames = {"通常", "Ice",   "禁止",   "右Cnvr", "左Cnvr",
+                                                     "封印", "Ice壁", "禁止壁", "封印壁", "custom"};
 
 const std::array<const char*, 8> kCharacterNames = {
-    "ぺコー & シャン <→>", "ぺコー & シャン <←>", "トヴァリア <→>", "トヴァリア <←>",
-    "トヴァリア（無印ver.） <→>", "トヴァリア（無印ver.） <←>", "ちびVa <→>", "ちびVa <←>"};
+    "ぺコー & シャン <→>",        "ぺコー & シャン <←>",        "トヴァリア <→>", "トヴァリア <←>",
+    "トヴァリア（無印ver.） <→>", "トヴァリア（無印ver.） <←>", "ちびVa <→>",     "ちびVa <←>"};
 
 namespace {
 
@@ -54,9 +54,7 @@ void Put(const TSource& s, int dx, int dy) {
 
 // A ground tile of the ground sheet, as the game's static layer draws it
 // (a masked tile over the background tile first).
-TSource GroundSource(const TTileSource& t) {
-  return {shGround, t.x, t.y, t.masked, t.maskX, t.maskY, t.masked};
-}
+TSource GroundSource(const TTileSource& t) { return {shGround, t.x, t.y, t.masked, t.maskX, t.maskY, t.masked}; }
 
 std::optional<TSource> BackSource(int t, int v) {
   TTileSource tile;
@@ -274,8 +272,7 @@ bool PaintCursorCell(bool press) {
 void PlaceStartOrGoal(int part, int x, int y) {
   if (part == tcStart) {
     Editor.StartPlaced = 1;
-    if ((Editor.StartCellX != x || Editor.StartCellY != y) &&
-        Cell(Editor.StartCellX, Editor.StartCellY) == tcStart) {
+    if ((Editor.StartCellX != x || Editor.StartCellY != y) && Cell(Editor.StartCellX, Editor.StartCellY) == tcStart) {
       Cell(Editor.StartCellX, Editor.StartCellY) = tcEmpty;
       RedrawCell(Editor.StartCellX, Editor.StartCellY);
     }
@@ -283,8 +280,7 @@ void PlaceStartOrGoal(int part, int x, int y) {
     Editor.StartCellY = static_cast<std::uint8_t>(y);
   } else if (part == tcGoal) {
     Editor.GoalPlaced = 1;
-    if ((Editor.GoalCellX != x || Editor.GoalCellY != y) &&
-        Cell(Editor.GoalCellX, Editor.GoalCellY) == tcGoal) {
+    if ((Editor.GoalCellX != x || Editor.GoalCellY != y) && Cell(Editor.GoalCellX, Editor.GoalCellY) == tcGoal) {
       Cell(Editor.GoalCellX, Editor.GoalCellY) = tcEmpty;
       RedrawCell(Editor.GoalCellX, Editor.GoalCellY);
     }
@@ -390,8 +386,7 @@ void ResetEditorStage() {
   Editor.ClearableMark = 0;
   Editor.BackVariantLimit = BackVariantMax[Editor.StageAttr.BackType];
   Editor.BlockVariantLimit = BlockVariantMax[Editor.StageAttr.BlockType];
-  for (int g = 0; g < VariantGroupCount; ++g)
-    Editor.Controls.Counters[g] = CounterText(static_cast<TVariantGroup>(g));
+  for (int g = 0; g < VariantGroupCount; ++g) Editor.Controls.Counters[g] = CounterText(static_cast<TVariantGroup>(g));
   Editor.Controls.Label5 = "・このマップは未クリアです";
 }
 
@@ -454,13 +449,18 @@ int FloorKindOfBorder() {
   const int bottom = MapHeight - 1;
   int floor = 0;
   for (int x = 1; x <= MapWidth - 2; ++x)
-    if (Cell(x, bottom) != tcBlock) { floor = Cell(x, bottom); break; }
+    if (Cell(x, bottom) != tcBlock) {
+      floor = Cell(x, bottom);
+      break;
+    }
   int wall = 0;
   for (int x = 1; x <= MapWidth - 2 && wall == 0; ++x)
     if (Cell(x, 0) != tcBlock) wall = Cell(x, 0);
   for (int y = 0; y < MapHeight && wall == 0; ++y) {
-    if (Cell(0, y) != tcBlock) wall = Cell(0, y);
-    else if (Cell(MapWidth - 1, y) != tcBlock) wall = Cell(MapWidth - 1, y);
+    if (Cell(0, y) != tcBlock)
+      wall = Cell(0, y);
+    else if (Cell(MapWidth - 1, y) != tcBlock)
+      wall = Cell(MapWidth - 1, y);
   }
   if (wall == 0 && floor == 0) return 0;
   bool bottomMixed = false;
@@ -494,9 +494,12 @@ int FloorKindOfBorder() {
 void RefreshStageControls() {
   TEditorControls& c = Editor.Controls;
   const TStageAttr& a = Editor.StageAttr;
-  if (Editor.ClearCert != 0) c.Label5 = "・このマップはクリア済みです";
-  else if (Editor.ClearableMark != 0) c.Label5 = "・このマップは未クリアですが、クリア可能です";
-  else c.Label5 = "・このマップは未クリアです";
+  if (Editor.ClearCert != 0)
+    c.Label5 = "・このマップはクリア済みです";
+  else if (Editor.ClearableMark != 0)
+    c.Label5 = "・このマップは未クリアですが、クリア可能です";
+  else
+    c.Label5 = "・このマップは未クリアです";
   c.ComboBox4 = a.StageCharacter * 2 + (a.StartFacing & 1);
   c.ComboBox1 = a.BackType;
   Editor.BackVariantLimit = a.BackType < BackVariantMax.size() ? BackVariantMax[a.BackType] : 0;
@@ -569,8 +572,8 @@ void ShowPaletteFrame() {
 }
 
 void ShowSelectedPart(int code) {
-  plat::BitBlt(Editor.picSelectedParts, 0, 0, 32, 32, Editor.PaletteBitmap, (code % 18) * 32,
-               (code / 18) * 32, plat::Rop::SrcCopy);
+  plat::BitBlt(Editor.picSelectedParts, 0, 0, 32, 32, Editor.PaletteBitmap, (code % 18) * 32, (code / 18) * 32,
+               plat::Rop::SrcCopy);
   Changed();
 }
 
@@ -582,8 +585,7 @@ void picPartsMouseMove(int x, int y) {
   } else {
     Editor.PaletteHover = 0;
   }
-  if (Editor.PaletteCol != Editor.PaletteFramedCol || Editor.PaletteRow != Editor.PaletteFramedRow)
-    ShowPaletteFrame();
+  if (Editor.PaletteCol != Editor.PaletteFramedCol || Editor.PaletteRow != Editor.PaletteFramedRow) ShowPaletteFrame();
 }
 
 void picPartsClick() {
@@ -755,9 +757,8 @@ void ComboBox2Change(int index) {
 // Floor kinds, shifts, initialisation, phrase preview, attribute edits
 
 void ApplyFloorKind() {
-  static constexpr TTileCode kCodes[9] = {tcBlock,        tcIceBlock,      tcForbiddenFloor,
-                                          tcConveyorRight, tcConveyorLeft, tcSealedFloor,
-                                          tcIceBlock,      tcForbiddenFloor, tcSealedFloor};
+  static constexpr TTileCode kCodes[9] = {tcBlock,       tcIceBlock, tcForbiddenFloor, tcConveyorRight, tcConveyorLeft,
+                                          tcSealedFloor, tcIceBlock, tcForbiddenFloor, tcSealedFloor};
   const int kind = Editor.FloorKind;
   if (kind > 8) return;
   const std::uint8_t c = kCodes[kind];
@@ -833,9 +834,9 @@ void ShiftMap(TShift direction) {
 
 void Button13Click() {
   const bool clear = Editor.ClearCert != 0 || Editor.ClearableMark != 0;
-  const auto answer = plat::MessageBox(kEditorCaption,
-                                       clear ? "マップとクリアフラグを初期化しますか？" : "マップを初期化しますか？",
-                                       plat::MsgButtons::YesNo, plat::MsgIcon::None);
+  const auto answer =
+      plat::MessageBox(kEditorCaption, clear ? "マップとクリアフラグを初期化しますか？" : "マップを初期化しますか？",
+                       plat::MsgButtons::YesNo, plat::MsgIcon::None);
   if (answer != plat::MsgResult::Yes) return;
   for (int x = 1; x <= MapWidth - 2; ++x)
     for (int y = 1; y <= MapHeight - 2; ++y) Cell(x, y) = tcEmpty;

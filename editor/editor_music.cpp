@@ -3,6 +3,8 @@
 #include <filesystem>
 
 #include "editor/editor_state.h"
+#include "files/paths.h"
+#include "files/save_io.h"
 #include "media/component_load.h"
 #include "media/oggdata.h"
 #include "media/oggplayer.h"
@@ -10,24 +12,37 @@
 #include "media/sorvel.h"
 #include "platform/bmp.h"
 #include "platform/dialogs.h"
-#include "files/paths.h"
-#include "files/save_io.h"
 
 TEditorMediaState EditorMedia;
 
 const std::array<const char*, 22> kMusicNames = {
-    "hushigina.mid", "omoi.mid",         "fanciful.mid",    "matataki.mid",      "koushin.mid",
-    "waltz.mid",     "kirameki.mid",     "kisetsu.mid",     "sorano.mid",        "natsuiro.mid",
-    "jumping_star.mid", "orange_pekoe.mid", "hitotunojikan.mid", "mist.mid",     "sunshine.mid",
-    "huwahuwairo.mid", "simotuki.mid",   "mahou.mid",       "youkini.mid",       "kaze.mid",
-    "awayuki.mid",   "mizutama.mid"};
+    "hushigina.mid",     "omoi.mid",    "fanciful.mid", "matataki.mid",    "koushin.mid",      "waltz.mid",
+    "kirameki.mid",      "kisetsu.mid", "sorano.mid",   "natsuiro.mid",    "jumping_star.mid", "orange_pekoe.mid",
+    "hitotunojikan.mid", "mist.mid",    "sunshine.mid", "huwahuwairo.mid", "simotuki.mid",     "mahou.mid",
+    "youkini.mid",       "kaze.mid",    "awayuki.mid",  "mizutama.mid"};
 
-const std::array<const char*, 22> kMusicItems = {
-    "♪ふしぎな銀色ベル", "♪透きとおる想い", "♪Fanciful Days", "♪瞬き", "♪ころんでも行進", "♪ワルツ",
-    "♪煌きあるところ", "♪そして、めぐり来る季節", "♪たゆとう空の部屋", "♪碧天への階段-夏色-",
-    "♪jumping☆star", "♪Orange_pekoe", "♪ひとつの時間", "♪ミスト", "♪ほがらかサンシャイン",
-    "♪ふわふわ色の気持ち", "♪露付きガラスの景色", "♪魔法の小道をぬけて", "♪本日、陽気にさそわれて",
-    "♪はやる風が僕を呼んだ", "♪淡雪の心で", "♪水玉模様と空模様"};
+const std::array<const char*, 22> kMusicItems = {"♪ふしぎな銀色ベル",
+                                                 "♪透きとおる想い",
+                                                 "♪Fanciful Days",
+                                                 "♪瞬き",
+                                                 "♪ころんでも行進",
+                                                 "♪ワルツ",
+                                                 "♪煌きあるところ",
+                                                 "♪そして、めぐり来る季節",
+                                                 "♪たゆとう空の部屋",
+                                                 "♪碧天への階段-夏色-",
+                                                 "♪jumping☆star",
+                                                 "♪Orange_pekoe",
+                                                 "♪ひとつの時間",
+                                                 "♪ミスト",
+                                                 "♪ほがらかサンシャイン",
+                                                 "♪ふわふわ色の気持ち",
+                                                 "♪露付きガラスの景色",
+                                                 "♪魔法の小道をぬけて",
+                                                 "♪本日、陽気にさそわれて",
+                                                 "♪はやる風が僕を呼んだ",
+                                                 "♪淡雪の心で",
+                                                 "♪水玉模様と空模様"};
 
 namespace {
 

@@ -6,13 +6,13 @@
 #include "editor/editor_model.h"
 #include "editor/editor_music.h"
 #include "editor/editor_state.h"
+#include "files/asset_pictures.h"
+#include "files/paths.h"
+#include "files/save_io.h"
 #include "platform/bmp.h"
 #include "platform/dialogs.h"
 #include "platform/raster.h"
 #include "platform/shapes.h"
-#include "files/asset_pictures.h"
-#include "files/paths.h"
-#include "files/save_io.h"
 
 bool LoadEditorPictures() {
   constexpr std::size_t kSheets = kEditorSheets.size();

@@ -10,11 +10,11 @@
 #include <functional>
 #include <string>
 
-#include "platform/bitmap.h"
 #include "files/folder_memory.h"
 #include "files/sheet_names.h"
 #include "model/stage_model.h"
 #include "model/stage_types.h"
+#include "platform/bitmap.h"
 
 // Caption of every message box of the editor, and the window's title.
 inline constexpr const char* kEditorCaption = "ver.Brimaxステージエディタ";
@@ -22,32 +22,45 @@ inline constexpr const char* kEditorTitle = "Tovarinelle ver.Brimaxステージ�
 
 // The game's sheets the editor draws with, in the editor's loading order.
 inline constexpr std::array<TSheet, 22> kEditorSheets = {
-    shGround,   shFixtures,    shChara2,      shBalloons, shJumpStands,  shKeys,
-    shClouds,   shGoal,        shConveyors,   shBarriers, shOneShotStands, shLifts,
-    shUpdrafts, shOnOffBlocks, shRopeLadders, shSwitches, shSwitchesAlt, shWarps,
-    shChara0,   shInertWarps,  shChara3,      shChara1};
+    shGround,      shFixtures, shChara2,        shBalloons,   shJumpStands, shKeys,        shClouds,      shGoal,
+    shConveyors,   shBarriers, shOneShotStands, shLifts,      shUpdrafts,   shOnOffBlocks, shRopeLadders, shSwitches,
+    shSwitchesAlt, shWarps,    shChara0,        shInertWarps, shChara3,     shChara1};
 inline constexpr const char* kPaletteName = "dataep.dat";
 
 // The variant groups of the right-hand panel, in the order of their counters.
 enum TVariantGroup : int {
-  vgBack, vgBlock, vgBalloon, vgConveyor, vgKey, vgMagicBall, vgIce, vgBarrier,
-  vgLadder, vgRopeLadder, vgForbiddenSealed, vgCloud, vgSwitch, vgOnOff, vgUpdraft,
-  vgConveyorReverser, VariantGroupCount
+  vgBack,
+  vgBlock,
+  vgBalloon,
+  vgConveyor,
+  vgKey,
+  vgMagicBall,
+  vgIce,
+  vgBarrier,
+  vgLadder,
+  vgRopeLadder,
+  vgForbiddenSealed,
+  vgCloud,
+  vgSwitch,
+  vgOnOff,
+  vgUpdraft,
+  vgConveyorReverser,
+  VariantGroupCount
 };
 
 // What the form's controls show; the form copies these after each handler.
 struct TEditorControls {
   std::string Label5;                                     // clear state
   std::array<std::string, VariantGroupCount> Counters{};  // the counter labels
-  int ComboBox1 = 0;  // background type
-  int ComboBox2 = 0;  // block type
-  int ComboBox3 = 0;  // music
-  int ComboBox4 = 0;  // character and direction
-  int ComboBox5 = 0;  // floor kind
-  std::string Edit1;  // one-phrase
-  std::string Edit2;  // maker name
-  bool CheckBox1 = false;  // LOOP
-  bool CheckBox2 = true;   // initialise the border too
+  int ComboBox1 = 0;                                      // background type
+  int ComboBox2 = 0;                                      // block type
+  int ComboBox3 = 0;                                      // music
+  int ComboBox4 = 0;                                      // character and direction
+  int ComboBox5 = 0;                                      // floor kind
+  std::string Edit1;                                      // one-phrase
+  std::string Edit2;                                      // maker name
+  bool CheckBox1 = false;                                 // LOOP
+  bool CheckBox2 = true;                                  // initialise the border too
   std::string OpenDialogFileName;
   std::string SaveDialogFileName;
 };

@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "editor/editor_form.h"
-#include "platform/program.h"
 #include "files/paths.h"
+#include "platform/program.h"
 
 int main(int argc, char** argv) {
   SetProgramFolder(plat::ProgramFolder());

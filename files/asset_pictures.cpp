@@ -44,20 +44,16 @@ void UnscrambleRows(TIndexedPicture& b, const std::vector<std::uint8_t>& c, int 
   const int n = h - h % s;
   for (int i = 0; i < n; ++i) {
     std::uint8_t* __restrict to = b.pixels.data() + static_cast<std::size_t>(start + i) * w;
-    const std::uint8_t* __restrict from =
-        c.data() + static_cast<std::size_t>(start + (i / s) * s + table[i % s]) * w;
-    for (int x = 0; x < w; ++x)
-      to[x] = std::uint8_t((from[x] - AssetRowByteOffset(w, h, i, x)) & 255);
+    const std::uint8_t* __restrict from = c.data() + static_cast<std::size_t>(start + (i / s) * s + table[i % s]) * w;
+    for (int x = 0; x < w; ++x) to[x] = std::uint8_t((from[x] - AssetRowByteOffset(w, h, i, x)) & 255);
   }
 }
 
 void RestorePalette(TIndexedPicture& b) {
-  const int slope[3] = {AssetPaletteSlope(0, b.width, b.height),
-                        AssetPaletteSlope(1, b.width, b.height),
+  const int slope[3] = {AssetPaletteSlope(0, b.width, b.height), AssetPaletteSlope(1, b.width, b.height),
                         AssetPaletteSlope(2, b.width, b.height)};
-  const std::array<std::int32_t, 256>* tables[3] = {
-      &AssetScrambleTables.PaletteRed, &AssetScrambleTables.PaletteGreen,
-      &AssetScrambleTables.PaletteBlue};
+  const std::array<std::int32_t, 256>* tables[3] = {&AssetScrambleTables.PaletteRed, &AssetScrambleTables.PaletteGreen,
+                                                    &AssetScrambleTables.PaletteBlue};
   for (std::size_t i = 0; i < b.palette.size() && i < 256; ++i) {
     for (int ch = 0; ch < 3; ++ch) {
       std::uint8_t& v = AssetPaletteChannel(b.palette[i], ch);

@@ -9,10 +9,10 @@
 #include <span>
 #include <string>
 
-#include "platform/bitmap.h"
-#include "platform/bmp.h"
 #include "files/save_io.h"
 #include "files/sheet_names.h"
+#include "platform/bitmap.h"
+#include "platform/bmp.h"
 
 // The pictures are plat::IndexedBitmap (platform/bmp.h): palette indices,
 // rows from the top, the palette as the file holds it.

@@ -4,19 +4,16 @@
 #include <filesystem>
 #include <memory>
 
-#include "platform/dialogs.h"
 #include "files/check_table.h"
 #include "files/integrity.h"
 #include "files/paths.h"
 #include "files/save_io.h"
 #include "model/stage_model.h"
+#include "platform/dialogs.h"
 
 namespace {
 
-
-std::size_t CellPosition(int s, int r, int c) {
-  return static_cast<std::size_t>(300 * s + MapWidth * r + c);
-}
+std::size_t CellPosition(int s, int r, int c) { return static_cast<std::size_t>(300 * s + MapWidth * r + c); }
 
 }  // namespace
 

@@ -14,7 +14,7 @@
 #include "files/stage_files.h"
 #include "model/stage_types.h"
 
-inline constexpr std::size_t MapDataCellBytes = 300 * BuiltinStageSlots;  // 16800
+inline constexpr std::size_t MapDataCellBytes = 300 * BuiltinStageSlots;               // 16800
 inline constexpr std::size_t MapDataSize = MapDataCellBytes + 22 * BuiltinStageSlots;  // 18032
 inline constexpr const char* MapDataFileName = "map.dat";
 
@@ -29,15 +29,14 @@ std::size_t MapDataPosition(std::size_t p);
 
 // The first fault met while checking the file, with the stage slot.
 struct TMapDataCheck {
-  int Slot = -1;       // -1: no fault
+  int Slot = -1;           // -1: no fault
   bool Remainder = false;  // a cell's stored byte does not divide exactly
-  TStageCheck Stage;   // otherwise: the stage rule broken
+  TStageCheck Stage;       // otherwise: the stage rule broken
 };
 
 // Unscrambles and checks slots 0-54; missing bytes of a short file read as
 // zero. On a fault returns false and leaves `out` untouched.
-bool DecodeMapData(std::span<const std::uint8_t> bytes, TBuiltinStageData& out,
-                   TMapDataCheck* fault = nullptr);
+bool DecodeMapData(std::span<const std::uint8_t> bytes, TBuiltinStageData& out, TMapDataCheck* fault = nullptr);
 // The file for the given stages: the exact inverse of DecodeMapData for
 // slots 0-54; slot 55's attributes are stored, and its cells where they fit.
 std::vector<std::uint8_t> EncodeMapData(const TBuiltinStageData& data);

@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/sjis.h"
 #include "files/atomic_write.h"
 #include "files/paths.h"
 #include "files/save_io.h"
+#include "platform/sjis.h"
 
 TFolderMemoryState FolderMemory;
 
@@ -64,8 +64,7 @@ TFolderMemoryLoad ReadFolderMemoryFile(const std::string& path, std::span<TFolde
   bytes.resize(fields.size() * kFolderFieldSize, 0);
   for (std::size_t i = 0; i < fields.size(); ++i) {
     std::copy_n(bytes.begin() + i * kFolderFieldSize, kFolderFieldSize, fields[i].Bytes.begin());
-    fields[i].Text =
-        plat::Cp932ToUtf8(plat::FieldText(fields[i].Bytes.data(), fields[i].Bytes.size()));
+    fields[i].Text = plat::Cp932ToUtf8(plat::FieldText(fields[i].Bytes.data(), fields[i].Bytes.size()));
   }
   return TFolderMemoryLoad::Read;
 }

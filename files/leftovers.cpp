@@ -13,9 +13,7 @@ namespace {
 
 // The temporary file's own letters (as the system's unique-name call makes
 // them): ASCII letters and digits.
-bool IsSuffixChar(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-}
+bool IsSuffixChar(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
 
 }  // namespace
 

@@ -19,8 +19,7 @@ std::string DecodeFileAddress(std::string_view line) {
   rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash);
   std::string out;
   for (std::size_t i = 0; i < rest.size(); ++i) {
-    if (rest[i] == '%' && i + 2 < rest.size() && HexValue(rest[i + 1]) >= 0 &&
-        HexValue(rest[i + 2]) >= 0) {
+    if (rest[i] == '%' && i + 2 < rest.size() && HexValue(rest[i + 1]) >= 0 && HexValue(rest[i + 2]) >= 0) {
       out += static_cast<char>(HexValue(rest[i + 1]) * 16 + HexValue(rest[i + 2]));
       i += 2;
     } else {

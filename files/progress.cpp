@@ -84,15 +84,12 @@ bool WriteProgressFile() {
 TProgressLoad ReadProgressAtStartup() {
   std::vector<std::uint8_t> bytes;
   switch (ReadSaveFile(ProgressPath(), kProgressFileSize, bytes)) {
-    case TSaveReadResult::Missing:
-      SetDefaultProgress(Progress);
-      return TProgressLoad::Missing;
+    case TSaveReadResult::Missing: SetDefaultProgress(Progress); return TProgressLoad::Missing;
     case TSaveReadResult::Failed:
       ShowFileError(kGameCaption, "セーブファイルの読込に失敗しました。");
       SetDefaultProgress(Progress);
       return TProgressLoad::ReadFailed;
-    case TSaveReadResult::Read:
-      break;
+    case TSaveReadResult::Read: break;
   }
   Progress = ProgressFromBytes(bytes.data(), bytes.size());
   if (ProgressValid(Progress)) return TProgressLoad::Valid;

@@ -13,7 +13,7 @@ inline constexpr std::size_t kProgressFileSize = 63;
 inline constexpr std::uint8_t kLastBuiltinStage = 54;
 
 struct TProgressState {
-  std::uint8_t LastOpenStage = 0;  // highest stage the menu offers: 3, 7, ... 47, 49, or 54
+  std::uint8_t LastOpenStage = 0;               // highest stage the menu offers: 3, 7, ... 47, 49, or 54
   std::array<std::uint8_t, 56> StageCleared{};  // slot 55 is never set
   std::uint8_t ClearCount = 0;
   std::uint8_t ExtraOpen = 0;

@@ -38,9 +38,8 @@ std::uint8_t* ListSlots(TResultsState& r, TMarkList list) {
   return nullptr;
 }
 
-constexpr TMarkList kAllLists[] = {mlAchievement,   mlAchievementNew, mlDemoWatched,
-                                   mlClearVariant0, mlClearVariant4,  mlLogoChara,
-                                   mlTitleVariant};
+constexpr TMarkList kAllLists[] = {mlAchievement,   mlAchievementNew, mlDemoWatched, mlClearVariant0,
+                                   mlClearVariant4, mlLogoChara,      mlTitleVariant};
 
 }  // namespace
 
@@ -137,8 +136,7 @@ TResultsLoad ReadResultsAtStartup() {
       ShowFileError(kGameCaption, "リザルトファイルの読込に失敗しました。");
       ResetResults();
       return TResultsLoad::ReadFailed;
-    case TSaveReadResult::Read:
-      break;
+    case TSaveReadResult::Read: break;
   }
   ResultsFromBytes(Results, bytes.data(), bytes.size());
   if (ValidateResults()) return TResultsLoad::Valid;

@@ -15,29 +15,46 @@ inline constexpr int kAchievementCount = 40;
 inline constexpr std::int32_t kAchievementPopupFrames = 168;
 
 enum TAchievement : std::uint8_t {
-  acReviewArea, acSwitchArea, acReversalArea, acWarpArea, acMakerArea3, acLiftArea, acOldArea,
-  acHandleArea, acMakerArea4, acTechnicalArea, acChibiVaArea, acTrialArea,  // 0-11
-  acLastArea,                // 12
-  acExtraArea,               // 13
-  acSawEnding,               // 14
-  acOpenedExtraArea,         // 15
-  acAllStagesCleared,        // 16
-  acAllMembersTitle,         // 17
-  acDemoPlayed,              // 18
-  acAllDemosWatched,         // 19
-  acAllLogoCharacters,       // 20
-  acCreatureFound,           // 21
-  acCreatureBreathedFire,    // 22
-  acPekoeShanDozed, acHeroineDozed, acHeroineClassicDanced, acChibiVaFlew,
-  acChibiVaFailedToFly, acVarroDance,  // 23-28
-  acPekoeShanBlinked, acHeroineBlinked, acHeroineClassicBlinked, acChibiVaSpun,
-  acVarroBlinked,            // 29-33
-  acSealedOneShotStand,      // 34
-  acPekoeBigCake,            // 35
-  acVarroShootingStar,       // 36
-  acChibiVaHelmet,           // 37
-  acHeroineBroom,            // 38
-  acVarroIceDance,           // 39
+  acReviewArea,
+  acSwitchArea,
+  acReversalArea,
+  acWarpArea,
+  acMakerArea3,
+  acLiftArea,
+  acOldArea,
+  acHandleArea,
+  acMakerArea4,
+  acTechnicalArea,
+  acChibiVaArea,
+  acTrialArea,             // 0-11
+  acLastArea,              // 12
+  acExtraArea,             // 13
+  acSawEnding,             // 14
+  acOpenedExtraArea,       // 15
+  acAllStagesCleared,      // 16
+  acAllMembersTitle,       // 17
+  acDemoPlayed,            // 18
+  acAllDemosWatched,       // 19
+  acAllLogoCharacters,     // 20
+  acCreatureFound,         // 21
+  acCreatureBreathedFire,  // 22
+  acPekoeShanDozed,
+  acHeroineDozed,
+  acHeroineClassicDanced,
+  acChibiVaFlew,
+  acChibiVaFailedToFly,
+  acVarroDance,  // 23-28
+  acPekoeShanBlinked,
+  acHeroineBlinked,
+  acHeroineClassicBlinked,
+  acChibiVaSpun,
+  acVarroBlinked,        // 29-33
+  acSealedOneShotStand,  // 34
+  acPekoeBigCake,        // 35
+  acVarroShootingStar,   // 36
+  acChibiVaHelmet,       // 37
+  acHeroineBroom,        // 38
+  acVarroIceDance,       // 39
 };
 
 // The play mode as the game numbers it; unlocks do nothing while a replay is

@@ -1,19 +1,18 @@
 #include "files/save_io.h"
 
-#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
 
 #include <filesystem>
 #include <system_error>
 
+#include "files/paths.h"
 #include "platform/dialogs.h"
 #include "platform/regular_file.h"
-#include "files/paths.h"
 
-TSaveReadResult ReadSaveFile(const std::string& path, std::size_t maxBytes,
-                             std::vector<std::uint8_t>& out) {
+TSaveReadResult ReadSaveFile(const std::string& path, std::size_t maxBytes, std::vector<std::uint8_t>& out) {
   switch (plat::ReadRegularFile(path, maxBytes, out)) {
     case plat::FileReadResult::Read: return TSaveReadResult::Read;
     case plat::FileReadResult::Missing: return TSaveReadResult::Missing;

@@ -16,8 +16,7 @@ enum class TSaveReadResult { Missing, Failed, Read };
 // resized to the bytes actually read; a shorter file is not an error).
 // Missing: no such file. Failed: it exists but could not be opened or read
 // (a folder of that name, no permission, an I/O error).
-TSaveReadResult ReadSaveFile(const std::string& path, std::size_t maxBytes,
-                             std::vector<std::uint8_t>& out);
+TSaveReadResult ReadSaveFile(const std::string& path, std::size_t maxBytes, std::vector<std::uint8_t>& out);
 
 // True when something exists at the path.
 bool SaveFileExists(const std::string& path);

@@ -2,10 +2,10 @@
 
 #include <vector>
 
-#include "platform/sjis.h"
 #include "files/atomic_write.h"
 #include "files/paths.h"
 #include "files/save_io.h"
+#include "platform/sjis.h"
 
 TSettingsState Settings;
 
@@ -67,9 +67,8 @@ bool SettingsValid(const TSettingsState& s) {
   for (std::uint8_t button : s.JoyButton) {
     if (button < 1 || button > 8) return false;
   }
-  for (std::uint8_t flag : {s.UseJoystick, s.FullScreenAtStart, s.AutoLoadLastFile,
-                            s.EditorAutoLoad, s.DisableComposition, s.FullScreenByDisplayMode,
-                            s.UseStoredName}) {
+  for (std::uint8_t flag : {s.UseJoystick, s.FullScreenAtStart, s.AutoLoadLastFile, s.EditorAutoLoad,
+                            s.DisableComposition, s.FullScreenByDisplayMode, s.UseStoredName}) {
     if (flag > 1) return false;
   }
   return s.ReplayAskOption <= 2 && s.SoundMode == 1;
@@ -97,17 +96,14 @@ bool WriteSettingsFile(const TSettingsState& s, const std::string& path) {
   return WriteFileAtomic(path, bytes.data(), bytes.size());
 }
 
-TSettingsLoad LoadSettingsFile(TSettingsState& s, const std::string& path,
-                               const TSettingsMessages& messages) {
+TSettingsLoad LoadSettingsFile(TSettingsState& s, const std::string& path, const TSettingsMessages& messages) {
   std::vector<std::uint8_t> bytes;
   switch (ReadSaveFile(path, kSettingsFileSize, bytes)) {
-    case TSaveReadResult::Missing:
-      return TSettingsLoad::Missing;
+    case TSaveReadResult::Missing: return TSettingsLoad::Missing;
     case TSaveReadResult::Failed:
       ShowFileError(messages.Caption, messages.ReadFailed);
       return TSettingsLoad::ReadFailed;
-    case TSaveReadResult::Read:
-      break;
+    case TSaveReadResult::Read: break;
   }
   s = SettingsFromBytes(bytes.data(), bytes.size());
   if (SettingsValid(s)) return TSettingsLoad::Valid;
@@ -120,8 +116,7 @@ TSettingsLoad LoadSettingsFile(TSettingsState& s, const std::string& path,
 }
 
 TSettingsLoad ReadSettingsAtStartup() {
-  const TSettingsLoad result =
-      LoadSettingsFile(Settings, Paths.SaveFolder + "brimax.cfg", GameSettingsMessages());
+  const TSettingsLoad result = LoadSettingsFile(Settings, Paths.SaveFolder + "brimax.cfg", GameSettingsMessages());
   if (result == TSettingsLoad::Missing || result == TSettingsLoad::ReadFailed) {
     SetDefaultSettings(Settings);
   }

@@ -62,8 +62,7 @@ void SetDefaultSettings(TSettingsState& s);
 bool WriteSettingsFile(const TSettingsState& s, const std::string& path);
 
 // Reads, checks and, when broken, regenerates the settings file at `path`.
-TSettingsLoad LoadSettingsFile(TSettingsState& s, const std::string& path,
-                               const TSettingsMessages& messages);
+TSettingsLoad LoadSettingsFile(TSettingsState& s, const std::string& path, const TSettingsMessages& messages);
 
 // The game's start-up step: savedata/brimax.cfg into Settings; a missing or
 // unreadable file gives the defaults (nothing written).

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <string_view>
 
-#include "platform/regular_file.h"
-#include "platform/sjis.h"
 #include "files/atomic_write.h"
 #include "files/byte_io.h"
 #include "files/integrity.h"
+#include "platform/regular_file.h"
+#include "platform/sjis.h"
 
 namespace {
 
@@ -40,8 +40,7 @@ void WriteSecondGroup(TByteWriter& w, const TStageAttr& attr) {
 
 TStageFileKind FileKindOf(const std::string& path) {
   const std::size_t slash = path.rfind('/');
-  const std::string_view name =
-      std::string_view(path).substr(slash == std::string::npos ? 0 : slash + 1);
+  const std::string_view name = std::string_view(path).substr(slash == std::string::npos ? 0 : slash + 1);
   const std::size_t dot = name.rfind('.');
   if (dot == std::string_view::npos) return TStageFileKind::Other;
   const std::string_view ext = name.substr(dot);

@@ -106,8 +106,7 @@ inline constexpr std::int32_t MaxReplayRun = 30001;
 inline constexpr std::int32_t MaxReplayLastEntry = 30000;
 inline constexpr std::size_t ReplayFixedSize = 457;
 inline constexpr std::size_t ReplayEntrySize = 5;
-inline constexpr std::size_t MaxReplayFileSize =
-    ReplayEntrySize * (MaxReplayLastEntry + 1) + ReplayFixedSize;
+inline constexpr std::size_t MaxReplayFileSize = ReplayEntrySize * (MaxReplayLastEntry + 1) + ReplayFixedSize;
 
 // Size of a replay file whose last log entry is n.
 constexpr std::size_t ReplayFileSize(std::int32_t n) {
@@ -115,12 +114,12 @@ constexpr std::size_t ReplayFileSize(std::int32_t n) {
 }
 
 struct TReplayFileData {
-  std::int32_t LastEntry = 0;        // N
-  std::vector<std::uint8_t> Keys;    // N+1 input masks
-  std::vector<std::int32_t> Runs;    // N+1 runs in frames
+  std::int32_t LastEntry = 0;      // N
+  std::vector<std::uint8_t> Keys;  // N+1 input masks
+  std::vector<std::int32_t> Runs;  // N+1 runs in frames
   std::int32_t RandomSeed = 0;
   TFileMap Map{};
-  TStageAttr Attr;                   // StageCharacter: the character played
+  TStageAttr Attr;  // StageCharacter: the character played
   std::int32_t ReplayCert = 0;
   TPhraseField Caption{};
   std::uint8_t StartLatch = 0;

@@ -3,17 +3,17 @@
 #include <span>
 #include <string>
 
+#include "files/check_table.h"
+#include "files/progress.h"
+#include "files/results.h"
 #include "frontend/front_state.h"
 #include "frontend/select_bar.h"
 #include "platform/clock.h"
 #include "platform/keys.h"
 #include "services/draw.h"
-#include "files/check_table.h"
-#include "files/progress.h"
-#include "files/results.h"
-#include "services/input.h"
 #include "services/form.h"
 #include "services/frame.h"
+#include "services/input.h"
 #include "services/main_unit.h"
 #include "services/music.h"
 #include "services/overlay.h"
@@ -129,18 +129,15 @@ plat::Colour SilhouetteColour(int grey) {
 // Drawing of one icon at its cell (x0, y0).
 struct TIconPen {
   int x0, y0;
-  void Masked(TSheet sheet, int x, int y, int maskY, int w = 32, int h = 32, int dx = 0,
-              int dy = 0) const {
+  void Masked(TSheet sheet, int x, int y, int maskY, int w = 32, int h = 32, int dx = 0, int dy = 0) const {
     BlitMasked(AssetSheet(sheet), x, y, maskY, w, h, Surfaces.BackBuffer, x0 + dx, y0 + dy);
   }
-  void MaskedX(TSheet sheet, int x, int maskX, int y, int w = 32, int h = 32, int dx = 0,
-               int dy = 0) const {
+  void MaskedX(TSheet sheet, int x, int maskX, int y, int w = 32, int h = 32, int dx = 0, int dy = 0) const {
     BlitMaskedX(AssetSheet(sheet), x, maskX, y, w, h, Surfaces.BackBuffer, x0 + dx, y0 + dy);
   }
-  void Silhouette(TSheet sheet, int x, int y, int maskY, int grey, int w = 32, int h = 32,
-                  int dx = 0, int dy = 0) const {
-    BlitSilhouette(AssetSheet(sheet), x, y, maskY, w, h, Surfaces.BackBuffer, x0 + dx, y0 + dy,
-                   SilhouetteColour(grey));
+  void Silhouette(TSheet sheet, int x, int y, int maskY, int grey, int w = 32, int h = 32, int dx = 0,
+                  int dy = 0) const {
+    BlitSilhouette(AssetSheet(sheet), x, y, maskY, w, h, Surfaces.BackBuffer, x0 + dx, y0 + dy, SilhouetteColour(grey));
   }
   void Copy(TSheet sheet, int x, int y, int w, int h, int dx = 0, int dy = 0) const {
     BlitCopy(AssetSheet(sheet), x, y, w, h, Surfaces.BackBuffer, x0 + dx, y0 + dy);
@@ -241,8 +238,8 @@ void OwnIcon34(int c, const TIconPen& p) {
   } else if (c <= 111) {
     p.Masked(shOneShotStands, 224, 13, 58);
     const int q = (c - 102) / 3;
-    StretchMasked(AssetSheet(shClouds), 32 * q, 0, 32, 4 * q + 34, 4 * q + 34, Surfaces.BackBuffer,
-                  p.x0 - 2 * q - 1, p.y0 - 2 * q + 1, 32, 32);
+    StretchMasked(AssetSheet(shClouds), 32 * q, 0, 32, 4 * q + 34, 4 * q + 34, Surfaces.BackBuffer, p.x0 - 2 * q - 1,
+                  p.y0 - 2 * q + 1, 32, 32);
   } else {
     p.Masked(shOneShotStands, 224, 13, 58);
   }
@@ -259,8 +256,8 @@ void OwnIcon35(int c, const TIconPen& p) {
     const int w = 32 - RoundToInt(32.0f * static_cast<float>(k) / 12.0f);
     const int rise = RoundToInt(4.825f * static_cast<float>(k));
     StretchSilhouette(AssetSheet(shChara0Poses), 224, 256, 288, w, 32 + rise, Surfaces.BackBuffer,
-                      p.x0 + RoundToInt(32.0f * static_cast<float>(k) / 24.0f), p.y0 - rise, 32,
-                      32, SilhouetteColour(255 - 22 * k));
+                      p.x0 + RoundToInt(32.0f * static_cast<float>(k) / 24.0f), p.y0 - rise, 32, 32,
+                      SilhouetteColour(255 - 22 * k));
   } else if (In(c, 64, 71)) {
     p.Silhouette(shChara0Poses, 224, 256, 288, 21 * (c - 64));
   }
@@ -286,26 +283,23 @@ void OwnIcon36(int c, const TIconPen& p) {
 constexpr TIconStep kSteps4[] = {{4, 0}, {10, 32}, {18, 64}, {21, 32}, {kLastFrame, 0}};
 constexpr TIconStep kSteps11[] = {{2, 32}, {5, 64}, {8, 96}, {11, 0}};
 constexpr TIconStep kSteps18[] = {{7, 64}, {11, 96}, {38, 0}, {kLastFrame, 32}};
-constexpr TIconStep kSteps20[] = {{2, 96},  {5, 64},  {8, 32},        {16, 0},
-                                  {19, 32}, {22, 64}, {kLastFrame, 96}};
+constexpr TIconStep kSteps20[] = {{2, 96}, {5, 64}, {8, 32}, {16, 0}, {19, 32}, {22, 64}, {kLastFrame, 96}};
 constexpr TIconStep kSteps22[] = {{3, 24}, {7, 48}, {11, 72}, {34, -1}, {38, 0}, {kLastFrame, -1}};
 constexpr TIconStep kSteps24[] = {{6, 32}, {13, 64}, {19, 96}, {24, 0}, {kLastFrame, 32}};
-constexpr TIconStep kSteps27[] = {
-    {6, 128, 128, 160}, {12, 160, 128, 160}, {20, 0, 0, 32}, {kLastFrame, 160, 128, 160}};
+constexpr TIconStep kSteps27[] = {{6, 128, 128, 160}, {12, 160, 128, 160}, {20, 0, 0, 32}, {kLastFrame, 160, 128, 160}};
 constexpr TIconStep kSteps28[] = {{3, 74},   {8, 111},  {12, 148}, {16, 185}, {21, 222}, {25, 259},
                                   {29, 296}, {34, 333}, {38, 370}, {42, 407}, {47, 0},   {51, 37}};
-constexpr TIconStep kSteps29[] = {{4, 64, 672},   {9, 96, 672},   {95, 0, 640},
-                                  {99, 32, 640},  {104, 64, 640}, {109, 96, 640},
-                                  {129, 0, 672},  {kLastFrame, 32, 672}};
+constexpr TIconStep kSteps29[] = {{4, 64, 672},   {9, 96, 672},   {95, 0, 640},  {99, 32, 640},
+                                  {104, 64, 640}, {109, 96, 640}, {129, 0, 672}, {kLastFrame, 32, 672}};
 constexpr TIconStep kSteps30[] = {{5, 224}, {99, 192}, {105, 224}, {kLastFrame, 192}};
 constexpr TIconStep kSteps31[] = {{4, 64}, {9, 96}, {108, 0}, {kLastFrame, 32}};
-constexpr TIconStep kSteps32[] = {{2, 160}, {5, 192},  {8, 224},  {11, 0},          {14, 32},
-                                  {17, 64}, {20, 96},  {23, 128}, {kLastFrame, 160}};
+constexpr TIconStep kSteps32[] = {{2, 160}, {5, 192}, {8, 224},  {11, 0},          {14, 32},
+                                  {17, 64}, {20, 96}, {23, 128}, {kLastFrame, 160}};
 constexpr TIconStep kSteps33[] = {{5, 160}, {10, 192}, {105, 0}, {kLastFrame, 128}};
-constexpr TIconStep kSteps37[] = {{11, 96},  {106, 128}, {112, 96},  {114, 128},
+constexpr TIconStep kSteps37[] = {{11, 96},   {106, 128}, {112, 96},  {114, 128},
                                   {116, 160}, {118, 192}, {120, 224}, {kLastFrame, 96}};
-constexpr TIconStep kSteps39[] = {{5, 64},   {8, 96},  {11, 128}, {14, 160},        {30, 192},
-                                  {33, 224}, {36, 0},  {39, 32},  {kLastFrame, 64}};
+constexpr TIconStep kSteps39[] = {{5, 64},   {8, 96}, {11, 128}, {14, 160},       {30, 192},
+                                  {33, 224}, {36, 0}, {39, 32},  {kLastFrame, 64}};
 
 // By achievement.
 const std::array<TIconFormula, kAchievementCount> kIconFormulas = {{
@@ -331,8 +325,7 @@ const std::array<TIconFormula, kAchievementCount> kIconFormulas = {{
     /* 19 */ {.sheet = shChara2, .y = 256, .maskY = 288, .steps = kSteps18},
     /* 20 */ {.sheet = shOnOffBlocks, .y = 256, .period = 39, .steps = kSteps20, .maskDX = 128},
     /* 21 */
-    {.sheet = shCreature, .y = 96, .maskY = 216, .shift = 12, .period = 24, .hold = 6, .h = 24,
-     .dy = 1},
+    {.sheet = shCreature, .y = 96, .maskY = 216, .shift = 12, .period = 24, .hold = 6, .h = 24, .dy = 1},
     /* 22 */
     {.sheet = shSmallSprites, .maskY = 20, .steps = kSteps22, .w = 24, .h = 20, .dx = 4, .dy = 5},
     /* 23 */ {.sheet = shChara0, .y = 576, .maskY = 608, .x0 = 64, .period = 20, .hold = 10},
@@ -341,8 +334,7 @@ const std::array<TIconFormula, kAchievementCount> kIconFormulas = {{
     /* 26 */ {.sheet = shChara3, .y = 512, .maskY = 544, .shift = 28, .period = 16, .hold = 2},
     /* 27 */ {.sheet = shChara3, .period = 27, .steps = kSteps27},
     /* 28 */
-    {.sheet = shChara4, .y = 864, .maskY = 896, .period = 52, .steps = kSteps28, .w = 37,
-     .dx = -2},
+    {.sheet = shChara4, .y = 864, .maskY = 896, .period = 52, .steps = kSteps28, .w = 37, .dx = -2},
     /* 29 */ {.sheet = shChara0, .maskY = 704, .period = 135, .steps = kSteps29},
     /* 30 */ {.sheet = shChara1, .y = 384, .maskY = 416, .period = 122, .steps = kSteps30},
     /* 31 */ {.sheet = shChara2Front, .y = 196, .maskY = 228, .period = 114, .steps = kSteps31},
@@ -352,8 +344,7 @@ const std::array<TIconFormula, kAchievementCount> kIconFormulas = {{
     /* 35 */ {.own = OwnIcon35},
     /* 36 */ {.own = OwnIcon36},
     /* 37 */ {.sheet = shChara3, .y = 640, .maskY = 672, .steps = kSteps37, .dy = 3},
-    /* 38 */ {.sheet = shChara2, .y = 448, .maskY = 480, .x0 = 64, .shift = 37, .period = 150,
-              .hold = 75},
+    /* 38 */ {.sheet = shChara2, .y = 448, .maskY = 480, .x0 = 64, .shift = 37, .period = 150, .hold = 75},
     /* 39 */ {.sheet = shChara4, .period = 50, .steps = kSteps39},
 }};
 
@@ -419,18 +410,17 @@ void DrawViewerBar(std::uint8_t mode) {
     const TBarItem& item = kStageMenuBar[i];
     BlitCopy(labels, item.sourceX, BarLabelRow(i == 3), item.width, 32, bb, item.x - s, y);
   }
-  BlitMaskedX(AssetSheet(shCursor), 32 * PauseMenu.MenuSpriteFrame, 96, 0, 32,
-              32, bb, 454 - s, y);
-  DrawOutlinedText(12, plat::kWhite, kBarOutline, 653.0f - 1.07f * static_cast<float>(s),
-                   454 - ViewerBarOffset, std::string(TwoDigits(Results.AchievementCount)) + "/40");
+  BlitMaskedX(AssetSheet(shCursor), 32 * PauseMenu.MenuSpriteFrame, 96, 0, 32, 32, bb, 454 - s, y);
+  DrawOutlinedText(12, plat::kWhite, kBarOutline, 653.0f - 1.07f * static_cast<float>(s), 454 - ViewerBarOffset,
+                   std::string(TwoDigits(Results.AchievementCount)) + "/40");
 }
 
 void DrawAchievementGrid() {
   for (int a = 0; a < kAchievementCount; ++a) {
     const std::uint8_t mark = Results.AchievementMarks[a];
     if (mark == 0)
-      BlitCopy(AssetSheet(shLockedTiles), 32 * ((a / 10 + a) % 2), 32, 32, 32,
-               Surfaces.BackBuffer, AchievementCellX(a), AchievementCellY(a));
+      BlitCopy(AssetSheet(shLockedTiles), 32 * ((a / 10 + a) % 2), 32, 32, 32, Surfaces.BackBuffer, AchievementCellX(a),
+               AchievementCellY(a));
     else if (MarkIsSet(mlAchievement, a))
       DrawAchievementIcon(a);
   }
@@ -457,10 +447,9 @@ void DrawAchievementIcon(int a) {
   const TIconPen pen{AchievementCellX(a), AchievementCellY(a)};
   DrawIconPicture(a, c, pen);
   if (Results.AchievementNewMarks[a] != 0) {
-    const plat::Colour outline =
-        MainUnit.FrameCounter % 20 < 10 ? plat::Rgb(127, 0, 0) : plat::Rgb(0, 0, 127);
-    DrawOutlinedText(8, plat::kWhite, outline, static_cast<float>(pen.x0 + 10),
-                     static_cast<float>(pen.y0 + 23), "New!");
+    const plat::Colour outline = MainUnit.FrameCounter % 20 < 10 ? plat::Rgb(127, 0, 0) : plat::Rgb(0, 0, 127);
+    DrawOutlinedText(8, plat::kWhite, outline, static_cast<float>(pen.x0 + 10), static_cast<float>(pen.y0 + 23),
+                     "New!");
   }
 }
 
@@ -480,8 +469,8 @@ void DrawAchievementText(int a, int raise) {
   DrawOutlinedText(9, plat::kWhite, kBarOutline, x, static_cast<float>(458 - raise),
                    bonus ? BonusQuote : AchievementQuotes[a]);
   if (Results.AchievementCount == 40) {
-    BlitMasked(AssetSheet(shSmallSprites), 16 * (((Front.CornerCycle + 20) % 40) / 5),
-               72, 88, 16, 16, Surfaces.BackBuffer, 664 - t, 436 - raise);
+    BlitMasked(AssetSheet(shSmallSprites), 16 * (((Front.CornerCycle + 20) % 40) / 5), 72, 88, 16, 16,
+               Surfaces.BackBuffer, 664 - t, 436 - raise);
     if (bonus) DrawBox(PulseColour(), bsClear, pmCopy, 664 - t, 435 - raise, 680 - t, 451 - raise);
   }
 }
@@ -510,8 +499,7 @@ void RunAchievementViewer(std::uint8_t mode) {
         DrawAchievementGrid();
         const float numberX = 710.0f - 1.07f * static_cast<float>(PanelSlidePixels());
         DrawOutlinedText(11, plat::kWhite, kBarOutline, numberX, kBarY - ViewerBarOffset,
-                         cursor >= kBonusRowFirst ? std::string("おまけ")
-                                                  : std::string("No.") + TwoDigits(cursor + 1));
+                         cursor >= kBonusRowFirst ? std::string("おまけ") : std::string("No.") + TwoDigits(cursor + 1));
         DrawAchievementText(cursor, ViewerBarOffset);
 
         // Keys.
@@ -523,8 +511,7 @@ void RunAchievementViewer(std::uint8_t mode) {
         }
         if (onBonus && I.InputZ && I.KeyLatch == 0) {
           I.KeyLatch = 1;
-          if (Results.AchievementPopupTimer == 0)
-            Results.AchievementPopupTimer = kAchievementPopupFrames;
+          if (Results.AchievementPopupTimer == 0) Results.AchievementPopupTimer = kAchievementPopupFrames;
         }
         if (((I.InputZ && !onBonus) || I.InputX || I.InputEsc) && I.KeyLatch == 0) {
           PlayFrontSound(SndSelect);
@@ -574,8 +561,8 @@ void RunAchievementViewer(std::uint8_t mode) {
         if (Wipes.WipeInPending == 1) WipeInStep();
         DrawFrameOverlay();
         PresentBackBuffer();
-        if (I.KeyLatch == 1 && !I.InputZ && !I.InputX && !I.InputUp && !I.InputDown && !I.InputLeft &&
-            !I.InputRight && !I.InputEsc)
+        if (I.KeyLatch == 1 && !I.InputZ && !I.InputX && !I.InputUp && !I.InputDown && !I.InputLeft && !I.InputRight &&
+            !I.InputEsc)
           I.KeyLatch = 0;
         FlushKeyStates();
         return TSelectFrame::Next;
@@ -594,12 +581,12 @@ void DrawFourItemBarScreen(const TBarItem (&bar)[4]) {
   DrawBarBackground(430);
   for (int i = 0; i < 4; ++i) {
     const TBarItem& item = bar[i];
-    BlitCopy(AssetSheet(shMenuLabels), item.sourceX,
-             BarLabelRow(i == M.StageMenuCursor), item.width, 32, bb, item.x - s, kBarY);
+    BlitCopy(AssetSheet(shMenuLabels), item.sourceX, BarLabelRow(i == M.StageMenuCursor), item.width, 32, bb,
+             item.x - s, kBarY);
   }
   if (M.StageMenuCursor >= 0 && M.StageMenuCursor < 4)
-    BlitMaskedX(AssetSheet(shCursor), 32 * PauseMenu.MenuSpriteFrame, 96, 0, 32,
-                32, bb, bar[M.StageMenuCursor].cursorX - s, kBarY);
+    BlitMaskedX(AssetSheet(shCursor), 32 * PauseMenu.MenuSpriteFrame, 96, 0, 32, 32, bb,
+                bar[M.StageMenuCursor].cursorX - s, kBarY);
   DrawOutlinedText(12, plat::kWhite, kBarOutline, 653.0f - slideText, 454,
                    std::string(TwoDigits(Results.AchievementCount)) + "/40");
   DrawOutlinedText(11, plat::kWhite, kBarOutline, 710.0f - slideText, 439,

@@ -2,18 +2,19 @@
 
 #include <string_view>
 
+#include "files/progress.h"
+#include "files/results.h"
 #include "frontend/ending_scene.h"
 #include "frontend/staff_roll.h"
+#include "model/stage_model.h"
 #include "platform/clock.h"
 #include "platform/keys.h"
 #include "platform/raster.h"
 #include "services/draw.h"
-#include "files/progress.h"
-#include "files/results.h"
-#include "services/game_saves.h"
-#include "services/input.h"
 #include "services/form.h"
 #include "services/frame.h"
+#include "services/game_saves.h"
+#include "services/input.h"
 #include "services/main_unit.h"
 #include "services/music.h"
 #include "services/overlay.h"
@@ -21,8 +22,6 @@
 #include "services/screens.h"
 #include "services/surfaces.h"
 #include "services/wipes.h"
-#include "model/stage_model.h"
-
 
 using ending_draw::RoundL;
 using ending_draw::Text;
@@ -31,7 +30,6 @@ using ending_draw::Triangle;
 namespace {
 
 namespace vk = plat::vk;
-
 
 constexpr std::string_view kLetters = "CONGRATULATIONS";
 
@@ -42,10 +40,10 @@ struct TCaption {
   int x, y;
   int inStart, whiteStart, outStart, outEnd;
   long double speed;
-  int inBase;     // the edge's top at the fade-in's first frame
+  int inBase;  // the edge's top at the fade-in's first frame
   int inBoxEnd;
-  int outBase;    // the edge's bottom at the fade-out's first frame
-  int outTop;     // the edge's top at the fade-out's first frame
+  int outBase;  // the edge's bottom at the fade-out's first frame
+  int outTop;   // the edge's top at the fade-out's first frame
 };
 
 constexpr TCaption kCaptions[] = {
@@ -100,8 +98,8 @@ bool TestExits() {
     return true;
   }
   if (f < kEndingAutoEnd) return false;
-  if (Progress.ExtraOpen == 0 && plat::QueryKey(vk::M) && plat::QueryKey(vk::P) &&
-      plat::QueryKey(vk::Digit(5)) && in.InputShift && in.KeyLatch == 0) {
+  if (Progress.ExtraOpen == 0 && plat::QueryKey(vk::M) && plat::QueryKey(vk::P) && plat::QueryKey(vk::Digit(5)) &&
+      in.InputShift && in.KeyLatch == 0) {
     // The hidden unlock of the extra area, whatever was cleared.
     in.KeyLatch = 1;
     PlaySoundEffect(SoundEffect(SndKey));
@@ -143,8 +141,7 @@ void DrawEndingLetters(int f) {
       Text(56, plat::kWhite, letter, 38 * i + 36, 348);
     } else {
       const int d = k - 230;
-      Text(56 + 4 * d, Grey(255 - 16 * d), letter, 38 * i + 36 - RoundL(1.5L * d),
-           348 - RoundL(2.55L * d));
+      Text(56 + 4 * d, Grey(255 - 16 * d), letter, 38 * i + 36 - RoundL(1.5L * d), 348 - RoundL(2.55L * d));
     }
   }
 }
@@ -170,8 +167,7 @@ void RunEnding() {
   Wipes.WipeOutFrame = 30;
   Wipes.WipeInPending = 1;
   WaitMs(715);
-  plat::FillRect(Surfaces.StaticLayer, 0, 0, Surfaces.StaticLayer.width,
-                 Surfaces.StaticLayer.height, plat::kBlack);
+  plat::FillRect(Surfaces.StaticLayer, 0, 0, Surfaces.StaticLayer.width, Surfaces.StaticLayer.height, plat::kBlack);
   bool popupHeld = false;
   if (Results.AchievementPopupTimer == kAchievementPopupFrames) {
     Results.AchievementPopupTimer = 0;

@@ -12,8 +12,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/bitmap.h"
 #include "files/sheet_names.h"
+#include "platform/bitmap.h"
 
 struct TEndingState {
   // 0..39, 21 at entry, +1 after each drawn frame; animates the corner
@@ -45,6 +45,5 @@ void BlackBox(long double x1, long double y1, long double x2, long double y2);
 // Text at the rounded position.
 void Text(int size, plat::Colour colour, std::string_view text, long double x, long double y);
 // A solid black triangle in pen mode copy, its corners rounded.
-void Triangle(long double x1, long double y1, long double x2, long double y2, long double x3,
-              long double y3);
+void Triangle(long double x1, long double y1, long double x2, long double y2, long double x3, long double y3);
 }  // namespace ending_draw

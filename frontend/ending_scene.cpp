@@ -4,12 +4,12 @@
 #include <cstdlib>
 
 #include "frontend/epilogue.h"
+#include "model/stage_model.h"
 #include "services/draw.h"
 #include "services/frame.h"
 #include "services/main_unit.h"
 #include "services/overlay.h"
 #include "services/surfaces.h"
-#include "model/stage_model.h"
 
 using namespace ending_draw;
 
@@ -67,10 +67,14 @@ void TrackD1(int f) {
     EndingActorY(1) = static_cast<float>(Stage.PlayerY - 1.0L);
   }
   int sx = 0, sy = 128, mask = 192;
-  if (In(f, 4858, 4877)) sx = 64 * ((f - 4858) / 4);
-  else if (In(f, 4878, 5094)) sx = 256;
-  else if (In(f, 5095, 5119)) sx = 256 - 64 * ((f - 5095) / 5);
-  else if (In(f, 5133, 5150)) sx = 320 - 64 * ((f - 5133) / 3), sy = 0, mask = 64;
+  if (In(f, 4858, 4877))
+    sx = 64 * ((f - 4858) / 4);
+  else if (In(f, 4878, 5094))
+    sx = 256;
+  else if (In(f, 5095, 5119))
+    sx = 256 - 64 * ((f - 5095) / 5);
+  else if (In(f, 5133, 5150))
+    sx = 320 - 64 * ((f - 5133) / 3), sy = 0, mask = 64;
   Sprite(shChara0Poses, sx, sy, mask, 64, 64, AX(1), AY(1, 9));
   if (In(f, 4708, 4957)) Step(EndingActorX(1), -0.05L);
 }
@@ -87,8 +91,10 @@ void TrackD2(int f) {
   const long double px = 32.0L * x, py = 32.0L * y;
   BlackBox(px, py, px + 70, py + 56);
   if (f >= 4439) Sprite(shLifts, 0, 0, 128, 32, 32, AX(1, 39), AY(1, -3));
-  if (In(f, 3816, 4039) || f >= 4439) Step(x, -0.05L);
-  else if (In(f, 4106, 4121)) Step(x, -0.125L);
+  if (In(f, 3816, 4039) || f >= 4439)
+    Step(x, -0.05L);
+  else if (In(f, 4106, 4121))
+    Step(x, -0.125L);
 }
 
 // D3: character 1 pacing on a platform, with a rising symbol.
@@ -116,9 +122,12 @@ void TrackD3(int f) {
   const int cx = RoundL(32.0L * ax + pace);
   const int cy = Px(ay);
   int sx = 128;
-  if (t <= 122) sx = 160;
-  else if (t <= 129) sx = 192;
-  else if (t <= 135) sx = 224;
+  if (t <= 122)
+    sx = 160;
+  else if (t <= 129)
+    sx = 192;
+  else if (t <= 135)
+    sx = 224;
   Sprite(shChara1, sx, 512, 544, 32, 32, cx, cy);
 
   std::uint8_t& k2 = EndingK2();
@@ -162,8 +171,7 @@ void TrackD4(int f) {
   }
   const int row = 32 * (((f - 2235) % 24) / 6);
   for (int c = 0; c <= 6; ++c) Sprite(shUpdrafts, 64, row, row + 128, 32, 32, AX(1), 32 * c - 18);
-  if (f <= 2500)
-    Sprite(shChara0Poses, 256, 256, 268, 12, 12, AX(1, 10), AY(1, 9 + ((f - 2235) % 15) / 8));
+  if (f <= 2500) Sprite(shChara0Poses, 256, 256, 268, 12, 12, AX(1, 10), AY(1, 9 + ((f - 2235) % 15) / 8));
   if (In(f, 2703, 2887)) Step(ax, -0.05L);
 
   float& bx = EndingActorX(2);
@@ -194,9 +202,12 @@ void DrawWalk(int x, int y) {
   const int wf = Stage.WalkFrame;
   const int r = 64 * Stage.PlayerFacing;
   int sx;
-  if (wf <= 3) sx = 224;
-  else if (wf <= 8) sx = 64;
-  else sx = 96 + 32 * ((wf - 9) / 6);
+  if (wf <= 3)
+    sx = 224;
+  else if (wf <= 8)
+    sx = 64;
+  else
+    sx = 96 + 32 * ((wf - 9) / 6);
   Sprite(shChara0, sx, r, r + 32, 32, 32, x, y);
 }
 
@@ -210,9 +221,12 @@ void DrawFloatRider(int f) {
   float& y = EndingActorY(2);
   if (In(f, 4132, 4143)) {
     Sprite(shChara4, 192, 384, 416, 32, 32, AX(2), AY(2));
-    if (f <= 4135) Step(y, -0.16L);
-    else if (f <= 4138) Step(x, 0.085L), Step(y, -0.11L);
-    else if (f <= 4142) Step(x, 0.135L), Step(y, -0.012L);
+    if (f <= 4135)
+      Step(y, -0.16L);
+    else if (f <= 4138)
+      Step(x, 0.085L), Step(y, -0.11L);
+    else if (f <= 4142)
+      Step(x, 0.135L), Step(y, -0.012L);
   } else if (In(f, 4144, 4152)) {
     Sprite(shChara4, 224, 384, 416, 32, 32, AX(2), AY(2, -1));
   } else if (In(f, 4153, 4170)) {
@@ -244,74 +258,125 @@ void TrackD5(int f) {
   const int x = Px(S.PlayerX), y = Px(S.PlayerY);
   const int r = 64 * S.PlayerFacing;
 
-
-  if (f <= 951) DrawWalk(x, y);
-  else if (In(f, 952, 969)) P0(128 + 32 * ((f - 952) / 6), r, x, y);
-  else if (In(f, 970, 989)) P0(0, r, x, y);
-  else if (In(f, 990, 1005)) P0(32 * ((f - 990) / 6), 320, x, y);
-  else if (In(f, 1006, 1017)) P0(96, 320, x, y);
-  else if (In(f, 1018, 1021)) P0(0, 0, x, y);
-  else if (In(f, 1022, 1033)) P0(128 + 32 * ((f - 1022) / 6), 128, x, y);
-  else if (In(f, 1034, 1049)) P0(0, r, x, y);
-  else if (In(f, 1050, 1061)) P0(32 * ((f - 1050) / 6), 320, x, y);
-  else if (In(f, 1062, 1073)) P0(96, 320, x, y);
-  else if (In(f, 1074, 1077)) P0(0, 0, x, y);
-  else if (In(f, 1078, 1089)) P0(128 + 32 * ((f - 1078) / 6), 128, x, y);
-  else if (In(f, 1090, 1105)) P0(0, r, x, y);
-  else if (In(f, 1106, 1117)) P0(32 * ((f - 1106) / 6), 320, x, y);
-  else if (In(f, 1118, 1129)) P0(96, 320, x, y);
-  else if (In(f, 1130, 1133)) P0(0, 0, x, y);
-  else if (In(f, 1134, 1145)) P0(128 + 32 * ((f - 1134) / 6), 128, x, y);
-  else if (In(f, 1146, 1169)) P0(0, r, x, y);
-  else if (In(f, 1170, 1174)) P0(32, r, x, y);
-  else if (In(f, 1175, 1694)) DrawWalk(x, y);
-  else if (In(f, 1695, 1706)) P0(160 + 32 * ((f - 1695) / 6), r, x, y);
-  else if (In(f, 1707, 1761)) P0(0, r, x, y);
-  else if (In(f, 1762, 1769)) P0(0, 64, x, y);
-  else if (In(f, 1770, 1779)) P0(32 + 32 * ((f - 1770) / 5), 64, x, y);
-  else if (In(f, 1780, 1790)) P0(96 + 32 * ((f - 1780) / 6), 64, x, y);
-  else if (In(f, 1791, 1793)) P0(64, 192, x, y);
+  if (f <= 951)
+    DrawWalk(x, y);
+  else if (In(f, 952, 969))
+    P0(128 + 32 * ((f - 952) / 6), r, x, y);
+  else if (In(f, 970, 989))
+    P0(0, r, x, y);
+  else if (In(f, 990, 1005))
+    P0(32 * ((f - 990) / 6), 320, x, y);
+  else if (In(f, 1006, 1017))
+    P0(96, 320, x, y);
+  else if (In(f, 1018, 1021))
+    P0(0, 0, x, y);
+  else if (In(f, 1022, 1033))
+    P0(128 + 32 * ((f - 1022) / 6), 128, x, y);
+  else if (In(f, 1034, 1049))
+    P0(0, r, x, y);
+  else if (In(f, 1050, 1061))
+    P0(32 * ((f - 1050) / 6), 320, x, y);
+  else if (In(f, 1062, 1073))
+    P0(96, 320, x, y);
+  else if (In(f, 1074, 1077))
+    P0(0, 0, x, y);
+  else if (In(f, 1078, 1089))
+    P0(128 + 32 * ((f - 1078) / 6), 128, x, y);
+  else if (In(f, 1090, 1105))
+    P0(0, r, x, y);
+  else if (In(f, 1106, 1117))
+    P0(32 * ((f - 1106) / 6), 320, x, y);
+  else if (In(f, 1118, 1129))
+    P0(96, 320, x, y);
+  else if (In(f, 1130, 1133))
+    P0(0, 0, x, y);
+  else if (In(f, 1134, 1145))
+    P0(128 + 32 * ((f - 1134) / 6), 128, x, y);
+  else if (In(f, 1146, 1169))
+    P0(0, r, x, y);
+  else if (In(f, 1170, 1174))
+    P0(32, r, x, y);
+  else if (In(f, 1175, 1694))
+    DrawWalk(x, y);
+  else if (In(f, 1695, 1706))
+    P0(160 + 32 * ((f - 1695) / 6), r, x, y);
+  else if (In(f, 1707, 1761))
+    P0(0, r, x, y);
+  else if (In(f, 1762, 1769))
+    P0(0, 64, x, y);
+  else if (In(f, 1770, 1779))
+    P0(32 + 32 * ((f - 1770) / 5), 64, x, y);
+  else if (In(f, 1780, 1790))
+    P0(96 + 32 * ((f - 1780) / 6), 64, x, y);
+  else if (In(f, 1791, 1793))
+    P0(64, 192, x, y);
   else if (In(f, 1795, 1800)) {
     const int d = f - 1795;
     const int grow = RoundL(5.33L * d);
-    StretchSilhouette(AssetSheet(shChara0), 64, 192, 224, 32 - grow, 32 + grow,
-                      Surfaces.BackBuffer, x + RoundL(2.36L * d), y - RoundL(4.4L * d), 32, 32,
+    StretchSilhouette(AssetSheet(shChara0), 64, 192, 224, 32 - grow, 32 + grow, Surfaces.BackBuffer,
+                      x + RoundL(2.36L * d), y - RoundL(4.4L * d), 32, 32,
                       ShowAs(plat::Rgb(255, 24 + 30 * d, 140 + 14 * d)));
   } else if (In(f, 1803, 1808)) {
     const int d = f - 1803;
-    StretchSilhouette(AssetSheet(shChara0), 0, 640, 704, 7 + 5 * d, 57 - 5 * d,
-                      Surfaces.BackBuffer, x + RoundL(11.8L - 2.36L * d),
-                      y - RoundL(22.0L - 4.4L * d), 32, 32,
+    StretchSilhouette(AssetSheet(shChara0), 0, 640, 704, 7 + 5 * d, 57 - 5 * d, Surfaces.BackBuffer,
+                      x + RoundL(11.8L - 2.36L * d), y - RoundL(22.0L - 4.4L * d), 32, 32,
                       ShowAs(plat::Rgb(255, 174 - 30 * d, 210 - 14 * d)));
   } else if (In(f, 1809, 1855)) {
     Sprite(shChara0, 0, 640, 704, 32, 32, x, y);
-  } else if (In(f, 1856, 1927)) P0(0, 64, x, y);
-  else if (In(f, 1928, 1942)) P0(0, 0, x, y);
-  else if (In(f, 1943, 1947)) P0(32, 0, x, y);
-  else if (In(f, 1948, 2492)) DrawWalk(x, y);
-  else if (In(f, 2493, 2494)) PPose(32, 256, x, y);
-  else if (In(f, 2495, 2505)) PPose(64, 256, x, y);
-  else if (In(f, 2506, 2534)) PPose(32, 256, x, y);
-  else if (In(f, 2535, 2653)) PPose(128, 384, x, y);
-  else if (In(f, 2654, 2661)) P0(192, 128, x, y);
-  else if (In(f, 2662, 2665)) P0(224, 128, x, y);
-  else if (In(f, 2666, 2702)) P0(0, 64, x, y);
-  else if (In(f, 2703, 2707)) P0(32, 0, x, y);
-  else if (In(f, 2708, 3375)) DrawWalk(x, y);
-  else if (In(f, 3376, 3381)) P0(192, 0, x, y);
-  else if (In(f, 3382, 3393)) Sprite(shChara0, 38 * ((f - 3382) / 6), 256, 288, 38, 32, x, y);
-  else if (In(f, 3394, 3402)) Sprite(shChara0, 76, 256, 288, 38, 32, x, y);
-  else if (In(f, 3403, 3405)) Sprite(shChara0, 114, 256, 288, 38, 32, x, y);
-  else if (In(f, 3406, 3413)) P0(0, 0, x, y);
-  else if (In(f, 3414, 3575)) P0(0, 64, x, y);
-  else if (In(f, 3576, 3580)) P0(32, 0, x, y);
-  else if (In(f, 3581, 4050)) DrawWalk(x, y);
-  else if (In(f, 4051, 4056)) P0(192, 0, x, y);
-  else if (In(f, 4057, 4089)) P0(0, 0, x, y);
-  else if (In(f, 4090, 4105)) P0(32 * ((f - 4090) / 6), 320, x, y);
-  else if (In(f, 4106, 4117)) P0(96, 320, x, y);
-  else if (In(f, 4118, 4121)) P0(0, 0, x, y);
-  else if (In(f, 4122, 4130)) P0(32 * (((f - 4122) % 4) / 2), 128, x, y);
+  } else if (In(f, 1856, 1927))
+    P0(0, 64, x, y);
+  else if (In(f, 1928, 1942))
+    P0(0, 0, x, y);
+  else if (In(f, 1943, 1947))
+    P0(32, 0, x, y);
+  else if (In(f, 1948, 2492))
+    DrawWalk(x, y);
+  else if (In(f, 2493, 2494))
+    PPose(32, 256, x, y);
+  else if (In(f, 2495, 2505))
+    PPose(64, 256, x, y);
+  else if (In(f, 2506, 2534))
+    PPose(32, 256, x, y);
+  else if (In(f, 2535, 2653))
+    PPose(128, 384, x, y);
+  else if (In(f, 2654, 2661))
+    P0(192, 128, x, y);
+  else if (In(f, 2662, 2665))
+    P0(224, 128, x, y);
+  else if (In(f, 2666, 2702))
+    P0(0, 64, x, y);
+  else if (In(f, 2703, 2707))
+    P0(32, 0, x, y);
+  else if (In(f, 2708, 3375))
+    DrawWalk(x, y);
+  else if (In(f, 3376, 3381))
+    P0(192, 0, x, y);
+  else if (In(f, 3382, 3393))
+    Sprite(shChara0, 38 * ((f - 3382) / 6), 256, 288, 38, 32, x, y);
+  else if (In(f, 3394, 3402))
+    Sprite(shChara0, 76, 256, 288, 38, 32, x, y);
+  else if (In(f, 3403, 3405))
+    Sprite(shChara0, 114, 256, 288, 38, 32, x, y);
+  else if (In(f, 3406, 3413))
+    P0(0, 0, x, y);
+  else if (In(f, 3414, 3575))
+    P0(0, 64, x, y);
+  else if (In(f, 3576, 3580))
+    P0(32, 0, x, y);
+  else if (In(f, 3581, 4050))
+    DrawWalk(x, y);
+  else if (In(f, 4051, 4056))
+    P0(192, 0, x, y);
+  else if (In(f, 4057, 4089))
+    P0(0, 0, x, y);
+  else if (In(f, 4090, 4105))
+    P0(32 * ((f - 4090) / 6), 320, x, y);
+  else if (In(f, 4106, 4117))
+    P0(96, 320, x, y);
+  else if (In(f, 4118, 4121))
+    P0(0, 0, x, y);
+  else if (In(f, 4122, 4130))
+    P0(32 * (((f - 4122) % 4) / 2), 128, x, y);
   else if (f == 4131) {
     P0(128, 128, x, y);
     EndingActorX(2) = static_cast<float>(S.PlayerX + 0.115L);
@@ -319,20 +384,29 @@ void TrackD5(int f) {
   } else if (In(f, 4132, 4143) || In(f, 4223, 4315)) {
     PPose(64, 256, x, y);
     BlackBox(250, 293, 340, 403);
-  } else if (In(f, 4316, 4382)) PPose(32, 256, x, y);
-  else if (In(f, 4383, 4390)) P0(128, 128, x, y);
-  else if (In(f, 4391, 4394)) P0(160, 128, x, y);
-  else if (In(f, 4395, 4438)) P0(0, 0, x, y);
-  else if (In(f, 4439, 4443)) P0(32, 0, x, y);
-  else if (In(f, 4444, 4969)) DrawWalk(x, y);
-  else if (In(f, 4970, 4975)) P0(192, 0, x, y);
-  else if (In(f, 4976, 4999)) P0(0, 0, x, y);
-  else if (In(f, 5000, 5050)) Sprite(shChara0, 0, 640, 704, 32, 32, x - 1, y);
+  } else if (In(f, 4316, 4382))
+    PPose(32, 256, x, y);
+  else if (In(f, 4383, 4390))
+    P0(128, 128, x, y);
+  else if (In(f, 4391, 4394))
+    P0(160, 128, x, y);
+  else if (In(f, 4395, 4438))
+    P0(0, 0, x, y);
+  else if (In(f, 4439, 4443))
+    P0(32, 0, x, y);
+  else if (In(f, 4444, 4969))
+    DrawWalk(x, y);
+  else if (In(f, 4970, 4975))
+    P0(192, 0, x, y);
+  else if (In(f, 4976, 4999))
+    P0(0, 0, x, y);
+  else if (In(f, 5000, 5050))
+    Sprite(shChara0, 0, 640, 704, 32, 32, x - 1, y);
   else if (In(f, 5051, 5083)) {
     P0(64, 192, x - 1, y + 1);
     if (f >= 5059)
-      BlitSilhouette(AssetSheet(shChara0), 64, 192, 224, 32, 32,
-                     Surfaces.BackBuffer, x - 1, y + 1, ShowAs(Grey(255 - 10 * (f - 5059))));
+      BlitSilhouette(AssetSheet(shChara0), 64, 192, 224, 32, 32, Surfaces.BackBuffer, x - 1, y + 1,
+                     ShowAs(Grey(255 - 10 * (f - 5059))));
   }
 
   // The float under the main actor.
@@ -347,11 +421,16 @@ void TrackD5(int f) {
   if (In(f, 1006, 1012) || In(f, 1062, 1068) || In(f, 1118, 1124)) Step(S.PlayerY, -0.14L);
   if (In(f, 1015, 1021) || In(f, 1071, 1077) || In(f, 1127, 1133)) Step(S.PlayerY, 0.14L);
   if (In(f, 1770, 1790) || In(f, 1824, 1942)) Step(S.PlayerX, -0.05L);
-  if (In(f, 4106, 4109)) Step(S.PlayerY, -0.175L);
-  else if (In(f, 4110, 4113)) Step(S.PlayerY, -0.075L);
-  else if (In(f, 4114, 4117)) Step(S.PlayerY, 0.075L);
-  else if (In(f, 4118, 4143)) Step(S.PlayerY, 0.175L);
-  else if (In(f, 4223, 4281)) Step(S.PlayerY, -0.065L);
+  if (In(f, 4106, 4109))
+    Step(S.PlayerY, -0.175L);
+  else if (In(f, 4110, 4113))
+    Step(S.PlayerY, -0.075L);
+  else if (In(f, 4114, 4117))
+    Step(S.PlayerY, 0.075L);
+  else if (In(f, 4118, 4143))
+    Step(S.PlayerY, 0.175L);
+  else if (In(f, 4223, 4281))
+    Step(S.PlayerY, -0.065L);
 
   S.WalkFrame = static_cast<std::uint8_t>(S.WalkFrame >= 27 ? 0 : S.WalkFrame + 1);
 }
@@ -367,18 +446,20 @@ void TrackD6(int f) {
   const bool bump = In(f, 1014, 1016) || In(f, 1070, 1072) || In(f, 1126, 1128);
   const int sx = f >= 1126 ? 192 : 160;
   const int sy = f >= 1126 ? 0 : 32;
-  if (bump) Sprite(shGround, sx, sy, 32, 32, 32, AX(1), AY(1, -34 - 4 * (f % 2)));
-  else Sprite(shGround, sx, sy, 32, 32, 32, AX(1), AY(1, -30));
+  if (bump)
+    Sprite(shGround, sx, sy, 32, 32, 32, AX(1), AY(1, -34 - 4 * (f % 2)));
+  else
+    Sprite(shGround, sx, sy, 32, 32, 32, AX(1), AY(1, -30));
 
   for (int b : {1012, 1068, 1124}) {
     const int k = f - b;
     const plat::Bitmap& sheet = AssetSheet(shBadges);
     if (In(k, 2, 9))
-      StretchMasked(sheet, 32 * (k % 4), 128, 160, 27, 27, Surfaces.BackBuffer, AX(1, 3),
-                    AY(1, -48 - 12 * (k - 2)), 32, 32);
+      StretchMasked(sheet, 32 * (k % 4), 128, 160, 27, 27, Surfaces.BackBuffer, AX(1, 3), AY(1, -48 - 12 * (k - 2)), 32,
+                    32);
     else if (In(k, 10, 19))
-      StretchMasked(sheet, 32 * (k % 4), 128, 160, 27, 27, Surfaces.BackBuffer, AX(1, 3),
-                    AY(1, -144 + 9 * (k - 10)), 32, 32);
+      StretchMasked(sheet, 32 * (k % 4), 128, 160, 27, 27, Surfaces.BackBuffer, AX(1, 3), AY(1, -144 + 9 * (k - 10)),
+                    32, 32);
     else if (In(k, 20, 40))
       Sprite(shBadges, 128, 64, 96, 32, 32, AX(1), AY(1, -59 - RoundL(1.5L * (k - 20))));
   }
@@ -401,12 +482,18 @@ void TrackD7(int f) {
 
   const int x = AX(3), y = AY(3);
   auto c3 = [&](int sx, int sy) { Sprite(shChara3, sx, sy, sy + 32, 32, 32, x, y); };
-  if (f <= 2655) c3(32 * (((f - 2620) % 12) / 6), 128);
-  else if (f <= 2663) c3(128, 128);
-  else if (f <= 2669) c3(160, 128);
-  else if (f <= 2702) c3(0, 0);
-  else if (f <= 3399) c3(32 * (((f - 2703) % 16) / 2), 0);
-  else if (f <= 3424) c3(32 * (((f - 3394) % 12) / 6), 128);
+  if (f <= 2655)
+    c3(32 * (((f - 2620) % 12) / 6), 128);
+  else if (f <= 2663)
+    c3(128, 128);
+  else if (f <= 2669)
+    c3(160, 128);
+  else if (f <= 2702)
+    c3(0, 0);
+  else if (f <= 3399)
+    c3(32 * (((f - 2703) % 16) / 2), 0);
+  else if (f <= 3424)
+    c3(32 * (((f - 3394) % 12) / 6), 128);
   else if (In(f, 3474, 3514)) {
     const int e = (f - 3473) % 5;
     if (e != 4) Copy(shEffects, 320, 128 + 64 * e, 64, 64, x - 16, y + 32);
@@ -427,8 +514,10 @@ void TrackD7(int f) {
     BlackBox(px, py + 32, px + 320, py + 96);
     const int tile = f <= 3396 ? 96 : f <= 3399 ? 64 : f <= 3402 ? 32 : 0;
     for (int c = 0; c <= 9; ++c) Copy(shOnOffBlocks, tile, 64, 32, 32, AX(1, 32 * c), AY(1));
-    if (f <= 3393) Sprite(shSwitchesAlt, 32 * (((f - 2703) % 24) / 6), 0, 32, 32, 32, AX(1, 352), AY(1, -32));
-    else if (f <= 3527) Sprite(shSwitchesAlt, 128, 0, 32, 32, 32, AX(1, 352), AY(1, -32));
+    if (f <= 3393)
+      Sprite(shSwitchesAlt, 32 * (((f - 2703) % 24) / 6), 0, 32, 32, 32, AX(1, 352), AY(1, -32));
+    else if (f <= 3527)
+      Sprite(shSwitchesAlt, 128, 0, 32, 32, 32, AX(1, 352), AY(1, -32));
     else if (f <= 3539)
       Sprite(shChara4, 256 + 24 * (((f - 3528) % 12) / 2), 192, 216, 24, 24, AX(1, 356), AY(1, -28));
     BlackBox(100, 293, 180, 403);
@@ -440,15 +529,18 @@ void TrackD7(int f) {
     const plat::Colour colour = f <= 3397 ? plat::kWhite : Grey(25 * (3404 - f) + 40);
     const long double cx = 32.0L * S.PlayerX + 38, cy = 32.0L * S.PlayerY + 7;
     const int r = std::abs(f - 3396);
-    DrawEllipse(colour, bsClear, pmMerge, static_cast<float>(RoundL(cx - r)),
-                static_cast<float>(RoundL(cy - r)), static_cast<float>(RoundL(cx + r)),
-                static_cast<float>(RoundL(cy + r)));
+    DrawEllipse(colour, bsClear, pmMerge, static_cast<float>(RoundL(cx - r)), static_cast<float>(RoundL(cy - r)),
+                static_cast<float>(RoundL(cx + r)), static_cast<float>(RoundL(cy + r)));
   }
 
-  if (In(f, 2620, 2655)) Step(y3, 0.21L);  // falls in from above the screen
-  else if (In(f, 3370, 3399)) Step(x3, 0.05L);
-  else if (In(f, 3400, 3424)) Step(y3, 0.182L);
-  else if (In(f, 3474, 3514)) Step(y3, -0.347L);
+  if (In(f, 2620, 2655))
+    Step(y3, 0.21L);  // falls in from above the screen
+  else if (In(f, 3370, 3399))
+    Step(x3, 0.05L);
+  else if (In(f, 3400, 3424))
+    Step(y3, 0.182L);
+  else if (In(f, 3474, 3514))
+    Step(y3, -0.347L);
 }
 
 }  // namespace

@@ -3,11 +3,11 @@
 #include <cmath>
 
 #include "frontend/ending_actors.h"
+#include "model/stage_model.h"
 #include "services/draw.h"
 #include "services/frame.h"
 #include "services/main_unit.h"
 #include "services/surfaces.h"
-#include "model/stage_model.h"
 
 using namespace ending_draw;
 
@@ -25,14 +25,22 @@ struct TFlightSegment {
 };
 constexpr int kEase = 60;
 constexpr TFlightSegment kFlight[] = {
-    {7701, 7800, kConstant, -0.038L, -0.012L}, {7801, 7860, kEaseOut, -0.038L, -0.012L},
-    {7861, 7876, kHover, 0, 0},                {7877, 7936, kEaseIn, -0.032L, 0.011L},
-    {7937, 8036, kConstant, -0.032L, 0.011L},  {8037, 8096, kEaseOut, -0.032L, 0.011L},
-    {8097, 8280, kHover, 0, 0},                {8281, 8340, kEaseIn, -0.034L, 0.009L},
-    {8341, 8440, kConstant, -0.034L, 0.009L},  {8441, 8500, kEaseOut, -0.034L, 0.009L},
-    {8501, 8516, kHover, 0, 0},                {8517, 8576, kEaseIn, -0.025L, -0.016L},
-    {8577, 8676, kConstant, -0.025L, -0.016L}, {8677, 8736, kEaseOut, -0.025L, -0.016L},
-    {8737, 8752, kHover, 0, 0},                {8753, 8812, kEaseIn, -0.033L, -0.007L},
+    {7701, 7800, kConstant, -0.038L, -0.012L},
+    {7801, 7860, kEaseOut, -0.038L, -0.012L},
+    {7861, 7876, kHover, 0, 0},
+    {7877, 7936, kEaseIn, -0.032L, 0.011L},
+    {7937, 8036, kConstant, -0.032L, 0.011L},
+    {8037, 8096, kEaseOut, -0.032L, 0.011L},
+    {8097, 8280, kHover, 0, 0},
+    {8281, 8340, kEaseIn, -0.034L, 0.009L},
+    {8341, 8440, kConstant, -0.034L, 0.009L},
+    {8441, 8500, kEaseOut, -0.034L, 0.009L},
+    {8501, 8516, kHover, 0, 0},
+    {8517, 8576, kEaseIn, -0.025L, -0.016L},
+    {8577, 8676, kConstant, -0.025L, -0.016L},
+    {8677, 8736, kEaseOut, -0.025L, -0.016L},
+    {8737, 8752, kHover, 0, 0},
+    {8753, 8812, kEaseIn, -0.033L, -0.007L},
     {8813, 8912, kConstant, -0.033L, -0.007L},
 };
 
@@ -50,9 +58,12 @@ void TrackE1(int f) {
     if (!In(f, s.first, s.last)) continue;
     const int d = f - s.first + 1;
     long double k = 1.0L;
-    if (s.shape == kEaseOut) k = 1.0L - static_cast<long double>(d) / kEase;
-    else if (s.shape == kEaseIn) k = static_cast<long double>(d) / kEase;
-    else if (s.shape == kHover) k = 0.0L;
+    if (s.shape == kEaseOut)
+      k = 1.0L - static_cast<long double>(d) / kEase;
+    else if (s.shape == kEaseIn)
+      k = static_cast<long double>(d) / kEase;
+    else if (s.shape == kHover)
+      k = 0.0L;
     if (k != 0.0L) {
       Step(EndingActorX(1), s.vx * k);
       Step(EndingActorY(1), s.vy * k);
@@ -72,8 +83,8 @@ void TrackE3(int f) {
   if (!In(f, 7203, 7303)) return;
   for (int k = 0; k <= 12; ++k) {
     if (!In(f, 7221 + 2 * k, 7240 + 2 * k)) continue;
-    Sprite(shStars, 32 + 32 * ((f - 7220 - 2 * k) / 3), 184, 216, 32, 32,
-           3 * f - 21373 - 26 * k, 21643 + 26 * k - 3 * f);
+    Sprite(shStars, 32 + 32 * ((f - 7220 - 2 * k) / 3), 184, 216, 32, 32, 3 * f - 21373 - 26 * k,
+           21643 + 26 * k - 3 * f);
   }
   Sprite(shStars, 0, 184, 216, 32, 32, 72500 - 10 * f, 10 * f - 72230);
   BlackBox(0, 293, 160, 640);
@@ -81,9 +92,7 @@ void TrackE3(int f) {
 
 // Character 4's cells: data38, mask 32 rows below unless given.
 void C4(int sx, int sy, int x, int y) { Sprite(shChara4, sx, sy, sy + 32, 32, 32, x, y); }
-void C4Big(int sx, int sy, int dx, int dy) {
-  Sprite(shChara4, sx, sy, sy + 40, 40, 40, AX(1, dx), AY(1, dy));
-}
+void C4Big(int sx, int sy, int dx, int dy) { Sprite(shChara4, sx, sy, sy + 40, 40, 40, AX(1, dx), AY(1, dy)); }
 
 // A hop of four step sizes over consecutive windows.
 void Hop(int f, int first, const int (&ends)[4], const long double (&steps)[4]) {
@@ -123,38 +132,64 @@ void TrackE5(int f) {
   if (f <= 9567) {
     C4(256, 128, px, py);
     Sprite(shEffects, 40 * ((f - 9550) / 3), 128, 168, 40, 40, px - 4, py - 7);
-  } else if (f <= 9643) C4(256, 128, px, py);
-  else if (f <= 10259) C4(32 * (((f - 9644) % 16) / 2), 0, px, py);
-  else if (f <= 10333) C4(0, 0, px, py);
-  else if (f <= 10351) C4(32 * ((f - 10334) / 6), 384, px, py);
-  else if (f <= 10367) C4Big(40 * ((f - 10351) / 2), 448, -4, -2);
-  else if (f <= 10458) C4(0, 0, px, py);
-  else if (f <= 10529) C4(256, 64, px, py);
-  else if (f <= 10535) C4(256, 0, px, py);
-  else if (f <= 10567) C4(288, 0, px, py);
-  else if (f <= 10573) C4(256, 0, px, py);
-  else if (f <= 10636) C4(256, 64, px, py);
-  else if (f <= 10639) C4(0, 0, px, py);
+  } else if (f <= 9643)
+    C4(256, 128, px, py);
+  else if (f <= 10259)
+    C4(32 * (((f - 9644) % 16) / 2), 0, px, py);
+  else if (f <= 10333)
+    C4(0, 0, px, py);
+  else if (f <= 10351)
+    C4(32 * ((f - 10334) / 6), 384, px, py);
+  else if (f <= 10367)
+    C4Big(40 * ((f - 10351) / 2), 448, -4, -2);
+  else if (f <= 10458)
+    C4(0, 0, px, py);
+  else if (f <= 10529)
+    C4(256, 64, px, py);
+  else if (f <= 10535)
+    C4(256, 0, px, py);
+  else if (f <= 10567)
+    C4(288, 0, px, py);
+  else if (f <= 10573)
+    C4(256, 0, px, py);
+  else if (f <= 10636)
+    C4(256, 64, px, py);
+  else if (f <= 10639)
+    C4(0, 0, px, py);
   else if (f <= 10885) {
     if (f == 10640) k0 = 49;
     k0 = static_cast<std::uint8_t>((k0 + 1) % 50);
     C4(32 * DanceBlinkCell(k0), 0, px, py);
-  } else if (f <= 10980) C4(192, 0, px, py);
-  else if (f <= 10986) C4(224, 0, px, py);
-  else if (f <= 10992) C4(0, 0, px, py);
-  else if (f <= 11010) C4(32 * ((f - 10993) / 6), 384, px, py);
-  else if (f <= 11025) C4Big(320 - 40 * ((f - 11010) / 2), 448, -4, -2);
-  else if (f <= 11027) C4(128, 128, px, py);
-  else if (f <= 11028) C4(160, 128, px, py);
-  else if (f <= 11030) C4(352, 0, px, py);
+  } else if (f <= 10980)
+    C4(192, 0, px, py);
+  else if (f <= 10986)
+    C4(224, 0, px, py);
+  else if (f <= 10992)
+    C4(0, 0, px, py);
+  else if (f <= 11010)
+    C4(32 * ((f - 10993) / 6), 384, px, py);
+  else if (f <= 11025)
+    C4Big(320 - 40 * ((f - 11010) / 2), 448, -4, -2);
+  else if (f <= 11027)
+    C4(128, 128, px, py);
+  else if (f <= 11028)
+    C4(160, 128, px, py);
+  else if (f <= 11030)
+    C4(352, 0, px, py);
   else if (f <= 11052)
     Sprite(shChara4, 180 + 48 * (((f - 11029) % 8) / 2), 256, 288, 48, 32, px - 8, py);
-  else if (f <= 11061) C4(128, 128, px, py);
-  else if (f <= 11066) C4(160, 128, px, py);
-  else if (f <= 11105) C4(0, 0, px, py);
-  else if (f <= 11124) C4(256, 64, px, py);
-  else if (f <= 11146) C4(256, 128, px, py);
-  else if (f <= 11312) C4(288, 128, px, py);
+  else if (f <= 11061)
+    C4(128, 128, px, py);
+  else if (f <= 11066)
+    C4(160, 128, px, py);
+  else if (f <= 11105)
+    C4(0, 0, px, py);
+  else if (f <= 11124)
+    C4(256, 64, px, py);
+  else if (f <= 11146)
+    C4(256, 128, px, py);
+  else if (f <= 11312)
+    C4(288, 128, px, py);
   else {
     // The dance cell: an 8-cell spin of 2 frames a cell.
     C4Big(280 - 40 * (((f - 11299) % 16) / 2), 928, -4, -4);
@@ -170,10 +205,14 @@ void TrackE5(int f) {
     k0 = static_cast<std::uint8_t>((f - 11332) % 16);
     const bool off = f >= 11588;
     long double step;
-    if (k0 <= 2) step = off ? -0.062L : -0.0225L;
-    else if (k0 <= 7) step = off ? -0.022L : -0.008L;
-    else if (k0 <= 12) step = off ? 0.022L : 0.008L;
-    else step = off ? 0.062L : 0.0225L;
+    if (k0 <= 2)
+      step = off ? -0.062L : -0.0225L;
+    else if (k0 <= 7)
+      step = off ? -0.022L : -0.008L;
+    else if (k0 <= 12)
+      step = off ? 0.022L : 0.008L;
+    else
+      step = off ? 0.062L : 0.0225L;
     Step(y, step);
     if (off) Step(x, 0.1275L);
   }
@@ -214,8 +253,7 @@ void TrackE7(int f) {
     k2 = static_cast<std::uint8_t>(static_cast<int>(std::trunc(4.0L * NextRandom())) % 4);
   } else if (t <= 83) {
     const int c = t <= 69 ? 208 : t <= 74 ? 216 : t <= 79 ? 224 : 232;
-    Sprite(shChara1, c, 128 + 8 * k2, 160 + 8 * k2, 8, 8, AX(3, -55),
-           AY(3, -4 - (t - 15) / 5));
+    Sprite(shChara1, c, 128 + 8 * k2, 160 + 8 * k2, 8, 8, AX(3, -55), AY(3, -4 - (t - 15) / 5));
   }
 }
 
@@ -236,8 +274,10 @@ void DrawEpilogueFloor() {
     x = 22.0f;
     EndingActorY(2) = static_cast<float>(Stage.PlayerY + 1.0L);
   }
-  if (In(f, 10043, 10259)) Step(x, -0.05L);
-  else if (f >= 10352) Step(x, -0.1L);
+  if (In(f, 10043, 10259))
+    Step(x, -0.05L);
+  else if (f >= 10352)
+    Step(x, -0.1L);
   if (x <= 0.0f) Step(x, 1.0L);
   const int left = Px(x) - 32, y = Px(EndingActorY(2));
   for (int c = 0; c <= 21; ++c) Copy(shGround, 224, 0, 32, 32, 32 * c + left, y);

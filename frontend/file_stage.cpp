@@ -1,20 +1,21 @@
 #include "frontend/file_stage.h"
 
+#include "files/integrity.h"
+#include "files/results.h"
+#include "files/save_io.h"
 #include "frontend/achievements.h"
 #include "frontend/front_state.h"
 #include "frontend/select_bar.h"
+#include "model/stage_model.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "platform/keys.h"
 #include "render/preview.h"
 #include "services/draw.h"
 #include "services/file_loading.h"
-#include "files/integrity.h"
-#include "files/results.h"
-#include "files/save_io.h"
-#include "services/input.h"
 #include "services/form.h"
 #include "services/frame.h"
+#include "services/input.h"
 #include "services/main_unit.h"
 #include "services/music.h"
 #include "services/overlay.h"
@@ -24,7 +25,6 @@
 #include "services/surfaces.h"
 #include "services/wipes.h"
 #include "services/write_back.h"
-#include "model/stage_model.h"
 
 namespace {
 
@@ -56,17 +56,14 @@ void LoadItem() {
   CopyMapToWork();
   ClearMovableCounts();
   switch (MainUnit.LoadResult) {
-    case 0:
-      PlayFrontSound(SndPause);
-      break;
+    case 0: PlayFrontSound(SndPause); break;
     case 1:
       PlayFrontSound(SndSelect);
       DrawStagePreview();
       MainUnit.StartupFileLoaded = 1;
       DrawPreviewCopy();
       break;
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -85,8 +82,7 @@ void TitleItem() {
 // The stage in memory is a stage file stored as cleared with a valid
 // certificate, of this edition.
 bool ResetOffered() {
-  return MainUnit.PlayMode == pmNormal && Stage.ClearCert != 0 &&
-         ComputeClearCert(Stage.StageMap) == Stage.ClearCert &&
+  return MainUnit.PlayMode == pmNormal && Stage.ClearCert != 0 && ComputeClearCert(Stage.StageMap) == Stage.ClearCert &&
          FileExtension(MainUnit.LoadedFileName) == ".tvm";
 }
 
@@ -120,27 +116,22 @@ void RunFileStageScreen() {
         if (I.InputZ && I.KeyLatch == 0) {
           I.KeyLatch = 1;
           switch (M.StageMenuCursor) {
-            case fsLoad:
-              LoadItem();
-              return TSelectFrame::Restart;  // this frame ends without its housekeeping
+            case fsLoad: LoadItem(); return TSelectFrame::Restart;  // this frame ends without its housekeeping
             case fsPlay:
               PlayFrontSound(SndConfirm);
               Stage.CharacterNo = Stage.Attr.StageCharacter;
               PlayFileStage();
               return TSelectFrame::Leave;
-            case fsTitle:
-              TitleItem();
-              return TSelectFrame::Leave;
+            case fsTitle: TitleItem(); return TSelectFrame::Leave;
             case fsAchievements:
               PlayFrontSound(SndSelect);
               RunAchievementViewer(1);
               break;
-            default:
-              break;
+            default: break;
           }
         }
-        if (M.PlayMode == pmNormal && M.StageMenuCursor == fsPlay && I.KeyLatch == 0 &&
-            I.InputShift && plat::QueryKey(plat::vk::M) && plat::QueryKey(plat::vk::P)) {
+        if (M.PlayMode == pmNormal && M.StageMenuCursor == fsPlay && I.KeyLatch == 0 && I.InputShift &&
+            plat::QueryKey(plat::vk::M) && plat::QueryKey(plat::vk::P)) {
           const TDigitKeys d = ReadCharacterDigits();
           if (d.count > 0) {
             PlayFrontSound(SndConfirm);
@@ -149,8 +140,7 @@ void RunFileStageScreen() {
             return TSelectFrame::Leave;
           }
         }
-        if (I.KeyLatch == 0 && M.HintShown == 0 && M.PlayMode == pmNormal &&
-            plat::QueryKey(plat::vk::H)) {
+        if (I.KeyLatch == 0 && M.HintShown == 0 && M.PlayMode == pmNormal && plat::QueryKey(plat::vk::H)) {
           PlayFrontSoundOn(SndKey, 5);
           I.KeyLatch = 1;
           M.HintShown = 1;
@@ -161,8 +151,7 @@ void RunFileStageScreen() {
           return TSelectFrame::Leave;
         }
         if (I.KeyLatch == 0 && plat::QueryKey(plat::vk::C) && ResetOffered()) {
-          if (plat::MessageBox(kGameCaption, kResetQuestion, plat::MsgButtons::YesNo) ==
-              plat::MsgResult::Yes)
+          if (plat::MessageBox(kGameCaption, kResetQuestion, plat::MsgButtons::YesNo) == plat::MsgResult::Yes)
             ResetStageFileClear();
           I.KeyLatch = 1;
           FlushKeyStates();

@@ -1,10 +1,10 @@
 #include "frontend/hints.h"
 
+#include "model/stage_model.h"
 #include "platform/sjis.h"
 #include "services/draw.h"
 #include "services/main_unit.h"
 #include "services/overlay.h"
-#include "model/stage_model.h"
 
 const std::array<std::string_view, kStageHintCount> StageHints = {
     "最初にどかしたバルーンを、最後は足場にする　★",
@@ -78,9 +78,8 @@ void SetStageHint() {
 
   if (M.HintShown == 1 || M.PlayMode == pmReplay) {
     DrawBox(plat::Rgb(75, 75, 75), bsSolid, pmCopy, 0, kHintBandTop, 640, kHintBandBottom);
-    const std::string_view text = M.HintText.empty() ? std::string_view(kNoHintText)
-                                                     : std::string_view(M.HintText);
-    DrawOutlinedText(kHintTextSize, plat::kWhite, plat::Rgb(50, 50, 50),
-                     static_cast<float>(HintTextX(M.HintText)), kHintTextY, text);
+    const std::string_view text = M.HintText.empty() ? std::string_view(kNoHintText) : std::string_view(M.HintText);
+    DrawOutlinedText(kHintTextSize, plat::kWhite, plat::Rgb(50, 50, 50), static_cast<float>(HintTextX(M.HintText)),
+                     kHintTextY, text);
   }
 }

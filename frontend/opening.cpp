@@ -4,16 +4,16 @@
 #include <cstddef>
 #include <string_view>
 
+#include "files/results.h"
 #include "frontend/title_picture.h"
 #include "media/oggplayer.h"
 #include "platform/clock.h"
 #include "platform/keys.h"
 #include "services/draw.h"
-#include "files/results.h"
-#include "services/fullscreen.h"
-#include "services/input.h"
 #include "services/form.h"
 #include "services/frame.h"
+#include "services/fullscreen.h"
+#include "services/input.h"
 #include "services/main_unit.h"
 #include "services/music.h"
 #include "services/overlay.h"
@@ -28,7 +28,6 @@ namespace vk = plat::vk;
 // Halves away from zero, on the extended-precision value.
 std::int32_t RoundL(long double v) { return static_cast<std::int32_t>(std::lround(v)); }
 
-
 bool Quitting() { return MainUnit.QuitRequested != 0; }
 
 // ---------------------------------------------------------------------------
@@ -41,7 +40,7 @@ struct TLogoText {
   int fadeInEnd;     // fully grey from this frame on
   int fadeOutStart;  // the fade to white starts here
   std::uint8_t phase;
-  bool lateLetter;   // appears only 21 frames before its fade-in ends
+  bool lateLetter;  // appears only 21 frames before its fade-in ends
 };
 
 constexpr TLogoText kLogoTexts[] = {
@@ -70,9 +69,8 @@ void DrawRingPair(const TRingPair& p, int f) {
   const int grey = p.base + RoundL(8.5L * (f - p.origin));
   for (int o : {p.origin, p.origin - 1}) {
     const int r = RoundL(1.15L * (f - o));
-    DrawEllipse(Grey(grey), bsClear, pmCopy, static_cast<float>(p.cx - r),
-                static_cast<float>(p.cy - r), static_cast<float>(p.cx + r),
-                static_cast<float>(p.cy + r));
+    DrawEllipse(Grey(grey), bsClear, pmCopy, static_cast<float>(p.cx - r), static_cast<float>(p.cy - r),
+                static_cast<float>(p.cx + r), static_cast<float>(p.cy + r));
   }
 }
 
@@ -133,9 +131,12 @@ void DrawLogoTexts(std::uint8_t phase, int f) {
     if (phase < t.phase) continue;
     int grey;
     if (phase == opFadeOut) {
-      if (f < t.fadeOutStart) grey = 55;
-      else if (f <= t.fadeOutStart + 40) grey = 55 + 5 * (f - t.fadeOutStart);
-      else continue;
+      if (f < t.fadeOutStart)
+        grey = 55;
+      else if (f <= t.fadeOutStart + 40)
+        grey = 55 + 5 * (f - t.fadeOutStart);
+      else
+        continue;
     } else {
       if (t.lateLetter && f <= t.fadeInEnd - 21) continue;
       grey = f <= t.fadeInEnd ? 55 + 10 * (t.fadeInEnd - f) : 55;
@@ -213,13 +214,12 @@ void DrawTitleBack() {
 }
 
 void DrawBigLogo() {
-  BlitMasked(AssetSheet(shBigLogo), 0, 0, kBigLogoH, kBigLogoW, kBigLogoH,
-             Surfaces.BackBuffer, kBigLogoX, kBigLogoY);
+  BlitMasked(AssetSheet(shBigLogo), 0, 0, kBigLogoH, kBigLogoW, kBigLogoH, Surfaces.BackBuffer, kBigLogoX, kBigLogoY);
 }
 
 void DrawLogoPiece() {
-  BlitMasked(AssetSheet(shLogoPiece), 0, 0, kLogoPieceH, kLogoPieceW, kLogoPieceH,
-             Surfaces.BackBuffer, kLogoPieceX, kLogoPieceY);
+  BlitMasked(AssetSheet(shLogoPiece), 0, 0, kLogoPieceH, kLogoPieceW, kLogoPieceH, Surfaces.BackBuffer, kLogoPieceX,
+             kLogoPieceY);
 }
 
 void DrawCurtain() {
@@ -231,10 +231,8 @@ void DrawBigLogoReveal() {
   const plat::Bitmap& sheet = AssetSheet(shBigLogo);
   const int k = RoundToInt(Opening.RevealRows);
   if (k < kBigLogoH) {
-    BlitMasked(sheet, 0, 233 - k, 467 - k, kBigLogoW, k + 1, Surfaces.BackBuffer, kBigLogoX,
-               256 - k);
-    StretchMasked(sheet, 0, 233 - k, 467 - k, kBigLogoW, 257 - k, Surfaces.BackBuffer, kBigLogoX,
-                  0, kBigLogoW, 1);
+    BlitMasked(sheet, 0, 233 - k, 467 - k, kBigLogoW, k + 1, Surfaces.BackBuffer, kBigLogoX, 256 - k);
+    StretchMasked(sheet, 0, 233 - k, 467 - k, kBigLogoW, 257 - k, Surfaces.BackBuffer, kBigLogoX, 0, kBigLogoW, 1);
   } else {
     DrawBigLogo();
   }
@@ -250,8 +248,8 @@ void DrawLogoPieceFlip() {
     h = 776 - k;
     y = (k - 450) / 2 - 34;
   }
-  StretchMasked(AssetSheet(shLogoPiece), 0, 208, 312, kLogoPieceW, h,
-                Surfaces.BackBuffer, kLogoPieceX, y, kLogoPieceW, kLogoPieceH);
+  StretchMasked(AssetSheet(shLogoPiece), 0, 208, 312, kLogoPieceW, h, Surfaces.BackBuffer, kLogoPieceX, y, kLogoPieceW,
+                kLogoPieceH);
 }
 
 void DrawLogoPieceStripes() {
@@ -272,11 +270,10 @@ void DrawSmallLogoAndItems() {
   const int f = MainUnit.FrameCounter;
   const plat::Bitmap& logo = S.AssetBitmaps[shSmallLogo];
   if (f <= 14) {
-    StretchMasked(logo, 0, 0, kSmallLogoH, 9 * f + 10, 2 * f + 4, S.BackBuffer, 474 - 5 * f,
-                  183 - f, kSmallLogoW, kSmallLogoH);
+    StretchMasked(logo, 0, 0, kSmallLogoH, 9 * f + 10, 2 * f + 4, S.BackBuffer, 474 - 5 * f, 183 - f, kSmallLogoW,
+                  kSmallLogoH);
   } else {
-    BlitMasked(logo, 0, 0, kSmallLogoH, kSmallLogoW, kSmallLogoH, S.BackBuffer, kSmallLogoX,
-               kSmallLogoY);
+    BlitMasked(logo, 0, 0, kSmallLogoH, kSmallLogoW, kSmallLogoH, S.BackBuffer, kSmallLogoX, kSmallLogoY);
   }
   const plat::Bitmap& items = S.AssetBitmaps[shTitleItems];
   for (int i = 0; i < 3; ++i) {
@@ -288,8 +285,7 @@ void DrawSmallLogoAndItems() {
       StretchMasked(items, it.sheetX, 0, kTitleItemMaskRow, it.width, h, S.BackBuffer, it.x,
                     centre - RoundL(1.6L * (f - start)), it.width, kTitleItemH);
     } else if (f > start + 10) {
-      BlitMasked(items, it.sheetX, 0, kTitleItemMaskRow, it.width, kTitleItemH, S.BackBuffer,
-                 it.x, it.y);
+      BlitMasked(items, it.sheetX, 0, kTitleItemMaskRow, it.width, kTitleItemH, S.BackBuffer, it.x, it.y);
     }
   }
 }
@@ -299,8 +295,10 @@ void CurtainFullScreenKey() {
   auto& F = FullScreenState;
   if (plat::KeyIsDown(vk::F)) {
     if (F.FullScreenKeyLatch == 0) {
-      if (F.FullScreen == 0) EnterFullScreen();
-      else LeaveFullScreen();
+      if (F.FullScreen == 0)
+        EnterFullScreen();
+      else
+        LeaveFullScreen();
       F.FullScreenKeyLatch = 1;
     }
   } else {
@@ -376,9 +374,7 @@ bool RunBuildUpPhase(std::uint8_t phase) {
       if (SkipBuildUp(phase)) return false;
       if (phase == opCurtain) CurtainFullScreenKey();
       switch (phase) {
-        case opBigLogo:
-          O.RevealRows = static_cast<float>(static_cast<long double>(O.RevealRows) + 1.57L);
-          break;
+        case opBigLogo: O.RevealRows = static_cast<float>(static_cast<long double>(O.RevealRows) + 1.57L); break;
         case opFlip:
           O.FlipHeight = static_cast<float>(static_cast<long double>(O.FlipHeight) + 13.7L);
           M.FrameCounter += 10;
@@ -402,11 +398,16 @@ bool RunBuildUpPhase(std::uint8_t phase) {
 void ChooseTitlePictureByDigit() {
   auto& R = Results;
   int chosen = -1;
-  if (plat::KeyIsDown(vk::Digit(1))) chosen = 0;
-  else if (plat::KeyIsDown(vk::Digit(2)) && R.TitleVariantCount >= 1) chosen = 1;
-  else if (plat::KeyIsDown(vk::Digit(3)) && R.TitleVariantCount >= 2) chosen = 2;
-  else if (plat::KeyIsDown(vk::Digit(4)) && R.TitleVariantCount >= 3) chosen = 3;
-  else if (plat::KeyIsDown(vk::Digit(5)) && R.TitleVariantCount >= 4) chosen = 4;
+  if (plat::KeyIsDown(vk::Digit(1)))
+    chosen = 0;
+  else if (plat::KeyIsDown(vk::Digit(2)) && R.TitleVariantCount >= 1)
+    chosen = 1;
+  else if (plat::KeyIsDown(vk::Digit(3)) && R.TitleVariantCount >= 2)
+    chosen = 2;
+  else if (plat::KeyIsDown(vk::Digit(4)) && R.TitleVariantCount >= 3)
+    chosen = 3;
+  else if (plat::KeyIsDown(vk::Digit(5)) && R.TitleVariantCount >= 4)
+    chosen = 4;
   if (chosen < 0) return;
   R.TitleVariant = static_cast<std::uint8_t>(chosen);
   // Only an entry still empty takes the mark: one holding anything else,
@@ -430,8 +431,7 @@ void RunOpening() {
   if (Quitting()) return;
   // Back to frame 240, so that the fade-out begins at 242 and reaches the
   // music's frame.
-  O.ScriptClock = static_cast<float>(static_cast<long double>(O.ScriptClock) -
-                                     (M.FrameCounter - 240));
+  O.ScriptClock = static_cast<float>(static_cast<long double>(O.ScriptClock) - (M.FrameCounter - 240));
   RunLogoPhase(opFadeOut, 408);
   if (Quitting()) return;
 

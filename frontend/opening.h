@@ -69,7 +69,6 @@ struct TTitleItemPlace {
   int y;
 };
 // The three items (play, file stage, exit) in data42.dat and on screen.
-inline constexpr TTitleItemPlace kTitleItems[3] = {
-    {0, 210, 367, 283}, {216, 168, 389, 343}, {390, 64, 441, 402}};
+inline constexpr TTitleItemPlace kTitleItems[3] = {{0, 210, 367, 283}, {216, 168, 389, 343}, {390, 64, 441, 402}};
 inline constexpr int kTitleItemH = 32;
 inline constexpr int kTitleItemMaskRow = 96;

@@ -3,21 +3,21 @@
 #include <cstdio>
 #include <string>
 
+#include "files/results.h"
 #include "frontend/front_state.h"
 #include "frontend/hints.h"
+#include "model/stage_model.h"
 #include "platform/clock.h"
 #include "platform/keys.h"
 #include "services/draw.h"
 #include "services/form.h"
 #include "services/frame.h"
 #include "services/input.h"
-#include "files/results.h"
 #include "services/main_unit.h"
 #include "services/music.h"
 #include "services/overlay.h"
 #include "services/pause_menu.h"
 #include "services/surfaces.h"
-#include "model/stage_model.h"
 
 namespace {
 
@@ -30,9 +30,7 @@ int BarLabelRow(bool underCursor) {
   return PauseMenu.BlinkCycle % 22 < 11 ? 32 : 0;
 }
 
-void DrawPreviewCopy() {
-  BlitCopy(Surfaces.StaticLayer, 0, 0, 646, 466, Surfaces.BackBuffer, 8, 6);
-}
+void DrawPreviewCopy() { BlitCopy(Surfaces.StaticLayer, 0, 0, 646, 466, Surfaces.BackBuffer, 8, 6); }
 
 void DrawBarBackground(int dividerY) {
   BlitCopy(AssetSheet(shSelectBar), 0, 0, 640, 2, Surfaces.BackBuffer, 0, dividerY);
@@ -40,14 +38,12 @@ void DrawBarBackground(int dividerY) {
 }
 
 void DrawAllClearedCorners() {
-  static constexpr int kSpots[4][4] = {
-      {5, 7, 37, 40}, {5, 394, 37, 425}, {604, 7, 636, 40}, {604, 394, 636, 425}};
+  static constexpr int kSpots[4][4] = {{5, 7, 37, 40}, {5, 394, 37, 425}, {604, 7, 636, 40}, {604, 394, 636, 425}};
   static constexpr int kSprites[4][2] = {{9, 12}, {9, 406}, {610, 12}, {610, 406}};
   for (const auto& r : kSpots) DrawBox(plat::kBlack, bsSolid, pmCopy, r[0], r[1], r[2], r[3]);
   const int frame = Front.CornerCycle / 5;
   for (const auto& p : kSprites)
-    BlitMasked(AssetSheet(shSmallSprites), 20 * frame, 40, 56, 20, 16,
-               Surfaces.BackBuffer, p[0], p[1]);
+    BlitMasked(AssetSheet(shSmallSprites), 20 * frame, 40, 56, 20, 16, Surfaces.BackBuffer, p[0], p[1]);
 }
 
 void DrawStageCaption() {
@@ -58,10 +54,9 @@ void DrawStageCaption() {
 
 void DrawNewLabel(int y) {
   if (Results.HasNewAchievements != 1) return;
-  const plat::Colour outline =
-      MainUnit.FrameCounter % 20 < 10 ? plat::Rgb(127, 0, 0) : plat::Rgb(0, 0, 127);
-  DrawOutlinedText(8, plat::kWhite, outline, static_cast<float>(575 - PanelSlidePixels()),
-                   static_cast<float>(y), "New!");
+  const plat::Colour outline = MainUnit.FrameCounter % 20 < 10 ? plat::Rgb(127, 0, 0) : plat::Rgb(0, 0, 127);
+  DrawOutlinedText(8, plat::kWhite, outline, static_cast<float>(575 - PanelSlidePixels()), static_cast<float>(y),
+                   "New!");
 }
 
 void PlayFrontSound(int effect) { PlaySoundEffect(SoundEffect(effect)); }
@@ -84,13 +79,10 @@ std::string FileExtension(const std::string& path) {
   return path.substr(dot);
 }
 
-bool LoadedFileIsVdm() {
-  return !MainUnit.LoadedFileName.empty() && FileExtension(MainUnit.LoadedFileName) == ".vdm";
-}
+bool LoadedFileIsVdm() { return !MainUnit.LoadedFileName.empty() && FileExtension(MainUnit.LoadedFileName) == ".vdm"; }
 
 void DrawFileClearCorners(bool blankAlways) {
-  static constexpr int kSpots[4][4] = {
-      {5, 7, 37, 40}, {5, 394, 37, 425}, {604, 7, 636, 40}, {604, 394, 636, 425}};
+  static constexpr int kSpots[4][4] = {{5, 7, 37, 40}, {5, 394, 37, 425}, {604, 7, 636, 40}, {604, 394, 636, 425}};
   auto& S = Stage;
   auto& bb = Surfaces.BackBuffer;
   const bool cleared = S.ClearCert != 0;
@@ -100,13 +92,11 @@ void DrawFileClearCorners(bool blankAlways) {
   if (cleared) {
     const int row = LoadedFileIsVdm() ? 128 : 0;
     const int x = 32 * (Front.BadgeCycle / 4);
-    for (const auto& r : kSpots)
-      BlitMasked(AssetSheet(shBadges), x, row, row + 32, 32, 32, bb, r[0], r[1]);
+    for (const auto& r : kSpots) BlitMasked(AssetSheet(shBadges), x, row, row + 32, 32, 32, bb, r[0], r[1]);
   } else if (clearable) {
     const int x = 32 * (Front.ClearableCycle / 6);
     for (const auto& r : kSpots)
-      BlitMaskedX(AssetSheet(shInertWarps), x, 192, 0, 32, 32, bb,
-                  r[0] == 5 ? 4 : 605, r[1]);
+      BlitMaskedX(AssetSheet(shInertWarps), x, 192, 0, 32, 32, bb, r[0] == 5 ? 4 : 605, r[1]);
   }
 }
 
@@ -153,8 +143,7 @@ TDigitKeys ReadCharacterDigits() {
   return d;
 }
 
-void RunSelectLoop(const std::function<TSelectFrame()>& frame, bool releaseLatch,
-                   const std::function<bool()>& stays) {
+void RunSelectLoop(const std::function<TSelectFrame()>& frame, bool releaseLatch, const std::function<bool()>& stays) {
   auto& M = MainUnit;
   while (M.QuitRequested == 0) {
     if (stays && !stays()) return;

@@ -4,10 +4,10 @@
 #include <iterator>
 #include <utility>
 
-#include "frontend/ending_actors.h"
-#include "services/draw.h"
 #include "files/progress.h"
 #include "files/results.h"
+#include "frontend/ending_actors.h"
+#include "services/draw.h"
 #include "services/input.h"
 #include "services/main_unit.h"
 #include "services/overlay.h"
@@ -17,7 +17,6 @@ using ending_draw::Text;
 using ending_draw::Triangle;
 
 namespace {
-
 
 void Box(long double x1, long double y1, long double x2, long double y2) {
   if (x2 < x1) std::swap(x1, x2);
@@ -30,12 +29,12 @@ struct TStaffEntry {
   int size;
   int x, y;
   int start;
-  long double speed;   // mask speed, pixels per frame
-  int maskIn;          // fade-in mask base
-  int boxEnd;          // fade-in box end
-  int boxOutStart;     // fade-out box start
-  int maskOut;         // fade-out mask base
-  int lastOut;         // frames after start + 217 that the fade-out lasts
+  long double speed;  // mask speed, pixels per frame
+  int maskIn;         // fade-in mask base
+  int boxEnd;         // fade-in box end
+  int boxOutStart;    // fade-out box start
+  int maskOut;        // fade-out mask base
+  int lastOut;        // frames after start + 217 that the fade-out lasts
 };
 
 enum TFadePhase { kHidden, kFadeIn, kWhite, kFadeOut };
@@ -143,16 +142,17 @@ constexpr TClosingLine kClosing[] = {
 };
 
 void DrawClosing(int f) {
-  const auto lines =
-      EndingProgressLines(Progress.ExtraOpen, Progress.ClearCount, Results.AchievementCount);
+  const auto lines = EndingProgressLines(Progress.ExtraOpen, Progress.ClearCount, Results.AchievementCount);
   for (const TClosingLine& l : kClosing) {
     const int k = f - l.start;
     if (k < 0 || k > 219) continue;
     const std::string_view text = l.progressLine ? lines[l.progressLine - 1] : l.text;
     if (text.empty()) continue;
     int grey = 255;
-    if (k <= 49) grey = 5 + 5 * k;
-    else if (k >= 170) grey = 255 - 5 * (k - 170);
+    if (k <= 49)
+      grey = 5 + 5 * k;
+    else if (k >= 170)
+      grey = 255 - 5 * (k - 170);
     Text(12, Grey(grey), text, 30, 437.0L - k / 2.0L);
   }
 }
@@ -167,8 +167,10 @@ void DrawProductName(int f) {
     const int t = f - (4 * i + 5261);
     if (t < 0) continue;
     const std::string_view g = kName.substr(i, 1);
-    if (t <= 15) DrawGlyph(g, 67 - 2 * t, 16 * t, 47 * i + 43 + t, 319 - (16 - t) / 8.0L);
-    else DrawGlyph(g, 35, 255, 47 * i + 59, 319);
+    if (t <= 15)
+      DrawGlyph(g, 67 - 2 * t, 16 * t, 47 * i + 43 + t, 319 - (16 - t) / 8.0L);
+    else
+      DrawGlyph(g, 35, 255, 47 * i + 59, 319);
   }
   constexpr std::string_view kEdition = "ver.Brimax";
   if (f >= 5362) {
@@ -180,7 +182,8 @@ void DrawProductName(int f) {
       const std::string_view g = kEdition.substr(j, 1);
       if (t <= 15)
         DrawGlyph(g, 71 - 2 * t, 16 * t, 26 * j + 191 - (16 - t) / 2.0L, 364 - (16 - t) / 2.0L);
-      else DrawGlyph(g, 39, 255, 26 * j + 191, 364);
+      else
+        DrawGlyph(g, 39, 255, 26 * j + 191, 364);
     }
   }
 }
@@ -195,8 +198,7 @@ void DrawFin(int f) {
 
 }  // namespace
 
-std::array<std::string_view, 3> EndingProgressLines(int extraOpen, int clearCount,
-                                                    int achievementCount) {
+std::array<std::string_view, 3> EndingProgressLines(int extraOpen, int clearCount, int achievementCount) {
   if (extraOpen == 0 && clearCount < 40)
     return {"ステージクリア数が40を超えると", "隠しエリアに挑戦できます。",
             "よろしければ、エリア開放を目標に、更なる攻略を頑張ってください。"};

@@ -18,5 +18,4 @@ inline constexpr int kFinFullFrame = 5411;
 
 // The three progress lines the closing messages show for the given
 // progress; empty texts when none apply.
-std::array<std::string_view, 3> EndingProgressLines(int extraOpen, int clearCount,
-                                                    int achievementCount);
+std::array<std::string_view, 3> EndingProgressLines(int extraOpen, int clearCount, int achievementCount);

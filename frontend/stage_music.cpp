@@ -2,16 +2,14 @@
 
 #include <string>
 
-#include "services/music.h"
 #include "model/stage_model.h"
+#include "services/music.h"
 
 const std::array<std::string_view, kStageMusicCount> StageMusicFiles = {
-    "hushigina.mid",     "omoi.mid",         "fanciful.mid",      "matataki.mid",
-    "koushin.mid",       "waltz.mid",        "kirameki.mid",      "kisetsu.mid",
-    "sorano.mid",        "natsuiro.mid",     "jumping_star.mid",  "orange_pekoe.mid",
-    "hitotunojikan.mid", "mist.mid",         "sunshine.mid",      "huwahuwairo.mid",
-    "simotuki.mid",      "mahou.mid",        "youkini.mid",       "kaze.mid",
-    "awayuki.mid",       "mizutama.mid",
+    "hushigina.mid",     "omoi.mid",    "fanciful.mid", "matataki.mid",    "koushin.mid",      "waltz.mid",
+    "kirameki.mid",      "kisetsu.mid", "sorano.mid",   "natsuiro.mid",    "jumping_star.mid", "orange_pekoe.mid",
+    "hitotunojikan.mid", "mist.mid",    "sunshine.mid", "huwahuwairo.mid", "simotuki.mid",     "mahou.mid",
+    "youkini.mid",       "kaze.mid",    "awayuki.mid",  "mizutama.mid",
 };
 
 namespace {

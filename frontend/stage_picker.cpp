@@ -3,21 +3,21 @@
 #include <algorithm>
 #include <string>
 
+#include "files/progress.h"
 #include "frontend/front_state.h"
 #include "frontend/select_bar.h"
+#include "model/stage_model.h"
 #include "platform/keys.h"
 #include "render/preview.h"
 #include "services/draw.h"
-#include "files/progress.h"
-#include "services/input.h"
 #include "services/form.h"
+#include "services/input.h"
 #include "services/main_unit.h"
 #include "services/music.h"
 #include "services/overlay.h"
 #include "services/pause_menu.h"
 #include "services/surfaces.h"
 #include "services/wipes.h"
-#include "model/stage_model.h"
 
 const std::array<const char*, 14> AreaNames = {
     "復習エリア",   "スイッチエリア",   "反転エリア",     "ワープエリア",    "tarnovエリア３",
@@ -42,8 +42,7 @@ void ReloadPickedStage() {
 }
 
 void DrawBigDigit(int digit, int x, int row) {
-  BlitCopy(AssetSheet(shDigits), 20 * digit, row, 20, 32, Surfaces.BackBuffer, x,
-           kBarY);
+  BlitCopy(AssetSheet(shDigits), 20 * digit, row, 20, 32, Surfaces.BackBuffer, x, kBarY);
 }
 
 }  // namespace
@@ -57,8 +56,7 @@ int AreaOfStage(int stageNo) {
 void DrawAreaName() {
   const int area = AreaOfStage(Stage.StageNo);
   if (area < 0) return;
-  DrawOutlinedText(12, kPanelText, kPanelOutline, static_cast<float>(321 - PanelSlidePixels()), 448,
-                   AreaNames[area]);
+  DrawOutlinedText(12, kPanelText, kPanelOutline, static_cast<float>(321 - PanelSlidePixels()), 448, AreaNames[area]);
 }
 
 void StagePickerFrame() {
@@ -73,12 +71,11 @@ void StagePickerFrame() {
 
   DrawPreviewCopy();
   DrawBarBackground(430);
-  BlitCopy(sheets[shMenuLabels], kStageMenuBar[0].sourceX, BarLabelRow(true),
-           kStageMenuBar[0].width, 32, bb, 49 - s, kBarY);
+  BlitCopy(sheets[shMenuLabels], kStageMenuBar[0].sourceX, BarLabelRow(true), kStageMenuBar[0].width, 32, bb, 49 - s,
+           kBarY);
   if (!allCleared) {
     BlitCopy(sheets[shSelectBar], 500, 0, 140, 48, bb, 500 - s, 430);
-    DrawOutlinedText(10, kPanelText, kPanelOutline, static_cast<float>(557 - s), 434,
-                     TwoDigits(P.LastOpenStage + 1));
+    DrawOutlinedText(10, kPanelText, kPanelOutline, static_cast<float>(557 - s), 434, TwoDigits(P.LastOpenStage + 1));
     DrawOutlinedText(12, kPanelText, kPanelOutline, static_cast<float>(535 - s), 462,
                      TwoDigits(P.LastOpenStage + 1 - P.ClearCount));
   } else {
@@ -95,8 +92,7 @@ void StagePickerFrame() {
   DrawBigDigit(chosen % 10, 201 - s, digitRow);
   DrawAreaName();
   DrawStageCaption();
-  BlitMaskedX(sheets[shCursor], 32 * PauseMenu.MenuSpriteFrame, 96, 0, 32, 32, bb, 16 - s,
-              kBarY);
+  BlitMaskedX(sheets[shCursor], 32 * PauseMenu.MenuSpriteFrame, 96, 0, 32, 32, bb, 16 - s, kBarY);
   if (M.PickerDigit == 0)
     DrawBox(PulseColour(), bsClear, pmCopy, 179 - s, 438, 200 - s, 472);
   else

@@ -2,19 +2,20 @@
 
 #include <string>
 
+#include "files/progress.h"
+#include "files/results.h"
 #include "frontend/achievements.h"
 #include "frontend/file_stage.h"
 #include "frontend/front_state.h"
 #include "frontend/stage_picker.h"
+#include "model/stage_model.h"
 #include "platform/clock.h"
 #include "platform/keys.h"
 #include "render/preview.h"
 #include "services/draw.h"
-#include "files/progress.h"
-#include "files/results.h"
-#include "services/input.h"
 #include "services/form.h"
 #include "services/frame.h"
+#include "services/input.h"
 #include "services/main_unit.h"
 #include "services/music.h"
 #include "services/overlay.h"
@@ -22,7 +23,6 @@
 #include "services/screens.h"
 #include "services/surfaces.h"
 #include "services/wipes.h"
-#include "model/stage_model.h"
 
 namespace {
 
@@ -79,15 +79,12 @@ void StageMenuFrame() {
         PlayFrontSound(SndConfirm);
         StartChosenStage(false);
         return;
-      case smTitle:
-        BackToTitle();
-        return;
+      case smTitle: BackToTitle(); return;
       case smAchievements:
         PlayFrontSound(SndSelect);
         RunAchievementViewer(0);
         break;
-      default:
-        break;
+      default: break;
     }
   }
   if (I.KeyLatch == 0 && M.HintShown == 0 && plat::QueryKey(plat::vk::H)) {
@@ -95,8 +92,8 @@ void StageMenuFrame() {
     I.KeyLatch = 1;
     M.HintShown = 1;
   }
-  if (M.StageMenuCursor == smPlay && I.KeyLatch == 0 && I.InputShift &&
-      plat::QueryKey(plat::vk::M) && plat::QueryKey(plat::vk::P)) {
+  if (M.StageMenuCursor == smPlay && I.KeyLatch == 0 && I.InputShift && plat::QueryKey(plat::vk::M) &&
+      plat::QueryKey(plat::vk::P)) {
     const TDigitKeys d = ReadCharacterDigits();
     if (d.count > 0) {
       PlayFrontSound(SndConfirm);

@@ -2,23 +2,24 @@
 
 #include <cmath>
 
+#include "files/progress.h"
+#include "files/results.h"
 #include "frontend/opening.h"
 #include "frontend/stage_music.h"
 #include "frontend/title_picture.h"
 #include "media/oggplayer.h"
+#include "model/stage_model.h"
 #include "platform/clock.h"
 #include "platform/keys.h"
 #include "platform/pi.h"
 #include "services/demo_play.h"
 #include "services/draw.h"
 #include "services/file_loading.h"
-#include "files/progress.h"
-#include "files/results.h"
+#include "services/form.h"
+#include "services/frame.h"
 #include "services/fullscreen.h"
 #include "services/game_saves.h"
 #include "services/input.h"
-#include "services/form.h"
-#include "services/frame.h"
 #include "services/main_unit.h"
 #include "services/music.h"
 #include "services/overlay.h"
@@ -26,7 +27,6 @@
 #include "services/screens.h"
 #include "services/surfaces.h"
 #include "services/wipes.h"
-#include "model/stage_model.h"
 
 TTitleMenuState TitleMenu;
 
@@ -34,16 +34,13 @@ namespace {
 
 namespace vk = plat::vk;
 
-
-
 // The ring of each visible item: its centre line and its radii when wide
 // open (A + B across, C + D down) and when closed round the item (A, C).
 struct TRingShape {
   float y;
   float a, b, c, d;
 };
-constexpr TRingShape kRings[3] = {
-    {300, 119, 151, 18, 22}, {360, 98, 172, 17.75f, 22.25f}, {420, 43, 227, 14, 26}};
+constexpr TRingShape kRings[3] = {{300, 119, 151, 18, 22}, {360, 98, 172, 17.75f, 22.25f}, {420, 43, 227, 14, 26}};
 constexpr float kRingCentreX = 473;
 constexpr float kRingOpen = 5.0f;
 
@@ -110,8 +107,7 @@ void UpdateParticle(TTitleParticle& p, int i) {
 }
 
 void DrawParticle(const TTitleParticle& p) {
-  DrawEllipse(plat::kWhite, bsSolid, pmMerge, p.X - p.Radius, p.Y - p.Radius, p.X + p.Radius,
-              p.Y + p.Radius);
+  DrawEllipse(plat::kWhite, bsSolid, pmMerge, p.X - p.Radius, p.Y - p.Radius, p.X + p.Radius, p.Y + p.Radius);
 }
 
 // The balls of the rings whose side (behind the items or in front of them)
@@ -129,8 +125,8 @@ void DrawRingBalls(bool front) {
       const long double rx = ring.a + ring.b * open, ry = ring.c + ring.d * open;
       const long double x = kRingCentreX - rx * s, y = ring.y + ry * c;
       const long double r = size + 2.2L * c * size / kRingOpen;
-      DrawEllipse(plat::kWhite, bsSolid, pmMerge, static_cast<float>(x - r),
-                  static_cast<float>(y + r), static_cast<float>(x + r), static_cast<float>(y - r));
+      DrawEllipse(plat::kWhite, bsSolid, pmMerge, static_cast<float>(x - r), static_cast<float>(y + r),
+                  static_cast<float>(x + r), static_cast<float>(y - r));
     }
   }
 }
@@ -146,8 +142,7 @@ void DrawItems() {
   const plat::Bitmap& sheet = S.AssetBitmaps[shTitleItems];
   for (int i = 0; i < 3; ++i) {
     const TTitleItemPlace& it = kTitleItems[i];
-    BlitMasked(sheet, it.sheetX, ItemRow(i), kTitleItemMaskRow, it.width, kTitleItemH,
-               S.BackBuffer, it.x, it.y);
+    BlitMasked(sheet, it.sheetX, ItemRow(i), kTitleItemMaskRow, it.width, kTitleItemH, S.BackBuffer, it.x, it.y);
   }
 }
 
@@ -158,8 +153,8 @@ void DrawItemFade() {
   const int v = RoundToInt(MainUnit.TitleFade);
   for (int i = 0; i < 3; ++i) {
     const TTitleItemPlace& it = kTitleItems[i];
-    BlitSilhouette(sheet, it.sheetX, ItemRow(i), kTitleItemMaskRow, it.width, kTitleItemH,
-                   S.BackBuffer, it.x, it.y, Grey(255 - v));
+    BlitSilhouette(sheet, it.sheetX, ItemRow(i), kTitleItemMaskRow, it.width, kTitleItemH, S.BackBuffer, it.x, it.y,
+                   Grey(255 - v));
   }
 }
 
@@ -205,12 +200,9 @@ void BuildTitleLayer() {
   auto& S = Surfaces;
   plat::Bitmap& layer = TitleMenu.TitleLayer;
   layer = S.BackBuffer;  // the background and title picture, drawn on entry
-  BlitMasked(S.AssetBitmaps[shBigLogo], 0, 0, kBigLogoH, kBigLogoW, kBigLogoH, layer, kBigLogoX,
-             kBigLogoY);
-  BlitMasked(S.AssetBitmaps[shLogoPiece], 0, 0, kLogoPieceH, kLogoPieceW, kLogoPieceH, layer,
-             kLogoPieceX, kLogoPieceY);
-  BlitMasked(S.AssetBitmaps[shSmallLogo], 0, 0, kSmallLogoH, kSmallLogoW, kSmallLogoH, layer,
-             kSmallLogoX, kSmallLogoY);
+  BlitMasked(S.AssetBitmaps[shBigLogo], 0, 0, kBigLogoH, kBigLogoW, kBigLogoH, layer, kBigLogoX, kBigLogoY);
+  BlitMasked(S.AssetBitmaps[shLogoPiece], 0, 0, kLogoPieceH, kLogoPieceW, kLogoPieceH, layer, kLogoPieceX, kLogoPieceY);
+  BlitMasked(S.AssetBitmaps[shSmallLogo], 0, 0, kSmallLogoH, kSmallLogoW, kSmallLogoH, layer, kSmallLogoX, kSmallLogoY);
 }
 
 void DrawTitleFrame() {
@@ -254,9 +246,7 @@ void MoveCursor(int step) {
 
 void TypeHiddenWord() {
   auto& T = TitleMenu;
-  if (!Input.InputShift || !EndingItemOpen() || MainUnit.TitleCursor == tiEnding ||
-      Input.KeyLatch != 0)
-    return;
+  if (!Input.InputShift || !EndingItemOpen() || MainUnit.TitleCursor == tiEnding || Input.KeyLatch != 0) return;
   if (T.TypedPos < 0 || T.TypedPos > 5) T.TypedPos = 0;
   if (!plat::QueryKey(kHiddenWord[T.TypedPos])) return;
   if (T.TypedPos < 5) {
@@ -316,9 +306,7 @@ bool ChooseItem() {
       }
       PlayMusic(StageSelectTrack);
       return true;
-    case tiExit:
-      QuitFromTitle();
-      return false;
+    case tiExit: QuitFromTitle(); return false;
     case tiEnding:
       M.SavedStageNo = S.StageNo;
       WipeOut(1);
@@ -335,8 +323,7 @@ bool ChooseItem() {
         M.GameState = gsTitle;
       }
       return true;
-    default:
-      return false;
+    default: return false;
   }
 }
 
@@ -397,8 +384,7 @@ std::string DefaultReplayName(int stageNo) { return "stage" + std::to_string(sta
 std::string ChangeFileExt(const std::string& name, const std::string& ext) {
   const std::size_t slash = name.find_last_of("/\\");
   const std::size_t dot = name.find_last_of('.');
-  if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
-    return name + ext;
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return name + ext;
   return name.substr(0, dot) + ext;
 }
 

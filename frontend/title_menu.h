@@ -45,7 +45,7 @@ struct TTitleMenuState {
   std::uint8_t FirstGrow = 1;       // the very first ring opens more slowly
   std::int32_t TypedPos = 0;        // letters of the hidden word typed so far
   std::int32_t TypedTimer = 0;
-  std::int32_t DemoCounter = 0;     // silent frames; above 100 the demo starts
+  std::int32_t DemoCounter = 0;  // silent frames; above 100 the demo starts
   std::array<TTitleParticle, kTitleParticleCount> Particles{};
   plat::Bitmap TitleLayer;  // background, title picture and logos, put together on entry
 };

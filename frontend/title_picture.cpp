@@ -1,7 +1,7 @@
 #include "frontend/title_picture.h"
 
-#include "services/draw.h"
 #include "files/results.h"
+#include "services/draw.h"
 #include "services/surfaces.h"
 
 void DrawTitlePicture() {

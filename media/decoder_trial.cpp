@@ -28,7 +28,7 @@ namespace {
 constexpr const char* kTrialVariable = "BRIMAX_DECODER_TRIAL";
 constexpr int kVerdictFd = 3;  // one byte written at the very end
 constexpr int kLibraryFd = 4;
-constexpr int kMusicFd = 5;    // absent when there is no music to decode
+constexpr int kMusicFd = 5;  // absent when there is no music to decode
 // Above the child's numbers: the parent's copies are moved there first, so
 // that putting one in place never overwrites another.
 constexpr int kAboveChildFds = 10;
@@ -138,8 +138,7 @@ TDecoderTrialResult TryDecoderLibrary(int libraryFd, int musicFd) {
 
   const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(DecoderTrial.TimeLimitMs);
   auto msLeft = [&] {
-    return static_cast<int>(
-        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count());
+    return static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count());
   };
   std::string said;
   bool ended = false;
@@ -152,9 +151,12 @@ TDecoderTrialResult TryDecoderLibrary(int libraryFd, int musicFd) {
     if (r <= 0) break;
     char buf[8];
     const ssize_t n = ::read(readEnd.fd, buf, sizeof buf);
-    if (n > 0) said.append(buf, static_cast<std::size_t>(n));
-    else if (n == 0) ended = true;
-    else if (errno != EINTR && errno != EAGAIN) break;
+    if (n > 0)
+      said.append(buf, static_cast<std::size_t>(n));
+    else if (n == 0)
+      ended = true;
+    else if (errno != EINTR && errno != EAGAIN)
+      break;
   }
 
   // The trial's exit. A process that is still there at the limit is ended.

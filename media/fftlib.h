@@ -26,10 +26,10 @@ class TFFT {
   void ClampData();  // every value limited to -32767 ... 32767
 
   int N = 0;
-  std::vector<float> SinTable;     // 3N/4 entries, entry k ~ sin(2 pi k / N)
-  std::vector<int> BitReverse;     // N entries
-  std::vector<float> Window;       // N entries
+  std::vector<float> SinTable;  // 3N/4 entries, entry k ~ sin(2 pi k / N)
+  std::vector<int> BitReverse;  // N entries
+  std::vector<float> Window;    // N entries
   std::vector<float> InverseWindow;
-  std::vector<float> Real;         // the data, N values each
+  std::vector<float> Real;  // the data, N values each
   std::vector<float> Imag;
 };

@@ -8,8 +8,8 @@
 #include <cstdio>
 #include <functional>
 #include <iterator>
-#include <string_view>
 #include <stdexcept>
+#include <string_view>
 
 namespace {
 
@@ -97,10 +97,14 @@ std::string LowerMVAId(const std::string& utf8) {
       ++i;
       continue;
     }
-    if (cp >= 0xFF21 && cp <= 0xFF3A) cp += 0x20;                          // full-width Latin
-    else if (cp >= 0x0391 && cp <= 0x03A9 && cp != 0x03A2) cp += 0x20;     // Greek
-    else if (cp >= 0x0410 && cp <= 0x042F) cp += 0x20;                     // Cyrillic
-    else if (cp == 0x0401) cp = 0x0451;                                    // Ё
+    if (cp >= 0xFF21 && cp <= 0xFF3A)
+      cp += 0x20;  // full-width Latin
+    else if (cp >= 0x0391 && cp <= 0x03A9 && cp != 0x03A2)
+      cp += 0x20;  // Greek
+    else if (cp >= 0x0410 && cp <= 0x042F)
+      cp += 0x20;  // Cyrillic
+    else if (cp == 0x0401)
+      cp = 0x0451;  // Ё
     PutUtf8(out, cp);
     i += len;
   }
@@ -179,7 +183,8 @@ struct TDirectory {
 };
 
 TDirectory ReadDirectory(std::uint64_t size, const TArchiveRead& read) {
-  const std::vector<std::uint8_t> head = read(0, static_cast<std::size_t>(std::min<std::uint64_t>(size, mvarc::HeaderSize)));
+  const std::vector<std::uint8_t> head =
+      read(0, static_cast<std::size_t>(std::min<std::uint64_t>(size, mvarc::HeaderSize)));
   if (!IsMVAHeader(head)) throw EMVAError(mvarc::MsgNotArchive);
   if (size < mvarc::HeaderSize) Damaged();
   const std::uint64_t count = ReadU32(head, 8);

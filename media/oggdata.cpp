@@ -12,16 +12,16 @@ constexpr double kBytesPerSecond = 176400.0;  // 44100 frames of 4 bytes
 const char* const kOpenFailed = "ファイルの読み込みに失敗";
 
 float ReadFloatLE(const unsigned char* p) {
-  std::uint32_t u = std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) |
-                    (std::uint32_t(p[3]) << 24);
+  std::uint32_t u =
+      std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) | (std::uint32_t(p[3]) << 24);
   float f;
   std::memcpy(&f, &u, 4);
   return f;
 }
 
 std::int32_t ReadInt32LE(const unsigned char* p) {
-  std::uint32_t u = std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) |
-                    (std::uint32_t(p[3]) << 24);
+  std::uint32_t u =
+      std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) | (std::uint32_t(p[3]) << 24);
   return static_cast<std::int32_t>(u);
 }
 
@@ -53,8 +53,7 @@ bool ReadLoopHeader(const std::string& data, std::array<TLoopPoint, TOggData::Lo
 }
 
 TOggData::TOggData(int bufferSize)
-    : FBufferSize(bufferSize > 0 ? bufferSize : 0),
-      FBuffer(static_cast<std::size_t>((FBufferSize + 1) / 2), 0) {
+    : FBufferSize(bufferSize > 0 ? bufferSize : 0), FBuffer(static_cast<std::size_t>((FBufferSize + 1) / 2), 0) {
   Close();
   for (int b = 0; b < BandCount; ++b) SetBandGain(b, 1.0f);
   SetVolume(1.0f);
@@ -128,8 +127,7 @@ bool TOggData::OpenStream(std::unique_ptr<TMemoryStream> stream) {
   // the track could only jump to nowhere: it is dropped.
   for (TLoopPoint& lp : LoopPoints) {
     const bool good = std::isfinite(lp.JumpTo) && std::isfinite(lp.Trigger) && lp.JumpTo >= 0.0f &&
-                      lp.Trigger >= 0.0f && TotalTime >= 0.0f && lp.JumpTo <= TotalTime &&
-                      lp.Trigger <= TotalTime;
+                      lp.Trigger >= 0.0f && TotalTime >= 0.0f && lp.JumpTo <= TotalTime && lp.Trigger <= TotalTime;
     if (!good) lp = TLoopPoint{};
   }
   FLoaded = true;
@@ -231,9 +229,7 @@ void TOggData::FadeVolume(float target, float seconds) {
 }
 
 float TOggData::GetVolume() const { return static_cast<float>(FVolume.load() / double(VolumeOne)); }
-float TOggData::GetTargetVolume() const {
-  return static_cast<float>(FTargetVolume.load() / double(VolumeOne));
-}
+float TOggData::GetTargetVolume() const { return static_cast<float>(FTargetVolume.load() / double(VolumeOne)); }
 
 void TOggData::SetMasterLevel(float x) { FMasterLevel = LevelOf(x); }
 void TOggData::SetTrackLevel(float x) { FTrackLevel = LevelOf(x); }
@@ -247,9 +243,7 @@ int TOggData::FillNextHalf() {
   return FillBuffer(reinterpret_cast<std::uint8_t*>(FBuffer.data()) + offset, half);
 }
 
-const std::int16_t* TOggData::GetCurrentBuffer() const {
-  return FBuffer.data() + FHalfOffset.load() / 2;
-}
+const std::int16_t* TOggData::GetCurrentBuffer() const { return FBuffer.data() + FHalfOffset.load() / 2; }
 
 int TOggData::FillBuffer(void* buffer, int count) {
   count = count > 0 ? (count & ~3) : 0;
@@ -337,8 +331,7 @@ int TOggData::DecodeConverted(std::uint8_t* p, int count) {
   };
   const int scratchSize = static_cast<int>(FScratch.size());
   switch (key) {
-    case 441002:
-      return read(p, count);
+    case 441002: return read(p, count);
     case 441001: {  // mono: each sample becomes one frame
       int req = std::min(count / 2, scratchSize) & ~1;
       const int r = read(FScratch.data(), req);
@@ -354,10 +347,10 @@ int TOggData::DecodeConverted(std::uint8_t* p, int count) {
     case 220501:
     case 221001: {  // half rate: every decoded frame is written twice
       const bool mono = Channels == 1;
-      const int unit = mono ? 2 : 4;           // bytes of one source frame
-      const int factor = mono ? 4 : 2;         // output bytes per source byte
+      const int unit = mono ? 2 : 4;    // bytes of one source frame
+      const int factor = mono ? 4 : 2;  // output bytes per source byte
       int req = std::min(count / factor, scratchSize) / unit * unit;
-      const bool partial = req == 0;           // less than one output pair left
+      const bool partial = req == 0;  // less than one output pair left
       if (partial) req = unit;
       // An error is passed on as it came; only whole source frames count.
       const int decoded = read(FScratch.data(), req);
@@ -379,8 +372,7 @@ int TOggData::DecodeConverted(std::uint8_t* p, int count) {
       }
       return partial ? std::min(written, count) : written;
     }
-    default:
-      return -1;
+    default: return -1;
   }
 }
 

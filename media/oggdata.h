@@ -21,8 +21,8 @@
 #include <vector>
 
 struct TLoopPoint {
-  float JumpTo = 0.0f;   // seconds
-  float Trigger = 0.0f;  // seconds
+  float JumpTo = 0.0f;           // seconds
+  float Trigger = 0.0f;          // seconds
   std::int32_t RepeatCount = 0;  // -1 endless, 0 never
 };
 
@@ -109,7 +109,7 @@ class TOggData {
 
   std::recursive_mutex FLock;
   std::atomic<bool> FLoaded{false};
-  TMemoryStream* FSource = nullptr;             // owned by the decoder while open
+  TMemoryStream* FSource = nullptr;  // owned by the decoder while open
   OggVorbis_File FDecoder{};
   std::atomic<bool> FLoop{false};
   std::atomic<bool> FPlaying{false};

@@ -45,7 +45,7 @@ class TOggPlayer {
   std::mutex FMixing;  // held for the whole of a mix
   int FBufferSize;
   std::vector<std::int16_t> FBuffer;
-  int FHalfOffset = 0;  // bytes; touched only by the sound thread after creation
+  int FHalfOffset = 0;             // bytes; touched only by the sound thread after creation
   std::vector<std::int32_t> FSum;  // the running sums of one half
   std::array<TOggData*, MaxSlots> FSlots{};
   int FSlotCount;

@@ -104,17 +104,23 @@ std::int64_t TMemoryStream::Seek(std::int64_t offset, int origin) {
 }
 
 const std::array<const char*, TVorbisFileDLL::EntryCount> TVorbisFileDLL::EntryNames = {
-    "wu_SetCPUType",         "wu_DetectCPU",           "wu_ScaleOutput",
-    "wu_ov_info",            "wu_ov_clear",            "wu_ov_open_callbacks",
-    "wu_ov_test_callbacks",  "wu_ov_test_open",        "wu_ov_bitrate",
-    "wu_ov_bitrate_instant", "wu_ov_streams",          "wu_ov_serialnumber",
-    "wu_ov_seekable",        "wu_ov_raw_total",        "wu_ov_time_total",
-    "wu_ov_pcm_total",       "wu_ov_raw_seek",         "wu_ov_pcm_seek",
-    "wu_ov_pcm_seek_page",   "wu_ov_time_seek",        "wu_ov_time_seek_page",
-    "wu_ov_raw_seek_lap",    "wu_ov_pcm_seek_lap",     "wu_ov_pcm_seek_page_lap",
-    "wu_ov_time_seek_lap",   "wu_ov_time_seek_page_lap", "wu_ov_raw_tell",
-    "wu_ov_pcm_tell",        "wu_ov_time_tell",        "wu_ov_comment",
-    "wu_ov_read_float",      "wu_ov_read",             "wu_ov_crosslap",
+    "wu_SetCPUType",        "wu_DetectCPU",
+    "wu_ScaleOutput",       "wu_ov_info",
+    "wu_ov_clear",          "wu_ov_open_callbacks",
+    "wu_ov_test_callbacks", "wu_ov_test_open",
+    "wu_ov_bitrate",        "wu_ov_bitrate_instant",
+    "wu_ov_streams",        "wu_ov_serialnumber",
+    "wu_ov_seekable",       "wu_ov_raw_total",
+    "wu_ov_time_total",     "wu_ov_pcm_total",
+    "wu_ov_raw_seek",       "wu_ov_pcm_seek",
+    "wu_ov_pcm_seek_page",  "wu_ov_time_seek",
+    "wu_ov_time_seek_page", "wu_ov_raw_seek_lap",
+    "wu_ov_pcm_seek_lap",   "wu_ov_pcm_seek_page_lap",
+    "wu_ov_time_seek_lap",  "wu_ov_time_seek_page_lap",
+    "wu_ov_raw_tell",       "wu_ov_pcm_tell",
+    "wu_ov_time_tell",      "wu_ov_comment",
+    "wu_ov_read_float",     "wu_ov_read",
+    "wu_ov_crosslap",
 };
 
 void TVorbisFileDLL::LibraryCloser::operator()(void* handle) const {
@@ -203,14 +209,11 @@ bool TVorbisFileDLL::Bind(void* handle) {
 int TVorbisFileDLL::DetectCPU() { return Proc<int (*)()>(kDetectCPU)(); }
 void TVorbisFileDLL::SetCPUType(int code) { Proc<void (*)(int)>(kSetCPUType)(code); }
 
-int TVorbisFileDLL::OvOpenCallbacks(void* source, OggVorbis_File* vf, const char* initial,
-                                    long ibytes) {
+int TVorbisFileDLL::OvOpenCallbacks(void* source, OggVorbis_File* vf, const char* initial, long ibytes) {
   using Fn = int (*)(void*, OggVorbis_File*, const char*, long, ov_callbacks);
   return Proc<Fn>(kOpenCallbacks)(source, vf, initial, ibytes, Callbacks);
 }
-int TVorbisFileDLL::OvClear(OggVorbis_File* vf) {
-  return Proc<int (*)(OggVorbis_File*)>(kClear)(vf);
-}
+int TVorbisFileDLL::OvClear(OggVorbis_File* vf) { return Proc<int (*)(OggVorbis_File*)>(kClear)(vf); }
 vorbis_comment* TVorbisFileDLL::OvComment(OggVorbis_File* vf, int link) {
   return Proc<vorbis_comment* (*)(OggVorbis_File*, int)>(kComment)(vf, link);
 }
@@ -220,20 +223,16 @@ vorbis_info* TVorbisFileDLL::OvInfo(OggVorbis_File* vf, int link) {
 ogg_int64_t TVorbisFileDLL::OvPcmTotal(OggVorbis_File* vf, int link) {
   return Proc<ogg_int64_t (*)(OggVorbis_File*, int)>(kPcmTotal)(vf, link);
 }
-long TVorbisFileDLL::OvRead(OggVorbis_File* vf, char* buffer, int length, int bigEndian, int word,
-                            int sgned, int* bitstream) {
+long TVorbisFileDLL::OvRead(OggVorbis_File* vf, char* buffer, int length, int bigEndian, int word, int sgned,
+                            int* bitstream) {
   using Fn = long (*)(OggVorbis_File*, char*, int, int, int, int, int*);
   return Proc<Fn>(kRead)(vf, buffer, length, bigEndian, word, sgned, bitstream);
 }
-long TVorbisFileDLL::OvSeekable(OggVorbis_File* vf) {
-  return Proc<long (*)(OggVorbis_File*)>(kSeekable)(vf);
-}
+long TVorbisFileDLL::OvSeekable(OggVorbis_File* vf) { return Proc<long (*)(OggVorbis_File*)>(kSeekable)(vf); }
 int TVorbisFileDLL::OvTimeSeek(OggVorbis_File* vf, double seconds) {
   return Proc<int (*)(OggVorbis_File*, double)>(kTimeSeek)(vf, seconds);
 }
-double TVorbisFileDLL::OvTimeTell(OggVorbis_File* vf) {
-  return Proc<double (*)(OggVorbis_File*)>(kTimeTell)(vf);
-}
+double TVorbisFileDLL::OvTimeTell(OggVorbis_File* vf) { return Proc<double (*)(OggVorbis_File*)>(kTimeTell)(vf); }
 double TVorbisFileDLL::OvTimeTotal(OggVorbis_File* vf, int link) {
   return Proc<double (*)(OggVorbis_File*, int)>(kTimeTotal)(vf, link);
 }

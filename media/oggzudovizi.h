@@ -27,7 +27,7 @@ class ERangeError : public std::runtime_error {
 // The in-memory file that the decoder reads through the stream callbacks.
 // The decoder's close callback frees it.
 struct TMemoryStream {
-  std::string Data;       // the bytes of the file
+  std::string Data;  // the bytes of the file
   std::int64_t Position = 0;
 
   std::size_t Read(void* dest, std::size_t bytes);
@@ -71,8 +71,7 @@ class TVorbisFileDLL {
   vorbis_comment* OvComment(OggVorbis_File* vf, int link);
   vorbis_info* OvInfo(OggVorbis_File* vf, int link);
   ogg_int64_t OvPcmTotal(OggVorbis_File* vf, int link);
-  long OvRead(OggVorbis_File* vf, char* buffer, int length, int bigEndian, int word, int sgned,
-              int* bitstream);
+  long OvRead(OggVorbis_File* vf, char* buffer, int length, int bigEndian, int word, int sgned, int* bitstream);
   long OvSeekable(OggVorbis_File* vf);
   int OvTimeSeek(OggVorbis_File* vf, double seconds);
   double OvTimeTell(OggVorbis_File* vf);

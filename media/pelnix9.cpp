@@ -83,16 +83,44 @@ std::string D3DFormatName(std::uint32_t format) {
            (std::uint32_t(std::uint8_t(s[2])) << 16) | (std::uint32_t(std::uint8_t(s[3])) << 24);
   };
   static const TName names[] = {
-      {20, "R8G8B8"},        {21, "A8R8G8B8"},      {22, "X8R8G8B8"},     {23, "R5G6B5"},
-      {24, "X1R5G5B5"},      {25, "A1R5G5B5"},      {26, "A4R4G4B4"},     {27, "R3G3B2"},
-      {28, "A8"},            {29, "A8R3G3B2"},      {30, "X4R4G4B4"},     {40, "A8P8"},
-      {41, "P8"},            {50, "L8"},            {51, "A8L8"},         {52, "A4L4"},
-      {60, "V8U8"},          {61, "L6V5U5"},        {62, "X8L8V8U8"},     {63, "Q8W8V8U8"},
-      {64, "V16U16"},        {70, "D16_LOCKABLE"},  {71, "D32"},          {73, "D15S1"},
-      {75, "D24S8"},         {77, "D24X8"},         {79, "D24X4S4"},      {80, "D16"},
-      {100, "VERTEXDATA"},   {101, "INDEX16"},      {102, "INDEX32"},     {fourCC("DXT1"), "DXT1"},
-      {fourCC("DXT2"), "DXT2"}, {fourCC("YUY2"), "YUY2"}, {fourCC("DXT3"), "DXT3"}, {fourCC("DXT4"), "DXT4"},
-      {fourCC("DXT5"), "DXT5"}, {fourCC("UYVY"), "UYVY"},
+      {20, "R8G8B8"},
+      {21, "A8R8G8B8"},
+      {22, "X8R8G8B8"},
+      {23, "R5G6B5"},
+      {24, "X1R5G5B5"},
+      {25, "A1R5G5B5"},
+      {26, "A4R4G4B4"},
+      {27, "R3G3B2"},
+      {28, "A8"},
+      {29, "A8R3G3B2"},
+      {30, "X4R4G4B4"},
+      {40, "A8P8"},
+      {41, "P8"},
+      {50, "L8"},
+      {51, "A8L8"},
+      {52, "A4L4"},
+      {60, "V8U8"},
+      {61, "L6V5U5"},
+      {62, "X8L8V8U8"},
+      {63, "Q8W8V8U8"},
+      {64, "V16U16"},
+      {70, "D16_LOCKABLE"},
+      {71, "D32"},
+      {73, "D15S1"},
+      {75, "D24S8"},
+      {77, "D24X8"},
+      {79, "D24X4S4"},
+      {80, "D16"},
+      {100, "VERTEXDATA"},
+      {101, "INDEX16"},
+      {102, "INDEX32"},
+      {fourCC("DXT1"), "DXT1"},
+      {fourCC("DXT2"), "DXT2"},
+      {fourCC("YUY2"), "YUY2"},
+      {fourCC("DXT3"), "DXT3"},
+      {fourCC("DXT4"), "DXT4"},
+      {fourCC("DXT5"), "DXT5"},
+      {fourCC("UYVY"), "UYVY"},
   };
   for (const TName& n : names) {
     if (n.Format == format) return n.Name;
@@ -123,8 +151,8 @@ TPelnix::~TPelnix() {
       TIndent in;
       while (!FResources.empty()) {
         char buf[400];
-        std::snprintf(buf, sizeof buf, "ID %d(%s) のPelnixリソースは、明示的に解放されていません", FResources.front().Id,
-                      FResources.front().Name.c_str());
+        std::snprintf(buf, sizeof buf, "ID %d(%s) のPelnixリソースは、明示的に解放されていません",
+                      FResources.front().Id, FResources.front().Name.c_str());
         PelnixLogDetail(buf);
         FResources.erase(FResources.begin());
       }
@@ -313,10 +341,12 @@ void TPelnix::CreateDevice(std::uint32_t adapter, std::uint32_t deviceType, std:
   FHasDevice = true;
   TPelnixPresentParams kept = params;
   if (kept.BackBufferCount == 0) kept.BackBufferCount = 1;
-  FBackBuffers.assign(kept.BackBufferCount, TPelnixSurface{kept.BackBufferWidth, kept.BackBufferHeight,
-                                                           kept.BackBufferFormat});
-  if (kept.EnableAutoDepthStencil) FDepthStencil = kept.AutoDepthStencilFormat;
-  else FDepthStencil.reset();
+  FBackBuffers.assign(kept.BackBufferCount,
+                      TPelnixSurface{kept.BackBufferWidth, kept.BackBufferHeight, kept.BackBufferFormat});
+  if (kept.EnableAutoDepthStencil)
+    FDepthStencil = kept.AutoDepthStencilFormat;
+  else
+    FDepthStencil.reset();
   FParams = kept;
   FAdapter = adapter;
   FDeviceType = deviceType;

@@ -652,33 +652,31 @@ std::unique_ptr<TSorvelGenWave> TSorvelGenWave::CreateFromMemory(TSorvel& compon
 }
 
 std::unique_ptr<TSorvelGenWave> TSorvelGenWave::CreateFromArchive(TSorvel& component, const std::string& archiveFile,
-                                                                  const std::string& id, bool use3D,
-                                                                  bool useEffects) {
+                                                                  const std::string& id, bool use3D, bool useEffects) {
   auto wave = std::make_unique<TSorvelGenWave>(component);
   wave->InitFromArchive(archiveFile, id, use3D, useEffects);
   return wave;
 }
 
 std::unique_ptr<TSorvelGenWave> TSorvelGenWave::CreateBuffer(TSorvel& component, std::uint32_t samplesPerSec,
-                                                            std::uint16_t bitsPerSample, bool stereo,
-                                                            std::uint32_t bufferSize, bool use3D, bool useEffects,
-                                                            bool streaming) {
+                                                             std::uint16_t bitsPerSample, bool stereo,
+                                                             std::uint32_t bufferSize, bool use3D, bool useEffects,
+                                                             bool streaming) {
   auto wave = std::make_unique<TSorvelGenWave>(component);
   wave->InitBuffer(samplesPerSec, bitsPerSample, stereo, bufferSize, use3D, useEffects, streaming);
   return wave;
 }
 
-std::unique_ptr<TSorvelWaveData> TSorvelWaveData::CreateFromArchive(TSorvel& component,
-                                                                   const std::string& archiveFile,
-                                                                   const std::string& id, bool useEffects) {
+std::unique_ptr<TSorvelWaveData> TSorvelWaveData::CreateFromArchive(TSorvel& component, const std::string& archiveFile,
+                                                                    const std::string& id, bool useEffects) {
   auto wave = std::make_unique<TSorvelWaveData>(component);
   wave->InitFromArchive(archiveFile, id, false, useEffects);
   return wave;
 }
 
 std::unique_ptr<TSorvelWaveData> TSorvelWaveData::CreateBuffer(TSorvel& component, std::uint32_t samplesPerSec,
-                                                              std::uint16_t bitsPerSample, bool stereo,
-                                                              std::uint32_t bufferSize, bool useEffects) {
+                                                               std::uint16_t bitsPerSample, bool stereo,
+                                                               std::uint32_t bufferSize, bool useEffects) {
   auto wave = std::make_unique<TSorvelWaveData>(component);
   wave->InitBuffer(samplesPerSec, bitsPerSample, stereo, bufferSize, false, useEffects, true);
   return wave;

@@ -212,8 +212,8 @@ class TSorvelGenWave {
 
   // A RIFF WAVE file as a static sound. File problems go to SorvelLog (the
   // file name, then the reason) and leave the wave without a buffer.
-  static std::unique_ptr<TSorvelGenWave> CreateFromFile(TSorvel& component, const std::string& fileName,
-                                                        bool use3D, bool useEffects);
+  static std::unique_ptr<TSorvelGenWave> CreateFromFile(TSorvel& component, const std::string& fileName, bool use3D,
+                                                        bool useEffects);
   // The same from bytes in memory; `name` stands for the file name in messages.
   static std::unique_ptr<TSorvelGenWave> CreateFromMemory(TSorvel& component, const std::string& name,
                                                           std::span<const std::uint8_t> bytes, bool use3D,

@@ -56,11 +56,10 @@ void ClearMovableCounts() {
 void ClearObjectSlotBytes() {
   auto& S = Stage;
   for (TSlotBytes* b : {&S.JumpStandObjects.StandPhase, &S.OneShotStandObjects.StandPhase,
-                        &S.OneShotStandObjects.StandSpent, &S.OneShotStandObjects.PopFrame,
-                        &S.SwitchObjects.SwitchIsA, &S.ConveyorReverserObjects.ReverserFlash,
-                        &S.KeyObjects.State, &S.KeyDoorObjects.State, &S.MagicBallObjects.State,
-                        &S.GateObjects.State, &S.OnOffBlockObjects.State, &S.RopeLadderObjects.State,
-                        &S.CloudObjects.CloudPressed, &S.LiftObjects.LiftMotion})
+                        &S.OneShotStandObjects.StandSpent, &S.OneShotStandObjects.PopFrame, &S.SwitchObjects.SwitchIsA,
+                        &S.ConveyorReverserObjects.ReverserFlash, &S.KeyObjects.State, &S.KeyDoorObjects.State,
+                        &S.MagicBallObjects.State, &S.GateObjects.State, &S.OnOffBlockObjects.State,
+                        &S.RopeLadderObjects.State, &S.CloudObjects.CloudPressed, &S.LiftObjects.LiftMotion})
     b->fill(0);
 }
 

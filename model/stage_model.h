@@ -156,7 +156,7 @@ struct TStageState {
   std::uint8_t ClearableMark = 0;
   std::int32_t ReplayCert = 0;
   TPhraseField StagePhrase{};
-  std::string StageMaker;       // UTF-8
+  std::string StageMaker;        // UTF-8
   TNameField StageMakerBytes{};  // as stored in files (Shift-JIS)
   std::string ReplayPlayer;
   TNameField ReplayPlayerBytes{};
@@ -194,9 +194,9 @@ struct TStageState {
   std::uint8_t ActionAnim = 0;
   std::uint8_t PlayerPose = 0;
   std::uint8_t CarryFlag = 0;
-  std::uint8_t CarryKind = 0;   // 1 balloon, 2 jump stand, 3 one-shot stand
+  std::uint8_t CarryKind = 0;  // 1 balloon, 2 jump stand, 3 one-shot stand
   std::uint8_t CarryIndex = 0;
-  std::uint8_t StandKind = 0;   // 1 jump stand, 2 one-shot stand, 0 none
+  std::uint8_t StandKind = 0;  // 1 jump stand, 2 one-shot stand, 0 none
   std::uint8_t StandIndex = 0;
   std::uint8_t StandLaunched = 0;
   std::uint8_t WarpHooked = 0;
@@ -321,15 +321,16 @@ inline void SetCellCode(int x, int y, std::uint8_t code) { SetMapCode(Stage.Work
 
 // Codes two cells above a player who carries nothing (three above one who
 // carries) that keep a stand launch from rising freely.
-inline constexpr TCodeSet LaunchBlockedCodes{tcBlock, tcKeyDoor, tcBalloon, tcJumpStand, tcIceBlock,
-    tcForbiddenFloor, tcGateClosed, tcConveyorRight, tcConveyorLeft, tcBarrier, tcOnBlock,
-    tcSwitchA, tcSwitchB, tcOneShotStand, tcSealedFloor, tcConveyorReverser, tcLift, tcLift1,
-    tcLift2, tcLift3};
-inline constexpr TCodeSet LaunchBlockedCarryingCodes{tcBlock, tcKeyDoor, tcBalloon, tcJumpStand,
-    tcKey, tcIceBlock, tcForbiddenFloor, tcMagicBall, tcGateClosed, tcGateOpen, tcCloud,
-    tcConveyorRight, tcConveyorLeft, tcGoal, tcBarrier, tcOnBlock, tcWarp, tcSwitchA, tcSwitchB,
-    tcOneShotStand, tcSealedFloor, tcConveyorReverser, tcLift, tcLift1, tcLift2, tcLift3,
-    tcInertWarp};
+inline constexpr TCodeSet LaunchBlockedCodes{
+    tcBlock,         tcKeyDoor,          tcBalloon, tcJumpStand, tcIceBlock, tcForbiddenFloor, tcGateClosed,
+    tcConveyorRight, tcConveyorLeft,     tcBarrier, tcOnBlock,   tcSwitchA,  tcSwitchB,        tcOneShotStand,
+    tcSealedFloor,   tcConveyorReverser, tcLift,    tcLift1,     tcLift2,    tcLift3};
+inline constexpr TCodeSet LaunchBlockedCarryingCodes{
+    tcBlock,          tcKeyDoor,      tcBalloon,     tcJumpStand,        tcKey,   tcIceBlock,
+    tcForbiddenFloor, tcMagicBall,    tcGateClosed,  tcGateOpen,         tcCloud, tcConveyorRight,
+    tcConveyorLeft,   tcGoal,         tcBarrier,     tcOnBlock,          tcWarp,  tcSwitchA,
+    tcSwitchB,        tcOneShotStand, tcSealedFloor, tcConveyorReverser, tcLift,  tcLift1,
+    tcLift2,          tcLift3,        tcInertWarp};
 // Whether a stand launch of a player in cell (x, y) cannot rise freely: the
 // cell two above holds a blocking code or the cell above is an open gate or
 // a cloud; carrying, the cell three above holds a blocking code.
@@ -346,7 +347,6 @@ void LoadBuiltinStage();
 
 // Fills WorkMap from StageMap; the attributes stay as they are.
 void CopyMapToWork();
-
 
 // Empties all twenty object tables (counts only; the slots keep their data).
 // The five movable kinds in the order every pass takes them, and the table

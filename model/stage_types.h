@@ -26,12 +26,10 @@ using TCellMap = std::array<std::uint8_t, MapCells>;
 // map data.
 using TFileMap = std::array<std::uint8_t, MapCells>;
 
-constexpr int CellIndex(int x, int y) { return x * MapHeight + y; }      // TCellMap
-constexpr int FileIndex(int x, int y) { return y * MapWidth + x; }       // TFileMap
+constexpr int CellIndex(int x, int y) { return x * MapHeight + y; }  // TCellMap
+constexpr int FileIndex(int x, int y) { return y * MapWidth + x; }   // TFileMap
 constexpr bool InField(int x, int y) { return x >= 0 && x < MapWidth && y >= 0 && y < MapHeight; }
-constexpr bool IsBorderCell(int x, int y) {
-  return x == 0 || y == 0 || x == MapWidth - 1 || y == MapHeight - 1;
-}
+constexpr bool IsBorderCell(int x, int y) { return x == 0 || y == 0 || x == MapWidth - 1 || y == MapHeight - 1; }
 
 enum TTileCode : std::uint8_t {
   tcEmpty = 0,
@@ -84,30 +82,29 @@ struct TCodeSet {
 constexpr bool IsLadderCode(std::uint8_t code) { return code == tcLadder || code == tcRopeLadder; }
 
 // A cell that the player can step, slide, be carried or rise into.
-inline constexpr TCodeSet OpenCodes{tcEmpty, tcLadder, tcKey, tcMagicBall, tcGateOpen, tcGoal,
-    tcOffBlock, tcRopeLadder, tcWarp, tcUpdraft, tcHandle, tcInertWarp};
+inline constexpr TCodeSet OpenCodes{tcEmpty,    tcLadder,     tcKey,  tcMagicBall, tcGateOpen, tcGoal,
+                                    tcOffBlock, tcRopeLadder, tcWarp, tcUpdraft,   tcHandle,   tcInertWarp};
 // A cell that a carried object (one cell above the player) can move into.
-inline constexpr TCodeSet HeadroomCodes{tcEmpty, tcLadder, tcOffBlock, tcRopeLadder, tcUpdraft,
-    tcHandle};
+inline constexpr TCodeSet HeadroomCodes{tcEmpty, tcLadder, tcOffBlock, tcRopeLadder, tcUpdraft, tcHandle};
 // A cell under the player that he falls through.
-inline constexpr TCodeSet FallThroughCodes{tcEmpty, tcKey, tcMagicBall, tcGoal, tcOffBlock, tcWarp,
-    tcHandle, tcInertWarp};
+inline constexpr TCodeSet FallThroughCodes{tcEmpty,    tcKey,  tcMagicBall, tcGoal,
+                                           tcOffBlock, tcWarp, tcHandle,    tcInertWarp};
 // A cell under a falling player that ends the fall with a landing.
-inline constexpr TCodeSet LandingCodes{tcBlock, tcLadder, tcKeyDoor, tcBalloon, tcIceBlock,
-    tcForbiddenFloor, tcGateClosed, tcGateOpen, tcCloud, tcBarrier, tcOnBlock, tcRopeLadder,
-    tcSwitchA, tcSwitchB, tcSealedFloor, tcConveyorReverser, tcLift};
+inline constexpr TCodeSet LandingCodes{
+    tcBlock,      tcLadder,   tcKeyDoor,     tcBalloon,          tcIceBlock, tcForbiddenFloor,
+    tcGateClosed, tcGateOpen, tcCloud,       tcBarrier,          tcOnBlock,  tcRopeLadder,
+    tcSwitchA,    tcSwitchB,  tcSealedFloor, tcConveyorReverser, tcLift};
 // A cell that a movable object or a lift can move into; the same codes start
 // an object's fall.
 inline constexpr TCodeSet ObjectOpenCodes{tcEmpty, tcOffBlock, tcUpdraft, tcHandle};
 // The only codes a border cell may hold.
-inline constexpr TCodeSet BorderCodes{tcBlock, tcIceBlock, tcForbiddenFloor, tcConveyorRight,
-    tcConveyorLeft, tcSealedFloor};
+inline constexpr TCodeSet BorderCodes{tcBlock,         tcIceBlock,     tcForbiddenFloor,
+                                      tcConveyorRight, tcConveyorLeft, tcSealedFloor};
 
 // A cell two below a descending player that lets the descent go on: these
 // always, an updraft only while carrying, a warp or an inert warp only while
 // not carrying.
-inline constexpr TCodeSet DescentFallThroughBase{tcEmpty, tcKey, tcMagicBall, tcGoal, tcOffBlock,
-    tcHandle};
+inline constexpr TCodeSet DescentFallThroughBase{tcEmpty, tcKey, tcMagicBall, tcGoal, tcOffBlock, tcHandle};
 constexpr bool IsDescentFallThrough(std::uint8_t code, std::uint8_t carryFlag) {
   if (DescentFallThroughBase.Has(code)) return true;
   if (code == tcUpdraft) return carryFlag == 1;
@@ -152,19 +149,19 @@ extern const std::array<const char*, TStageAttr::Count> StageAttrNames;
 
 // Memory index of each attribute by its place in the built-in stages file's
 // attribute tables (file order j 0-21: CloudVariant comes last).
-inline constexpr std::array<int, TStageAttr::Count> BuiltinAttrOrder = {
-    0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 20, 21, 19};
+inline constexpr std::array<int, TStageAttr::Count> BuiltinAttrOrder = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10,
+                                                                        11, 12, 13, 14, 15, 16, 17, 18, 20, 21, 19};
 
 // Largest valid variant of each background type (0-19) and block type (0-17).
-inline constexpr std::array<std::uint8_t, 20> BackVariantMax = {
-    2, 3, 7, 5, 5, 11, 2, 8, 5, 10, 4, 2, 2, 5, 6, 7, 5, 9, 5, 3};
-inline constexpr std::array<std::uint8_t, 18> BlockVariantMax = {
-    2, 3, 7, 5, 5, 11, 2, 9, 5, 10, 4, 2, 2, 5, 4, 7, 5, 9};
+inline constexpr std::array<std::uint8_t, 20> BackVariantMax = {2, 3, 7, 5, 5, 11, 2, 8, 5, 10,
+                                                                4, 2, 2, 5, 6, 7,  5, 9, 5, 3};
+inline constexpr std::array<std::uint8_t, 18> BlockVariantMax = {2,  3, 7, 5, 5, 11, 2, 9, 5,
+                                                                 10, 4, 2, 2, 5, 4,  7, 5, 9};
 
 // Largest valid value of each attribute by memory index; the character bound
 // and the two type-dependent variants are decided by the validity check.
-inline constexpr std::array<std::uint8_t, TStageAttr::Count> StageAttrMax = {
-    4, 19, 17, 0, 0, 6, 2, 4, 1, 4, 5, 5, 10, 12, 6, 3, 1, 17, 3, 8, 21, 1};
+inline constexpr std::array<std::uint8_t, TStageAttr::Count> StageAttrMax = {4, 19, 17, 0, 0, 6, 2,  4, 1, 4,  5,
+                                                                             5, 10, 12, 6, 3, 1, 17, 3, 8, 21, 1};
 
 // Copies between the two map orders.
 TCellMap FileMapToCellMap(const TFileMap& file);

@@ -14,9 +14,7 @@ using Colour = std::uint32_t;
 inline constexpr Colour kBlack = 0x000000;
 inline constexpr Colour kWhite = 0xFFFFFF;
 
-constexpr Colour Rgb(int r, int g, int b) {
-  return Colour(r & 255) | (Colour(g & 255) << 8) | (Colour(b & 255) << 16);
-}
+constexpr Colour Rgb(int r, int g, int b) { return Colour(r & 255) | (Colour(g & 255) << 8) | (Colour(b & 255) << 16); }
 
 enum class PenMode : int { Copy = 4, Merge = 10 };
 enum class BrushStyle : int { Solid = 0, Clear = 1 };

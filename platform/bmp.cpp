@@ -24,17 +24,15 @@ constexpr std::uint32_t kBiBitfields = 3;
 class Reader {
  public:
   explicit Reader(std::span<const std::uint8_t> d) : data_(d) {}
-  bool Has(std::uint64_t pos, std::uint64_t len) const {
-    return pos <= data_.size() && len <= data_.size() - pos;
-  }
+  bool Has(std::uint64_t pos, std::uint64_t len) const { return pos <= data_.size() && len <= data_.size() - pos; }
   std::uint32_t U16(std::uint64_t pos) {
     if (!Has(pos, 2)) return Fail();
     return data_[pos] | (data_[pos + 1] << 8);
   }
   std::uint32_t U32(std::uint64_t pos) {
     if (!Has(pos, 4)) return Fail();
-    return std::uint32_t(data_[pos]) | (std::uint32_t(data_[pos + 1]) << 8) |
-           (std::uint32_t(data_[pos + 2]) << 16) | (std::uint32_t(data_[pos + 3]) << 24);
+    return std::uint32_t(data_[pos]) | (std::uint32_t(data_[pos + 1]) << 8) | (std::uint32_t(data_[pos + 2]) << 16) |
+           (std::uint32_t(data_[pos + 3]) << 24);
   }
   std::int32_t I32(std::uint64_t pos) { return static_cast<std::int32_t>(U32(pos)); }
   bool ok() const { return ok_; }
@@ -109,8 +107,8 @@ bool ReadPalette(Reader& r, const Header& h, std::vector<PaletteEntry>& palette)
   std::uint64_t count = h.colorsUsed;
   if (count == 0) count = std::uint64_t(1) << h.bitCount;
   if (count > 256) return false;
-  const std::uint64_t at = kFileHeaderSize + h.headerSize +
-                           (h.compression == kBiBitfields && h.headerSize == kInfoHeaderSize ? 12 : 0);
+  const std::uint64_t at =
+      kFileHeaderSize + h.headerSize + (h.compression == kBiBitfields && h.headerSize == kInfoHeaderSize ? 12 : 0);
   if (!r.Has(at, count * 4)) return false;
   palette.resize(static_cast<std::size_t>(count));
   for (std::size_t i = 0; i < palette.size(); ++i) {
@@ -143,17 +141,14 @@ bool ReadIndices(Reader& r, const Header& h, IndexedBitmap& out) {
     const std::uint8_t* src = r.At(RowOffset(h, y));
     std::uint8_t* dst = out.Row(y);
     switch (h.bitCount) {
-      case 8:
-        std::copy(src, src + out.width, dst);
-        break;
+      case 8: std::copy(src, src + out.width, dst); break;
       case 4:
         for (int x = 0; x < out.width; ++x) dst[x] = (src[x >> 1] >> ((x & 1) ? 0 : 4)) & 15;
         break;
       case 1:
         for (int x = 0; x < out.width; ++x) dst[x] = (src[x >> 3] >> (7 - (x & 7))) & 1;
         break;
-      default:
-        return false;
+      default: return false;
     }
   }
   return true;
@@ -179,8 +174,8 @@ void Put32(std::vector<std::uint8_t>& b, std::uint32_t v) {
   Put16(b, v >> 16);
 }
 
-void PutHeaders(std::vector<std::uint8_t>& b, int width, int height, int bitCount,
-                std::uint32_t paletteCount, std::uint32_t imageSize) {
+void PutHeaders(std::vector<std::uint8_t>& b, int width, int height, int bitCount, std::uint32_t paletteCount,
+                std::uint32_t imageSize) {
   const std::uint32_t offset = kFileHeaderSize + kInfoHeaderSize + paletteCount * 4;
   b.push_back('B');
   b.push_back('M');
@@ -218,8 +213,7 @@ BmpStatus ReadBmp8(std::span<const std::uint8_t> data, IndexedBitmap& out) {
   Header h;
   if (!ParseHeader(r, h)) return BmpStatus::Unreadable;
   if (h.bitCount != 8) {
-    const bool known = h.bitCount == 1 || h.bitCount == 4 || h.bitCount == 16 ||
-                       h.bitCount == 24 || h.bitCount == 32;
+    const bool known = h.bitCount == 1 || h.bitCount == 4 || h.bitCount == 16 || h.bitCount == 24 || h.bitCount == 32;
     return known ? BmpStatus::NotEightBit : BmpStatus::Unreadable;
   }
   IndexedBitmap result;
@@ -294,8 +288,7 @@ struct TColourWalk {
 
 void ToBitmap(const IndexedBitmap& picture, Bitmap& out) {
   std::array<Colour, 256> colours{};
-  for (std::size_t i = 0; i < picture.palette.size() && i < 256; ++i)
-    colours[i] = EntryColour(picture.palette[i]);
+  for (std::size_t i = 0; i < picture.palette.size() && i < 256; ++i) colours[i] = EntryColour(picture.palette[i]);
   const int w = std::max(picture.width, 0), h = std::max(picture.height, 0);
   const std::size_t n = static_cast<std::size_t>(w) * h;
   if (picture.pixels.size() < n) {
@@ -336,8 +329,7 @@ bool ReadBmp(std::span<const std::uint8_t> data, Bitmap& out) {
     for (int x = 0; x < out.width; ++x, s += bytes) {
       if (fields) {
         const std::uint32_t v = s[0] | (s[1] << 8) | (s[2] << 16) | (std::uint32_t(s[3]) << 24);
-        d[x] = Rgb(static_cast<int>(FieldValue(v, h.masks[0])),
-                   static_cast<int>(FieldValue(v, h.masks[1])),
+        d[x] = Rgb(static_cast<int>(FieldValue(v, h.masks[0])), static_cast<int>(FieldValue(v, h.masks[1])),
                    static_cast<int>(FieldValue(v, h.masks[2])));
       } else {
         d[x] = Rgb(s[2], s[1], s[0]);
@@ -357,8 +349,8 @@ std::vector<std::uint8_t> EncodeBmp24(const Bitmap& picture) {
     const Colour* row = picture.Row(y);
     for (int x = 0; x < picture.width; ++x) {
       const Colour c = row[x];
-      b.insert(b.end(), {static_cast<std::uint8_t>(c >> 16), static_cast<std::uint8_t>(c >> 8),
-                         static_cast<std::uint8_t>(c)});
+      b.insert(b.end(),
+               {static_cast<std::uint8_t>(c >> 16), static_cast<std::uint8_t>(c >> 8), static_cast<std::uint8_t>(c)});
     }
     b.insert(b.end(), stride - static_cast<std::uint32_t>(picture.width) * 3, 0);
   }

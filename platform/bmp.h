@@ -33,9 +33,7 @@ struct IndexedBitmap {
   std::uint8_t At(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
   std::uint8_t& At(int x, int y) { return pixels[static_cast<std::size_t>(y) * width + x]; }
   std::uint8_t* Row(int y) { return pixels.data() + static_cast<std::size_t>(y) * width; }
-  const std::uint8_t* Row(int y) const {
-    return pixels.data() + static_cast<std::size_t>(y) * width;
-  }
+  const std::uint8_t* Row(int y) const { return pixels.data() + static_cast<std::size_t>(y) * width; }
 };
 
 enum class BmpStatus {

@@ -63,8 +63,8 @@ void SleepUntilMs(std::uint32_t deadline) {
   (void)slackCut;
   timespec now{};
   clock_gettime(CLOCK_MONOTONIC, &now);
-  const std::uint64_t nowMs = static_cast<std::uint64_t>(now.tv_sec) * 1000u +
-                              static_cast<std::uint64_t>(now.tv_nsec) / 1000000u;
+  const std::uint64_t nowMs =
+      static_cast<std::uint64_t>(now.tv_sec) * 1000u + static_cast<std::uint64_t>(now.tv_nsec) / 1000000u;
   const std::int32_t ahead = static_cast<std::int32_t>(deadline - static_cast<std::uint32_t>(nowMs));
   if (ahead <= 0) return;
   // TimeMs counts whole milliseconds: it reaches the deadline at the very
@@ -124,8 +124,8 @@ bool ReadableBefore(int fd, std::uint32_t deadline) {
   for (;;) {
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
-    const std::uint64_t nowMs = static_cast<std::uint64_t>(now.tv_sec) * 1000u +
-                                static_cast<std::uint64_t>(now.tv_nsec) / 1000000u;
+    const std::uint64_t nowMs =
+        static_cast<std::uint64_t>(now.tv_sec) * 1000u + static_cast<std::uint64_t>(now.tv_nsec) / 1000000u;
     const std::int32_t ahead = static_cast<std::int32_t>(deadline - static_cast<std::uint32_t>(nowMs));
     if (ahead <= 0) return false;
     const std::int64_t left = static_cast<std::int64_t>(ahead) * 1000000 - now.tv_nsec % 1000000;

@@ -21,19 +21,18 @@ struct FileFilter {
 struct FileDialogRequest {
   std::string title;
   std::vector<FileFilter> filters;
-  int filterIndex = 0;         // the filter chosen first
-  std::string initialFolder;   // start folder, may be empty
-  std::string fileName;        // proposed name, may be empty
+  int filterIndex = 0;        // the filter chosen first
+  std::string initialFolder;  // start folder, may be empty
+  std::string fileName;       // proposed name, may be empty
   std::string defaultExtension;
-  bool fileMustExist = false;      // open dialog
-  bool overwritePrompt = false;    // save dialog: ask before replacing
+  bool fileMustExist = false;    // open dialog
+  bool overwritePrompt = false;  // save dialog: ask before replacing
 };
 
 class DialogBackend {
  public:
   virtual ~DialogBackend() = default;
-  virtual MsgResult Message(const std::string& caption, const std::string& text,
-                            MsgButtons buttons, MsgIcon icon) = 0;
+  virtual MsgResult Message(const std::string& caption, const std::string& text, MsgButtons buttons, MsgIcon icon) = 0;
   virtual std::optional<std::string> OpenFile(const FileDialogRequest& request) = 0;
   virtual std::optional<std::string> SaveFile(const FileDialogRequest& request) = 0;
 };

@@ -11,8 +11,7 @@ namespace {
 // its default answer (OK, or Yes for a question); file dialogs are cancelled.
 class HeadlessBackend final : public DialogBackend {
  public:
-  MsgResult Message(const std::string& caption, const std::string& text, MsgButtons buttons,
-                    MsgIcon) override {
+  MsgResult Message(const std::string& caption, const std::string& text, MsgButtons buttons, MsgIcon) override {
     std::fprintf(stderr, "[%s] %s\n", caption.c_str(), text.c_str());
     return buttons == MsgButtons::YesNo ? MsgResult::Yes : MsgResult::Ok;
   }
@@ -34,17 +33,12 @@ DialogBackend& Backend() {
 
 void SetDialogBackend(DialogBackend* backend) { g_override = backend; }
 
-MsgResult MessageBox(const std::string& caption, const std::string& text, MsgButtons buttons,
-                     MsgIcon icon) {
+MsgResult MessageBox(const std::string& caption, const std::string& text, MsgButtons buttons, MsgIcon icon) {
   return Backend().Message(caption, text, buttons, icon);
 }
 
-std::optional<std::string> OpenFileDialog(const FileDialogRequest& request) {
-  return Backend().OpenFile(request);
-}
+std::optional<std::string> OpenFileDialog(const FileDialogRequest& request) { return Backend().OpenFile(request); }
 
-std::optional<std::string> SaveFileDialog(const FileDialogRequest& request) {
-  return Backend().SaveFile(request);
-}
+std::optional<std::string> SaveFileDialog(const FileDialogRequest& request) { return Backend().SaveFile(request); }
 
 }  // namespace plat

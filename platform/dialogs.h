@@ -14,8 +14,8 @@
 namespace plat {
 
 // Shows a modal message box and returns the answer.
-MsgResult MessageBox(const std::string& caption, const std::string& text,
-                     MsgButtons buttons = MsgButtons::Ok, MsgIcon icon = MsgIcon::None);
+MsgResult MessageBox(const std::string& caption, const std::string& text, MsgButtons buttons = MsgButtons::Ok,
+                     MsgIcon icon = MsgIcon::None);
 
 // Returns the chosen path, or nothing when the dialog was cancelled.
 std::optional<std::string> OpenFileDialog(const FileDialogRequest& request);

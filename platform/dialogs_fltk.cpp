@@ -36,7 +36,7 @@ namespace plat {
 namespace {
 
 bool FileExists(const std::string& path) {
-  struct stat st{};
+  struct stat st {};
   return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
@@ -185,8 +185,8 @@ class KeyboardHandOver {
     unsigned long count = 0, after = 0;
     unsigned char* data = nullptr;
     const Atom pid = XInternAtom(fl_display, "_NET_WM_PID", False);
-    const bool ours = XGetWindowProperty(fl_display, w, pid, 0, 1, False, XA_CARDINAL, &type, &format, &count,
-                                         &after, &data) == Success &&
+    const bool ours = XGetWindowProperty(fl_display, w, pid, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after,
+                                         &data) == Success &&
                       data && format == 32 && count == 1 &&
                       *reinterpret_cast<const unsigned long*>(data) == static_cast<unsigned long>(getpid());
     if (data) XFree(data);
@@ -234,8 +234,7 @@ int CaptionWidth(const std::string& caption) {
 
 class MessageWindow {
  public:
-  MessageWindow(const std::string& caption, const std::string& text, MsgButtons buttons,
-                MsgIcon icon)
+  MessageWindow(const std::string& caption, const std::string& text, MsgButtons buttons, MsgIcon icon)
       : caption_(caption), text_(LabelText(text)), buttons_(buttons) {
     const int captionW = CaptionWidth(caption_);
     fl_font(FL_HELVETICA, kFontSize);
@@ -258,10 +257,22 @@ class MessageWindow {
       b->labelfont(FL_TIMES_BOLD);
       b->labelsize(34);
       switch (icon) {
-        case MsgIcon::Error: b->label("!"); b->labelcolor(FL_RED); break;
-        case MsgIcon::Warning: b->label("!"); b->labelcolor(FL_DARK_YELLOW); break;
-        case MsgIcon::Information: b->label("i"); b->labelcolor(FL_BLUE); break;
-        default: b->label("?"); b->labelcolor(FL_BLUE); break;
+        case MsgIcon::Error:
+          b->label("!");
+          b->labelcolor(FL_RED);
+          break;
+        case MsgIcon::Warning:
+          b->label("!");
+          b->labelcolor(FL_DARK_YELLOW);
+          break;
+        case MsgIcon::Information:
+          b->label("i");
+          b->labelcolor(FL_BLUE);
+          break;
+        default:
+          b->label("?");
+          b->labelcolor(FL_BLUE);
+          break;
       }
     }
     auto* t = new Fl_Box(20 + iconW, 20, w - 40 - iconW, std::max(th, iconW ? 44 : 0));
@@ -305,9 +316,7 @@ class MessageWindow {
  private:
   static void Answer(Fl_Widget* w, void* data) {
     auto* self = static_cast<MessageWindow*>(data);
-    self->result_ = w == self->yesButton_ ? MsgResult::Yes
-                    : w == self->noButton_ ? MsgResult::No
-                                           : MsgResult::Ok;
+    self->result_ = w == self->yesButton_ ? MsgResult::Yes : w == self->noButton_ ? MsgResult::No : MsgResult::Ok;
     self->win_->hide();
   }
   // Esc or the title bar's close button: an OK box closes; a question has
@@ -335,7 +344,7 @@ std::string BaseName(const std::string& path) {
 }
 
 bool IsFolder(const std::string& path) {
-  struct stat st{};
+  struct stat st {};
   return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
@@ -388,8 +397,10 @@ class ChooserList final : public Fl_Hold_Browser {
     if (event == FL_KEYBOARD && size() > 0) {
       const int key = Fl::event_key();
       int line = 0;
-      if (key == FL_Home || (value() == 0 && (key == FL_Down || key == FL_Up))) line = 1;
-      else if (key == FL_End) line = size();
+      if (key == FL_Home || (value() == 0 && (key == FL_Down || key == FL_Up)))
+        line = 1;
+      else if (key == FL_End)
+        line = size();
       if (line) {
         select_only(find_line(line), when());
         return 1;
@@ -404,8 +415,7 @@ class ChooserList final : public Fl_Hold_Browser {
 // pressing Return takes exactly that name in the folder shown.
 class FileChooserWindow {
  public:
-  FileChooserWindow(const FileDialogRequest& request, bool save, const std::string& folder,
-                    const std::string& name)
+  FileChooserWindow(const FileDialogRequest& request, bool save, const std::string& folder, const std::string& name)
       : request_(request), save_(save) {
     constexpr int w = 560, h = 420;
     title_ = request.title.empty() ? (save ? "名前を付けて保存" : "開く") : request.title;
@@ -428,8 +438,7 @@ class FileChooserWindow {
       typeChoice_->add(EscapedMenuLabel(labels_.back()).c_str());
     }
     if (request.filters.empty()) typeChoice_->add("*");
-    typeChoice_->value(request.filterIndex >= 0 &&
-                               request.filterIndex < static_cast<int>(request.filters.size())
+    typeChoice_->value(request.filterIndex >= 0 && request.filterIndex < static_cast<int>(request.filters.size())
                            ? request.filterIndex
                            : 0);
     typeChoice_->callback(TypeChosen, this);
@@ -577,8 +586,10 @@ class FileChooserWindow {
       if (home) f = std::string(home) + f.substr(1);
     }
     f = Normal(JoinPath(self->folder_, f));
-    if (IsFolder(f)) self->ShowFolder(f);
-    else self->folderInput_->value(self->folder_.c_str());
+    if (IsFolder(f))
+      self->ShowFolder(f);
+    else
+      self->folderInput_->value(self->folder_.c_str());
   }
   static void UpClicked(Fl_Widget*, void* data) {
     auto* self = static_cast<FileChooserWindow*>(data);
@@ -640,8 +651,7 @@ class FltkBackend final : public DialogBackend {
     SetupFltkFonts();
   }
 
-  MsgResult Message(const std::string& caption, const std::string& text, MsgButtons buttons,
-                    MsgIcon icon) override {
+  MsgResult Message(const std::string& caption, const std::string& text, MsgButtons buttons, MsgIcon icon) override {
     // Messages break their lines with CR LF; the box wants LF alone.
     std::string lines;
     lines.reserve(text.size());
@@ -651,13 +661,9 @@ class FltkBackend final : public DialogBackend {
     return box.Run();
   }
 
-  std::optional<std::string> OpenFile(const FileDialogRequest& request) override {
-    return Choose(request, false);
-  }
+  std::optional<std::string> OpenFile(const FileDialogRequest& request) override { return Choose(request, false); }
 
-  std::optional<std::string> SaveFile(const FileDialogRequest& request) override {
-    return Choose(request, true);
-  }
+  std::optional<std::string> SaveFile(const FileDialogRequest& request) override { return Choose(request, true); }
 
  private:
   std::optional<std::string> Choose(const FileDialogRequest& request, bool save) {
@@ -777,8 +783,8 @@ DropData ReadDropData(::Window window, Atom property, std::string& text) {
     int format = 0;
     unsigned long count = 0, after = 0;
     unsigned char* data = nullptr;
-    if (XGetWindowProperty(fl_display, window, property, offset, 65536, False, AnyPropertyType, &type,
-                           &format, &count, &after, &data) != Success)
+    if (XGetWindowProperty(fl_display, window, property, offset, 65536, False, AnyPropertyType, &type, &format, &count,
+                           &after, &data) != Success)
       return DropData::Unusable;
     const bool inParts = type == DropAtom("INCR");
     const bool bytes = format == 8 && data;
@@ -826,11 +832,8 @@ int TakeDrops(void* event, void*) {
       // FLTK reads it in parts and answers the source itself, once.
       FltkDrop.Source = FltkDrop.Target = 0;
       return 0;
-    case DropData::Unusable:
-      FinishDrop(false);
-      return 1;
-    case DropData::Read:
-      break;
+    case DropData::Unusable: FinishDrop(false); return 1;
+    case DropData::Read: break;
   }
   Fl_Window* window = fl_find(s.requestor);
   FinishDrop(true);
@@ -953,12 +956,18 @@ void SetupFltkFonts() {
     const char* name;
   };
   static constexpr Face kFaces[] = {
-      {FL_HELVETICA, " IPAGothic"}, {FL_HELVETICA_BOLD, "BIPAGothic"},
-      {FL_HELVETICA_ITALIC, "IIPAGothic"}, {FL_HELVETICA_BOLD_ITALIC, "PIPAGothic"},
-      {FL_COURIER, " IPAGothic"}, {FL_COURIER_BOLD, "BIPAGothic"},
-      {FL_COURIER_ITALIC, "IIPAGothic"}, {FL_COURIER_BOLD_ITALIC, "PIPAGothic"},
-      {FL_TIMES, " IPAMincho"}, {FL_TIMES_BOLD, "BIPAMincho"},
-      {FL_TIMES_ITALIC, "IIPAMincho"}, {FL_TIMES_BOLD_ITALIC, "PIPAMincho"},
+      {FL_HELVETICA, " IPAGothic"},
+      {FL_HELVETICA_BOLD, "BIPAGothic"},
+      {FL_HELVETICA_ITALIC, "IIPAGothic"},
+      {FL_HELVETICA_BOLD_ITALIC, "PIPAGothic"},
+      {FL_COURIER, " IPAGothic"},
+      {FL_COURIER_BOLD, "BIPAGothic"},
+      {FL_COURIER_ITALIC, "IIPAGothic"},
+      {FL_COURIER_BOLD_ITALIC, "PIPAGothic"},
+      {FL_TIMES, " IPAMincho"},
+      {FL_TIMES_BOLD, "BIPAMincho"},
+      {FL_TIMES_ITALIC, "IIPAMincho"},
+      {FL_TIMES_BOLD_ITALIC, "PIPAMincho"},
   };
   for (const Face& f : kFaces) Fl::set_font(f.font, f.name);
 }
@@ -985,8 +994,7 @@ DialogBackend* FltkDialogBackend() {
 
 DialogBackend* RealDialogBackend() {
   const char* driver = std::getenv("SDL_VIDEODRIVER");
-  if (driver && (std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0))
-    return nullptr;
+  if (driver && (std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0)) return nullptr;
   return FltkDialogBackend();
 }
 

@@ -13,16 +13,16 @@
 namespace plat {
 
 struct DrawRecord {
-  std::string primitive;          // the routine's name, e.g. "BlitMasked"
-  const Bitmap* src = nullptr;    // source surface, if any
-  const Bitmap* dest = nullptr;   // destination surface
-  std::vector<int> args;          // the integer arguments in call order
-                                  // (shapes: the rounded coordinates)
-  Colour colour = 0;              // colour argument, if any
-  int penMode = 0;                // shapes: pen mode (4 copy, 10 merge)
-  int brushStyle = 0;             // shapes: brush style (0 solid, 1 clear)
-  std::string text;               // text drawing: the UTF-8 text
-  int size = 0;                   // text drawing: cell height in pixels
+  std::string primitive;         // the routine's name, e.g. "BlitMasked"
+  const Bitmap* src = nullptr;   // source surface, if any
+  const Bitmap* dest = nullptr;  // destination surface
+  std::vector<int> args;         // the integer arguments in call order
+                                 // (shapes: the rounded coordinates)
+  Colour colour = 0;             // colour argument, if any
+  int penMode = 0;               // shapes: pen mode (4 copy, 10 merge)
+  int brushStyle = 0;            // shapes: brush style (0 solid, 1 clear)
+  std::string text;              // text drawing: the UTF-8 text
+  int size = 0;                  // text drawing: cell height in pixels
 };
 
 struct TDrawLogState {

@@ -12,18 +12,14 @@ TFltkDropTarget::~TFltkDropTarget() { Fl::remove_timeout(Run, this); }
 bool TFltkDropTarget::HandleEvent(Fl_Widget& window, int event) {
   switch (event) {
     case FL_DND_ENTER:
-    case FL_DND_DRAG:
-      Fl::belowmouse(&window);
-      return true;
+    case FL_DND_DRAG: Fl::belowmouse(&window); return true;
     case FL_DND_LEAVE:
-    case FL_DND_RELEASE:
-      return true;
+    case FL_DND_RELEASE: return true;
     case FL_PASTE:
       pending_ = std::string(std::string_view(Fl::event_text(), static_cast<std::size_t>(Fl::event_length())));
       Fl::add_timeout(0.0, Run, this);
       return true;
-    default:
-      return false;
+    default: return false;
   }
 }
 

@@ -98,8 +98,7 @@ int WatchKeys(void* event, void*) {
     case KeyRelease:
       if (e->xkey.keycode == K.KeyCode && !RepeatRelease(e->xkey)) K.Held = false;
       break;
-    default:
-      break;
+    default: break;
   }
   return 0;
 }

@@ -25,12 +25,12 @@ void WatchKeyPresses(const Fl_Window& window, int fltkKey);
 bool TakeKeyPress();
 
 struct TFltkKeyPressState {
-  bool Handler = false;        // the event handler is in place
-  unsigned long Window = 0;    // the X window whose presses count (0: none)
+  bool Handler = false;      // the event handler is in place
+  unsigned long Window = 0;  // the X window whose presses count (0: none)
   unsigned KeyCode = 0;
   bool RepeatsWithoutRelease = false;  // the server sends no release between repeats
-  bool Held = false;           // the key is down, as far as the program knows
-  bool Pressed = false;        // pressed in the window since last taken
+  bool Held = false;                   // the key is down, as far as the program knows
+  bool Pressed = false;                // pressed in the window since last taken
 };
 extern TFltkKeyPressState FltkKeyPress;
 

@@ -5,9 +5,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <chrono>
 #include <thread>
 
 namespace plat {
@@ -47,8 +47,8 @@ bool TakeShared(int fd) {
 std::string InstanceLockPath(const std::string& name, const std::string& folder) {
   std::string safe;
   for (char c : name) {
-    const bool keep = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                      c == '-' || c == '_' || c == '.';
+    const bool keep =
+        (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_' || c == '.';
     safe += keep ? c : '_';
   }
   if (safe.empty() || safe[0] == '.') safe.insert(0, "_");
@@ -63,8 +63,7 @@ std::string InstanceLockPath(const std::string& name, const std::string& folder)
   return "/tmp/" + safe + "-" + std::to_string(getuid()) + ".lock";
 }
 
-InstanceLock::InstanceLock(const std::string& name, const std::string& folder)
-    : path_(InstanceLockPath(name, folder)) {
+InstanceLock::InstanceLock(const std::string& name, const std::string& folder) : path_(InstanceLockPath(name, folder)) {
   const int fd = OpenLockFile(path_, !folder.empty());
   if (fd < 0) {
     error_ = std::strerror(errno);

@@ -38,14 +38,10 @@ Range ClipSpan(long long start, long long len, long long limit) {
 }
 
 #if BRIMAX_X86_AVX2
-BRIMAX_TARGET_AVX2 void AndRowAvx2(Colour* __restrict d, const Colour* __restrict s, int n) {
-  AndRowBody(d, s, n);
-}
-BRIMAX_TARGET_AVX2 void OrRowAvx2(Colour* __restrict d, const Colour* __restrict s, int n) {
-  OrRowBody(d, s, n);
-}
-BRIMAX_TARGET_AVX2 void MaskedRowAvx2(Colour* __restrict d, const Colour* __restrict m,
-                                      const Colour* __restrict p, int n) {
+BRIMAX_TARGET_AVX2 void AndRowAvx2(Colour* __restrict d, const Colour* __restrict s, int n) { AndRowBody(d, s, n); }
+BRIMAX_TARGET_AVX2 void OrRowAvx2(Colour* __restrict d, const Colour* __restrict s, int n) { OrRowBody(d, s, n); }
+BRIMAX_TARGET_AVX2 void MaskedRowAvx2(Colour* __restrict d, const Colour* __restrict m, const Colour* __restrict p,
+                                      int n) {
   MaskedRowBody(d, m, p, n);
 }
 #endif
@@ -72,15 +68,9 @@ void MaskedRow(Colour* __restrict d, const Colour* __restrict m, const Colour* _
 // d and s never overlap (a blit within one surface goes through a copy).
 void RowOp(Colour* __restrict d, const Colour* __restrict s, int n, Rop rop) {
   switch (rop) {
-    case Rop::SrcCopy:
-      std::memcpy(d, s, sizeof(Colour) * static_cast<std::size_t>(n));
-      break;
-    case Rop::SrcAnd:
-      AndRow(d, s, n);
-      break;
-    case Rop::SrcPaint:
-      OrRow(d, s, n);
-      break;
+    case Rop::SrcCopy: std::memcpy(d, s, sizeof(Colour) * static_cast<std::size_t>(n)); break;
+    case Rop::SrcAnd: AndRow(d, s, n); break;
+    case Rop::SrcPaint: OrRow(d, s, n); break;
     case Rop::NotSrcErase:
       for (int i = 0; i < n; ++i) d[i] = ~(d[i] | s[i]) & kColourBits;
       break;
@@ -136,14 +126,13 @@ void BitBlt(Bitmap& dest, int dx, int dy, int w, int h, const Bitmap& src, int s
   for (int r = 0; r < rows; ++r) RowOp(dest.Row(ddy + r) + ddx, src.Row(sdy + r) + sdx, n, rop);
 }
 
-void MaskedBlt(Bitmap& dest, int dx, int dy, int w, int h, const Bitmap& src, int maskX, int maskY,
-               int pictureX, int pictureY) {
+void MaskedBlt(Bitmap& dest, int dx, int dy, int w, int h, const Bitmap& src, int maskX, int maskY, int pictureX,
+               int pictureY) {
   if (w <= 0 || h <= 0) return;
-  const bool inside = maskX >= 0 && maskY >= 0 && pictureX >= 0 && pictureY >= 0 &&
-                      static_cast<long long>(maskX) + w <= src.width &&
-                      static_cast<long long>(pictureX) + w <= src.width &&
-                      static_cast<long long>(maskY) + h <= src.height &&
-                      static_cast<long long>(pictureY) + h <= src.height;
+  const bool inside =
+      maskX >= 0 && maskY >= 0 && pictureX >= 0 && pictureY >= 0 && static_cast<long long>(maskX) + w <= src.width &&
+      static_cast<long long>(pictureX) + w <= src.width && static_cast<long long>(maskY) + h <= src.height &&
+      static_cast<long long>(pictureY) + h <= src.height;
   if (!inside || &src == &dest) {
     BitBlt(dest, dx, dy, w, h, src, maskX, maskY, Rop::SrcAnd);
     BitBlt(dest, dx, dy, w, h, src, pictureX, pictureY, Rop::SrcPaint);
@@ -190,8 +179,7 @@ inline long long Sample(long long i, long long dSize, long long sSize, bool mirr
 // x + w + 1 .. x; mirroring follows from the signs of the two widths) and
 // fills Scratch.columns. The source rows are left to the caller: each
 // source rectangle of a masked stretch has its own top.
-TStretchPlan PlanStretch(const Bitmap& dest, int dx, int dy, int dw, int dh, int srcWidth, int sx,
-                         int sw, int sh) {
+TStretchPlan PlanStretch(const Bitmap& dest, int dx, int dy, int dw, int dh, int srcWidth, int sx, int sw, int sh) {
   TStretchPlan plan;
   if (dw == 0 || dh == 0 || sw == 0 || sh == 0) return plan;
   const bool mirrorX = (dw < 0) != (sw < 0);
@@ -245,8 +233,8 @@ void StretchRow(Colour* __restrict d, const Colour* __restrict s, const int* __r
 
 }  // namespace
 
-void StretchBlt(Bitmap& dest, int dx, int dy, int dw, int dh, const Bitmap& src, int sx, int sy,
-                int sw, int sh, Rop rop) {
+void StretchBlt(Bitmap& dest, int dx, int dy, int dw, int dh, const Bitmap& src, int sx, int sy, int sw, int sh,
+                Rop rop) {
   const Bitmap* from = &src;
   Bitmap copy;
   if (&src == &dest) {
@@ -264,15 +252,13 @@ void StretchBlt(Bitmap& dest, int dx, int dy, int dw, int dh, const Bitmap& src,
       case Rop::SrcCopy: StretchRow<Rop::SrcCopy>(d, s, columns, plan.n, plan.allColumns); break;
       case Rop::SrcAnd: StretchRow<Rop::SrcAnd>(d, s, columns, plan.n, plan.allColumns); break;
       case Rop::SrcPaint: StretchRow<Rop::SrcPaint>(d, s, columns, plan.n, plan.allColumns); break;
-      case Rop::NotSrcErase:
-        StretchRow<Rop::NotSrcErase>(d, s, columns, plan.n, plan.allColumns);
-        break;
+      case Rop::NotSrcErase: StretchRow<Rop::NotSrcErase>(d, s, columns, plan.n, plan.allColumns); break;
     }
   }
 }
 
-void MaskedStretchBlt(Bitmap& dest, int dx, int dy, int dw, int dh, const Bitmap& src, int sx,
-                      int maskY, int pictureY, int sw, int sh) {
+void MaskedStretchBlt(Bitmap& dest, int dx, int dy, int dw, int dh, const Bitmap& src, int sx, int maskY, int pictureY,
+                      int sw, int sh) {
   if (&src == &dest) {
     StretchBlt(dest, dx, dy, dw, dh, src, sx, maskY, sw, sh, Rop::SrcAnd);
     StretchBlt(dest, dx, dy, dw, dh, src, sx, pictureY, sw, sh, Rop::SrcPaint);

@@ -17,8 +17,7 @@ bool IsMissingError(int e) { return e == ENOENT || e == ENOTDIR; }
 // Opens `path` with `flags` (plus no-wait flags) only when it is a regular
 // file, looked at before the open (so that a device is never opened) and
 // again on the open handle (so that a file swapped in between is caught).
-FileOpenResult OpenChecked(const std::string& path, int flags, mode_t mode, int& fdOut,
-                           struct stat& st) {
+FileOpenResult OpenChecked(const std::string& path, int flags, mode_t mode, int& fdOut, struct stat& st) {
   fdOut = -1;
   if (path.empty()) return FileOpenResult::Missing;
   if (::stat(path.c_str(), &st) == 0) {
@@ -128,8 +127,7 @@ bool RegularFile::ReadUpTo(std::size_t maxBytes, std::vector<std::uint8_t>& out)
   return true;
 }
 
-FileReadResult ReadRegularFile(const std::string& path, std::size_t maxBytes,
-                               std::vector<std::uint8_t>& out) {
+FileReadResult ReadRegularFile(const std::string& path, std::size_t maxBytes, std::vector<std::uint8_t>& out) {
   out.clear();
   RegularFile file;
   switch (file.Open(path)) {

@@ -50,8 +50,7 @@ enum class FileReadResult : std::uint8_t { Read, Missing, Failed };
 
 // At most `maxBytes` of the file at `path` into `out` (resized to the bytes
 // read; emptied on failure). Anything but a regular file is Failed.
-FileReadResult ReadRegularFile(const std::string& path, std::size_t maxBytes,
-                               std::vector<std::uint8_t>& out);
+FileReadResult ReadRegularFile(const std::string& path, std::size_t maxBytes, std::vector<std::uint8_t>& out);
 
 // Appends `size` bytes to the file at `path`, creating it when missing and
 // emptying it first when `fresh`. Anything but a regular file (or a link to

@@ -41,9 +41,7 @@ struct TSpanShape {
   std::vector<int> left;
   std::vector<int> right;
   int Rows() const { return static_cast<int>(left.size()); }
-  bool Inside(int r, int x) const {
-    return r >= 0 && r < Rows() && x >= left[r] && x <= right[r];
-  }
+  bool Inside(int r, int x) const { return r >= 0 && r < Rows() && x >= left[r] && x <= right[r]; }
 };
 
 struct TShapeScratch {
@@ -190,8 +188,7 @@ void Ellipse(Bitmap& b, int x1, int y1, int x2, int y2) {
   s.top = from;
   s.left.resize(static_cast<std::size_t>(to - from));
   s.right.resize(static_cast<std::size_t>(to - from));
-  for (int y = from; y < to; ++y)
-    EllipseSpan(x1, y1, x2, y2, y, b.width, s.left[y - from], s.right[y - from]);
+  for (int y = from; y < to; ++y) EllipseSpan(x1, y1, x2, y2, y, b.width, s.left[y - from], s.right[y - from]);
   DrawSpanShape(b, s);
 }
 
@@ -263,8 +260,7 @@ void Line(Bitmap& b, int x1, int y1, int x2, int y2) {
       HorizontalRun(b, y1, x2 + 1, x1, c, mode);
     return;
   }
-  WalkLine(x1, y1, x2, y2, false, b.width, b.height,
-           [&](int x, int y) { Plot(&b.At(x, y), c, mode); });
+  WalkLine(x1, y1, x2, y2, false, b.width, b.height, [&](int x, int y) { Plot(&b.At(x, y), c, mode); });
 }
 
 void Polygon(Bitmap& b, std::span<const Point> points) {
@@ -289,15 +285,14 @@ void Polygon(Bitmap& b, std::span<const Point> points) {
         const Point& p = points[i];
         const Point& q = points[(i + 1) % n];
         if ((p.y <= yc) == (q.y <= yc)) continue;
-        xs.push_back(p.x + (yc - p.y) * (static_cast<double>(q.x) - p.x) /
-                               (static_cast<double>(q.y) - p.y));
+        xs.push_back(p.x + (yc - p.y) * (static_cast<double>(q.x) - p.x) / (static_cast<double>(q.y) - p.y));
       }
       std::sort(xs.begin(), xs.end());
       for (std::size_t k = 0; k + 1 < xs.size(); k += 2) {
         const double xa = std::clamp(xs[k], -1.0, b.width + 1.0);
         const double xb = std::clamp(xs[k + 1], -1.0, b.width + 1.0);
-        HorizontalRun(b, y, static_cast<int>(std::ceil(xa)), static_cast<int>(std::ceil(xb)) - 1,
-                      b.brushColour, b.penMode);
+        HorizontalRun(b, y, static_cast<int>(std::ceil(xa)), static_cast<int>(std::ceil(xb)) - 1, b.brushColour,
+                      b.penMode);
       }
     }
   }

@@ -6,8 +6,7 @@ namespace plat {
 
 SharedLibrary::~SharedLibrary() { Close(); }
 
-SharedLibrary::SharedLibrary(SharedLibrary&& other) noexcept
-    : handle_(other.handle_), error_(std::move(other.error_)) {
+SharedLibrary::SharedLibrary(SharedLibrary&& other) noexcept : handle_(other.handle_), error_(std::move(other.error_)) {
   other.handle_ = nullptr;
 }
 

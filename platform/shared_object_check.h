@@ -12,17 +12,17 @@ namespace plat {
 
 enum class SharedObjectCheck : std::uint8_t {
   Ok,
-  Unreadable,       // missing, not a regular file, or unreadable
-  NotElf,           // too short for the header, or not the ELF magic
-  WrongClass,       // 32-bit on a 64-bit machine or the reverse
+  Unreadable,  // missing, not a regular file, or unreadable
+  NotElf,      // too short for the header, or not the ELF magic
+  WrongClass,  // 32-bit on a 64-bit machine or the reverse
   WrongByteOrder,
   WrongVersion,
   WrongMachine,
-  NotShared,        // an executable, an object file, a core file
+  NotShared,  // an executable, an object file, a core file
   BadProgramHeaders,
-  SegmentOutside,   // a segment reaches past the end of the file
+  SegmentOutside,  // a segment reaches past the end of the file
   BadSectionHeaders,
-  SectionOutside,   // a section's bytes reach past the end of the file
+  SectionOutside,  // a section's bytes reach past the end of the file
 };
 
 // Checks the file at `path`: the ELF header (class, byte order, version,

@@ -80,8 +80,10 @@ int ShiftJisLength(std::string_view utf8) {
   // file holds one): count one byte for ASCII, two for anything else.
   int n = 0;
   for (unsigned char c : utf8) {
-    if (c < 0x80) n += 1;
-    else if ((c & 0xC0) != 0x80) n += 2;
+    if (c < 0x80)
+      n += 1;
+    else if ((c & 0xC0) != 0x80)
+      n += 2;
   }
   return n;
 }

@@ -38,11 +38,11 @@ using LibraryPtr = std::unique_ptr<std::remove_pointer_t<FT_Library>, LibraryClo
 using FacePtr = std::unique_ptr<std::remove_pointer_t<FT_Face>, FaceCloser>;
 
 struct Glyph {
-  int left = 0;     // from the pen position to the first column
-  int top = 0;      // from the baseline up to the first row
+  int left = 0;  // from the pen position to the first column
+  int top = 0;   // from the baseline up to the first row
   int width = 0;
   int rows = 0;
-  int advance = 0;  // the face's own advance in pixels
+  int advance = 0;                 // the face's own advance in pixels
   std::vector<std::uint8_t> bits;  // one byte per pixel, 1 = ink
 };
 
@@ -86,9 +86,7 @@ int FaceIndexFor(FontFace face) {
 // consumes one byte.
 char32_t NextCodePoint(std::string_view s, std::size_t& i) {
   const auto b0 = static_cast<unsigned char>(s[i]);
-  auto cont = [&](std::size_t k) {
-    return i + k < s.size() && (static_cast<unsigned char>(s[i + k]) & 0xC0) == 0x80;
-  };
+  auto cont = [&](std::size_t k) { return i + k < s.size() && (static_cast<unsigned char>(s[i + k]) & 0xC0) == 0x80; };
   auto byte = [&](std::size_t k) { return static_cast<char32_t>(static_cast<unsigned char>(s[i + k]) & 0x3F); };
   if (b0 < 0x80) {
     i += 1;
@@ -126,8 +124,8 @@ int CellWidth(char32_t c, int height) {
 }
 
 const Glyph* GlyphFor(FT_Face face, int faceIndex, int height, char32_t c) {
-  const std::uint64_t key = (static_cast<std::uint64_t>(faceIndex) << 48) |
-                            (static_cast<std::uint64_t>(height) << 32) | c;
+  const std::uint64_t key =
+      (static_cast<std::uint64_t>(faceIndex) << 48) | (static_cast<std::uint64_t>(height) << 32) | c;
   auto found = Text.glyphs.find(key);
   if (found != Text.glyphs.end()) return &found->second;
   Glyph g;
@@ -144,8 +142,7 @@ const Glyph* GlyphFor(FT_Face face, int faceIndex, int height, char32_t c) {
     for (int y = 0; y < g.rows; ++y) {
       const unsigned char* row = bm.buffer + static_cast<std::ptrdiff_t>(y) * bm.pitch;
       for (int x = 0; x < g.width; ++x) {
-        const bool ink = bm.pixel_mode == FT_PIXEL_MODE_MONO ? ((row[x >> 3] >> (7 - (x & 7))) & 1)
-                                                             : row[x] >= 128;
+        const bool ink = bm.pixel_mode == FT_PIXEL_MODE_MONO ? ((row[x >> 3] >> (7 - (x & 7))) & 1) : row[x] >= 128;
         g.bits[static_cast<std::size_t>(y) * g.width + x] = ink ? 1 : 0;
       }
     }
@@ -162,8 +159,7 @@ int Ascent(FT_Face face, int height) {
 }  // namespace
 
 FontFace FaceForName(std::string_view fontName) {
-  if (fontName.find("明朝") != std::string_view::npos ||
-      fontName.find("Mincho") != std::string_view::npos ||
+  if (fontName.find("明朝") != std::string_view::npos || fontName.find("Mincho") != std::string_view::npos ||
       fontName.find("MINCHO") != std::string_view::npos || fontName.empty())
     return FontFace::Mincho;
   return FontFace::Gothic;
@@ -176,8 +172,7 @@ bool FontsAvailable() {
 
 int HalfCellWidth(int height) { return (height + 1) / 2; }
 
-void DrawTextWith(Bitmap& dest, int x, int y, std::string_view text, FontFace face, int height,
-                  Colour colour) {
+void DrawTextWith(Bitmap& dest, int x, int y, std::string_view text, FontFace face, int height, Colour colour) {
   if (DrawLogOn()) {
     DrawRecord r;
     r.primitive = "TextOut";
@@ -205,8 +200,8 @@ void DrawTextWith(Bitmap& dest, int x, int y, std::string_view text, FontFace fa
     const long long gy = baseline - g->top;
     // The glyph's columns that land inside the surface.
     const int colFrom = static_cast<int>(std::clamp(-gx, 0LL, static_cast<long long>(g->width)));
-    const int colTo = static_cast<int>(
-        std::clamp(static_cast<long long>(dest.width) - gx, 0LL, static_cast<long long>(g->width)));
+    const int colTo =
+        static_cast<int>(std::clamp(static_cast<long long>(dest.width) - gx, 0LL, static_cast<long long>(g->width)));
     for (int row = 0; row < g->rows && colFrom < colTo; ++row) {
       const long long py = gy + row;
       if (py < 0 || py >= dest.height) continue;

@@ -35,8 +35,7 @@ void TextOut(Bitmap& dest, int x, int y, std::string_view text);
 TextExtent MeasureText(const Bitmap& canvas, std::string_view text);
 
 // The same with the font given directly.
-void DrawTextWith(Bitmap& dest, int x, int y, std::string_view text, FontFace face, int height,
-                  Colour colour);
+void DrawTextWith(Bitmap& dest, int x, int y, std::string_view text, FontFace face, int height, Colour colour);
 TextExtent MeasureTextWith(std::string_view text, FontFace face, int height);
 
 // Width of one half-width cell at a font height.

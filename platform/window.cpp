@@ -46,8 +46,7 @@ BRIMAX_TARGET_AVX2 inline __m256i RedBlueOrder() {
                           2, 1, 0, z, 6, 5, 4, z, 10, 9, 8, z, 14, 13, 12, z);
 }
 
-BRIMAX_TARGET_AVX2 void SwapRedBlueAvx2(std::uint32_t* __restrict to, const std::uint32_t* __restrict from,
-                                        int n) {
+BRIMAX_TARGET_AVX2 void SwapRedBlueAvx2(std::uint32_t* __restrict to, const std::uint32_t* __restrict from, int n) {
   const __m256i order = RedBlueOrder();
   int x = 0;
   for (; x + 8 <= n; x += 8) {
@@ -95,8 +94,8 @@ BRIMAX_TARGET_AVX2 inline bool BlockChanged(const std::uint32_t* to, const std::
 
 // The same, eight pixels at a time: the stretch found to the block (the
 // pixels past the last whole block one by one), written by the shuffle.
-BRIMAX_TARGET_AVX2 TRowSpan SwapRedBlueChangedAvx2(std::uint32_t* __restrict to,
-                                                   const std::uint32_t* __restrict from, int n) {
+BRIMAX_TARGET_AVX2 TRowSpan SwapRedBlueChangedAvx2(std::uint32_t* __restrict to, const std::uint32_t* __restrict from,
+                                                   int n) {
   const __m256i order = RedBlueOrder();
   const int blocks = n / 8, tail = blocks * 8;
   int first = 0;
@@ -257,12 +256,11 @@ bool Window::Create(const std::string& caption, int width, int height) {
   videoInit_ = true;
   // On X: a window of another program that goes away at the wrong moment
   // (a drop's source) must not end the game.
-  if (const char* driver = SDL_GetCurrentVideoDriver(); driver && std::strcmp(driver, "x11") == 0)
-    GuardXErrors();
+  if (const char* driver = SDL_GetCurrentVideoDriver(); driver && std::strcmp(driver, "x11") == 0) GuardXErrors();
   width_ = width;
   height_ = height;
-  window_ = SDL_CreateWindow(caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
-                             height, SDL_WINDOW_HIDDEN);
+  window_ = SDL_CreateWindow(caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                             SDL_WINDOW_HIDDEN);
   if (!window_) {
     error_ = SDL_GetError();
     Destroy();
@@ -339,8 +337,8 @@ void Window::SetIcon(const Bitmap& icon, std::optional<Colour> transparent) {
     const Colour c = icon.pixels[i] & 0xFFFFFF;
     rgba[i] = (transparent && c == (*transparent & 0xFFFFFF)) ? 0u : c | 0xFF000000u;
   }
-  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
-      rgba.data(), icon.width, icon.height, 32, icon.width * 4, SDL_PIXELFORMAT_ABGR8888);
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(rgba.data(), icon.width, icon.height, 32, icon.width * 4,
+                                                            SDL_PIXELFORMAT_ABGR8888);
   if (!surface) return;
   SDL_SetWindowIcon(window_, surface);
   SDL_FreeSurface(surface);
@@ -361,9 +359,7 @@ void Window::Hide() {
   active_ = false;
 }
 
-bool Window::Visible() const {
-  return window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_SHOWN) != 0;
-}
+bool Window::Visible() const { return window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_SHOWN) != 0; }
 
 void Window::Activate() {
   if (!window_) return;
@@ -415,8 +411,7 @@ void Window::SetBordered(bool bordered) {
   bordered_ = bordered;
   // In full screen the wish waits for the way back to a window (the video
   // layer ignores a border change there).
-  if (window_ && mode_ == ScreenMode::Window)
-    SDL_SetWindowBordered(window_, bordered ? SDL_TRUE : SDL_FALSE);
+  if (window_ && mode_ == ScreenMode::Window) SDL_SetWindowBordered(window_, bordered ? SDL_TRUE : SDL_FALSE);
 }
 
 void Window::RestoreBorder() {
@@ -439,8 +434,8 @@ bool X11WindowManagerRunning(::Display* display) {
   int format = 0;
   unsigned long count = 0, after = 0;
   unsigned char* data = nullptr;
-  const int r = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False,
-                                   AnyPropertyType, &type, &format, &count, &after, &data);
+  const int r = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, AnyPropertyType, &type,
+                                   &format, &count, &after, &data);
   const bool found = r == 0 && data && count == 1;
   if (data) XFree(data);
   return found;
@@ -459,8 +454,8 @@ void Window::CoverDisplayWithoutWindowManager() {
   const int index = SDL_GetWindowDisplayIndex(window_);
   SDL_Rect bounds{};
   if (SDL_GetDisplayBounds(index < 0 ? 0 : index, &bounds) != 0) return;
-  XMoveResizeWindow(display, info.info.x11.window, bounds.x, bounds.y,
-                    static_cast<unsigned>(bounds.w), static_cast<unsigned>(bounds.h));
+  XMoveResizeWindow(display, info.info.x11.window, bounds.x, bounds.y, static_cast<unsigned>(bounds.w),
+                    static_cast<unsigned>(bounds.h));
   XRaiseWindow(display, info.info.x11.window);
   XSync(display, False);
 #endif
@@ -526,8 +521,8 @@ void Window::ShowTexture() {
   // Whole-number scales stay sharp; others are smoothed.
   int outW = 0, outH = 0;
   SDL_GetRendererOutputSize(renderer_, &outW, &outH);
-  const bool whole = texWidth_ > 0 && texHeight_ > 0 && outW % texWidth_ == 0 &&
-                     outH % texHeight_ == 0 && outW / texWidth_ == outH / texHeight_;
+  const bool whole = texWidth_ > 0 && texHeight_ > 0 && outW % texWidth_ == 0 && outH % texHeight_ == 0 &&
+                     outW / texWidth_ == outH / texHeight_;
   SDL_SetTextureScaleMode(texture_, whole ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
   // A whole-number scale fills the output exactly: the copy covers every
   // pixel and nothing needs clearing first. Other sizes leave black bars.
@@ -540,8 +535,7 @@ bool Window::PresentOnSurface(const Bitmap& frame) {
   if (!software_ || texFormat_ != SDL_PIXELFORMAT_XRGB8888) return false;
   SDL_Surface* surface = SDL_GetWindowSurface(window_);
   if (!surface || surface->w != frame.width || surface->h != frame.height ||
-      (surface->format->format != SDL_PIXELFORMAT_XRGB8888 &&
-       surface->format->format != SDL_PIXELFORMAT_ARGB8888))
+      (surface->format->format != SDL_PIXELFORMAT_XRGB8888 && surface->format->format != SDL_PIXELFORMAT_ARGB8888))
     return false;
   if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
   // Only the rows that changed are written, and only the bands they form
@@ -653,8 +647,7 @@ std::optional<Bitmap> Window::ReadPixels() {
   SDL_RenderSetLogicalSize(renderer_, 0, 0);
   SDL_RenderCopy(renderer_, texture_, nullptr, &area);
   Bitmap out(texWidth_, texHeight_);
-  const int r = SDL_RenderReadPixels(renderer_, &area, SDL_PIXELFORMAT_XBGR8888, out.pixels.data(),
-                                     texWidth_ * 4);
+  const int r = SDL_RenderReadPixels(renderer_, &area, SDL_PIXELFORMAT_XBGR8888, out.pixels.data(), texWidth_ * 4);
   SDL_RenderSetLogicalSize(renderer_, texWidth_, texHeight_);
   ShowTexture();
   if (r != 0) return std::nullopt;
@@ -678,8 +671,7 @@ bool Window::EnterFullScreenMode(int width, int height, int refresh, std::uint32
     return false;
   }
   if (mode_ != ScreenMode::Window) SDL_SetWindowFullscreen(window_, 0);
-  if (SDL_SetWindowDisplayMode(window_, &got) != 0 ||
-      SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN) != 0) {
+  if (SDL_SetWindowDisplayMode(window_, &got) != 0 || SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN) != 0) {
     error_ = SDL_GetError();
     SDL_SetWindowFullscreen(window_, 0);
     mode_ = ScreenMode::Window;
@@ -767,15 +759,9 @@ void Window::HandleEvent(const SDL_Event& e) {
   switch (e.type) {
     case SDL_WINDOWEVENT:
       switch (e.window.event) {
-        case SDL_WINDOWEVENT_SHOWN:
-          active_ = !minimised_;
-          break;
-        case SDL_WINDOWEVENT_HIDDEN:
-          active_ = false;
-          break;
-        case SDL_WINDOWEVENT_FOCUS_GAINED:
-          active_ = true;
-          break;
+        case SDL_WINDOWEVENT_SHOWN: active_ = !minimised_; break;
+        case SDL_WINDOWEVENT_HIDDEN: active_ = false; break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED: active_ = true; break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
           active_ = false;
           ReleaseAllKeys();
@@ -802,11 +788,8 @@ void Window::HandleEvent(const SDL_Event& e) {
             handler();
           }
           break;
-        case SDL_WINDOWEVENT_CLOSE:
-          RequestClose();
-          break;
-        default:
-          break;
+        case SDL_WINDOWEVENT_CLOSE: RequestClose(); break;
+        default: break;
       }
       break;
     case SDL_QUIT:
@@ -834,8 +817,7 @@ void Window::HandleEvent(const SDL_Event& e) {
       }
       break;
     }
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -852,8 +834,7 @@ int TakeExposures() {
   SDL_FilterEvents(
       [](void* data, SDL_Event* e) -> int {
         auto* c = static_cast<Count*>(data);
-        if (e->type == SDL_WINDOWEVENT && e->window.windowID == c->id &&
-            e->window.event == SDL_WINDOWEVENT_EXPOSED) {
+        if (e->type == SDL_WINDOWEVENT && e->window.windowID == c->id && e->window.event == SDL_WINDOWEVENT_EXPOSED) {
           ++c->exposed;
           return 0;
         }
@@ -891,8 +872,7 @@ void PumpMessages() {
       case SDL_DROPCOMPLETE:
         if (g_window) g_window->HandleEvent(e);
         break;
-      default:
-        break;
+      default: break;
     }
     if (e.type == SDL_DROPFILE || e.type == SDL_DROPTEXT) SDL_free(e.drop.file);
   }

@@ -160,9 +160,9 @@ class Window {
   int texWidth_ = 0, texHeight_ = 0;
   std::uint32_t texFormat_ = 0;  // the texture's SDL pixel format
   bool hasFrame_ = false;
-  bool software_ = false;               // the renderer draws on the window's surface
-  SDL_Surface* onSurface_ = nullptr;    // the surface holding the last frame, if it went there
-  std::vector<SDL_Rect> bands_;         // the parts of the surface a frame changed
+  bool software_ = false;             // the renderer draws on the window's surface
+  SDL_Surface* onSurface_ = nullptr;  // the surface holding the last frame, if it went there
+  std::vector<SDL_Rect> bands_;       // the parts of the surface a frame changed
   bool active_ = false;
   bool minimised_ = false;
   ScreenMode mode_ = ScreenMode::Window;

@@ -9,16 +9,16 @@
 #include "frontend/ending.h"
 #include "frontend/stage_select.h"
 #include "frontend/title_menu.h"
-#include "render/player_sprite.h"
 #include "render/frame_screens.h"
+#include "render/player_sprite.h"
 #include "render/stage_frame.h"
 #include "render/static_screens.h"
+#include "rules/input_frame.h"
+#include "rules/setup.h"
 #include "sequences/event_screens.h"
 #include "sequences/intro.h"
 #include "services/pause_menu.h"
 #include "services/replay_writer.h"
-#include "rules/input_frame.h"
-#include "rules/setup.h"
 
 inline void InstallGameScreens() {
   InstallStageRulesScreens();

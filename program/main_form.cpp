@@ -4,15 +4,6 @@
 
 #include <cstdio>
 
-#include "media/component_load.h"
-#include "media/pelnix9.h"
-#include "media/sorvel.h"
-#include "platform/dialogs.h"
-#include "platform/instance_lock.h"
-#include "platform/keys.h"
-#include "platform/program.h"
-#include "services/draw.h"
-#include "services/file_loading.h"
 #include "files/asset_pictures.h"
 #include "files/builtin_stages.h"
 #include "files/folder_memory.h"
@@ -20,14 +11,24 @@
 #include "files/paths.h"
 #include "files/progress.h"
 #include "files/results.h"
-#include "files/title_choice.h"
 #include "files/save_io.h"
 #include "files/settings.h"
-#include "services/fullscreen.h"
+#include "files/title_choice.h"
+#include "media/component_load.h"
+#include "media/pelnix9.h"
+#include "media/sorvel.h"
+#include "model/stage_model.h"
+#include "platform/dialogs.h"
+#include "platform/instance_lock.h"
+#include "platform/keys.h"
+#include "platform/program.h"
+#include "program/main_loop.h"
 #include "services/asset_sheets.h"
+#include "services/draw.h"
+#include "services/file_loading.h"
+#include "services/fullscreen.h"
 #include "services/game_saves.h"
 #include "services/input.h"
-#include "program/main_loop.h"
 #include "services/main_unit.h"
 #include "services/music.h"
 #include "services/overlay.h"
@@ -35,18 +36,14 @@
 #include "services/screens.h"
 #include "services/surfaces.h"
 #include "services/wipes.h"
-#include "model/stage_model.h"
 
 namespace {
-
 
 void ErrorMessage(const char* text) {
   plat::MessageBox(kGameCaption, text, plat::MsgButtons::Ok, plat::MsgIcon::Error);
 }
 
-void PlainMessage(const char* text) {
-  plat::MessageBox(kGameCaption, text, plat::MsgButtons::Ok, plat::MsgIcon::None);
-}
+void PlainMessage(const char* text) { plat::MessageBox(kGameCaption, text, plat::MsgButtons::Ok, plat::MsgIcon::None); }
 
 bool IsFolder(const std::string& path) {
   struct stat st {};
@@ -137,8 +134,8 @@ void FormPaint() {
 void Timer1Timer() { KeepMusicLooping(); }
 
 bool OnCloseQuery() {
-  const auto answer = plat::MessageBox(kGameCaption, "終了しますか？", plat::MsgButtons::YesNo,
-                                       plat::MsgIcon::Question);
+  const auto answer =
+      plat::MessageBox(kGameCaption, "終了しますか？", plat::MsgButtons::YesNo, plat::MsgIcon::Question);
   if (answer == plat::MsgResult::Yes) {
     MainUnit.QuitRequested = 1;
     MainUnit.Suspended = 1;
@@ -185,8 +182,7 @@ bool FormCreate(const std::vector<std::string>& args, bool runLoop) {
   // 1-3: surfaces, program folder.
   CreateSurfaces();
   MainForm.SurfacesCreated = true;
-  SetProgramFolder(MainForm.ProgramFolderOverride.empty() ? plat::ProgramFolder()
-                                                          : MainForm.ProgramFolderOverride);
+  SetProgramFolder(MainForm.ProgramFolderOverride.empty() ? plat::ProgramFolder() : MainForm.ProgramFolderOverride);
 
   // The window exists from the start, hidden, so that the display component
   // has its owner; it shows once start-up is done.

@@ -1,10 +1,11 @@
 #include "program/main_loop.h"
 
+#include "model/stage_model.h"
 #include "platform/clock.h"
 #include "platform/keys.h"
-#include "services/input.h"
 #include "services/form.h"
 #include "services/frame.h"
+#include "services/input.h"
 #include "services/main_unit.h"
 #include "services/music.h"
 #include "services/pause_menu.h"
@@ -13,7 +14,6 @@
 #include "services/screens.h"
 #include "services/surfaces.h"
 #include "services/wipes.h"
-#include "model/stage_model.h"
 
 void StartStageStep() {
   ResetPlayState();
@@ -46,8 +46,7 @@ void StepStageIntro() {
         DarkenForPauseMenu();
         WipeInStep();
       }
-      if (Input.KeyLatch == 1 && !Input.InputZ && !Input.InputX && !Input.InputEsc)
-        Input.KeyLatch = 0;
+      if (Input.KeyLatch == 1 && !Input.InputZ && !Input.InputX && !Input.InputEsc) Input.KeyLatch = 0;
     } else {
       CallScreen(Screens.DrawPauseMenu);
       CallScreen(Screens.HandlePauseMenuInput);
@@ -79,8 +78,7 @@ void RunOneFrame() {
   // A seek fast-forwards the stage only. A hand-edited replay can reach its
   // goal before the seek target: play is then left with the seek still
   // running, and no later screen would ever draw, sound or wait again.
-  if (ReplayLog.ReplaySeek != 0 && M.GameState != gsPlay && M.GameState != gsStageIntro &&
-      M.GameState != gsPause)
+  if (ReplayLog.ReplaySeek != 0 && M.GameState != gsPlay && M.GameState != gsStageIntro && M.GameState != gsPause)
     ReplayLog.ReplaySeek = 0;
   M.FrameStart = plat::BeginFrame();
   PollInput();

@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "services/main_unit.h"
 #include "model/stage_model.h"
+#include "services/main_unit.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 #include <cmath>
 #include <string>
 
+#include "files/results.h"
 #include "platform/pi.h"
 #include "services/demo_play.h"
 #include "services/draw.h"
-#include "files/results.h"
 #include "services/game_saves.h"
 #include "services/main_unit.h"
 #include "services/overlay.h"
@@ -29,10 +29,8 @@ struct TLogoPiece {
 };
 
 constexpr TLogoPiece kLogoPieces[5] = {
-    {shBigLogo, 270, 0, 186, 220, 186, 7, 481},
-    {shLogoPiece, 0, 0, 104, 308, 104, 61, 480},
-    {shBigLogo, 0, 468, 546, 270, 78, 163, 481},
-    {shBigLogo, 270, 372, 410, 226, 38, 184, 480},
+    {shBigLogo, 270, 0, 186, 220, 186, 7, 481},  {shLogoPiece, 0, 0, 104, 308, 104, 61, 480},
+    {shBigLogo, 0, 468, 546, 270, 78, 163, 481}, {shBigLogo, 270, 372, 410, 226, 38, 184, 480},
     {shSmallLogo, 0, 0, 32, 136, 32, 153, 481},
 };
 
@@ -66,8 +64,7 @@ void DrawLetters() {
 void ChooseLogoCharacter() {
   auto& O = DemoOverlay;
   O.LogoRandom = (37 * O.LogoRandom + 9) % 256;
-  O.LogoChara = static_cast<std::uint8_t>(
-      RoundToInt(static_cast<float>(O.LogoRandom) / 255.0f * 72.0f) / 5);
+  O.LogoChara = static_cast<std::uint8_t>(RoundToInt(static_cast<float>(O.LogoRandom) / 255.0f * 72.0f) / 5);
   const int m = std::min<int>(O.LogoChara, 12);
   RememberResultMark(mlLogoChara, m);
 }

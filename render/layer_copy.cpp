@@ -8,8 +8,8 @@
 
 namespace {
 
-void LayerBlt(const char* name, plat::Rop rop, const plat::Bitmap& src, int srcX, int srcY, int w,
-              int h, int destX, int destY) {
+void LayerBlt(const char* name, plat::Rop rop, const plat::Bitmap& src, int srcX, int srcY, int w, int h, int destX,
+              int destY) {
   plat::Bitmap& layer = Surfaces.StaticLayer;
   if (plat::DrawLogOn()) {
     plat::DrawRecord r;

@@ -2,17 +2,16 @@
 
 #include <cmath>
 
-#include "services/draw.h"
 #include "files/results.h"
+#include "model/stage_model.h"
+#include "services/draw.h"
 #include "services/frame.h"
 #include "services/game_saves.h"
 #include "services/main_unit.h"
 #include "services/music.h"
 #include "services/surfaces.h"
-#include "model/stage_model.h"
 
 namespace {
-
 
 // The lifts' picture row on data31 by LiftType (0-3); -1 for any other.
 int LiftRow(int type) {
@@ -29,22 +28,17 @@ int LiftRow(int type) {
 // lift, or turns any handle; the still frame otherwise.
 int LiftColumn(int slot) {
   const auto& S = Stage;
-  const bool moving = (S.PlayerAction == paLiftControl && slot == S.ActiveLift) ||
-                      S.PlayerAction == paHandleTurn;
+  const bool moving = (S.PlayerAction == paLiftControl && slot == S.ActiveLift) || S.PlayerAction == paHandleTurn;
   return moving ? 32 * S.HandleAnimToggle + 32 : 0;
 }
 
 // The lift of `slot` flashes while the player turns its handle.
-bool LiftHighlighted(int slot) {
-  return Stage.PlayerAction == paHandleTurn && slot == Stage.ActiveLift;
-}
+bool LiftHighlighted(int slot) { return Stage.PlayerAction == paHandleTurn && slot == Stage.ActiveLift; }
 plat::Colour LiftHighlight() { return Grey(255 - 42 * (MainUnit.FrameCounter % 4)); }
 
 // The object held over the player's head: kind 1 balloons, 2 jump stands,
 // 3 one-shot stands.
-bool Carried(int kind, int slot) {
-  return Stage.CarryFlag == 1 && Stage.CarryKind == kind && Stage.CarryIndex == slot;
-}
+bool Carried(int kind, int slot) { return Stage.CarryFlag == 1 && Stage.CarryKind == kind && Stage.CarryIndex == slot; }
 plat::Colour CarriedHighlight() { return Grey(255 - 25 * (MainUnit.FrameCounter % 4)); }
 
 // Grey of the gate flash by a counter.
@@ -78,11 +72,10 @@ void DrawLiftBands(const TLiftBand& drawn, const TLiftBand& lit) {
     if (r < 0) continue;
     const int x = LiftColumn(i);
     const int px = CellPixel(t.X[i]), py = CellPixel(t.Y[i]);
-    BlitMasked(sheet, x, r + drawn.rowOffset, drawn.maskY, 32, drawn.height, Back(), px,
-               py + drawn.yOffset);
+    BlitMasked(sheet, x, r + drawn.rowOffset, drawn.maskY, 32, drawn.height, Back(), px, py + drawn.yOffset);
     if (LiftHighlighted(i))
-      BlitSilhouette(sheet, x, r + lit.rowOffset, lit.maskY, 32, lit.height, Back(), px,
-                     py + lit.yOffset, LiftHighlight());
+      BlitSilhouette(sheet, x, r + lit.rowOffset, lit.maskY, 32, lit.height, Back(), px, py + lit.yOffset,
+                     LiftHighlight());
   }
 }
 
@@ -198,10 +191,8 @@ void DrawGate(int x, int y, int s, int flashCounter) {
     BlitMasked(sheet, 96, 0, 32, 32, 32, Back(), x, y);
     const int k = s - 1;
     const plat::Colour g = Grey(200 - 10 * k);
-    DrawEllipse(g, bsClear, pmMerge, x + 13 - 2 * k, y + 32 - k / 2, x + 19 + 2 * k,
-                y + 32 + k / 2);
-    DrawEllipse(g, bsClear, pmMerge, x + 12 - 2 * k, y + 32 - k / 2, x + 20 + 2 * k,
-                y + 32 + k / 2);
+    DrawEllipse(g, bsClear, pmMerge, x + 13 - 2 * k, y + 32 - k / 2, x + 19 + 2 * k, y + 32 + k / 2);
+    DrawEllipse(g, bsClear, pmMerge, x + 12 - 2 * k, y + 32 - k / 2, x + 20 + 2 * k, y + 32 + k / 2);
   } else if (s == 22) {
     BlitMasked(sheet, 96, 0, 32, 32, 32, Back(), x, y);
   } else if (s <= 43) {
@@ -222,26 +213,24 @@ void DrawGates(bool advance) {
   for (int i = 1; i <= t.Count; ++i) {
     const int s = t.State[i];
     DrawGate(32 * t.X[i], 32 * t.Y[i], s, MainUnit.FrameCounter);
-    if (advance && ((s >= 2 && s <= 21) || (s >= 23 && s <= 42)))
-      t.State[i] = static_cast<std::uint8_t>(s + 1);
+    if (advance && ((s >= 2 && s <= 21) || (s >= 23 && s <= 42))) t.State[i] = static_cast<std::uint8_t>(s + 1);
   }
 }
 
 void DrawLandingRings() {
   auto& S = Stage;
-  for (const TMovableTable* t : {static_cast<const TMovableTable*>(&S.BalloonObjects),
-                                 static_cast<const TMovableTable*>(&S.JumpStandObjects),
-                                 static_cast<const TMovableTable*>(&S.OneShotStandObjects),
-                                 static_cast<const TMovableTable*>(&S.SwitchObjects),
-                                 static_cast<const TMovableTable*>(&S.ConveyorReverserObjects)}) {
+  for (const TMovableTable* t :
+       {static_cast<const TMovableTable*>(&S.BalloonObjects), static_cast<const TMovableTable*>(&S.JumpStandObjects),
+        static_cast<const TMovableTable*>(&S.OneShotStandObjects), static_cast<const TMovableTable*>(&S.SwitchObjects),
+        static_cast<const TMovableTable*>(&S.ConveyorReverserObjects)}) {
     for (int i = 1; i <= t->Count; ++i) {
       const int tm = t->LandTimer[i];
       if (tm == 0) continue;
       // The ring widens and fades while the timer runs down.
       const float d = static_cast<float>(12 - tm);
       const float x = 32.0f * t->X[i], y = 32.0f * t->Y[i];
-      DrawEllipse(Grey(220 - 18 * (12 - tm)), bsClear, pmMerge, x + 6.0f - d, y + 33.0f - d / 2.0f,
-                  x + 26.0f + d, y + 33.0f + d / 2.0f);
+      DrawEllipse(Grey(220 - 18 * (12 - tm)), bsClear, pmMerge, x + 6.0f - d, y + 33.0f - d / 2.0f, x + 26.0f + d,
+                  y + 33.0f + d / 2.0f);
     }
   }
 }
@@ -254,8 +243,7 @@ void DrawStandPops(bool advance) {
     const int q = p / 3;
     const int side = 4 * q + 34;
     const int px = CellPixel(t.X[i]), py = CellPixel(t.Y[i]);
-    StretchMasked(AssetSheet(shClouds), 32 * q, 0, 32, side, side, Back(), px - 2 * q - 1, py - 2 * q + 1,
-                  32, 32);
+    StretchMasked(AssetSheet(shClouds), 32 * q, 0, 32, side, side, Back(), px - 2 * q - 1, py - 2 * q + 1, 32, 32);
     if (advance) t.PopFrame[i] = static_cast<std::uint8_t>(p + 1);
   }
 }

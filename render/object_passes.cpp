@@ -1,17 +1,16 @@
 #include "render/object_passes.h"
 
+#include "model/stage_model.h"
 #include "services/draw.h"
 #include "services/music.h"
 #include "services/screens.h"
 #include "services/surfaces.h"
-#include "model/stage_model.h"
 
 namespace {
 
-
 // Codes that keep their cell when a vanish animation under them ends.
-constexpr TCodeSet MovedInCodes{tcBalloon, tcJumpStand, tcSwitchA, tcSwitchB, tcOneShotStand,
-    tcConveyorReverser, tcLift, tcLift1, tcLift2, tcLift3};
+constexpr TCodeSet MovedInCodes{tcBalloon,          tcJumpStand, tcSwitchA, tcSwitchB, tcOneShotStand,
+                                tcConveyorReverser, tcLift,      tcLift1,   tcLift2,   tcLift3};
 
 struct TRowPair {
   int picture;
@@ -22,8 +21,7 @@ struct TRowPair {
 // key icon uses the same rows.
 constexpr TRowPair kKeyRows[5] = {{0, 32}, {64, 96}, {256, 288}, {320, 352}, {384, 416}};
 // Magic balls on data3 by MagicBallVariant (0-5).
-constexpr TRowPair kMagicBallRows[6] = {{128, 160}, {192, 224}, {448, 512},
-                                        {480, 512}, {544, 608}, {576, 608}};
+constexpr TRowPair kMagicBallRows[6] = {{128, 160}, {192, 224}, {448, 512}, {480, 512}, {544, 608}, {576, 608}};
 
 }  // namespace
 
@@ -84,8 +82,8 @@ void DrawMagicBalls(const TFixedPassOptions& options) {
     if (s == 0) {
       const int v = Stage.Attr.MagicBallVariant;
       if (v <= 5)
-        BlitMasked(AssetSheet(shKeys), 32 * Stage.ItemAnimFrame, kMagicBallRows[v].picture,
-                   kMagicBallRows[v].mask, 32, 32, Back(), x, y);
+        BlitMasked(AssetSheet(shKeys), 32 * Stage.ItemAnimFrame, kMagicBallRows[v].picture, kMagicBallRows[v].mask, 32,
+                   32, Back(), x, y);
     } else if (s <= 20) {
       // Four small discs fly apart along the diagonals.
       const plat::Colour g = Grey(200 - 10 * s);
@@ -220,8 +218,7 @@ void DrawConveyors() {
 void DrawBarrierPicture(int x, int y) {
   const int fl = Stage.BarrierFlicker;
   const int col = fl >= 80 && fl <= 83 ? 32 : fl >= 84 && fl <= 87 ? 64 : fl >= 88 && fl <= 91 ? 96 : 0;
-  BlitMasked(AssetSheet(shBarriers), col, 32 * Stage.Attr.BarrierVariant, 96, 32, 32, Back(), 32 * x,
-             32 * y);
+  BlitMasked(AssetSheet(shBarriers), col, 32 * Stage.Attr.BarrierVariant, 96, 32, 32, Back(), 32 * x, 32 * y);
 }
 
 void DrawBarriers(const TFixedPassOptions& options) {
@@ -279,8 +276,7 @@ void DrawRopeLadders(const TFixedPassOptions& options) {
         // The player resting on it falls or stands.
         if (S.PlayerFacing == fcBack) {
           const std::uint8_t own = CellCode(RoundToInt(S.PlayerX), RoundToInt(S.PlayerY));
-          if (options.LadderFacingAlways || (own != tcLadder && own != tcRopeLadder))
-            S.PlayerFacing = S.LastSideFacing;
+          if (options.LadderFacingAlways || (own != tcLadder && own != tcRopeLadder)) S.PlayerFacing = S.LastSideFacing;
         }
         CallScreen(Screens.UpdatePlayerContact);
       }
@@ -305,8 +301,7 @@ void DrawWarps() {
     return;  // 16 and above: both warp cells hidden
   const int n = t.Count < 2 ? t.Count : 2;
   for (int i = 1; i <= n; ++i)
-    BlitMaskedX(AssetSheet(shWarps), 32 * Stage.WarpAnimFrame, 128, row, 32, 32, Back(), 32 * t.X[i],
-                32 * t.Y[i]);
+    BlitMaskedX(AssetSheet(shWarps), 32 * Stage.WarpAnimFrame, 128, row, 32, 32, Back(), 32 * t.X[i], 32 * t.Y[i]);
 }
 
 void DrawInertWarps() {
@@ -321,8 +316,7 @@ void DrawUpdrafts() {
   const int v = Stage.Attr.UpdraftVariant;
   const int f = Stage.UpdraftAnimFrame;
   for (int i = 1; i <= t.Count; ++i)
-    BlitMasked(AssetSheet(shUpdrafts), 32 * v, 32 * f, 32 * f + 128, 32, 32, Back(), 32 * t.X[i],
-               32 * t.Y[i]);
+    BlitMasked(AssetSheet(shUpdrafts), 32 * v, 32 * f, 32 * f + 128, 32, 32, Back(), 32 * t.X[i], 32 * t.Y[i]);
 }
 
 void DrawHandles() {
@@ -333,8 +327,8 @@ void DrawHandles() {
 
 void DrawGoal() {
   const bool heroine = Stage.CharacterNo == 0;
-  BlitMasked(AssetSheet(shGoal), 32 * Stage.GoalAnimFrame, heroine ? 64 : 0, heroine ? 96 : 32, 32, 32,
-             Back(), 32 * Stage.GoalX, 32 * Stage.GoalY);
+  BlitMasked(AssetSheet(shGoal), 32 * Stage.GoalAnimFrame, heroine ? 64 : 0, heroine ? 96 : 32, 32, 32, Back(),
+             32 * Stage.GoalX, 32 * Stage.GoalY);
 }
 
 void DrawFixedObjects(const TFixedPassOptions& options) {
@@ -367,9 +361,7 @@ void DrawKeyDoorFlash(int x, int y) {
   const int n = Stage.DoorFrame;
   BlitMasked(AssetSheet(shFixtures), 64, 0, 32, 32, 32, Back(), 32 * x, 32 * y);
   if (n == 1) PlaySoundEffect(SoundEffect(SndDoorOpen));
-  if (n < 32)
-    BlitSilhouette(AssetSheet(shFixtures), 64, 0, 32, 32, 32, Back(), 32 * x, 32 * y,
-                   Grey(230 - 3 * n));
+  if (n < 32) BlitSilhouette(AssetSheet(shFixtures), 64, 0, 32, 32, 32, Back(), 32 * x, 32 * y, Grey(230 - 3 * n));
 }
 
 void DrawBarrierVanishEffect() {

@@ -2,13 +2,13 @@
 // silhouettes, and the closing overlays (emote bubble, landing sparkle).
 #include "render/player_sprite.h"
 
+#include "model/stage_model.h"
 #include "render/player_sprite_parts.h"
 #include "services/draw.h"
 #include "services/main_unit.h"
 #include "services/replay_log.h"
 #include "services/screens.h"
 #include "services/surfaces.h"
-#include "model/stage_model.h"
 
 namespace {
 
@@ -25,8 +25,7 @@ constexpr TSparkleOffsets kSparkleOffsets[5] = {
     {-10, 22, -6, 26}, {-7, 25, -9, 23}, {-7, 25, -9, 23}, {-7, 25, -9, 23}, {-8, 25, -9, 24}};
 
 void DrawIcon(int column, int row, int x, int y) {
-  BlitMasked(AssetSheet(shChara1), column, row, row + kIconMaskOffset, kIconSize,
-             kIconSize, Surfaces.BackBuffer, x, y);
+  BlitMasked(AssetSheet(shChara1), column, row, row + kIconMaskOffset, kIconSize, kIconSize, Surfaces.BackBuffer, x, y);
 }
 
 void DrawEmoteBubble() {
@@ -69,16 +68,11 @@ void DrawLandingSparkle() {
 
 TSheet PlayerSheet(int character) {
   switch (character) {
-    case 1:
-      return shChara1;
-    case 2:
-      return shChara2;
-    case 3:
-      return shChara3;
-    case 4:
-      return shChara4;
-    default:
-      return shChara0;
+    case 1: return shChara1;
+    case 2: return shChara2;
+    case 3: return shChara3;
+    case 4: return shChara4;
+    default: return shChara0;
   }
 }
 
@@ -89,12 +83,9 @@ plat::Colour ForbiddenGlowColour(int m) {
 
 plat::Colour SealedGlowColour(int character, int m) {
   switch (character) {
-    case 0:
-      return plat::Rgb(255 - 52 * m, 255, 255 - 64 * m);
-    case 4:
-      return plat::Rgb(255 - 47 * m, 255, 255 - 54 * m);
-    default:
-      return plat::Rgb(255 - 43 * m, 255, 255 - 43 * m);
+    case 0: return plat::Rgb(255 - 52 * m, 255, 255 - 64 * m);
+    case 4: return plat::Rgb(255 - 47 * m, 255, 255 - 54 * m);
+    default: return plat::Rgb(255 - 43 * m, 255, 255 - 43 * m);
   }
 }
 
@@ -105,17 +96,14 @@ plat::Colour FrontSealedGlowColour(int m) { return plat::Rgb(255, 255 - 42 * m, 
 int FrameOriginX() { return RoundToInt(Stage.PlayerX * 32.0f); }
 int FrameOriginY() { return RoundToInt(Stage.PlayerY * 32.0f); }
 
-TSpriteFrame SpriteFrame32(TSheet sheet, int x, int y) {
-  return SpriteFrame32Mask(sheet, x, y, y + 32);
-}
+TSpriteFrame SpriteFrame32(TSheet sheet, int x, int y) { return SpriteFrame32Mask(sheet, x, y, y + 32); }
 
 TSpriteFrame SpriteFrame32Mask(TSheet sheet, int x, int y, int maskY) {
   return {sheet, x, y, maskY, 32, 32, FrameOriginX(), FrameOriginY()};
 }
 
 void DrawSpriteFrame(const TSpriteFrame& f) {
-  BlitMasked(AssetSheet(f.sheet), f.x, f.y, f.maskY, f.w, f.h, Surfaces.BackBuffer,
-             f.destX, f.destY);
+  BlitMasked(AssetSheet(f.sheet), f.x, f.y, f.maskY, f.w, f.h, Surfaces.BackBuffer, f.destX, f.destY);
 }
 
 int SpriteGlowPhase() { return MainUnit.FrameCounter % 4; }
@@ -126,20 +114,15 @@ void DrawGlowOf(const TSpriteFrame& f, plat::Colour sealed, bool forbiddenOnly) 
     BlitSilhouette(sheet, f.x, f.y, f.maskY, f.w, f.h, Surfaces.BackBuffer, f.destX, f.destY,
                    ForbiddenGlowColour(SpriteGlowPhase()));
   if (!forbiddenOnly && Stage.SealedGlow == 1)
-    BlitSilhouette(sheet, f.x, f.y, f.maskY, f.w, f.h, Surfaces.BackBuffer, f.destX, f.destY,
-                   sealed);
+    BlitSilhouette(sheet, f.x, f.y, f.maskY, f.w, f.h, Surfaces.BackBuffer, f.destX, f.destY, sealed);
 }
 
-plat::Colour CurrentSealedColour() {
-  return SealedGlowColour(Stage.CharacterNo, SpriteGlowPhase());
-}
+plat::Colour CurrentSealedColour() { return SealedGlowColour(Stage.CharacterNo, SpriteGlowPhase()); }
 
 void DrawFrameWithGlow(const TSpriteFrame& f) {
   DrawSpriteFrame(f);
   DrawGlowOf(f, CurrentSealedColour());
 }
-
-
 
 TSpriteFrame JumpFrame4(int column) {
   const int row = 448 + 80 * Stage.PlayerFacing;
@@ -157,8 +140,7 @@ void DrawJumpFrame4(int column) {
 
 void DrawPlainFallFrame4() {
   const auto& S = Stage;
-  DrawFrameWithGlow(
-      SpriteFrame32(shChara4, 96 - 64 * S.PlayerFacing - 32 * (S.WalkFrame % 2), 128));
+  DrawFrameWithGlow(SpriteFrame32(shChara4, 96 - 64 * S.PlayerFacing - 32 * (S.WalkFrame % 2), 128));
 }
 
 // The dispatcher.
@@ -168,24 +150,14 @@ void DrawPlayer() {
   if (S.PlayerAction != paFall) S.FallFacing = S.PlayerFacing;
 
   switch (S.PlayerAction) {
-    case paFall:
-      DrawFallBlock();
-      break;
-    case paUpdraftRise:
-      DrawUpdraftRiseBlock();
-      break;
-    case paStandLaunch:
-      DrawStandLaunchBlock();
-      break;
+    case paFall: DrawFallBlock(); break;
+    case paUpdraftRise: DrawUpdraftRiseBlock(); break;
+    case paStandLaunch: DrawStandLaunchBlock(); break;
     case paLand:
-    case paLandSettle:
-      DrawLandBlock();
-      break;
+    case paLandSettle: DrawLandBlock(); break;
     case paCloudPress1:
     case paCloudPress2:
-    case paCloudPress3:
-      DrawWindUpBlock();
-      break;
+    case paCloudPress3: DrawWindUpBlock(); break;
     default:
       if (S.PlayerAction >= paRise && S.PlayerAction <= paHopLeft) {
         DrawRiseBlock();

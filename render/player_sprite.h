@@ -7,8 +7,8 @@
 // put-down landing sound.
 #pragma once
 
-#include "platform/bitmap.h"
 #include "files/sheet_names.h"
+#include "platform/bitmap.h"
 
 // The player sheet of character 0-4; character 0's for any other value.
 TSheet PlayerSheet(int character);

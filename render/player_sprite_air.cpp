@@ -2,16 +2,16 @@
 // landing, the jump wind-up, and the rises, descents, drifts and hops that
 // follow a jump. Character 4 runs through its row of 40 x 40 jump frames,
 // led by PlayerPose, which this code advances in some phases.
+#include "model/stage_model.h"
 #include "render/player_sprite.h"
 #include "render/player_sprite_parts.h"
 #include "services/draw.h"
-#include "model/stage_model.h"
 
 namespace {
 
 bool IsMovableCode(std::uint8_t c) {
-  return c == tcBalloon || c == tcJumpStand || c == tcSwitchA || c == tcSwitchB ||
-         c == tcOneShotStand || c == tcConveyorReverser;
+  return c == tcBalloon || c == tcJumpStand || c == tcSwitchA || c == tcSwitchB || c == tcOneShotStand ||
+         c == tcConveyorReverser;
 }
 
 // Whether the fall that starts now ends after this cell (landing poses) or
@@ -68,21 +68,11 @@ void DrawFallFrame4() {
       if (AF == 1) S.PlayerPose = 7;
       break;
     case 6:
-    case 7:
-      DrawPlainFallFrame4();
-      break;
-    case 8:
-      DrawJumpFrame4(turned ? 120 - 40 * t : 200 + 40 * t);
-      break;
-    case 9:
-      DrawJumpFrame4(turned ? 200 + 40 * t : 120 - 40 * t);
-      break;
-    case 1:
-      DrawJumpFrame4(turned ? forward : backward);
-      break;
-    default:
-      DrawJumpFrame4(turned ? backward : forward);
-      break;
+    case 7: DrawPlainFallFrame4(); break;
+    case 8: DrawJumpFrame4(turned ? 120 - 40 * t : 200 + 40 * t); break;
+    case 9: DrawJumpFrame4(turned ? 200 + 40 * t : 120 - 40 * t); break;
+    case 1: DrawJumpFrame4(turned ? forward : backward); break;
+    default: DrawJumpFrame4(turned ? backward : forward); break;
   }
 }
 
@@ -109,15 +99,9 @@ void DrawFallBlock() {
     return;
   }
   switch (ch) {
-    case 3:
-      DrawFrameWithGlow(SpriteFrame32(shChara3, 64 * F + 32 * ((WF % 8) / 4), 128));
-      break;
-    case 4:
-      DrawFallFrame4();
-      break;
-    default:
-      DrawFrameWithGlow(SpriteFrame32(PlayerSheet(ch), 64 * F + 32 * (WF % 2), 128));
-      break;
+    case 3: DrawFrameWithGlow(SpriteFrame32(shChara3, 64 * F + 32 * ((WF % 8) / 4), 128)); break;
+    case 4: DrawFallFrame4(); break;
+    default: DrawFrameWithGlow(SpriteFrame32(PlayerSheet(ch), 64 * F + 32 * (WF % 2), 128)); break;
   }
 }
 
@@ -129,9 +113,7 @@ void DrawUpdraftRiseBlock() {
   const int F = S.PlayerFacing;
   const int WF = S.WalkFrame;
   switch (S.CharacterNo) {
-    case 3:
-      DrawFrameWithGlow(SpriteFrame32(shChara3, 64 * F + 32 * ((WF % 8) / 4), 128));
-      break;
+    case 3: DrawFrameWithGlow(SpriteFrame32(shChara3, 64 * F + 32 * ((WF % 8) / 4), 128)); break;
     case 4: {
       // Turning on the spot in the front row, two frames per step.
       const int step = (8 - S.ActionFrames) / 2;
@@ -139,10 +121,7 @@ void DrawUpdraftRiseBlock() {
       DrawFrameWithGlow(SpriteFrame32Mask(shChara4, column, 736, 768));
       break;
     }
-    default:
-      DrawFrameWithGlow(
-          SpriteFrame32(PlayerSheet(S.CharacterNo), 64 * F + 32 * ((WF / 2) % 2), 128));
-      break;
+    default: DrawFrameWithGlow(SpriteFrame32(PlayerSheet(S.CharacterNo), 64 * F + 32 * ((WF / 2) % 2), 128)); break;
   }
 }
 
@@ -345,23 +324,16 @@ void DrawRiseBlock() {
   const int F = S.PlayerFacing;
   switch (S.CharacterNo) {
     case 0: {
-      const bool landing =
-          ((A == paDescend || A == paDescendRight || A == paDescendLeft) && AF <= 4) ||
-          ((A == paDriftRight || A == paDriftLeft) && AF <= 3);
+      const bool landing = ((A == paDescend || A == paDescendRight || A == paDescendLeft) && AF <= 4) ||
+                           ((A == paDriftRight || A == paDriftLeft) && AF <= 3);
       if (landing)
         DrawFrameWithGlow(SpriteFrame32(shChara0, 0, 64 * F));
       else
         DrawFrameWithGlow(SpriteFrame32(shChara0, 128 * F + 96, 320));
       break;
     }
-    case 3:
-      DrawRise3();
-      break;
-    case 4:
-      DrawRise4();
-      break;
-    default:
-      DrawFrameWithGlow(SpriteFrame32(PlayerSheet(S.CharacterNo), 128 * F + 96, 320));
-      break;
+    case 3: DrawRise3(); break;
+    case 4: DrawRise4(); break;
+    default: DrawFrameWithGlow(SpriteFrame32(PlayerSheet(S.CharacterNo), 128 * F + 96, 320)); break;
   }
 }

@@ -5,12 +5,12 @@
 #include <initializer_list>
 #include <utility>
 
+#include "model/stage_model.h"
 #include "render/player_sprite.h"
 #include "render/player_sprite_parts.h"
 #include "services/draw.h"
 #include "services/frame.h"
 #include "services/surfaces.h"
-#include "model/stage_model.h"
 
 namespace {
 
@@ -56,9 +56,7 @@ void DrawSideFrame() {
         DrawFrameWithGlow(SpriteFrame32(shChara1, 32 * WF, 64 * F));
       }
       break;
-    default:
-      DrawFrameWithGlow(SpriteFrame32(PlayerSheet(S.CharacterNo), 32 * WF, 64 * F));
-      break;
+    default: DrawFrameWithGlow(SpriteFrame32(PlayerSheet(S.CharacterNo), 32 * WF, 64 * F)); break;
   }
 }
 
@@ -126,8 +124,7 @@ void DrawFrontFrame() {
 
 bool Gag0(int t, int F) {
   const int blinkA = 96 * F + 32, blinkB = 96 * F + 64;
-  if (InWindows(t,
-                {{949, 953}, {959, 963}, {1076, 1080}, {1086, 1090}, {1204, 1208}, {1214, 1218}})) {
+  if (InWindows(t, {{949, 953}, {959, 963}, {1076, 1080}, {1086, 1090}, {1204, 1208}, {1214, 1218}})) {
     DrawSpriteFrame(SpriteFrame32(shChara0, blinkA, 384));
     return true;
   }
@@ -135,9 +132,7 @@ bool Gag0(int t, int F) {
     DrawSpriteFrame(SpriteFrame32(shChara0, blinkB, 384));
     return true;
   }
-  if (InWindows(
-          t,
-          {{1004, 1008}, {1014, 1018}, {1126, 1130}, {1136, 1140}, {1260, 1264}, {1270, 1274}})) {
+  if (InWindows(t, {{1004, 1008}, {1014, 1018}, {1126, 1130}, {1136, 1140}, {1260, 1264}, {1270, 1274}})) {
     DrawSpriteFrame(SpriteFrame32(shChara0, blinkA, 448));
     return true;
   }
@@ -150,12 +145,7 @@ bool Gag0(int t, int F) {
     column = 0;
   else if (InWindows(t, {{1374, 1387}}))
     column = 32;
-  else if (InWindows(t, {{1388, 1405},
-                         {1415, 1424},
-                         {1435, 1444},
-                         {1455, 1464},
-                         {1475, 1484},
-                         {1495, 1517}}))
+  else if (InWindows(t, {{1388, 1405}, {1415, 1424}, {1435, 1444}, {1455, 1464}, {1475, 1484}, {1495, 1517}}))
     column = 96;
   else if (InWindows(t, {{1406, 1414}, {1425, 1434}, {1445, 1454}, {1465, 1474}, {1485, 1494}}))
     column = 64;
@@ -178,14 +168,9 @@ bool Gag0(int t, int F) {
 
 bool Gag1(int t, int F) {
   int column = -1, row = 448;
-  if (InWindows(t, {{950, 955},
-                    {971, 976},
-                    {1083, 1088},
-                    {1104, 1109},
-                    {1217, 1222},
-                    {1238, 1243},
-                    {1360, 1367},
-                    {1638, 1645}}))
+  if (InWindows(
+          t,
+          {{950, 955}, {971, 976}, {1083, 1088}, {1104, 1109}, {1217, 1222}, {1238, 1243}, {1360, 1367}, {1638, 1645}}))
     column = 0;
   else if (InWindows(t, {{1368, 1502}, {1646, 1786}}))
     column = 32;
@@ -209,8 +194,7 @@ bool Gag1(int t, int F) {
 bool Gag2(int t, int F) {
   const plat::Bitmap& second = AssetSheet(shChara2Front);
   const int x0 = FrameOriginX(), y0 = FrameOriginY();
-  if (InWindows(t,
-                {{950, 954}, {961, 965}, {1085, 1089}, {1096, 1100}, {1220, 1224}, {1231, 1235}}))
+  if (InWindows(t, {{950, 954}, {961, 965}, {1085, 1089}, {1096, 1100}, {1220, 1224}, {1231, 1235}}))
     DrawSpriteFrame(SpriteFrame32(shChara2, 64 * F, 384));
   else if (InWindows(t, {{955, 960}, {1090, 1095}, {1225, 1230}}))
     DrawSpriteFrame(SpriteFrame32(shChara2, 64 * F + 32, 384));
@@ -294,8 +278,7 @@ bool Gag3(int t, int F) {
 }
 
 bool Gag4(int t, int F) {
-  if (InWindows(t,
-                {{950, 954}, {962, 966}, {1090, 1094}, {1102, 1106}, {1230, 1234}, {1242, 1246}})) {
+  if (InWindows(t, {{950, 954}, {962, 966}, {1090, 1094}, {1102, 1106}, {1230, 1234}, {1242, 1246}})) {
     DrawSpriteFrame(SpriteFrame32Mask(shChara4, 96 * F, 800, 832));
     return true;
   }
@@ -307,14 +290,12 @@ bool Gag4(int t, int F) {
   struct TDanceStep {
     int from, to, column;
   };
-  static constexpr TDanceStep kDance[] = {{1391, 1635, 0},   {1636, 1639, 37},  {1640, 1643, 74},
-                                          {1644, 1648, 111}, {1649, 1652, 148}, {1653, 1656, 185},
-                                          {1657, 1661, 222}, {1662, 1665, 259}, {1666, 1669, 296},
-                                          {1670, 1674, 333}, {1675, 1678, 370}, {1679, 1682, 407}};
+  static constexpr TDanceStep kDance[] = {{1391, 1635, 0},   {1636, 1639, 37},  {1640, 1643, 74},  {1644, 1648, 111},
+                                          {1649, 1652, 148}, {1653, 1656, 185}, {1657, 1661, 222}, {1662, 1665, 259},
+                                          {1666, 1669, 296}, {1670, 1674, 333}, {1675, 1678, 370}, {1679, 1682, 407}};
   for (const auto& step : kDance) {
     if (t >= step.from && t <= step.to) {
-      DrawSpriteFrame(
-          {shChara4, step.column, 864, 896, 37, 32, FrameOriginX() - 2, FrameOriginY()});
+      DrawSpriteFrame({shChara4, step.column, 864, 896, 37, 32, FrameOriginX() - 2, FrameOriginY()});
       return true;
     }
   }
@@ -328,23 +309,17 @@ bool DrawIdleGagFrame() {
   const int t = S.IdleTimer;
   const int F = S.PlayerFacing;
   switch (S.CharacterNo) {
-    case 0:
-      return Gag0(t, F);
-    case 1:
-      return Gag1(t, F);
+    case 0: return Gag0(t, F);
+    case 1: return Gag1(t, F);
     case 2:
     case 3: {
       const bool drawn = S.CharacterNo == 2 ? Gag2(t, F) : Gag3(t, F);
       // The glow keeps the outline of the walking frame, whatever the gag shows.
-      if (drawn)
-        DrawGlowOf(SpriteFrame32(PlayerSheet(S.CharacterNo), 32 * S.WalkFrame, 64 * F),
-                   CurrentSealedColour());
+      if (drawn) DrawGlowOf(SpriteFrame32(PlayerSheet(S.CharacterNo), 32 * S.WalkFrame, 64 * F), CurrentSealedColour());
       return drawn;
     }
-    case 4:
-      return Gag4(t, F);
-    default:
-      return false;
+    case 4: return Gag4(t, F);
+    default: return false;
   }
 }
 
@@ -367,8 +342,7 @@ void RunDozeIconsAndEmoteStart() {
       const int column = (F == fcRight ? 128 : 208) + 8 * step;
       const int row = 128 + 8 * S.EmoteX;
       const int x = FrameOriginX() + (F == fcRight ? 24 : 0);
-      BlitMasked(AssetSheet(shChara1), column, row, row + 32, 8, 8,
-                 Surfaces.BackBuffer, x, FrameOriginY() + 3 - s);
+      BlitMasked(AssetSheet(shChara1), column, row, row + 32, 8, 8, Surfaces.BackBuffer, x, FrameOriginY() + 3 - s);
     }
   }
   if (t == 1375 || t == 1652) {
@@ -389,19 +363,14 @@ void DrawStandingBlock() {
       if (!DrawIdleGagFrame()) DrawSideFrame();
       if (S.CharacterNo == 1) RunDozeIconsAndEmoteStart();
       break;
-    case fcBack:
-      DrawFrameWithGlow(SpriteFrame32Mask(PlayerSheet(S.CharacterNo), 32 * S.WalkFrame, 192, 224));
-      break;
+    case fcBack: DrawFrameWithGlow(SpriteFrame32Mask(PlayerSheet(S.CharacterNo), 32 * S.WalkFrame, 192, 224)); break;
     case fcHandle:
       if (S.CharacterNo == 4)
         DrawFrameWithGlow(SpriteFrame32Mask(shChara4, 224, 736, 768));
       else
         DrawFrameWithGlow(SpriteFrame32Mask(PlayerSheet(S.CharacterNo), 64, 192, 224));
       break;
-    case fcFront:
-      DrawFrontFrame();
-      break;
-    default:
-      break;
+    case fcFront: DrawFrontFrame(); break;
+    default: break;
   }
 }

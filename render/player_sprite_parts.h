@@ -5,9 +5,9 @@
 
 #include <cstdint>
 
-#include "platform/bitmap.h"
 #include "files/sheet_names.h"
 #include "model/stage_model.h"
+#include "platform/bitmap.h"
 
 // One frame of a sheet: picture at (x, y), mask at (x, maskY), w x h, drawn
 // at (destX, destY).

@@ -1,12 +1,12 @@
 // The player's X-key actions: using, grabbing, lifting and putting down,
 // with the ring that opens in front of the player when a use or a grab
 // completes, the use chime, and the landing of an object just put down.
+#include "model/stage_model.h"
 #include "render/player_sprite.h"
 #include "render/player_sprite_parts.h"
 #include "services/draw.h"
 #include "services/music.h"
 #include "services/replay_log.h"
-#include "model/stage_model.h"
 
 namespace {
 
@@ -24,9 +24,7 @@ TSpriteFrame UseFrame4(int column) {
   f.destX -= 4 * Stage.PlayerFacing;
   return f;
 }
-TSpriteFrame CarryFrame4(int column) {
-  return SpriteFrame32(shChara4, column, 608 + 64 * Stage.PlayerFacing);
-}
+TSpriteFrame CarryFrame4(int column) { return SpriteFrame32(shChara4, column, 608 + 64 * Stage.PlayerFacing); }
 
 // Draws the frame with the forbidden-floor glow only (the X key is refused
 // on a sealed floor).
@@ -40,8 +38,7 @@ void DrawUseRing(int d, float r, plat::Colour colour) {
   const auto& S = Stage;
   const int F = S.PlayerFacing;
   const int e = S.CharacterNo == 0 ? 7 : S.CharacterNo == 4 ? 11 : 20;
-  const float cx =
-      32.0f * (S.PlayerX + 1.0f) + static_cast<float>(d) - static_cast<float>((32 + 2 * d) * F);
+  const float cx = 32.0f * (S.PlayerX + 1.0f) + static_cast<float>(d) - static_cast<float>((32 + 2 * d) * F);
   const float cy = 32.0f * S.PlayerY + static_cast<float>(e);
   DrawEllipse(colour, bsClear, pmMerge, cx - r, cy - r, cx + r, cy + r);
 }
@@ -59,8 +56,7 @@ bool RestingInFront(const Table& table) {
 
 bool ReverserTarget() {
   const auto& S = Stage;
-  return RestingInFront(S.ConveyorReverserObjects) ||
-         (S.ConveyorFlash > 0 && S.ConveyorReverserObjects.Count > 0);
+  return RestingInFront(S.ConveyorReverserObjects) || (S.ConveyorFlash > 0 && S.ConveyorReverserObjects.Count > 0);
 }
 
 // The cell in front shows a flat face for the ring to open on.
@@ -79,15 +75,11 @@ bool FlatFaceInFront() {
     case 28:
     case 29:
     case 30:
-    case 31:
-      return true;
+    case 31: return true;
     case 14:
-    case 15:
-      return S.Attr.ConveyorVariant != 3;
-    case 19:
-      return S.Attr.OnOffVariant == 2;
-    default:
-      return false;
+    case 15: return S.Attr.ConveyorVariant != 3;
+    case 19: return S.Attr.OnOffVariant == 2;
+    default: return false;
   }
 }
 
@@ -122,9 +114,8 @@ bool UseEndRing() {
       bool onObject = true;
       if (RestingInFront(S.BalloonObjects))
         d = 1;
-      else if (S.Attr.SwitchVariant == 0 &&
-               (RestingInFront(S.SwitchObjects) ||
-                (S.SwitchFrame >= 1 && S.SwitchFrame <= 11 && S.SwitchObjects.Count > 0)))
+      else if (S.Attr.SwitchVariant == 0 && (RestingInFront(S.SwitchObjects) ||
+                                             (S.SwitchFrame >= 1 && S.SwitchFrame <= 11 && S.SwitchObjects.Count > 0)))
         d = 3;
       else if (ReverserTarget())
         d = 2;
@@ -140,9 +131,7 @@ bool UseEndRing() {
         DrawUseRing(d, fadeR, fade);
       return !onObject;
     }
-    default:
-      DrawUseRing(0, fadeR, fade);
-      return true;
+    default: DrawUseRing(0, fadeR, fade); return true;
   }
 }
 
@@ -166,9 +155,7 @@ void GrabRing() {
         DrawUseRing(d, static_cast<float>(8 - AF), Grey(25 * AF + 40));
       return;
     }
-    default:
-      DrawUseRing(0, static_cast<float>(8 - AF), AF > 8 ? plat::kWhite : Grey(25 * AF + 40));
-      return;
+    default: DrawUseRing(0, static_cast<float>(8 - AF), AF > 8 ? plat::kWhite : Grey(25 * AF + 40)); return;
   }
 }
 
@@ -186,14 +173,10 @@ void UseChime() {
 TMovableTable* CarriedTable() {
   auto& S = Stage;
   switch (S.CarryKind) {
-    case 1:
-      return &S.BalloonObjects;
-    case 2:
-      return &S.JumpStandObjects;
-    case 3:
-      return &S.OneShotStandObjects;
-    default:
-      return nullptr;
+    case 1: return &S.BalloonObjects;
+    case 2: return &S.JumpStandObjects;
+    case 3: return &S.OneShotStandObjects;
+    default: return nullptr;
   }
 }
 
@@ -201,8 +184,7 @@ TMovableTable* CarriedTable() {
 void PutDownLanding() {
   auto& S = Stage;
   const int F = S.PlayerFacing;
-  const std::uint8_t below =
-      CellCode(RoundToInt(S.PlayerX + 1.0f) - 2 * F, RoundToInt(S.PlayerY + 1.0f));
+  const std::uint8_t below = CellCode(RoundToInt(S.PlayerX + 1.0f) - 2 * F, RoundToInt(S.PlayerY + 1.0f));
   switch (below) {
     case 0:
     case 7:
@@ -212,10 +194,8 @@ void PutDownLanding() {
     case 21:
     case 26:
     case 32:
-    case 33:
-      return;  // the object will fall
-    default:
-      break;
+    case 33: return;  // the object will fall
+    default: break;
   }
   TMovableTable* table = CarriedTable();
   const int i = S.CarryIndex;

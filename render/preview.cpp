@@ -1,13 +1,13 @@
 #include "render/preview.h"
 
+#include "model/ground_tiles.h"
+#include "model/stage_model.h"
 #include "platform/raster.h"
 #include "render/layer_copy.h"
 #include "services/draw.h"
 #include "services/main_unit.h"
 #include "services/replay_log.h"
 #include "services/surfaces.h"
-#include "model/ground_tiles.h"
-#include "model/stage_model.h"
 
 namespace {
 
@@ -31,8 +31,7 @@ void MaskedAtCell(TSheet sheet, int sx, int pictureY, int maskY, int column, int
 }
 // The 32-pixel ground tile reduced to 28 pixels.
 void Stretched(const TTileSource& t, int column, int row) {
-  StretchCopy(AssetSheet(shGround), t.x, t.y, kCell, kCell, Layer(), CellX(column), CellY(row), 32,
-              32);
+  StretchCopy(AssetSheet(shGround), t.x, t.y, kCell, kCell, Layer(), CellX(column), CellY(row), 32, 32);
 }
 // The prepared 28-pixel copy of a ground tile, at 7/8 of its place.
 void Prepared(const TTileSource& t, int column, int row) {
@@ -73,12 +72,8 @@ void DrawFloorPreview(int code, int column, int row) {
       if (A.IceVariant <= 4) Copy(shPreviewGround, xs[A.IceVariant], ys[A.IceVariant], column, row);
       break;
     }
-    case tcForbiddenFloor:
-      Copy(shPreviewGround, 252 + kCell * A.ForbiddenFloorVariant, 0, column, row);
-      break;
-    case tcSealedFloor:
-      Copy(shPreviewGround, 308 + kCell * A.SealedFloorVariant, 0, column, row);
-      break;
+    case tcForbiddenFloor: Copy(shPreviewGround, 252 + kCell * A.ForbiddenFloorVariant, 0, column, row); break;
+    case tcSealedFloor: Copy(shPreviewGround, 308 + kCell * A.SealedFloorVariant, 0, column, row); break;
   }
 }
 
@@ -89,9 +84,7 @@ void BuildTables() {
     for (int y = 0; y < MapHeight; ++y) {
       const std::uint8_t c = S.WorkMap[CellIndex(x, y)];
       switch (c) {
-        case tcLadder:
-          MaskedAtCell(shPreviewObjects, kCell * S.Attr.LadderVariant, 392, 420, x, y);
-          break;
+        case tcLadder: MaskedAtCell(shPreviewObjects, kCell * S.Attr.LadderVariant, 392, 420, x, y); break;
         case tcStart:
           S.PlayerX = static_cast<float>(x);
           S.PlayerY = static_cast<float>(y);
@@ -100,15 +93,9 @@ void BuildTables() {
           S.GoalX = x;
           S.GoalY = y;
           break;
-        case tcKeyDoor:
-          AddCell(S.KeyDoorObjects, x, y);
-          break;
-        case tcKey:
-          AddCell(S.KeyObjects, x, y);
-          break;
-        case tcMagicBall:
-          AddCell(S.MagicBallObjects, x, y);
-          break;
+        case tcKeyDoor: AddCell(S.KeyDoorObjects, x, y); break;
+        case tcKey: AddCell(S.KeyObjects, x, y); break;
+        case tcMagicBall: AddCell(S.MagicBallObjects, x, y); break;
         case tcGateClosed:
         case tcGateOpen:
           if (const int k = NewSlot(S.GateObjects)) {
@@ -117,18 +104,10 @@ void BuildTables() {
             if (c == tcGateClosed) S.GateObjects.State[k] = 22;
           }
           break;
-        case tcCloud:
-          AddCell(S.CloudObjects, x, y);
-          break;
-        case tcConveyorRight:
-          AddCell(S.ConveyorRightObjects, x, y);
-          break;
-        case tcConveyorLeft:
-          AddCell(S.ConveyorLeftObjects, x, y);
-          break;
-        case tcBarrier:
-          AddCell(S.BarrierObjects, x, y);
-          break;
+        case tcCloud: AddCell(S.CloudObjects, x, y); break;
+        case tcConveyorRight: AddCell(S.ConveyorRightObjects, x, y); break;
+        case tcConveyorLeft: AddCell(S.ConveyorLeftObjects, x, y); break;
+        case tcBarrier: AddCell(S.BarrierObjects, x, y); break;
         case tcOffBlock:
         case tcOnBlock:
           if (const int k = NewSlot(S.OnOffBlockObjects)) {
@@ -137,33 +116,15 @@ void BuildTables() {
             if (c == tcOnBlock) S.OnOffBlockObjects.State[k] = 7;
           }
           break;
-        case tcRopeLadder:
-          AddCell(S.RopeLadderObjects, x, y);
-          break;
-        case tcWarp:
-          AddCell(S.WarpObjects, x, y);
-          break;
-        case tcUpdraft:
-          AddCell(S.UpdraftObjects, x, y);
-          break;
-        case tcHandle:
-          AddCell(S.HandleObjects, x, y);
-          break;
-        case tcInertWarp:
-          AddCell(S.InertWarpObjects, x, y);
-          break;
-        case tcBalloon:
-          AddCell(S.BalloonObjects, x, y);
-          break;
-        case tcJumpStand:
-          AddCell(S.JumpStandObjects, x, y);
-          break;
-        case tcOneShotStand:
-          AddCell(S.OneShotStandObjects, x, y);
-          break;
-        case tcConveyorReverser:
-          AddCell(S.ConveyorReverserObjects, x, y);
-          break;
+        case tcRopeLadder: AddCell(S.RopeLadderObjects, x, y); break;
+        case tcWarp: AddCell(S.WarpObjects, x, y); break;
+        case tcUpdraft: AddCell(S.UpdraftObjects, x, y); break;
+        case tcHandle: AddCell(S.HandleObjects, x, y); break;
+        case tcInertWarp: AddCell(S.InertWarpObjects, x, y); break;
+        case tcBalloon: AddCell(S.BalloonObjects, x, y); break;
+        case tcJumpStand: AddCell(S.JumpStandObjects, x, y); break;
+        case tcOneShotStand: AddCell(S.OneShotStandObjects, x, y); break;
+        case tcConveyorReverser: AddCell(S.ConveyorReverserObjects, x, y); break;
         case tcSwitchA:
         case tcSwitchB:
           if (const int k = NewSlot(S.SwitchObjects)) {
@@ -182,8 +143,7 @@ void BuildTables() {
             S.LiftObjects.LiftType[k] = c - tcLift;
           }
           break;
-        default:
-          break;
+        default: break;
       }
     }
   }
@@ -192,8 +152,7 @@ void BuildTables() {
 // Every slot of a cell table, masked at its cell.
 template <typename Table>
 void DrawCells(const Table& table, TSheet sheet, int sx, int pictureY, int maskY) {
-  for (int k = 1; k <= table.Count; ++k)
-    MaskedAtCell(sheet, sx, pictureY, maskY, table.X[k], table.Y[k]);
+  for (int k = 1; k <= table.Count; ++k) MaskedAtCell(sheet, sx, pictureY, maskY, table.X[k], table.Y[k]);
 }
 // Every slot of a float table, at its rounded cell.
 template <typename Table>
@@ -223,16 +182,15 @@ void DrawObjects() {
   DrawCells(S.KeyDoorObjects, shPreviewFixed, 0, 0, 28);
   DrawCells(S.MagicBallObjects, shPreviewItems, kCell * A.MagicBallVariant, 0, 28);
   for (int k = 1; k <= S.GateObjects.Count; ++k)
-    MaskedAtCell(shPreviewFixed, S.GateObjects.State[k] == 22 ? 56 : 84, 0, 28, S.GateObjects.X[k],
-                 S.GateObjects.Y[k]);
+    MaskedAtCell(shPreviewFixed, S.GateObjects.State[k] == 22 ? 56 : 84, 0, 28, S.GateObjects.X[k], S.GateObjects.Y[k]);
   DrawCells(S.CloudObjects, shPreviewClouds, kCell * A.CloudVariant, 0, 28);
   DrawConveyors(S.ConveyorRightObjects, 112);
   DrawConveyors(S.ConveyorLeftObjects, 168);
   DrawCells(S.BarrierObjects, shPreviewObjects, kCell * A.BarrierVariant, 336, 364);
   for (int k = 1; k <= S.OnOffBlockObjects.Count; ++k) {
     const bool off = S.OnOffBlockObjects.State[k] == 0;
-    MaskedAtCell(shPreviewOnOff, kCell * A.OnOffVariant, off ? 56 : 0, off ? 84 : 28,
-                 S.OnOffBlockObjects.X[k], S.OnOffBlockObjects.Y[k]);
+    MaskedAtCell(shPreviewOnOff, kCell * A.OnOffVariant, off ? 56 : 0, off ? 84 : 28, S.OnOffBlockObjects.X[k],
+                 S.OnOffBlockObjects.Y[k]);
   }
   DrawCells(S.RopeLadderObjects, shPreviewObjects, kCell * A.RopeLadderVariant, 448, 476);
   DrawCells(S.WarpObjects, shPreviewFixed, 112, 0, 28);
@@ -242,16 +200,15 @@ void DrawObjects() {
                  RoundToInt(S.SwitchObjects.X[k]), RoundToInt(S.SwitchObjects.Y[k]));
   }
   DrawCells(S.UpdraftObjects, shPreviewObjects, kCell * A.UpdraftVariant, 784, 812);
-  DrawMovables(S.ConveyorReverserObjects, shPreviewObjects, kCell * A.ConveyorReverserVariant, 840,
-               868);
+  DrawMovables(S.ConveyorReverserObjects, shPreviewObjects, kCell * A.ConveyorReverserVariant, 840, 868);
   for (int k = 1; k <= S.LiftObjects.Count; ++k)
-    Masked(shPreviewFixed, 168 + kCell * S.LiftObjects.LiftType[k], 0, 28,
-           CellX(RoundToInt(S.LiftObjects.X[k])), RoundToInt(kCell * S.LiftObjects.Y[k] - 2.625f));
+    Masked(shPreviewFixed, 168 + kCell * S.LiftObjects.LiftType[k], 0, 28, CellX(RoundToInt(S.LiftObjects.X[k])),
+           RoundToInt(kCell * S.LiftObjects.Y[k] - 2.625f));
   DrawCells(S.HandleObjects, shPreviewFixed, 280, 0, 28);
   DrawCells(S.InertWarpObjects, shPreviewFixed, 308, 0, 28);
   MaskedAtCell(shPreviewObjects, A.StageCharacter == 0 ? 28 : 0, 0, 28, S.GoalX, S.GoalY);
-  MaskedAtCell(shPreviewCharacters, kCell * A.StartFacing + 56 * A.StageCharacter, 0, 28,
-               RoundToInt(S.PlayerX), RoundToInt(S.PlayerY));
+  MaskedAtCell(shPreviewCharacters, kCell * A.StartFacing + 56 * A.StageCharacter, 0, 28, RoundToInt(S.PlayerX),
+               RoundToInt(S.PlayerY));
 }
 
 }  // namespace
@@ -313,8 +270,8 @@ void DrawBlockTilePreview(int column, int row) {
       } else if (v == 9) {
         MaskedAtCell(shPreviewGround, 308, 280, 392, column, row);
       } else {
-        StretchMasked(AssetSheet(shGround), t.x, t.y, t.maskY, kCell, kCell, Layer(), CellX(column),
-                      CellY(row), 32, 32);
+        StretchMasked(AssetSheet(shGround), t.x, t.y, t.maskY, kCell, kCell, Layer(), CellX(column), CellY(row), 32,
+                      32);
       }
       return;
   }

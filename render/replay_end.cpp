@@ -2,15 +2,18 @@
 
 #include <cmath>
 
+#include "files/results.h"
+#include "model/stage_model.h"
 #include "platform/pi.h"
 #include "platform/raster.h"
 #include "render/movable_passes.h"
 #include "render/object_passes.h"
 #include "render/stage_frame.h"
 #include "render/warp_player.h"
+#include "rules/creature.h"
+#include "rules/pickups.h"
 #include "services/demo_play.h"
 #include "services/draw.h"
-#include "files/results.h"
 #include "services/form.h"
 #include "services/frame.h"
 #include "services/game_saves.h"
@@ -20,13 +23,8 @@
 #include "services/screens.h"
 #include "services/surfaces.h"
 #include "services/wipes.h"
-#include "rules/creature.h"
-#include "rules/pickups.h"
-#include "model/stage_model.h"
 
 namespace {
-
-
 
 // The demonstration has run to its end: back to the title.
 void EndDemo() {
@@ -121,8 +119,8 @@ void DrawMagicBallsDoneRings() {
   if (k <= 0) return;
   const double cx = 32.0 * S.PlayerX + 16.0, cy = 32.0 * S.PlayerY + 16.0;
   auto ring = [&](double r, int grey) {
-    DrawEllipse(Grey(grey), bsClear, pmMerge, static_cast<float>(cx - r),
-                static_cast<float>(cy - r), static_cast<float>(cx + r), static_cast<float>(cy + r));
+    DrawEllipse(Grey(grey), bsClear, pmMerge, static_cast<float>(cx - r), static_cast<float>(cy - r),
+                static_cast<float>(cx + r), static_cast<float>(cy + r));
   };
   if (S.SequencePhase == 0) {
     // Four dots at different angular speeds spiral into the player.
@@ -130,9 +128,8 @@ void DrawMagicBallsDoneRings() {
     for (int i = 1; i <= 4; ++i) {
       const double a = k * i * kPiDouble / 28.0;
       const double dx = d * std::cos(a), dy = d * std::sin(a);
-      DrawEllipse(Grey(3 * k + 130), bsSolid, pmMerge, static_cast<float>(cx - 3 + dx),
-                  static_cast<float>(cy - 3 + dy), static_cast<float>(cx + 3 + dx),
-                  static_cast<float>(cy + 3 + dy));
+      DrawEllipse(Grey(3 * k + 130), bsSolid, pmMerge, static_cast<float>(cx - 3 + dx), static_cast<float>(cy - 3 + dy),
+                  static_cast<float>(cx + 3 + dx), static_cast<float>(cy + 3 + dy));
     }
   } else if (S.SequencePhase == 1) {
     for (int i = 0; i <= 1; ++i) {

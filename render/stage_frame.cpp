@@ -2,9 +2,12 @@
 
 #include <string>
 
+#include "model/stage_model.h"
 #include "render/demo_overlay.h"
 #include "render/movable_passes.h"
 #include "render/object_passes.h"
+#include "rules/creature.h"
+#include "rules/pickups.h"
 #include "services/draw.h"
 #include "services/form.h"
 #include "services/main_unit.h"
@@ -12,9 +15,6 @@
 #include "services/screens.h"
 #include "services/surfaces.h"
 #include "services/wipes.h"
-#include "rules/creature.h"
-#include "rules/pickups.h"
-#include "model/stage_model.h"
 
 namespace {
 
@@ -25,7 +25,6 @@ constexpr plat::Colour kHudOutline = plat::Rgb(68, 68, 68);
 constexpr int kKeyIconX[5] = {552, 559, 552, 559, 558};
 
 }  // namespace
-
 
 void DrawStageHud() {
   const auto& S = Stage;
@@ -39,8 +38,7 @@ void DrawStageHud() {
   if (S.StageNo != FileStageNo) {
     DrawOutlinedText(18, kHudText, kHudOutline, 275, 3, "STAGE");
     const int shown = S.StageNo + 1;
-    DrawOutlinedText(18, kHudText, kHudOutline, S.StageNo < 9 ? 347 : 342, 3,
-                     std::to_string(shown));
+    DrawOutlinedText(18, kHudText, kHudOutline, S.StageNo < 9 ? 347 : 342, 3, std::to_string(shown));
   } else {
     const char* caption = MainUnit.PlayMode == pmReplay ? "STAGE R"
                           : MainUnit.PlayMode == pmDemo ? "STAGE D"

@@ -15,9 +15,9 @@
 #include <cstdint>
 
 #include "platform/bitmap.h"
-#include "services/draw.h"
 #include "render/movable_passes.h"
 #include "render/object_passes.h"
+#include "services/draw.h"
 
 // A step a sequence adds to the stage drawing.
 using TStageStep = void (*)();
@@ -87,4 +87,3 @@ void DrawReplayTag();
 void DrawReplayEndTag();
 // Step 18: the landing sparkle runs 1 to 8 and then stops at 0.
 void AdvanceSparkle();
-

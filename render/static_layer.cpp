@@ -1,9 +1,9 @@
 #include "render/static_layer.h"
 
+#include "model/stage_model.h"
 #include "render/layer_copy.h"
 #include "render/top_border.h"
 #include "services/surfaces.h"
-#include "model/stage_model.h"
 
 namespace {
 

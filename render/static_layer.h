@@ -22,4 +22,3 @@ void DrawBackTile(int column, int row);
 // backgrounds, column by column) followed by the top border plates
 // (DrawScenery). Ladders and objects are not part of it.
 void DrawStaticLayer();
-

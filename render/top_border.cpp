@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
+#include "model/stage_model.h"
 #include "render/layer_copy.h"
 #include "services/main_unit.h"
 #include "services/surfaces.h"
-#include "model/stage_model.h"
 
 namespace {
 
@@ -56,8 +56,7 @@ void DrawFloorParts(const TPlate& plate) {
         tx = 192 + 32 * S.Attr.SealedFloorVariant;
         sy = 645;
         break;
-      default:
-        continue;
+      default: continue;
     }
     DrawStrip(tx, sy, 0, part.left, part.right);
   }
@@ -73,28 +72,14 @@ bool PlateStripSource(int type, int v, int& tx, int& sy) {
     sy = y;
   };
   switch (type) {
-    case 0:
-      set(32 * v, 5);
-      break;
-    case 1:
-      set(32 * v, 37);
-      break;
-    case 2:
-      v <= 3 ? set(32 * v, 69) : set(32 * v + 160, 421);
-      break;
-    case 3:
-      v <= 2 ? set(32 * v + 192, 101) : set(32 * v - 96, 133);
-      break;
-    case 4:
-      v <= 2 ? set(32 * v + 192, 133) : set(32 * v - 96, 165);
-      break;
+    case 0: set(32 * v, 5); break;
+    case 1: set(32 * v, 37); break;
+    case 2: v <= 3 ? set(32 * v, 69) : set(32 * v + 160, 421); break;
+    case 3: v <= 2 ? set(32 * v + 192, 101) : set(32 * v - 96, 133); break;
+    case 4: v <= 2 ? set(32 * v + 192, 133) : set(32 * v - 96, 165); break;
     // The first three start one row higher than the other tiles' plates.
-    case 5:
-      v <= 2 ? set(32 * v, 100) : set(32 * v - 96, 581);
-      break;
-    case 6:
-      v <= 1 ? set(32 * v + 352, 69) : set(384, 101);
-      break;
+    case 5: v <= 2 ? set(32 * v, 100) : set(32 * v - 96, 581); break;
+    case 6: v <= 1 ? set(32 * v + 352, 69) : set(384, 101); break;
     case 7:
       if (v <= 1)
         set(128, 357);
@@ -103,12 +88,8 @@ bool PlateStripSource(int type, int v, int& tx, int& sy) {
       else
         set(32 * v - 96, 357);
       break;
-    case 8:
-      set(64 * v + 32, 229);
-      break;
-    case 9:
-      v <= 3 ? set(32 * v, 357) : set(32 * v - 128, 709);
-      break;
+    case 8: set(64 * v + 32, 229); break;
+    case 9: v <= 3 ? set(32 * v, 357) : set(32 * v - 128, 709); break;
     case 10:
       if (v <= 2)
         set(32 * v + 128, 293);
@@ -117,9 +98,7 @@ bool PlateStripSource(int type, int v, int& tx, int& sy) {
       else
         set(352, 165);
       break;
-    case 11:
-      set(32 * v + 256, 517);
-      break;
+    case 11: set(32 * v + 256, 517); break;
     case 12:
       if (v == 0)
         set(256, 645);
@@ -128,18 +107,14 @@ bool PlateStripSource(int type, int v, int& tx, int& sy) {
       else
         set(224, 293);
       break;
-    case 13:
-      set(32 * v, 645);
-      break;
+    case 13: set(32 * v, 645); break;
     case 14: {
       static constexpr int xs[] = {32, 96, 256, 320, 128};
       static constexpr int ys[] = {293, 293, 293, 357, 37};
       set(xs[v], ys[v]);
       break;
     }
-    case 15:
-      set(32 * v, 517);
-      break;
+    case 15: set(32 * v, 517); break;
     case 16:
       if (v <= 1)
         set(32 * v + 320, 293);
@@ -148,9 +123,7 @@ bool PlateStripSource(int type, int v, int& tx, int& sy) {
       else
         set(384, 357);
       break;
-    case 17:
-      v <= 8 ? set(32 * v, 421) : set(352, 357);
-      break;
+    case 17: v <= 8 ? set(32 * v, 421) : set(352, 357); break;
   }
   return true;
 }

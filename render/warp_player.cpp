@@ -1,9 +1,9 @@
 #include "render/warp_player.h"
 
+#include "model/stage_model.h"
 #include "render/movable_passes.h"
 #include "services/draw.h"
 #include "services/surfaces.h"
-#include "model/stage_model.h"
 
 namespace {
 
@@ -17,10 +17,8 @@ struct TWarpPictures {
 
 // By CharacterNo (0-4).
 constexpr TWarpPictures kWarpPictures[5] = {
-    {shChara0, 64, 192, 224, 64, 224, 0, 704, 0, 640, 704},
-    {shChara1, 64, 576, 608, 64, 608, 0, 608, 0, 576, 608},
-    {shChara2Front, 64, 0, 32, 64, 32, 0, 228, 0, 196, 228},
-    {shChara3, 32, 448, 480, 32, 480, 160, 480, 160, 448, 480},
+    {shChara0, 64, 192, 224, 64, 224, 0, 704, 0, 640, 704},  {shChara1, 64, 576, 608, 64, 608, 0, 608, 0, 576, 608},
+    {shChara2Front, 64, 0, 32, 64, 32, 0, 228, 0, 196, 228}, {shChara3, 32, 448, 480, 32, 480, 160, 480, 160, 448, 480},
     {shChara4, 64, 736, 768, 64, 768, 0, 768, 0, 736, 768},
 };
 

@@ -1,9 +1,9 @@
 #include "rules/contact.h"
 
+#include "model/stage_model.h"
+#include "rules/pickups.h"
 #include "services/draw.h"
 #include "services/music.h"
-#include "rules/pickups.h"
-#include "model/stage_model.h"
 
 namespace {
 
@@ -170,8 +170,7 @@ void ApplyRules(const TContact& p) {
   if (S.StandLaunched == 1) {
     if (below == tcJumpStand && !(IsStandUnder(S.JumpStandObjects, S.StandIndex, p) && S.StandKind == 1))
       S.StandLaunched = 0;
-    if (below == tcOneShotStand &&
-        !(IsStandUnder(S.OneShotStandObjects, S.StandIndex, p) && S.StandKind == 2))
+    if (below == tcOneShotStand && !(IsStandUnder(S.OneShotStandObjects, S.StandIndex, p) && S.StandKind == 2))
       S.StandLaunched = 0;
   }
 
@@ -204,8 +203,8 @@ void ApplyRules(const TContact& p) {
     return FloorGlows(p);
   }
 
-  const bool standMayLaunch = S.StandLaunched == 0 && S.WarpHooked == 0 && !IsLadder(here) &&
-                              !(IsWarpCell(here) && S.CarryFlag != 0);
+  const bool standMayLaunch =
+      S.StandLaunched == 0 && S.WarpHooked == 0 && !IsLadder(here) && !(IsWarpCell(here) && S.CarryFlag != 0);
   if (below == tcJumpStand && standMayLaunch) {
     const auto& js = S.JumpStandObjects;
     for (int i = 1; i <= js.Count; ++i) {

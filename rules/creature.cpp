@@ -2,21 +2,19 @@
 
 #include <cmath>
 
-#include "services/draw.h"
 #include "files/results.h"
+#include "model/stage_model.h"
+#include "services/draw.h"
 #include "services/frame.h"
 #include "services/game_saves.h"
 #include "services/surfaces.h"
-#include "model/stage_model.h"
 
 namespace {
 
 std::int32_t& Mark(int x, int y) { return Stage.RegionMap[CellIndex(x, y)]; }
 
 // Trunc(NextRandom * n).
-int RandomBelow(int n) {
-  return static_cast<int>(std::trunc(static_cast<long double>(NextRandom()) * n));
-}
+int RandomBelow(int n) { return static_cast<int>(std::trunc(static_cast<long double>(NextRandom()) * n)); }
 
 // The code of the cell holding pixel (px, py); outside the field is wall.
 int FloorDiv32(int p) { return p >= 0 ? p / 32 : -((-p + 31) / 32); }
@@ -194,8 +192,8 @@ void Fly() {
 void ClimbOut() {
   auto& S = Stage;
   const int t = ++S.CreatureTimer;
-  const bool rise = (t >= 75 && t <= 89 && t % 3 == 0) || (t >= 90 && t <= 99 && t % 2 == 0) ||
-                    (t >= 100 && t <= 109 && t % 3 == 0);
+  const bool rise =
+      (t >= 75 && t <= 89 && t % 3 == 0) || (t >= 90 && t <= 99 && t % 2 == 0) || (t >= 100 && t <= 109 && t % 3 == 0);
   if (rise) {
     if (PixelEmpty(S.CreatureX, S.CreatureY) && PixelEmpty(S.CreatureX + 31, S.CreatureY)) {
       --S.CreatureY;
@@ -266,8 +264,7 @@ void PlaceHiddenCreature() {
   // Everything connected to an object is reachable in the same sense.
   for (int x = 0; x < MapWidth; ++x)
     for (int y = 0; y < MapHeight; ++y)
-      if (Mark(x, y) == RegionUnvisited && CellCode(x, y) != tcEmpty && CellCode(x, y) != tcBlock)
-        FillReachable(x, y);
+      if (Mark(x, y) == RegionUnvisited && CellCode(x, y) != tcEmpty && CellCode(x, y) != tcBlock) FillReachable(x, y);
 
   // Count each closed pocket once, from its first empty 2 x 2 square.
   for (int x = 0; x < MapWidth; ++x) {
@@ -405,18 +402,22 @@ void DrawHiddenCreature() {
   if (st == 8) {
     alt = S.CreatureTimer >= 18 && S.CreatureTimer <= 103;
   } else {
-    alt = S.CreatureAltPose == 1 &&
-          (st == 3 || (st == 2 && S.CreatureTimer <= 18) || (st == 4 && S.CreatureTimer >= 24));
+    alt =
+        S.CreatureAltPose == 1 && (st == 3 || (st == 2 && S.CreatureTimer <= 18) || (st == 4 && S.CreatureTimer >= 24));
   }
   const bool left = S.CreatureDirX != 0;
   const int row = (alt ? 48 : 0) + (left ? 24 : 0);
   BlitMasked(sheet, 24 * S.CreatureFrame, row, row + 120, 24, 24, dest, S.CreatureX + 4, S.CreatureY + 5);
   if (st != 8) return;
   int phase = -1;
-  if (S.CreatureTimer >= 54 && S.CreatureTimer <= 57) phase = 0;
-  else if (S.CreatureTimer >= 50 && S.CreatureTimer <= 53) phase = 1;
-  else if (S.CreatureTimer >= 46 && S.CreatureTimer <= 49) phase = 2;
-  else if (S.CreatureTimer >= 42 && S.CreatureTimer <= 45) phase = 3;
+  if (S.CreatureTimer >= 54 && S.CreatureTimer <= 57)
+    phase = 0;
+  else if (S.CreatureTimer >= 50 && S.CreatureTimer <= 53)
+    phase = 1;
+  else if (S.CreatureTimer >= 46 && S.CreatureTimer <= 49)
+    phase = 2;
+  else if (S.CreatureTimer >= 42 && S.CreatureTimer <= 45)
+    phase = 3;
   if (phase < 0) return;
   const int srcX = (left ? 96 : 0) + 24 * phase;
   const int fx = left ? S.CreatureX - 17 : S.CreatureX + 25;

@@ -1,12 +1,12 @@
 #include "rules/input_down.h"
 
+#include "model/stage_model.h"
+#include "rules/input_lift.h"
+#include "rules/input_shared.h"
 #include "services/draw.h"
 #include "services/input.h"
 #include "services/music.h"
 #include "services/screens.h"
-#include "rules/input_lift.h"
-#include "rules/input_shared.h"
-#include "model/stage_model.h"
 
 namespace {
 
@@ -34,9 +34,9 @@ void RideOffOnConveyor(int dir) {
   S.JustWarped = 0;
   S.PoseCode = 3;
   const std::uint8_t side = PlayerCellCode(dir, 0);
-  const bool fits = OpenCodes.Has(side) &&
-                    (S.CarryFlag == 0 || (HeadroomCodes.Has(PlayerCellCode(dir, -1)) &&
-                                          OpenCodes.Has(side) && side != tcGateOpen));
+  const bool fits =
+      OpenCodes.Has(side) &&
+      (S.CarryFlag == 0 || (HeadroomCodes.Has(PlayerCellCode(dir, -1)) && OpenCodes.Has(side) && side != tcGateOpen));
   if (fits) {
     S.ActionFrames = 8;
     S.PlayerFacing = dir < 0 ? fcLeft : fcRight;
@@ -54,8 +54,7 @@ void AtLadderFoot() {
   const std::uint8_t below = PlayerCellCode(0, 1);
 
   const bool dropConsidered = (action == paLadderOpenBelow && below != tcUpdraft) ||
-                              (action == paNone && IsLadderCode(here)) ||
-                              action == paLadderOpenAbove;
+                              (action == paNone && IsLadderCode(here)) || action == paLadderOpenAbove;
   if (dropConsidered && (FallThroughCodes.Has(below) || IsLadderCode(below))) {
     if (S.CarryFlag == 0) {
       S.PoseCode = 3;
@@ -73,8 +72,7 @@ void AtLadderFoot() {
     case tcCloud: {
       auto& C = S.CloudObjects;
       for (int i = 1; i <= C.Count && i <= MaxObjects; ++i) {
-        if (C.X[i] == S.PlayerX && C.Y[i] == static_cast<double>(S.PlayerY) + 1.0 &&
-            C.CloudPressed[i] <= 1) {
+        if (C.X[i] == S.PlayerX && C.Y[i] == static_cast<double>(S.PlayerY) + 1.0 && C.CloudPressed[i] <= 1) {
           PlaySoundEffect(SoundEffect(SndVanish));
           C.CloudPressed[i] = 2;
         }

@@ -1,17 +1,17 @@
 #include "rules/input_frame.h"
 
-#include "services/draw.h"
-#include "services/input.h"
-#include "services/main_unit.h"
-#include "services/music.h"
-#include "services/screens.h"
+#include "model/stage_model.h"
 #include "rules/input_down.h"
 #include "rules/input_idle.h"
 #include "rules/input_keys.h"
 #include "rules/input_side.h"
 #include "rules/input_up.h"
 #include "rules/settle.h"
-#include "model/stage_model.h"
+#include "services/draw.h"
+#include "services/input.h"
+#include "services/main_unit.h"
+#include "services/music.h"
+#include "services/screens.h"
 
 void HandlePlayerInput() {
   const auto& I = Input;

@@ -1,13 +1,13 @@
 #include "rules/input_idle.h"
 
 #include "files/results.h"
+#include "model/stage_model.h"
+#include "rules/input_shared.h"
 #include "services/game_saves.h"
 #include "services/input.h"
 #include "services/main_unit.h"
 #include "services/music.h"
 #include "services/wipes.h"
-#include "rules/input_shared.h"
-#include "model/stage_model.h"
 
 namespace {
 
@@ -97,8 +97,8 @@ void UpdateIdleCounter() {
   auto& S = Stage;
   const std::uint8_t here = PlayerCellCode(0, 0);
   const bool reset = IdleBreaksOn(S.PlayerAction) || (S.PlayerFacing != fcRight && S.PlayerFacing != fcLeft) ||
-                     Input.InputLeft != 0 || Input.InputRight != 0 || S.ForbiddenGlow != 0 ||
-                     S.SealedGlow != 0 || here == tcGateOpen || here == tcUpdraft;
+                     Input.InputLeft != 0 || Input.InputRight != 0 || S.ForbiddenGlow != 0 || S.SealedGlow != 0 ||
+                     here == tcGateOpen || here == tcUpdraft;
   if (reset) {
     S.IdleTimer = 0;
   } else {
@@ -110,9 +110,10 @@ void ApplyIdleResets() {
   auto& S = Stage;
   if (IsLadderCode(PlayerCellCode(0, 0))) {
     const std::uint8_t below = PlayerCellCode(0, 1);
-    static constexpr TCodeSet kRestless{tcEmpty, tcLadder, tcJumpStand, tcKey, tcForbiddenFloor,
-        tcMagicBall, tcCloud, tcConveyorRight, tcConveyorLeft, tcGoal, tcOffBlock, tcRopeLadder,
-        tcWarp, tcOneShotStand, tcSealedFloor, tcHandle, tcInertWarp};
+    static constexpr TCodeSet kRestless{tcEmpty,     tcLadder,     tcJumpStand,     tcKey,          tcForbiddenFloor,
+                                        tcMagicBall, tcCloud,      tcConveyorRight, tcConveyorLeft, tcGoal,
+                                        tcOffBlock,  tcRopeLadder, tcWarp,          tcOneShotStand, tcSealedFloor,
+                                        tcHandle,    tcInertWarp};
     if (kRestless.Has(below) || (below == tcUpdraft && S.CarryFlag != 0)) S.IdleTimer = 0;
   }
   if (S.WarpHooked == 1) S.IdleTimer = 0;
@@ -120,8 +121,7 @@ void ApplyIdleResets() {
 
 void UpdateFrontCounter() {
   auto& S = Stage;
-  if (S.PlayerFacing != fcFront || S.ForbiddenGlow != 0 || S.SealedGlow != 0 ||
-      PlayerCellCode(0, 0) == tcGateOpen) {
+  if (S.PlayerFacing != fcFront || S.ForbiddenGlow != 0 || S.SealedGlow != 0 || PlayerCellCode(0, 0) == tcGateOpen) {
     S.FrontTimer = 0;
     return;
   }

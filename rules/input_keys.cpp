@@ -1,10 +1,10 @@
 #include "rules/input_keys.h"
 
+#include "model/stage_model.h"
+#include "rules/input_shared.h"
 #include "services/input.h"
 #include "services/music.h"
 #include "services/screens.h"
-#include "rules/input_shared.h"
-#include "model/stage_model.h"
 
 namespace {
 
@@ -31,14 +31,11 @@ void HandleJumpKey() {
   auto& I = Input;
   const std::uint8_t here = PlayerCellCode(0, 0);
   const std::uint8_t below = PlayerCellCode(0, 1);
-  const bool standing = S.PlayerAction == paNone ||
-                        (S.PlayerAction == paLadderBelow && !IsLadderCode(here)) ||
-                        (S.PlayerAction == paLadderOpenAbove && !FallThroughCodes.Has(below) &&
-                         below != tcUpdraft);
+  const bool standing = S.PlayerAction == paNone || (S.PlayerAction == paLadderBelow && !IsLadderCode(here)) ||
+                        (S.PlayerAction == paLadderOpenAbove && !FallThroughCodes.Has(below) && below != tcUpdraft);
   if (!standing) return;
   if (here == tcUpdraft && (FallThroughCodes.Has(below) || below == tcUpdraft)) return;
-  if (S.ForbiddenGlow != 0 || S.CarryFlag != 0 || I.InputZ == 0 || !FacingSideways() || I.KeyLatch != 0)
-    return;
+  if (S.ForbiddenGlow != 0 || S.CarryFlag != 0 || I.InputZ == 0 || !FacingSideways() || I.KeyLatch != 0) return;
   if (below == tcCloud && S.WarpHooked == 0) {
     auto& C = S.CloudObjects;
     for (int i = 1; i <= C.Count && i <= MaxObjects; ++i) {
@@ -92,8 +89,8 @@ void HandleUseKey() {
   auto& S = Stage;
   auto& I = Input;
   const std::uint8_t action = S.PlayerAction;
-  if (action != paNone && action != paLadderOpenAbove && action != paLadderBelow &&
-      action != paLadderBothWays && action != paLadderOpenBelow)
+  if (action != paNone && action != paLadderOpenAbove && action != paLadderBelow && action != paLadderBothWays &&
+      action != paLadderOpenBelow)
     return;
   if (!FacingSideways() || S.SealedGlow != 0 || I.InputX == 0 || I.KeyLatch != 0) return;
   S.PoseCode = 3;

@@ -1,11 +1,11 @@
 #include "rules/input_lift.h"
 
+#include "model/stage_model.h"
+#include "rules/input_shared.h"
+#include "rules/settle.h"
 #include "services/draw.h"
 #include "services/input.h"
 #include "services/music.h"
-#include "rules/input_shared.h"
-#include "rules/settle.h"
-#include "model/stage_model.h"
 
 namespace {
 
@@ -15,8 +15,8 @@ constexpr std::uint8_t kLiftBlocked = 0;
 constexpr std::uint8_t kNothingFound = 2;
 
 struct TKeyRule {
-  int axis;        // the LiftType bit 0 the lift must have
-  int dx, dy;      // step to the destination cell
+  int axis;    // the LiftType bit 0 the lift must have
+  int dx, dy;  // step to the destination cell
   std::uint8_t motion;
 };
 constexpr TKeyRule kRules[4] = {
@@ -39,9 +39,7 @@ bool OtherKeysUp(TLiftKey key) {
 
 int ActiveSlot() { return Stage.ActiveLift; }
 
-TCell LiftCell(int j) {
-  return {RoundToInt(Stage.LiftObjects.X[j]), RoundToInt(Stage.LiftObjects.Y[j])};
-}
+TCell LiftCell(int j) { return {RoundToInt(Stage.LiftObjects.X[j]), RoundToInt(Stage.LiftObjects.Y[j])}; }
 
 TCell ObjectCell(int kind, int slot) {
   const TMovableTable& T = MovableTable(kind);
@@ -185,8 +183,7 @@ void SteerDown() {
   for (int k = 1; k <= S.RiderCount; ++k) {
     if (S.RiderKind[k - 1] != rkPlayer) continue;
     const std::uint8_t here = CellCode(player);
-    if (S.CarryFlag == 1 &&
-        (here == tcKey || here == tcMagicBall || here == tcWarp || here == tcInertWarp))
+    if (S.CarryFlag == 1 && (here == tcKey || here == tcMagicBall || here == tcWarp || here == tcInertWarp))
       S.LiftMode = kLiftBlocked;
   }
   if (S.LiftMode != kLiftFree) {
@@ -292,18 +289,16 @@ void BuildRiderStack(bool carriedStops) {
     if (static_cast<double>(S.PlayerX) == lx && static_cast<double>(S.PlayerY) == ly - level) {
       add(rkPlayer, 0);
       const std::uint8_t here = PlayerCellCode(0, 0);
-      if (S.CarryFlag == 0 && (here == 2 || here == 7 || here == 10 || here == 12 || here == 20 ||
-                               here == 21 || here == 33))
+      if (S.CarryFlag == 0 &&
+          (here == 2 || here == 7 || here == 10 || here == 12 || here == 20 || here == 21 || here == 33))
         level = top;
     }
     for (int kind = 0; kind < MovableKindCount; ++kind) {
       const TMovableTable& T = MovableTable(kind);
       for (int slot = 1; slot <= T.Count && slot <= MaxObjects && !full(); ++slot) {
-        if (static_cast<double>(T.X[slot]) != lx || static_cast<double>(T.Y[slot]) != ly - level)
-          continue;
+        if (static_cast<double>(T.X[slot]) != lx || static_cast<double>(T.Y[slot]) != ly - level) continue;
         add(MovableRiderKind(kind), slot);
-        if (carriedStops && IsCarriedObject(kind, slot) && IsLadderCode(CellCode(ObjectCell(kind, slot))))
-          level = top;
+        if (carriedStops && IsCarriedObject(kind, slot) && IsLadderCode(CellCode(ObjectCell(kind, slot)))) level = top;
       }
     }
     if (S.LiftMode == kNothingFound) level = top;
@@ -314,8 +309,7 @@ void BuildRiderStack(bool carriedStops) {
 void HandleLiftKey(TLiftKey key) {
   auto& S = Stage;
   if (!InputWindowOpen()) return;
-  const bool steer = S.PlayerAction == paLiftControl ||
-                     (S.PlayerAction == paHandleTurn && Input.InputShift != 0);
+  const bool steer = S.PlayerAction == paLiftControl || (S.PlayerAction == paHandleTurn && Input.InputShift != 0);
   const bool select = S.PlayerAction == paHandleTurn && Input.InputShift == 0;
   if (!steer && !select) return;
   if (!OtherKeysUp(key)) return;

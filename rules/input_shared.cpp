@@ -1,8 +1,8 @@
 #include "rules/input_shared.h"
 
+#include "model/stage_model.h"
 #include "services/draw.h"
 #include "services/music.h"
-#include "model/stage_model.h"
 
 TCell PlayerCell() { return {RoundToInt(Stage.PlayerX), RoundToInt(Stage.PlayerY)}; }
 

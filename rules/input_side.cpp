@@ -1,10 +1,10 @@
 #include "rules/input_side.h"
 
-#include "services/input.h"
-#include "services/screens.h"
+#include "model/stage_model.h"
 #include "rules/input_lift.h"
 #include "rules/input_shared.h"
-#include "model/stage_model.h"
+#include "services/input.h"
+#include "services/screens.h"
 
 namespace {
 
@@ -53,9 +53,8 @@ bool PlainPath(const TSide& side, bool guardClearsIdle) {
     return false;
   }
   const std::uint8_t action = S.PlayerAction;
-  if (action == paNone || action == paConveyRight || action == paConveyLeft ||
-      action == paLadderOpenAbove || action == paLadderBelow || action == paLadderBothWays ||
-      action == paLadderOpenBelow) {
+  if (action == paNone || action == paConveyRight || action == paConveyLeft || action == paLadderOpenAbove ||
+      action == paLadderBelow || action == paLadderBothWays || action == paLadderOpenBelow) {
     const std::uint8_t front = PlayerCellCode(side.dir, 0);
     const std::uint8_t below = PlayerCellCode(0, 1);
     if (OpenCodes.Has(front)) {

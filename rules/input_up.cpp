@@ -1,13 +1,13 @@
 #include "rules/input_up.h"
 
+#include "model/stage_model.h"
+#include "rules/input_lift.h"
+#include "rules/input_shared.h"
+#include "rules/settle.h"
 #include "services/draw.h"
 #include "services/input.h"
 #include "services/music.h"
 #include "services/screens.h"
-#include "rules/input_lift.h"
-#include "rules/input_shared.h"
-#include "rules/settle.h"
-#include "model/stage_model.h"
 
 namespace {
 
@@ -56,8 +56,7 @@ void ClearBlockedJumpDrift() {
 bool HandleUpInput() {
   auto& S = Stage;
   if (TryWarp()) return false;
-  if (PlayerCellCode(0, 0) == tcHandle &&
-      (S.PlayerAction == paNone || S.PlayerAction == paLadderBelow)) {
+  if (PlayerCellCode(0, 0) == tcHandle && (S.PlayerAction == paNone || S.PlayerAction == paLadderBelow)) {
     S.PlayerFacing = fcHandle;
     S.PoseCode = 3;
   }

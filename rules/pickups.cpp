@@ -2,20 +2,20 @@
 
 #include <cmath>
 
-#include "platform/raster.h"
-#include "services/draw.h"
 #include "files/integrity.h"
 #include "files/results.h"
+#include "model/stage_model.h"
+#include "platform/raster.h"
+#include "services/draw.h"
+#include "services/frame.h"
 #include "services/game_saves.h"
 #include "services/input.h"
-#include "services/frame.h"
 #include "services/main_unit.h"
 #include "services/music.h"
 #include "services/replay_log.h"
 #include "services/screens.h"
 #include "services/surfaces.h"
 #include "services/wipes.h"
-#include "model/stage_model.h"
 
 namespace {
 
@@ -174,14 +174,13 @@ void SnapMovableObjects() {
     }
     // The player-action runner moves it itself while using or putting down.
     const bool handled = S.PlayerAction >= paUseStart && S.PlayerAction <= paPutDownEnd;
-    if (t.Count > 0 && S.CarryFlag == 1 && S.CarryKind == kind && !handled &&
-        S.CarryIndex < ObjectSlots) {
+    if (t.Count > 0 && S.CarryFlag == 1 && S.CarryKind == kind && !handled && S.CarryIndex < ObjectSlots) {
       t.X[S.CarryIndex] = S.PlayerX;
       t.Y[S.CarryIndex] = S.PlayerY - 1.0f;
     }
   }
-  for (TMovableTable* t : {static_cast<TMovableTable*>(&S.SwitchObjects),
-                           static_cast<TMovableTable*>(&S.ConveyorReverserObjects)}) {
+  for (TMovableTable* t :
+       {static_cast<TMovableTable*>(&S.SwitchObjects), static_cast<TMovableTable*>(&S.ConveyorReverserObjects)}) {
     for (int i = 1; i <= t->Count; ++i)
       if (t->FallTimer[i] == 0 && t->State[i] != 2) SnapToCell(t->X[i], t->Y[i]);
   }

@@ -33,15 +33,13 @@ bool PlayerSupports(int kind, int slot, float x, float y) {
 
   bool wideFirstRow = true;  // paClimbUp, paLand and paLandSettle
   if (kind == mkJumpStand) wideFirstRow = false;
-  if (kind == mkOneShotStand && S.OneShotStandObjects.StandSpent[slot] == 0)
-    wideFirstRow = false;
+  if (kind == mkOneShotStand && S.OneShotStandObjects.StandSpent[slot] == 0) wideFirstRow = false;
 
   const bool columnHere = RoundToInt(px) == ox;
   const int rowRounded = RoundToInt(py - static_cast<float>(c));
   if (action == paClimbUp || (wideFirstRow && (action == paLand || action == paLandSettle)))
     return columnHere && TruncL(pyl - c) == below;
-  if (action == paUpdraftRise)
-    return columnHere && (TruncL(pyl - c) == below || TruncL(pyl - 0.25L - c) == below);
+  if (action == paUpdraftRise) return columnHere && (TruncL(pyl - c) == below || TruncL(pyl - 0.25L - c) == below);
   if (action == paRise && S.ActionFrames >= 4) return columnHere && TruncL(pyl - c) == below;
   if (action == paWalkRight || action == paConveyRight) {
     const bool col = x > px ? TruncL(pxl + 1.05L) == ox : columnHere;
@@ -82,10 +80,8 @@ bool LiftTakesCellBelow(int j, float x, float y) {
       const bool col = x > lx ? TruncL(lxl + 1.05L) == ox : RoundToInt(lx) == ox;
       return col && RoundToInt(ly - static_cast<float>(r)) == below;
     }
-    case lmUp:
-      return RoundToInt(lx) == ox && TruncL(lyl - r) == below;
-    default:
-      return false;
+    case lmUp: return RoundToInt(lx) == ox && TruncL(lyl - r) == below;
+    default: return false;
   }
 }
 

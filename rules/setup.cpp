@@ -1,14 +1,14 @@
 #include "rules/setup.h"
 
+#include "model/stage_model.h"
 #include "platform/raster.h"
+#include "rules/contact.h"
+#include "rules/creature.h"
+#include "rules/pickups.h"
 #include "services/replay_log.h"
 #include "services/screens.h"
 #include "services/surfaces.h"
 #include "services/wipes.h"
-#include "rules/contact.h"
-#include "rules/creature.h"
-#include "rules/pickups.h"
-#include "model/stage_model.h"
 
 namespace {
 
@@ -46,8 +46,8 @@ int AddMovableObject(Table& t, int x, int y) {
 
 void CopyFloorTile(int srcX, int srcY, int x, int y) {
   // Straight from the sheet: the static layer is rebuilt also during a seek.
-  plat::BitBlt(Surfaces.StaticLayer, x * Tile, y * Tile, Tile, Tile, AssetSheet(shGround),
-               srcX, srcY, plat::Rop::SrcCopy);
+  plat::BitBlt(Surfaces.StaticLayer, x * Tile, y * Tile, Tile, Tile, AssetSheet(shGround), srcX, srcY,
+               plat::Rop::SrcCopy);
 }
 
 void DrawIceTile(int x, int y) {
@@ -64,8 +64,7 @@ void DrawIceTile(int x, int y) {
 void DrawLadderTile(int x, int y) {
   const int v = Stage.Attr.LadderVariant;
   const int srcX = v <= 1 ? Tile * v : Tile * v + 96;
-  plat::MaskedBlt(Surfaces.StaticLayer, x * Tile, y * Tile, Tile, Tile, AssetSheet(shFixtures),
-                  srcX, Tile, srcX, 0);
+  plat::MaskedBlt(Surfaces.StaticLayer, x * Tile, y * Tile, Tile, Tile, AssetSheet(shFixtures), srcX, Tile, srcX, 0);
 }
 
 void ClearTables() {

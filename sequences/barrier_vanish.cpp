@@ -1,5 +1,6 @@
 #include "sequences/barrier_vanish.h"
 
+#include "model/stage_model.h"
 #include "render/movable_passes.h"
 #include "render/object_passes.h"
 #include "render/replay_end.h"
@@ -9,7 +10,6 @@
 #include "services/main_unit.h"
 #include "services/music.h"
 #include "services/surfaces.h"
-#include "model/stage_model.h"
 
 namespace {
 
@@ -81,8 +81,7 @@ void GatePass() {
     }
     DrawGate(x, y, s, MainUnit.FrameCounter);
     if (s <= 1 || s == 22)
-      BlitSilhouette(AssetSheet(shFixtures), s <= 1 ? 128 : 96, 0, 32, 32, 32, Surfaces.BackBuffer, x, y,
-                     flash);
+      BlitSilhouette(AssetSheet(shFixtures), s <= 1 ? 128 : 96, 0, 32, 32, 32, Surfaces.BackBuffer, x, y, flash);
     if ((s >= 2 && s <= 21) || (s >= kGateReopening && s < kGateOpenForGood))
       t.State[i] = static_cast<std::uint8_t>(s + 1);
   }
@@ -119,6 +118,5 @@ void PlayBarrierVanishSequence() {
   }
 
   // A drift of character 3 ends at once when play resumes.
-  if (S.CharacterNo == 3 && (S.PlayerAction == paDriftRight || S.PlayerAction == paDriftLeft))
-    S.ActionFrames = 0;
+  if (S.CharacterNo == 3 && (S.PlayerAction == paDriftRight || S.PlayerAction == paDriftLeft)) S.ActionFrames = 0;
 }

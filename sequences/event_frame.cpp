@@ -1,7 +1,7 @@
 #include "sequences/event_frame.h"
 
-#include "render/replay_end.h"
 #include "model/stage_model.h"
+#include "render/replay_end.h"
 
 TStageFrameOptions EventSequenceFrameOptions(TEventSequence kind) {
   TStageFrameOptions o = SequenceFrameOptions();
@@ -11,8 +11,7 @@ TStageFrameOptions EventSequenceFrameOptions(TEventSequence kind) {
   return o;
 }
 
-TSequenceLoop EventSequenceLoop(const TStageFrameOptions& frame, std::int32_t* counter,
-                                std::int32_t escLimit) {
+TSequenceLoop EventSequenceLoop(const TStageFrameOptions& frame, std::int32_t* counter, std::int32_t escLimit) {
   TSequenceLoop loop;
   loop.Frame = frame;
   loop.Counter = counter;

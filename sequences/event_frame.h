@@ -26,10 +26,8 @@ TStageFrameOptions EventSequenceFrameOptions(TEventSequence kind);
 
 // The loop of a sequence drawn with `frame` over its counter: Esc opens the
 // pause menu (normal play only) while the counter is below `escLimit`.
-TSequenceLoop EventSequenceLoop(const TStageFrameOptions& frame, std::int32_t* counter,
-                                std::int32_t escLimit);
+TSequenceLoop EventSequenceLoop(const TStageFrameOptions& frame, std::int32_t* counter, std::int32_t escLimit);
 
 // A sideways-facing player's walk cycle is brought to its next standing
 // frame: WalkFrame rounded up to a multiple of 4, 8 becoming 0.
 void RoundWalkFrameToStand();
-

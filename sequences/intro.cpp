@@ -1,5 +1,6 @@
 #include "sequences/intro.h"
 
+#include "model/stage_model.h"
 #include "sequences/intro_banner.h"
 #include "sequences/magic_balls_done.h"
 #include "sequences/seq_frame.h"
@@ -8,7 +9,6 @@
 #include "services/main_unit.h"
 #include "services/replay_log.h"
 #include "services/screens.h"
-#include "model/stage_model.h"
 
 TIntroState Intro;
 
@@ -81,8 +81,7 @@ void HandOverToPlay() {
     // check of this frame sees: from entry 1 when entry 0 runs no frames. A
     // log without an entry 1 gives none.
     std::uint8_t first = 0;
-    if (!L.ReplayRuns.empty() && L.ReplayRuns[0] == 0 && L.ReplayKeys.size() > 1 &&
-        L.ReplayRuns.size() > 1)
+    if (!L.ReplayRuns.empty() && L.ReplayRuns[0] == 0 && L.ReplayKeys.size() > 1 && L.ReplayRuns.size() > 1)
       first = L.ReplayKeys[1];
     in.InputZ = (first & kMaskZ) ? 1 : 0;
     in.InputX = (first & kMaskX) ? 1 : 0;

@@ -2,12 +2,12 @@
 
 #include <string>
 
+#include "model/stage_model.h"
 #include "render/stage_frame.h"
 #include "services/draw.h"
 #include "services/main_unit.h"
 #include "services/overlay.h"
 #include "services/surfaces.h"
-#include "model/stage_model.h"
 
 namespace {
 
@@ -27,8 +27,7 @@ constexpr int kRingLeftX = 406, kRingRightX = 432;
 constexpr int kRingWidth = 52, kRingHeight = 50, kRingHalf = 26;
 
 void BlitRing(int srcX, int width, int destX) {
-  BlitMasked(Surfaces.ScratchBitmap, srcX, 0, kRingHeight, width, kRingHeight, Surfaces.BackBuffer,
-             destX, kRingY);
+  BlitMasked(Surfaces.ScratchBitmap, srcX, 0, kRingHeight, width, kRingHeight, Surfaces.BackBuffer, destX, kRingY);
 }
 void BlitWholeRing() { BlitRing(0, kRingWidth, kRingLeftX); }
 void BlitLeftHalf() { BlitRing(0, kRingHalf, kRingLeftX); }
@@ -41,8 +40,7 @@ int RoundSingle(long double v) { return RoundToInt(static_cast<float>(v)); }
 
 void DrawIntroBanner(int step, int frame) {
   if (step >= 3 && step <= 7)
-    DrawOutlinedText(kBannerSize, kSettledText, kSettledOutline, kWordX, kWordY,
-                     kSettled[step - 2]);
+    DrawOutlinedText(kBannerSize, kSettledText, kSettledOutline, kWordX, kWordY, kSettled[step - 2]);
   if (step >= 2 && step <= 6) {
     const float x = kWordX + 40.0f * static_cast<float>(step - 2);
     const float y = 190.0f + 2.0f * static_cast<float>(frame);
@@ -112,8 +110,7 @@ void DrawIntroCaptions(int f, int ringSide) {
     DrawOutlinedText(kBannerSize, c.Text, c.Outline, 422, kWordY, letter);
   } else {
     const float x = S.StageNo <= 8 ? 402.0f : 392.0f;
-    DrawOutlinedText(kBannerSize, c.Text, c.Outline, x, kWordY,
-                     " " + std::to_string(S.StageNo + 1));
+    DrawOutlinedText(kBannerSize, c.Text, c.Outline, x, kWordY, " " + std::to_string(S.StageNo + 1));
   }
 
   // The half in front of the label (the whole ring while it is edge-on).

@@ -2,10 +2,10 @@
 
 #include <cstdint>
 
+#include "model/stage_model.h"
+#include "rules/pickups.h"
 #include "sequences/event_frame.h"
 #include "services/draw.h"
-#include "rules/pickups.h"
-#include "model/stage_model.h"
 
 namespace {
 
@@ -35,8 +35,7 @@ void PlayKeyDoorSequence() {
   if (S.PlayerFacing == fcRight || S.PlayerFacing == fcLeft) {
     const float dx = S.PlayerFacing == fcRight ? 1.0f : -1.0f;
     const float doorX = S.PlayerX + dx;
-    S.DoorCell = {static_cast<std::uint8_t>(RoundToInt(doorX)),
-                  static_cast<std::uint8_t>(RoundToInt(S.PlayerY))};
+    S.DoorCell = {static_cast<std::uint8_t>(RoundToInt(doorX)), static_cast<std::uint8_t>(RoundToInt(S.PlayerY))};
     auto& doors = S.KeyDoorObjects;
     for (int i = 1; i <= doors.Count && i < ObjectSlots; ++i) {
       if (static_cast<float>(doors.X[i]) == doorX && static_cast<float>(doors.Y[i]) == S.PlayerY) {
@@ -47,8 +46,7 @@ void PlayKeyDoorSequence() {
   }
   SnapMovableObjects();
 
-  TSequenceLoop loop = EventSequenceLoop(EventSequenceFrameOptions(esKeyDoor), &S.DoorFrame,
-                                         kLastDoorFrame);
+  TSequenceLoop loop = EventSequenceLoop(EventSequenceFrameOptions(esKeyDoor), &S.DoorFrame, kLastDoorFrame);
   loop.Advance = AdvanceDoor;
   loop.EndStep = DoorEndStep;
   RunSequenceLoop(loop);

@@ -1,5 +1,6 @@
 #include "sequences/magic_balls_done.h"
 
+#include "model/stage_model.h"
 #include "render/replay_end.h"
 #include "sequences/barrier_vanish.h"
 #include "sequences/event_frame.h"
@@ -8,7 +9,6 @@
 #include "services/main_unit.h"
 #include "services/music.h"
 #include "services/wipes.h"
-#include "model/stage_model.h"
 
 namespace {
 

@@ -2,18 +2,18 @@
 
 #include <cstdint>
 
-#include "sequences/event_frame.h"
-#include "services/draw.h"
-#include "services/frame.h"
-#include "services/main_unit.h"
-#include "services/input.h"
-#include "services/music.h"
-#include "services/screens.h"
-#include "services/wipes.h"
+#include "model/stage_model.h"
 #include "rules/contact.h"
 #include "rules/creature.h"
 #include "rules/pickups.h"
-#include "model/stage_model.h"
+#include "sequences/event_frame.h"
+#include "services/draw.h"
+#include "services/frame.h"
+#include "services/input.h"
+#include "services/main_unit.h"
+#include "services/music.h"
+#include "services/screens.h"
+#include "services/wipes.h"
 
 namespace {
 
@@ -24,8 +24,7 @@ constexpr std::uint8_t kBlockOff = 0;
 constexpr std::uint8_t kBlockOn = 7;
 
 // A movable object resting in the block's own cell.
-constexpr TCodeSet kObjectCodes{tcBalloon, tcJumpStand, tcSwitchA, tcSwitchB, tcOneShotStand,
-    tcConveyorReverser};
+constexpr TCodeSet kObjectCodes{tcBalloon, tcJumpStand, tcSwitchA, tcSwitchB, tcOneShotStand, tcConveyorReverser};
 
 int Trunc(long double v) { return static_cast<int>(v); }
 

@@ -1,14 +1,14 @@
 #include "sequences/warp.h"
 
+#include "model/stage_model.h"
 #include "render/stage_frame.h"
+#include "rules/creature.h"
+#include "rules/pickups.h"
+#include "rules/settle.h"
 #include "sequences/event_frame.h"
 #include "services/draw.h"
 #include "services/music.h"
 #include "services/surfaces.h"
-#include "rules/creature.h"
-#include "rules/pickups.h"
-#include "rules/settle.h"
-#include "model/stage_model.h"
 
 namespace {
 
@@ -17,8 +17,8 @@ constexpr std::int32_t kWarpLastFrame = 17;
 constexpr long double kFallStep = 0.175L;
 
 // Cells below on which the player arrives with his side facing.
-constexpr TCodeSet kSideFacingBelow{tcConveyorRight, tcConveyorLeft, tcEmpty, tcKey, tcMagicBall,
-    tcGoal, tcOffBlock, tcWarp, tcInertWarp, tcJumpStand, tcHandle};
+constexpr TCodeSet kSideFacingBelow{tcConveyorRight, tcConveyorLeft, tcEmpty,     tcKey,       tcMagicBall, tcGoal,
+                                    tcOffBlock,      tcWarp,         tcInertWarp, tcJumpStand, tcHandle};
 
 void AdvanceWarp() {
   auto& S = Stage;
@@ -103,8 +103,8 @@ void DrawWarpZonesDuringWarp() {
   const auto& t = S.WarpObjects;
   const int n = t.Count < 2 ? t.Count : 2;
   for (int i = 1; i <= n; ++i)
-    BlitMaskedX(AssetSheet(shWarps), 32 * S.WarpAnimFrame, 128, 32 * row, 32, 32, Surfaces.BackBuffer,
-                32 * t.X[i], 32 * t.Y[i]);
+    BlitMaskedX(AssetSheet(shWarps), 32 * S.WarpAnimFrame, 128, 32 * row, 32, 32, Surfaces.BackBuffer, 32 * t.X[i],
+                32 * t.Y[i]);
 }
 
 void CutStandLaunchesAfterDraw() {

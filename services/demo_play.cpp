@@ -5,19 +5,19 @@
 #include <system_error>
 #include <utility>
 
-#include "platform/clock.h"
-#include "platform/dialogs.h"
-#include "services/draw.h"
 #include "files/paths.h"
 #include "files/save_io.h"
 #include "files/stage_files.h"
+#include "model/stage_model.h"
+#include "platform/clock.h"
+#include "platform/dialogs.h"
+#include "services/draw.h"
 #include "services/frame.h"
 #include "services/main_unit.h"
 #include "services/music.h"
 #include "services/replay_log.h"
 #include "services/screens.h"
 #include "services/wipes.h"
-#include "model/stage_model.h"
 
 TDemoPlayState DemoPlay;
 TDemoOverlayState DemoOverlay;

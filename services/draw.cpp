@@ -15,17 +15,14 @@ namespace {
 
 bool Seeking() { return ReplayLog.ReplaySeek != 0; }
 
-plat::PenMode PenModeOf(int penMode) {
-  return penMode == pmMerge ? plat::PenMode::Merge : plat::PenMode::Copy;
-}
+plat::PenMode PenModeOf(int penMode) { return penMode == pmMerge ? plat::PenMode::Merge : plat::PenMode::Copy; }
 
 plat::BrushStyle BrushStyleOf(int brushStyle) {
   return brushStyle == bsClear ? plat::BrushStyle::Clear : plat::BrushStyle::Solid;
 }
 
-void Record(const char* primitive, const plat::Bitmap* src, const plat::Bitmap* dest,
-            std::initializer_list<int> args, plat::Colour colour = 0, int penMode = 0,
-            int brushStyle = 0) {
+void Record(const char* primitive, const plat::Bitmap* src, const plat::Bitmap* dest, std::initializer_list<int> args,
+            plat::Colour colour = 0, int penMode = 0, int brushStyle = 0) {
   if (!plat::DrawLogOn()) return;
   plat::DrawRecord r;
   r.primitive = primitive;
@@ -41,8 +38,7 @@ void Record(const char* primitive, const plat::Bitmap* src, const plat::Bitmap* 
 // Steps 1 and 2 of a silhouette: the top-left w x h of ScratchBitmap
 // becomes NOT (mask OR colour), i.e. the complement of the colour inside
 // the mask's shape and 0 elsewhere.
-void BuildSilhouette(const plat::Bitmap& src, int maskX, int maskY, int w, int h,
-                     plat::Colour colour) {
+void BuildSilhouette(const plat::Bitmap& src, int maskX, int maskY, int w, int h, plat::Colour colour) {
   plat::Bitmap& scratch = Surfaces.ScratchBitmap;
   scratch.penColour = colour;
   scratch.brushColour = colour;
@@ -65,73 +61,65 @@ plat::Bitmap& ShapeCanvas(plat::Colour colour, int penMode, int brushStyle) {
 
 }  // namespace
 
-void BlitMasked(const plat::Bitmap& src, int srcX, int pictureY, int maskY, int w, int h,
-                plat::Bitmap& dest, int destX, int destY) {
+void BlitMasked(const plat::Bitmap& src, int srcX, int pictureY, int maskY, int w, int h, plat::Bitmap& dest, int destX,
+                int destY) {
   if (Seeking()) return;
   Record("BlitMasked", &src, &dest, {srcX, pictureY, maskY, w, h, destX, destY});
   plat::MaskedBlt(dest, destX, destY, w, h, src, srcX, maskY, srcX, pictureY);
 }
 
-void BlitMaskedX(const plat::Bitmap& src, int pictureX, int maskX, int srcY, int w, int h,
-                 plat::Bitmap& dest, int destX, int destY) {
+void BlitMaskedX(const plat::Bitmap& src, int pictureX, int maskX, int srcY, int w, int h, plat::Bitmap& dest,
+                 int destX, int destY) {
   if (Seeking()) return;
   Record("BlitMaskedX", &src, &dest, {pictureX, maskX, srcY, w, h, destX, destY});
   plat::MaskedBlt(dest, destX, destY, w, h, src, maskX, srcY, pictureX, srcY);
 }
 
-void BlitCopy(const plat::Bitmap& src, int srcX, int srcY, int w, int h, plat::Bitmap& dest,
-              int destX, int destY) {
+void BlitCopy(const plat::Bitmap& src, int srcX, int srcY, int w, int h, plat::Bitmap& dest, int destX, int destY) {
   if (Seeking()) return;
   Record("BlitCopy", &src, &dest, {srcX, srcY, w, h, destX, destY});
   plat::BitBlt(dest, destX, destY, w, h, src, srcX, srcY, plat::Rop::SrcCopy);
 }
 
-void StretchCopy(const plat::Bitmap& src, int srcX, int srcY, int destW, int destH,
-                 plat::Bitmap& dest, int destX, int destY, int srcW, int srcH) {
+void StretchCopy(const plat::Bitmap& src, int srcX, int srcY, int destW, int destH, plat::Bitmap& dest, int destX,
+                 int destY, int srcW, int srcH) {
   if (Seeking()) return;
   Record("StretchCopy", &src, &dest, {srcX, srcY, destW, destH, destX, destY, srcW, srcH});
-  plat::StretchBlt(dest, destX, destY, destW, destH, src, srcX, srcY, srcW, srcH,
-                   plat::Rop::SrcCopy);
+  plat::StretchBlt(dest, destX, destY, destW, destH, src, srcX, srcY, srcW, srcH, plat::Rop::SrcCopy);
 }
 
-void StretchMasked(const plat::Bitmap& src, int srcX, int pictureY, int maskY, int destW,
-                   int destH, plat::Bitmap& dest, int destX, int destY, int srcW, int srcH) {
+void StretchMasked(const plat::Bitmap& src, int srcX, int pictureY, int maskY, int destW, int destH, plat::Bitmap& dest,
+                   int destX, int destY, int srcW, int srcH) {
   if (Seeking()) return;
-  Record("StretchMasked", &src, &dest,
-         {srcX, pictureY, maskY, destW, destH, destX, destY, srcW, srcH});
-  plat::MaskedStretchBlt(dest, destX, destY, destW, destH, src, srcX, maskY, pictureY, srcW,
-                         srcH);
+  Record("StretchMasked", &src, &dest, {srcX, pictureY, maskY, destW, destH, destX, destY, srcW, srcH});
+  plat::MaskedStretchBlt(dest, destX, destY, destW, destH, src, srcX, maskY, pictureY, srcW, srcH);
 }
 
-void BlitSilhouette(const plat::Bitmap& src, int srcX, int pictureY, int maskY, int w, int h,
-                    plat::Bitmap& dest, int destX, int destY, plat::Colour colour) {
+void BlitSilhouette(const plat::Bitmap& src, int srcX, int pictureY, int maskY, int w, int h, plat::Bitmap& dest,
+                    int destX, int destY, plat::Colour colour) {
   if (Seeking()) return;
   Record("BlitSilhouette", &src, &dest, {srcX, pictureY, maskY, w, h, destX, destY}, colour);
   BuildSilhouette(src, srcX, maskY, w, h, colour);
   plat::BitBlt(dest, destX, destY, w, h, Surfaces.ScratchBitmap, 0, 0, plat::Rop::SrcPaint);
 }
 
-void BlitSilhouetteAt(const plat::Bitmap& src, int pictureX, int maskX, int srcY, int w, int h,
-                      plat::Bitmap& dest, int destX, int destY, plat::Colour colour) {
+void BlitSilhouetteAt(const plat::Bitmap& src, int pictureX, int maskX, int srcY, int w, int h, plat::Bitmap& dest,
+                      int destX, int destY, plat::Colour colour) {
   if (Seeking()) return;
   Record("BlitSilhouetteAt", &src, &dest, {pictureX, maskX, srcY, w, h, destX, destY}, colour);
   BuildSilhouette(src, maskX, srcY, w, h, colour);
   plat::BitBlt(dest, destX, destY, w, h, Surfaces.ScratchBitmap, 0, 0, plat::Rop::SrcPaint);
 }
 
-void StretchSilhouette(const plat::Bitmap& src, int srcX, int pictureY, int maskY, int destW,
-                       int destH, plat::Bitmap& dest, int destX, int destY, int srcW, int srcH,
-                       plat::Colour colour) {
+void StretchSilhouette(const plat::Bitmap& src, int srcX, int pictureY, int maskY, int destW, int destH,
+                       plat::Bitmap& dest, int destX, int destY, int srcW, int srcH, plat::Colour colour) {
   if (Seeking()) return;
-  Record("StretchSilhouette", &src, &dest,
-         {srcX, pictureY, maskY, destW, destH, destX, destY, srcW, srcH}, colour);
+  Record("StretchSilhouette", &src, &dest, {srcX, pictureY, maskY, destW, destH, destX, destY, srcW, srcH}, colour);
   BuildSilhouette(src, srcX, maskY, srcW, srcH, colour);
-  plat::StretchBlt(dest, destX, destY, destW, destH, Surfaces.ScratchBitmap, 0, 0, srcW, srcH,
-                   plat::Rop::SrcPaint);
+  plat::StretchBlt(dest, destX, destY, destW, destH, Surfaces.ScratchBitmap, 0, 0, srcW, srcH, plat::Rop::SrcPaint);
 }
 
-void DrawEllipse(plat::Colour colour, int brushStyle, int penMode, float x1, float y1, float x2,
-                 float y2) {
+void DrawEllipse(plat::Colour colour, int brushStyle, int penMode, float x1, float y1, float x2, float y2) {
   if (Seeking()) return;
   const int a = RoundToInt(x1), b = RoundToInt(y1), c = RoundToInt(x2), d = RoundToInt(y2);
   plat::Bitmap& canvas = ShapeCanvas(colour, penMode, brushStyle);
@@ -147,8 +135,8 @@ void DrawLine(plat::Colour colour, int penMode, float x1, float y1, float x2, fl
   plat::Line(canvas, a, b, c, d);
 }
 
-void FillTriangle(plat::Colour colour, int penMode, float x1, float y1, float x2, float y2,
-                  float x3, float y3, float x4, float y4) {
+void FillTriangle(plat::Colour colour, int penMode, float x1, float y1, float x2, float y2, float x3, float y3,
+                  float x4, float y4) {
   if (Seeking()) return;
   const plat::Point pts[4] = {{RoundToInt(x1), RoundToInt(y1)},
                               {RoundToInt(x2), RoundToInt(y2)},
@@ -156,13 +144,11 @@ void FillTriangle(plat::Colour colour, int penMode, float x1, float y1, float x2
                               {RoundToInt(x4), RoundToInt(y4)}};
   plat::Bitmap& canvas = ShapeCanvas(colour, penMode, bsSolid);
   Record("FillTriangle", nullptr, &canvas,
-         {pts[0].x, pts[0].y, pts[1].x, pts[1].y, pts[2].x, pts[2].y, pts[3].x, pts[3].y}, colour,
-         penMode, bsSolid);
+         {pts[0].x, pts[0].y, pts[1].x, pts[1].y, pts[2].x, pts[2].y, pts[3].x, pts[3].y}, colour, penMode, bsSolid);
   plat::Polygon(canvas, pts);
 }
 
-void DrawBox(plat::Colour colour, int brushStyle, int penMode, float x1, float y1, float x2,
-             float y2) {
+void DrawBox(plat::Colour colour, int brushStyle, int penMode, float x1, float y1, float x2, float y2) {
   if (Seeking()) return;
   const int a = RoundToInt(x1), b = RoundToInt(y1), c = RoundToInt(x2), d = RoundToInt(y2);
   plat::Bitmap& canvas = ShapeCanvas(colour, penMode, brushStyle);
@@ -170,8 +156,8 @@ void DrawBox(plat::Colour colour, int brushStyle, int penMode, float x1, float y
   plat::Rectangle(canvas, a, b, c, d);
 }
 
-void DrawRoundBox(plat::Colour colour, int brushStyle, int penMode, float x1, float y1, float x2,
-                  float y2, float cornerW, float cornerH) {
+void DrawRoundBox(plat::Colour colour, int brushStyle, int penMode, float x1, float y1, float x2, float y2,
+                  float cornerW, float cornerH) {
   if (Seeking()) return;
   const int a = RoundToInt(x1), b = RoundToInt(y1), c = RoundToInt(x2), d = RoundToInt(y2);
   const int cw = RoundToInt(cornerW), ch = RoundToInt(cornerH);

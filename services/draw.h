@@ -10,8 +10,8 @@
 
 #include <cstdint>
 
-#include "platform/bitmap.h"
 #include "files/round_to_int.h"
+#include "platform/bitmap.h"
 #include "services/surfaces.h"
 
 // Brush styles and pen modes of the shape routines (the values the canvas
@@ -30,49 +30,45 @@ constexpr bool In(int v, int lo, int hi) { return v >= lo && v <= hi; }
 
 // w x h at (destX, destY): the mask at (srcX, maskY) ANDed, then the picture
 // at (srcX, pictureY) ORed.
-void BlitMasked(const plat::Bitmap& src, int srcX, int pictureY, int maskY, int w, int h,
-                plat::Bitmap& dest, int destX, int destY);
+void BlitMasked(const plat::Bitmap& src, int srcX, int pictureY, int maskY, int w, int h, plat::Bitmap& dest, int destX,
+                int destY);
 // The same with picture and mask side by side: mask at (maskX, srcY),
 // picture at (pictureX, srcY).
-void BlitMaskedX(const plat::Bitmap& src, int pictureX, int maskX, int srcY, int w, int h,
-                 plat::Bitmap& dest, int destX, int destY);
+void BlitMaskedX(const plat::Bitmap& src, int pictureX, int maskX, int srcY, int w, int h, plat::Bitmap& dest,
+                 int destX, int destY);
 // w x h from (srcX, srcY) to (destX, destY), copied.
-void BlitCopy(const plat::Bitmap& src, int srcX, int srcY, int w, int h,
-              plat::Bitmap& dest, int destX, int destY);
+void BlitCopy(const plat::Bitmap& src, int srcX, int srcY, int w, int h, plat::Bitmap& dest, int destX, int destY);
 // srcW x srcH from (srcX, srcY) stretched onto destW x destH at
 // (destX, destY), nearest pixel; a negative destination size mirrors.
-void StretchCopy(const plat::Bitmap& src, int srcX, int srcY, int destW, int destH,
-                 plat::Bitmap& dest, int destX, int destY, int srcW, int srcH);
+void StretchCopy(const plat::Bitmap& src, int srcX, int srcY, int destW, int destH, plat::Bitmap& dest, int destX,
+                 int destY, int srcW, int srcH);
 // The masked blit stretched: mask at (srcX, maskY) ANDed, then picture at
 // (srcX, pictureY) ORed, both srcW x srcH onto destW x destH.
-void StretchMasked(const plat::Bitmap& src, int srcX, int pictureY, int maskY, int destW,
-                   int destH, plat::Bitmap& dest, int destX, int destY, int srcW, int srcH);
+void StretchMasked(const plat::Bitmap& src, int srcX, int pictureY, int maskY, int destW, int destH, plat::Bitmap& dest,
+                   int destX, int destY, int srcW, int srcH);
 
 // Silhouettes: the destination is ORed with NOT (mask OR colour), so white
 // draws nothing, black ORs white into the shape and grey g ORs grey 255 - g.
 // They take the very arguments of the masked blit that drew the sprite; the
 // picture position is not read. ScratchBitmap (300 x 250) is their work
 // surface: a silhouette larger than it is cut to its size.
-void BlitSilhouette(const plat::Bitmap& src, int srcX, int pictureY, int maskY, int w, int h,
-                    plat::Bitmap& dest, int destX, int destY, plat::Colour colour);
-void BlitSilhouetteAt(const plat::Bitmap& src, int pictureX, int maskX, int srcY, int w, int h,
-                      plat::Bitmap& dest, int destX, int destY, plat::Colour colour);
-void StretchSilhouette(const plat::Bitmap& src, int srcX, int pictureY, int maskY, int destW,
-                       int destH, plat::Bitmap& dest, int destX, int destY, int srcW, int srcH,
-                       plat::Colour colour);
+void BlitSilhouette(const plat::Bitmap& src, int srcX, int pictureY, int maskY, int w, int h, plat::Bitmap& dest,
+                    int destX, int destY, plat::Colour colour);
+void BlitSilhouetteAt(const plat::Bitmap& src, int pictureX, int maskX, int srcY, int w, int h, plat::Bitmap& dest,
+                      int destX, int destY, plat::Colour colour);
+void StretchSilhouette(const plat::Bitmap& src, int srcX, int pictureY, int maskY, int destW, int destH,
+                       plat::Bitmap& dest, int destX, int destY, int srcW, int srcH, plat::Colour colour);
 
 // Shapes on BackBuffer. Pen and brush take the colour; coordinates are
 // rounded with RoundToInt; boxes cover (x1, y1) up to but not including
 // (x2, y2); a line stops before its second point.
-void DrawEllipse(plat::Colour colour, int brushStyle, int penMode, float x1, float y1, float x2,
-                 float y2);
+void DrawEllipse(plat::Colour colour, int brushStyle, int penMode, float x1, float y1, float x2, float y2);
 void DrawLine(plat::Colour colour, int penMode, float x1, float y1, float x2, float y2);
 // Filled polygon through the four points in order (two equal points give a
 // triangle); the brush is always solid.
-void FillTriangle(plat::Colour colour, int penMode, float x1, float y1, float x2, float y2,
-                  float x3, float y3, float x4, float y4);
-void DrawBox(plat::Colour colour, int brushStyle, int penMode, float x1, float y1, float x2,
-             float y2);
+void FillTriangle(plat::Colour colour, int penMode, float x1, float y1, float x2, float y2, float x3, float y3,
+                  float x4, float y4);
+void DrawBox(plat::Colour colour, int brushStyle, int penMode, float x1, float y1, float x2, float y2);
 // Rectangle whose corners are quarter ellipses of cornerW x cornerH.
-void DrawRoundBox(plat::Colour colour, int brushStyle, int penMode, float x1, float y1, float x2,
-                  float y2, float cornerW, float cornerH);
+void DrawRoundBox(plat::Colour colour, int brushStyle, int penMode, float x1, float y1, float x2, float y2,
+                  float cornerW, float cornerH);

@@ -6,11 +6,11 @@
 #include <system_error>
 #include <utility>
 
-#include "platform/dialogs.h"
-#include "platform/modal_timer.h"
 #include "files/folder_memory.h"
 #include "files/save_io.h"
 #include "files/stage_files.h"
+#include "platform/dialogs.h"
+#include "platform/modal_timer.h"
 #include "services/frame.h"
 #include "services/main_unit.h"
 #include "services/music.h"
@@ -23,22 +23,15 @@ namespace {
 constexpr const char* kReplayHint = "REPLAY MODE";
 
 // The open dialog of the file-stage screen.
-constexpr const char* kOpenFilterName =
-    "Tovariマップ(*.tvm);Vendrikマップ(*.vdm);Tovariリプレイ(*.rpy)";
+constexpr const char* kOpenFilterName = "Tovariマップ(*.tvm);Vendrikマップ(*.vdm);Tovariリプレイ(*.rpy)";
 constexpr const char* kOpenFilterPatterns = "*.tvm;*.vdm;*.rpy";
 constexpr const char* kOpenDefaultExtension = "*.tvm;*.vdm;*.rpy";
 
-bool IsStageKind(TStageFileKind kind) {
-  return kind == TStageFileKind::Tvm || kind == TStageFileKind::Vdm;
-}
+bool IsStageKind(TStageFileKind kind) { return kind == TStageFileKind::Tvm || kind == TStageFileKind::Vdm; }
 
-std::string FolderOf(const std::string& fullPath) {
-  return std::filesystem::path(fullPath).parent_path().string();
-}
+std::string FolderOf(const std::string& fullPath) { return std::filesystem::path(fullPath).parent_path().string(); }
 
-std::string NameOf(const std::string& fullPath) {
-  return std::filesystem::path(fullPath).filename().string();
-}
+std::string NameOf(const std::string& fullPath) { return std::filesystem::path(fullPath).filename().string(); }
 
 // The name with everything from its last dot replaced by `ext` (or `ext`
 // appended when it has no dot).
@@ -98,8 +91,7 @@ TLoadFileResult ReadLoadable(const std::string& path, TLoadedStageBackup& out, b
       case TStageFileKind::Tvm:
       case TStageFileKind::Vdm: {
         TStageFileData d;
-        const TFileRead r = FileKindOf(path) == TStageFileKind::Tvm ? ReadStageFile(path, d)
-                                                                    : ReadVdmFile(path, d);
+        const TFileRead r = FileKindOf(path) == TStageFileKind::Tvm ? ReadStageFile(path, d) : ReadVdmFile(path, d);
         if (r == TFileRead::ReadFailed) return lrStageReadFailed;
         if (r != TFileRead::Ok) {
           refused = true;
@@ -243,8 +235,7 @@ void OpenStageOrReplay() {
   TLoadedStageBackup loaded;
   const TLoadFileResult r = ReadForLoad(*chosen, loaded);
   if (r != lrLoaded) {
-    plat::MessageBox(kGameCaption, LoadFileResultMessage(r), plat::MsgButtons::Ok,
-                     plat::MsgIcon::Error);
+    plat::MessageBox(kGameCaption, LoadFileResultMessage(r), plat::MsgButtons::Ok, plat::MsgIcon::Error);
     return;
   }
 

@@ -1,11 +1,11 @@
 #include "services/frame.h"
 
+#include "model/stage_model.h"
 #include "platform/clock.h"
 #include "services/form.h"
 #include "services/main_unit.h"
 #include "services/replay_log_state.h"
 #include "services/wipes_state.h"
-#include "model/stage_model.h"
 
 void SeedRandom() {
   MainUnit.RandomSeed = static_cast<std::int32_t>(plat::TimeMs() % 256);

@@ -1,10 +1,10 @@
 #include "services/fullscreen.h"
 
+#include "files/save_io.h"
+#include "files/settings.h"
 #include "media/pelnix9.h"
 #include "platform/dialogs.h"
 #include "platform/window.h"
-#include "files/save_io.h"
-#include "files/settings.h"
 #include "services/form.h"
 #include "services/frame.h"
 
@@ -51,8 +51,7 @@ void EnterFullScreen() {
     // A refused mode change is not detected: the window is then borderless
     // at the top left of the desktop.
     if (MainForm.ScreenComponent)
-      MainForm.ScreenComponent->ChangeDisplaySettings(640, 480, F.DesktopBitsPerPixel,
-                                                      F.DesktopRefresh);
+      MainForm.ScreenComponent->ChangeDisplaySettings(640, 480, F.DesktopBitsPerPixel, F.DesktopRefresh);
     form->SetPosition(0, 0);
   } else {
     std::optional<TPelnixDisplayMode> mode;
@@ -61,13 +60,11 @@ void EnterFullScreen() {
       form->SetBordered(true);
       plat::Window::ShowMouseCursor(true);
       form->SetPosition(F.SavedWindowLeft, F.SavedWindowTop);
-      plat::MessageBox(kGameCaption, "フルスクリーン化に失敗しました。", plat::MsgButtons::Ok,
-                       plat::MsgIcon::Error);
+      plat::MessageBox(kGameCaption, "フルスクリーン化に失敗しました。", plat::MsgButtons::Ok, plat::MsgIcon::Error);
       return;
     }
     MainForm.ScreenComponent->ChangeToFullScreen(
-        640, 480, mode->Format, {d3dfmt::D16, d3dfmt::D16Lockable, d3dfmt::D32},
-        mode->RefreshRate, 1, 1, 0, 0);
+        640, 480, mode->Format, {d3dfmt::D16, d3dfmt::D16Lockable, d3dfmt::D32}, mode->RefreshRate, 1, 1, 0, 0);
   }
   F.FullScreen = 1;
   MakeGameWindowCurrent(*form);

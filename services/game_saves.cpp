@@ -1,11 +1,11 @@
 #include "services/game_saves.h"
 
-#include "services/frame.h"
-#include "services/main_unit.h"
 #include "files/progress.h"
 #include "files/results.h"
 #include "files/title_choice.h"
 #include "model/stage_model.h"
+#include "services/frame.h"
+#include "services/main_unit.h"
 
 void UnlockAchievement(std::uint8_t no) { UnlockAchievement(no, MainUnit.PlayMode); }
 

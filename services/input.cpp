@@ -1,7 +1,7 @@
 #include "services/input.h"
 
-#include "platform/keys.h"
 #include "files/settings.h"
+#include "platform/keys.h"
 #include "services/main_unit.h"
 #include "services/replay_log.h"
 
@@ -50,9 +50,7 @@ bool AnyDown(std::initializer_list<int> keys) {
   return any;
 }
 
-bool AnyDigit1To5Down() {
-  return AnyDown({vk::Digit(1), vk::Digit(2), vk::Digit(3), vk::Digit(4), vk::Digit(5)});
-}
+bool AnyDigit1To5Down() { return AnyDown({vk::Digit(1), vk::Digit(2), vk::Digit(3), vk::Digit(4), vk::Digit(5)}); }
 
 }  // namespace
 
@@ -62,13 +60,11 @@ void PollInput() {
   Input.InputUp = Input.InputDown = Input.InputLeft = Input.InputRight = 0;
   Input.RawInput.fill(0);
 
-  const bool live = MainUnit.PlayMode == pmNormal ||
-                    (MainUnit.PlayMode == pmReplay && MainUnit.GameState != gsPlay);
+  const bool live = MainUnit.PlayMode == pmNormal || (MainUnit.PlayMode == pmReplay && MainUnit.GameState != gsPlay);
   if (live) {
     TDeviceKeys k = ReadDevices();
     Input.InputZ = k.z, Input.InputX = k.x, Input.InputShift = k.shift, Input.InputEsc = k.esc;
-    Input.InputUp = k.up, Input.InputDown = k.down, Input.InputLeft = k.left,
-    Input.InputRight = k.right;
+    Input.InputUp = k.up, Input.InputDown = k.down, Input.InputLeft = k.left, Input.InputRight = k.right;
     if (!MainUnit.Suspended && MainUnit.PlayMode == pmNormal && ReplayLog.Recording == 1 &&
         MainUnit.GameState == gsPlay && MainUnit.PauseMenuOpen == 0)
       RecordInputFrame();
@@ -91,46 +87,37 @@ void UpdateKeyReleaseLatch() {
   bool held = false;
   switch (MainUnit.GameState) {
     case gsTitle:
-      held = AnyDigit1To5Down() || zx || Input.InputUp || Input.InputDown || Input.InputShift ||
-             Input.InputEsc;
+      held = AnyDigit1To5Down() || zx || Input.InputUp || Input.InputDown || Input.InputShift || Input.InputEsc;
       break;
     case gsFileStage:
-      held = AnyDown({vk::M, vk::P, vk::H, vk::C}) || AnyDigit1To5Down() || zx ||
-             Input.InputLeft || Input.InputRight || Input.InputShift || Input.InputEsc;
+      held = AnyDown({vk::M, vk::P, vk::H, vk::C}) || AnyDigit1To5Down() || zx || Input.InputLeft || Input.InputRight ||
+             Input.InputShift || Input.InputEsc;
       break;
-    case gsPlay:
-      held = zx || Input.InputEsc;
-      break;
+    case gsPlay: held = zx || Input.InputEsc; break;
     case gsPause: {
       const bool r = MainUnit.PlayMode == pmNormal && ReplayLog.Recording == 1 && QueryKey(vk::R);
       held = r || zx || Input.InputUp || Input.InputDown || Input.InputEsc;
       break;
     }
     case gsStageMenu:
-      held = AnyDown({vk::M, vk::P, vk::H}) || AnyDigit1To5Down() || zx || Input.InputLeft ||
-             Input.InputRight || Input.InputShift || Input.InputEsc;
+      held = AnyDown({vk::M, vk::P, vk::H}) || AnyDigit1To5Down() || zx || Input.InputLeft || Input.InputRight ||
+             Input.InputShift || Input.InputEsc;
       break;
-    case gsStagePicker:
-      held = QueryKey(vk::H) || zx || Input.InputLeft || Input.InputRight || Input.InputEsc;
-      break;
-    case gsOpening:
-      held = AnyDigit1To5Down() || zx;
-      break;
-    case gsEnding:
-      held = Input.InputZ;
-      break;
-    default:
-      return;  // the start-stage and intro steps release the latch themselves
+    case gsStagePicker: held = QueryKey(vk::H) || zx || Input.InputLeft || Input.InputRight || Input.InputEsc; break;
+    case gsOpening: held = AnyDigit1To5Down() || zx; break;
+    case gsEnding: held = Input.InputZ; break;
+    default: return;  // the start-stage and intro steps release the latch themselves
   }
   if (!held) Input.KeyLatch = 0;
 }
 
 void FlushKeyStates() {
   if (MainUnit.Suspended) return;
-  static constexpr int kKeys[] = {
-      vk::Up, vk::Down, vk::Left, vk::Right, vk::Z, vk::X, vk::M, vk::E, vk::N, vk::D,
-      vk::I, vk::G, vk::H, vk::C, vk::F, vk::R, vk::P, vk::Digit(1), vk::Digit(2), vk::Digit(3),
-      vk::Digit(4), vk::Digit(5), vk::Digit(6), vk::Digit(7), vk::Digit(8), vk::Digit(9),
-      vk::Escape, vk::Shift, vk::Control, vk::LWin, vk::RWin, vk::Menu, vk::Tab};
+  static constexpr int kKeys[] = {vk::Up,       vk::Down,     vk::Left,     vk::Right,    vk::Z,        vk::X,
+                                  vk::M,        vk::E,        vk::N,        vk::D,        vk::I,        vk::G,
+                                  vk::H,        vk::C,        vk::F,        vk::R,        vk::P,        vk::Digit(1),
+                                  vk::Digit(2), vk::Digit(3), vk::Digit(4), vk::Digit(5), vk::Digit(6), vk::Digit(7),
+                                  vk::Digit(8), vk::Digit(9), vk::Escape,   vk::Shift,    vk::Control,  vk::LWin,
+                                  vk::RWin,     vk::Menu,     vk::Tab};
   for (int k : kKeys) QueryKey(k);
 }

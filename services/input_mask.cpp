@@ -3,9 +3,8 @@
 #include "services/input_state.h"
 
 std::uint8_t InputToMask() {
-  return static_cast<std::uint8_t>((Input.InputLeft ? 1 : 0) | (Input.InputRight ? 2 : 0) |
-                                   (Input.InputUp ? 4 : 0) | (Input.InputDown ? 8 : 0) |
-                                   (Input.InputZ ? 16 : 0) | (Input.InputX ? 32 : 0) |
+  return static_cast<std::uint8_t>((Input.InputLeft ? 1 : 0) | (Input.InputRight ? 2 : 0) | (Input.InputUp ? 4 : 0) |
+                                   (Input.InputDown ? 8 : 0) | (Input.InputZ ? 16 : 0) | (Input.InputX ? 32 : 0) |
                                    (Input.InputShift ? 64 : 0) | (Input.InputEsc ? 128 : 0));
 }
 

@@ -55,11 +55,11 @@ struct TMainUnitState {
   std::uint8_t StartupFileLoaded = 0;
 
   // The stage or replay file in memory (set by the file loader).
-  std::string LoadedFileName;     // full path; empty when none
-  std::uint8_t FileLoaded = 0;    // a stage or replay file is in memory
-  std::uint8_t LoadResult = 0;    // callers set 0; 1 loaded, 2 refused as broken
-  std::string HintText;           // UTF-8: the hint line of the current stage
-  std::uint8_t HintShown = 0;     // 1 once H showed the hint band; the preview clears it
+  std::string LoadedFileName;   // full path; empty when none
+  std::uint8_t FileLoaded = 0;  // a stage or replay file is in memory
+  std::uint8_t LoadResult = 0;  // callers set 0; 1 loaded, 2 refused as broken
+  std::string HintText;         // UTF-8: the hint line of the current stage
+  std::uint8_t HintShown = 0;   // 1 once H showed the hint band; the preview clears it
   // The names the open and save dialogs propose (file names, no folder).
   std::string OpenDialog1FileName;
   std::string SaveDialog1FileName;

@@ -1,5 +1,7 @@
 #include "services/music.h"
 
+#include "files/paths.h"
+#include "files/save_io.h"
 #include "media/oggdata.h"
 #include "media/oggplayer.h"
 #include "media/oggzudovizi.h"
@@ -7,8 +9,6 @@
 #include "platform/bmp.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
-#include "files/paths.h"
-#include "files/save_io.h"
 #include "services/frame.h"
 #include "services/main_unit.h"
 #include "services/replay_log_state.h"
@@ -17,21 +17,19 @@
 #include <cctype>
 #include <exception>
 #include <filesystem>
-#include <vector>
 #include <system_error>
+#include <vector>
 
 TMusicState Music;
 
 namespace {
-
 
 void ErrorBox(const std::string& text) {
   plat::MessageBox(kGameCaption, text, plat::MsgButtons::Ok, plat::MsgIcon::Error);
 }
 
 bool SameIgnoringCase(const std::string& a, const std::string& b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
            return std::tolower(x) == std::tolower(y);
          });
 }
@@ -244,8 +242,8 @@ void KeepMusicLooping() {
     Music.MusicStartPhase = 2;
   }
   if (Music.MusicStartPhase != 0) {
-    const std::int32_t elapsed =
-        static_cast<std::int32_t>(static_cast<std::uint32_t>(NowMs()) - static_cast<std::uint32_t>(Music.MusicStartTime));
+    const std::int32_t elapsed = static_cast<std::int32_t>(static_cast<std::uint32_t>(NowMs()) -
+                                                           static_cast<std::uint32_t>(Music.MusicStartTime));
     if (elapsed <= 660) return;
   }
   if (MainUnit.SoundMode != 1) return;

@@ -68,11 +68,11 @@ struct TMusicState {
   // 0 no track requested or stopped; 1 the last request loaded a new track;
   // 2 the last request asked for the track already loaded.
   std::uint8_t MusicState = 0;
-  std::string CurrentMusicFile;       // ".ogg" name of the loaded track, empty when none
-  std::int32_t MusicStartTime = 0;    // clock milliseconds of the load
-  std::uint8_t MusicStartPhase = 0;   // 1 loaded, 2 waiting for the delay, 0 started
-  std::int32_t MusicHoldFrames = 0;   // keeper calls still to let pass before the first start
-  std::uint8_t EffectChannel = 1;     // next channel of PlaySoundEffect (1-3)
+  std::string CurrentMusicFile;      // ".ogg" name of the loaded track, empty when none
+  std::int32_t MusicStartTime = 0;   // clock milliseconds of the load
+  std::uint8_t MusicStartPhase = 0;  // 1 loaded, 2 waiting for the delay, 0 started
+  std::int32_t MusicHoldFrames = 0;  // keeper calls still to let pass before the first start
+  std::uint8_t EffectChannel = 1;    // next channel of PlaySoundEffect (1-3)
 
   // The form's sound component (not owned); set by StartMusicSystem.
   TSorvel* SoundComponent = nullptr;

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "files/results.h"
+#include "model/stage_model.h"
 #include "platform/clock.h"
 #include "platform/draw_log.h"
 #include "platform/keys.h"
@@ -9,13 +11,11 @@
 #include "platform/shapes.h"
 #include "platform/text.h"
 #include "services/draw.h"
-#include "files/results.h"
 #include "services/fullscreen.h"
 #include "services/main_unit.h"
 #include "services/music.h"
 #include "services/replay_log_state.h"
 #include "services/surfaces.h"
-#include "model/stage_model.h"
 
 TOverlayState Overlay;
 
@@ -84,8 +84,8 @@ void DrawAchievementPopup() {
   // Banner.
   if (T >= 150 && T <= 162) {
     const float d = static_cast<float>(163 - T);
-    StretchMasked(sheet, 0, 352, 384, RoundToInt(7.2f * d), RoundToInt(2.4f * d), back,
-                  596 - RoundToInt(3.6f * d), 450 - RoundToInt(1.2f * d), 96, 32);
+    StretchMasked(sheet, 0, 352, 384, RoundToInt(7.2f * d), RoundToInt(2.4f * d), back, 596 - RoundToInt(3.6f * d),
+                  450 - RoundToInt(1.2f * d), 96, 32);
   } else if (T >= 33 && T <= 149) {
     BlitMasked(sheet, 96 * (((150 - T) % 24) / 6), 352, 384, 96, 32, back, 548, 434);
   } else if (T >= 20 && T <= 32) {
@@ -177,8 +177,8 @@ void DrawText(int size, plat::Colour colour, std::string_view text, float x, flo
   TextAt(RoundToInt(x), RoundToInt(y), text, PixelHeight(size), colour);
 }
 
-void DrawOutlinedText(int size, plat::Colour textColour, plat::Colour outlineColour, float x,
-                      float y, std::string_view text) {
+void DrawOutlinedText(int size, plat::Colour textColour, plat::Colour outlineColour, float x, float y,
+                      std::string_view text) {
   if (ReplayLog.ReplaySeek != 0) return;
   const int h = PixelHeight(size);
   TextAt(RoundToInt(x - 1), RoundToInt(y), text, h, outlineColour);
@@ -188,8 +188,7 @@ void DrawOutlinedText(int size, plat::Colour textColour, plat::Colour outlineCol
   TextAt(RoundToInt(x), RoundToInt(y), text, h, textColour);
 }
 
-void DrawOutlinedOval(plat::Colour outlineColour, plat::Colour ringColour, float x1, float y1,
-                      float x2, float y2) {
+void DrawOutlinedOval(plat::Colour outlineColour, plat::Colour ringColour, float x1, float y1, float x2, float y2) {
   // While a seek fast-forwards nothing is shown: the picture is not made.
   if (ReplayLog.ReplaySeek != 0) return;
   auto& s = Surfaces.ScratchBitmap;
@@ -197,10 +196,12 @@ void DrawOutlinedOval(plat::Colour outlineColour, plat::Colour ringColour, float
   plat::FillRect(s, 0, 0, 52, 50, plat::kBlack);
   plat::FillRect(s, 0, 50, 52, 100, plat::kWhite);
   const int X1 = RoundToInt(x1), Y1 = RoundToInt(y1), X2 = RoundToInt(x2), Y2 = RoundToInt(y2);
-  struct Offset { int a, b, c, d; };
-  static constexpr Offset kOutline[12] = {
-      {-1, 0, -1, 0}, {1, 0, 1, 0},  {0, -1, 0, -1}, {0, 1, 0, 1},   {-1, 0, 0, 0}, {1, 0, 2, 0},
-      {0, -1, 1, -1}, {0, 1, 1, 1},  {-2, 0, -1, 0}, {0, 0, 1, 0},   {-1, -1, 0, -1}, {-1, 1, 0, 1}};
+  struct Offset {
+    int a, b, c, d;
+  };
+  static constexpr Offset kOutline[12] = {{-1, 0, -1, 0}, {1, 0, 1, 0}, {0, -1, 0, -1},  {0, 1, 0, 1},
+                                          {-1, 0, 0, 0},  {1, 0, 2, 0}, {0, -1, 1, -1},  {0, 1, 1, 1},
+                                          {-2, 0, -1, 0}, {0, 0, 1, 0}, {-1, -1, 0, -1}, {-1, 1, 0, 1}};
   static constexpr Offset kRing[3] = {{0, 0, 0, 0}, {0, 0, 1, 0}, {-1, 0, 0, 0}};
   s.penMode = plat::PenMode::Copy;
   s.brushStyle = plat::BrushStyle::Clear;
@@ -216,8 +217,8 @@ void DrawOutlinedOval(plat::Colour outlineColour, plat::Colour ringColour, float
 }
 
 void RestoreOverlayCorner() {
-  plat::BitBlt(Surfaces.BackBuffer, OverlayX, OverlayY, OverlaySize, OverlaySize,
-               Surfaces.OverlaySaveUnder, 0, 0, plat::Rop::SrcCopy);
+  plat::BitBlt(Surfaces.BackBuffer, OverlayX, OverlayY, OverlaySize, OverlaySize, Surfaces.OverlaySaveUnder, 0, 0,
+               plat::Rop::SrcCopy);
 }
 
 void RestartFrameRateWindow() {
@@ -226,8 +227,8 @@ void RestartFrameRateWindow() {
 }
 
 void DrawFrameOverlay() {
-  plat::BitBlt(Surfaces.OverlaySaveUnder, 0, 0, OverlaySize, OverlaySize, Surfaces.BackBuffer, OverlayX,
-               OverlayY, plat::Rop::SrcCopy);
+  plat::BitBlt(Surfaces.OverlaySaveUnder, 0, 0, OverlaySize, OverlaySize, Surfaces.BackBuffer, OverlayX, OverlayY,
+               plat::Rop::SrcCopy);
   DrawAchievementPopup();
   EndFrameEventFlags();
   DrawFrameRate();

@@ -27,12 +27,11 @@ inline constexpr int OverlaySize = 100;
 void DrawText(int size, plat::Colour colour, std::string_view text, float x, float y);
 // The text drawn four times in the outline colour one pixel left, right, up
 // and down, then once in the text colour.
-void DrawOutlinedText(int size, plat::Colour textColour, plat::Colour outlineColour, float x,
-                      float y, std::string_view text);
+void DrawOutlinedText(int size, plat::Colour textColour, plat::Colour outlineColour, float x, float y,
+                      std::string_view text);
 // Builds a ring picture (top half) and its mask (bottom half, 50 rows lower)
 // in ScratchBitmap.
-void DrawOutlinedOval(plat::Colour outlineColour, plat::Colour ringColour, float x1, float y1,
-                      float x2, float y2);
+void DrawOutlinedOval(plat::Colour outlineColour, plat::Colour ringColour, float x1, float y1, float x2, float y2);
 void DrawFrameOverlay();
 // Puts the overlay's saved corner back on the back buffer.
 void RestoreOverlayCorner();

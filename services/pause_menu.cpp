@@ -1,14 +1,15 @@
 #include "services/pause_menu.h"
 
+#include "files/settings.h"
+#include "model/stage_model.h"
 #include "platform/clock.h"
 #include "platform/keys.h"
 #include "platform/raster.h"
 #include "services/demo_play.h"
 #include "services/draw.h"
-#include "files/settings.h"
-#include "services/input.h"
 #include "services/form.h"
 #include "services/frame.h"
+#include "services/input.h"
 #include "services/main_unit.h"
 #include "services/music.h"
 #include "services/overlay.h"
@@ -16,7 +17,6 @@
 #include "services/screens.h"
 #include "services/surfaces.h"
 #include "services/wipes.h"
-#include "model/stage_model.h"
 
 TPauseMenuState PauseMenu;
 
@@ -28,10 +28,7 @@ void Sound(int effect) { PlaySoundEffect(SoundEffect(effect)); }
 
 bool IsFileStage() { return Stage.StageNo == FileStageNo; }
 
-void BlackenStaticLayer() {
-  plat::FillRect(Surfaces.StaticLayer, 0, 0, 646, 446, plat::kBlack);
-}
-
+void BlackenStaticLayer() { plat::FillRect(Surfaces.StaticLayer, 0, 0, 646, 446, plat::kBlack); }
 
 // Runs the replay writer, cutting the log at the current entry; true when a
 // file was written.
@@ -146,8 +143,8 @@ void DarkenOverlayCorner() {
   const plat::Bitmap& strip = AssetSheet(shShades);
   for (int i = 0; i < 5; ++i)
     for (int j = 0; j < 4; ++j)
-      plat::BitBlt(Surfaces.BackBuffer, 533 + 32 * i, 358 + 32 * j, 32, 32, strip,
-                   32 * kPauseShadeTile, 0, plat::Rop::SrcAnd);
+      plat::BitBlt(Surfaces.BackBuffer, 533 + 32 * i, 358 + 32 * j, 32, 32, strip, 32 * kPauseShadeTile, 0,
+                   plat::Rop::SrcAnd);
 }
 
 std::int32_t LastPauseItem() {
@@ -187,8 +184,7 @@ void DrawPauseMenu() {
   RestoreOverlayCorner();
   DarkenOverlayCorner();
 
-  BlitMasked(sheets[shPausePanel], 0, 0, kPanelHeight, kPanelWidth, kPanelHeight, back, kPanelX,
-             kPanelY);
+  BlitMasked(sheets[shPausePanel], 0, 0, kPanelHeight, kPanelWidth, kPanelHeight, back, kPanelX, kPanelY);
   BlitMaskedX(sheets[shCursor], 32 * P.MenuSpriteFrame, kCursorMaskX, 0, 32, 32, back, kCursorX,
               kCursorY + kItemPitch * M.MenuCursor);
 
@@ -206,8 +202,7 @@ void DrawPauseMenu() {
   }
   if (M.MenuFrame >= 480) M.MenuFrame = 0;
 
-  if (Wipes.WipeInPending == 1 && Wipes.WipeInStepNo < 24)
-    DarkenCells(16, 11, 19, 14, 7 - Wipes.WipeInStepNo / 3);
+  if (Wipes.WipeInPending == 1 && Wipes.WipeInStepNo < 24) DarkenCells(16, 11, 19, 14, 7 - Wipes.WipeInStepNo / 3);
 
   DrawFrameOverlay();
   PresentBackBuffer();
@@ -253,8 +248,7 @@ void HandlePauseMenuInput() {
       default: break;
     }
   }
-  if (M.PlayMode == pmNormal && ReplayLog.Recording == 1 && in.KeyLatch == 0 &&
-      plat::QueryKey(plat::vk::R)) {
+  if (M.PlayMode == pmNormal && ReplayLog.Recording == 1 && in.KeyLatch == 0 && plat::QueryKey(plat::vk::R)) {
     in.KeyLatch = 1;
     SaveReplayFromPauseMenu();
   }
@@ -295,15 +289,9 @@ bool RunReplayPauseMenu() {
             Sound(SndPause);
             M.MenuCursor = 0;
             return false;
-          case piRetry:
-            RestartStage(true);
-            return true;
-          case piStageSelect:
-            LeaveForStageSelect(true);
-            return true;
-          case piTitle:
-            LeaveForTitle(true);
-            return true;
+          case piRetry: RestartStage(true); return true;
+          case piStageSelect: LeaveForStageSelect(true); return true;
+          case piTitle: LeaveForTitle(true); return true;
           default: break;
         }
       }
@@ -317,8 +305,7 @@ bool RunReplayPauseMenu() {
           BlitCopy(Surfaces.StaticLayer, 0, 0, 646, 505, Surfaces.BackBuffer, 0, 0);
         return false;
       }
-      if (L.ReplayDeviceLatch == 1 && !k.z && !k.x && !k.up && !k.down && !k.esc)
-        L.ReplayDeviceLatch = 0;
+      if (L.ReplayDeviceLatch == 1 && !k.z && !k.x && !k.up && !k.down && !k.esc) L.ReplayDeviceLatch = 0;
     }
     KeepMusicLooping();
     TrackWindowFocus();

@@ -2,8 +2,9 @@
 
 #include <algorithm>
 
-#include "platform/raster.h"
 #include "files/results.h"
+#include "model/stage_model.h"
+#include "platform/raster.h"
 #include "services/frame.h"
 #include "services/input_state.h"
 #include "services/main_unit.h"
@@ -12,7 +13,6 @@
 #include "services/screens.h"
 #include "services/surfaces.h"
 #include "services/wipes.h"
-#include "model/stage_model.h"
 
 bool CheckReplayInterrupt() {
   auto& L = ReplayLog;

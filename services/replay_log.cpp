@@ -2,21 +2,21 @@
 
 #include <algorithm>
 
+#include "model/stage_model.h"
 #include "platform/clock.h"
 #include "platform/keys.h"
 #include "platform/raster.h"
-#include "services/form.h"
 #include "services/draw.h"
+#include "services/form.h"
+#include "services/frame.h"
 #include "services/input_mask.h"
 #include "services/input_state.h"
-#include "services/frame.h"
 #include "services/main_unit.h"
 #include "services/music.h"
 #include "services/overlay.h"
 #include "services/screens.h"
 #include "services/surfaces.h"
 #include "services/wipes_state.h"
-#include "model/stage_model.h"
 
 TReplayLogState ReplayLog;
 
@@ -38,8 +38,7 @@ std::int32_t SkipSecondsFromDigits() {
 void ShowSkipBand(const char* label) {
   DrawBox(plat::Rgb(75, 75, 75), bsSolid, pmCopy, 0, 230, 640, 249);
   DrawOutlinedText(12, plat::Rgb(255, 255, 255), plat::Rgb(50, 50, 50), 265, 232, label);
-  DrawOutlinedText(12, plat::Rgb(255, 255, 255), plat::Rgb(50, 50, 50), 375, 232,
-                   std::to_string(ReplayLog.SkipStep));
+  DrawOutlinedText(12, plat::Rgb(255, 255, 255), plat::Rgb(50, 50, 50), 375, 232, std::to_string(ReplayLog.SkipStep));
   PresentBackBuffer();
 }
 
@@ -75,8 +74,7 @@ void LogRestart() {
 
 void RecordInputFrame() {
   auto& L = ReplayLog;
-  if (L.ReplayKeys.size() < static_cast<std::size_t>(L.ReplayCapacity) + 1)
-    ResizeLog(L.ReplayCapacity + 1);
+  if (L.ReplayKeys.size() < static_cast<std::size_t>(L.ReplayCapacity) + 1) ResizeLog(L.ReplayCapacity + 1);
   const std::uint8_t mask = InputToMask();
   if (mask == L.ReplayKeys[L.ReplayPos] && L.ReplayRuns[L.ReplayPos] <= 30000) {
     L.ReplayRuns[L.ReplayPos] += 1;
@@ -114,8 +112,7 @@ void PlayBackInputFrame() {
   } else {
     InputFromMask(L.ReplayKeys[L.ReplayPos]);
   }
-  if (MainUnit.PlayMode == pmReplay && L.ReplayEnded == 0 && Wipes.WipeOutFrame == 0)
-    L.ReplayFrame += 1;
+  if (MainUnit.PlayMode == pmReplay && L.ReplayEnded == 0 && Wipes.WipeOutFrame == 0) L.ReplayFrame += 1;
 }
 
 void HandleReplaySkipKeys() {

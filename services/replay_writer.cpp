@@ -7,21 +7,22 @@
 #include <optional>
 #include <system_error>
 
+#include "files/folder_memory.h"
+#include "files/results.h"
+#include "files/save_io.h"
+#include "files/settings.h"
+#include "files/stage_files.h"
+#include "model/stage_model.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "platform/keys.h"
 #include "platform/pi.h"
 #include "services/draw.h"
 #include "services/file_loading.h"
-#include "files/folder_memory.h"
-#include "files/results.h"
-#include "files/save_io.h"
-#include "files/settings.h"
-#include "files/stage_files.h"
-#include "services/game_saves.h"
-#include "services/input.h"
 #include "services/form.h"
 #include "services/frame.h"
+#include "services/game_saves.h"
+#include "services/input.h"
 #include "services/main_unit.h"
 #include "services/music.h"
 #include "services/overlay.h"
@@ -29,7 +30,6 @@
 #include "services/screens.h"
 #include "services/surfaces.h"
 #include "services/wipes.h"
-#include "model/stage_model.h"
 
 TReplayWriterState ReplayWriter;
 
@@ -76,7 +76,6 @@ TReplayFileData CurrentReplay(std::int32_t lastEntry, bool cut) {
 constexpr int kTextSize = 24;
 constexpr int kFadeTop = 15;
 
-
 void BrightText(const char* text, float x, float y) {
   const int f = ReplayWriter.ClearFrame;
   DrawOutlinedText(kTextSize, Grey(17 * f), Grey(4 * f), x, y, text);
@@ -87,13 +86,10 @@ void DimText(const char* text, float x, float y) {
   DrawOutlinedText(kTextSize, Grey(7 * f), Grey(2 * f), x, y, text);
 }
 
-void FillBackBufferBlack() {
-  DrawBox(plat::kBlack, bsSolid, pmCopy, 0, 0, kScreenWidth, kScreenHeight);
-}
+void FillBackBufferBlack() { DrawBox(plat::kBlack, bsSolid, pmCopy, 0, 0, kScreenWidth, kScreenHeight); }
 
 void BlackOverlayCorner() {
-  DrawBox(plat::kBlack, bsSolid, pmCopy, OverlayX, OverlayY, OverlayX + OverlaySize,
-          OverlayY + OverlaySize);
+  DrawBox(plat::kBlack, bsSolid, pmCopy, OverlayX, OverlayY, OverlayX + OverlaySize, OverlayY + OverlaySize);
 }
 
 // The question, or (after the log overflowed) the notice that no replay can
@@ -120,9 +116,7 @@ bool DialogKeyDown() {
   return I.InputZ || I.InputX || I.InputUp || I.InputDown || I.InputEsc;
 }
 
-bool SceneKeyDown() {
-  return plat::KeyIsDown(plat::vk::Digit(1)) || plat::KeyIsDown(plat::vk::Digit(2));
-}
+bool SceneKeyDown() { return plat::KeyIsDown(plat::vk::Digit(1)) || plat::KeyIsDown(plat::vk::Digit(2)); }
 
 void PlaySound(int n) { PlaySoundEffect(SoundEffect(n)); }
 
@@ -229,16 +223,18 @@ void RunDialogLoop(Work work, TDialogInput input = TDialogInput::Read) {
 template <typename Texts>
 void RunFadeOut(Texts texts, bool darken) {
   auto& W = ReplayWriter;
-  RunDialogLoop([&] {
-    FillBackBufferBlack();
-    texts();
-    DrawRecordDialogScene();
-    if (darken) WipeOutStepDialog();
-    DrawFrameOverlay();
-    PresentBackBuffer();
-    if (W.ClearFrame > 0) W.ClearFrame -= 1;
-    return W.ClearFrame == 0 ? TFrameEnd::Leave : TFrameEnd::Wait;
-  }, TDialogInput::None);
+  RunDialogLoop(
+      [&] {
+        FillBackBufferBlack();
+        texts();
+        DrawRecordDialogScene();
+        if (darken) WipeOutStepDialog();
+        DrawFrameOverlay();
+        PresentBackBuffer();
+        if (W.ClearFrame > 0) W.ClearFrame -= 1;
+        return W.ClearFrame == 0 ? TFrameEnd::Leave : TFrameEnd::Wait;
+      },
+      TDialogInput::None);
 }
 
 void OverlayAndPresent() {
@@ -254,8 +250,7 @@ constexpr int kStandX = 303;
 constexpr int kStandY = 367;
 
 void Blit(TSheet sheet, int srcX, int pictureY, int maskY, int w, int h, int destX, int destY) {
-  BlitMasked(AssetSheet(sheet), srcX, pictureY, maskY, w, h, Surfaces.BackBuffer, destX,
-             destY);
+  BlitMasked(AssetSheet(sheet), srcX, pictureY, maskY, w, h, Surfaces.BackBuffer, destX, destY);
 }
 
 // The 40 x 40 sparkle over the character as the gag begins (frames 1000-1017).
@@ -275,8 +270,7 @@ void DrawHelmetGag(int f) {
     HelmetPose(kStand, kStandY);
     DrawSparkle(f);
   } else if (f < 1400) {
-    const bool blink =
-        (f >= 1180 && f <= 1199) || (f >= 1220 && f <= 1239) || (f >= 1260 && f <= 1279);
+    const bool blink = (f >= 1180 && f <= 1199) || (f >= 1220 && f <= 1239) || (f >= 1260 && f <= 1279);
     HelmetPose(blink ? kBlink : kStand, kStandY);
   } else if (f < 1420) {
     HelmetPose(kAnim + 32 * ((f - 1400) / 5), kStandY);
@@ -347,8 +341,7 @@ void WalkFigure(int f) {
 void DrawBroomGag(int f) {
   auto& S = Stage;
   DrawBroomCharacter(f);
-  if (f >= 1155 && f <= 1364)
-    Blit(shBursts, 25 * (((f - 1155) / 2) % 2), 320, 345, 25, 25, 320, 363);
+  if (f >= 1155 && f <= 1364) Blit(shBursts, 25 * (((f - 1155) / 2) % 2), 320, 345, 25, 25, 320, 363);
   if (f >= 1365 && f <= 1380) Blit(shBursts, 64 * ((f - 1365) / 2), 192, 256, 64, 64, 301, 342);
   if (f == 1381) {
     S.PlayerX = kFigureX;
@@ -357,8 +350,8 @@ void DrawBroomGag(int f) {
   if (f >= 1381 && f <= 1400) {
     const int k = (f - 1381) / 8;
     const int grey = ((13 * f - 33) % 256 + 256) % 256;
-    BlitSilhouette(AssetSheet(shBursts), 64 + 24 * k, 320, 360, 24, 40,
-                   Surfaces.BackBuffer, kFigureX, kFigureY, Grey(grey));
+    BlitSilhouette(AssetSheet(shBursts), 64 + 24 * k, 320, 360, 24, 40, Surfaces.BackBuffer, kFigureX, kFigureY,
+                   Grey(grey));
     FigureFrame(k, kFigureX, kFigureY);
   } else if (f >= 1401 && f <= 1635) {
     FigureFrame(2, kFigureX, kFigureY);
@@ -374,8 +367,7 @@ void DrawBroomGag(int f) {
     }
     FigureFrame(2, RoundToInt(S.PlayerX), RoundToInt(S.PlayerY));
   } else if (f >= 1690 && f <= 1699) {
-    Blit(shBursts, 144, 320, 356, 32, 36, RoundToInt(S.PlayerX + 3.0f),
-         RoundToInt(S.PlayerY + 8.0f));
+    Blit(shBursts, 144, 320, 356, 32, 36, RoundToInt(S.PlayerX + 3.0f), RoundToInt(S.PlayerY + 8.0f));
     if (f == 1699) {
       S.PlayerFacing = fcRight;
       S.PlayerY = 120.0f;  // from here on the walk's countdown

@@ -5,8 +5,8 @@
 
 #include <array>
 
-#include "platform/bitmap.h"
 #include "files/sheet_names.h"
+#include "platform/bitmap.h"
 
 inline constexpr int kScreenWidth = 640;
 inline constexpr int kScreenHeight = 480;

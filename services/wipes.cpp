@@ -1,14 +1,14 @@
 #include "services/wipes.h"
 
+#include "files/results.h"
+#include "media/oggplayer.h"
 #include "platform/clock.h"
 #include "platform/raster.h"
 #include "services/draw.h"
-#include "files/results.h"
-#include "services/input.h"
 #include "services/form.h"
 #include "services/frame.h"
+#include "services/input.h"
 #include "services/main_unit.h"
-#include "media/oggplayer.h"
 #include "services/music.h"
 #include "services/overlay.h"
 #include "services/replay_log_state.h"
@@ -19,8 +19,7 @@ TWipesState Wipes;
 namespace {
 
 void AndCell(int col, int row, int tile) {
-  plat::BitBlt(Surfaces.BackBuffer, col * 32, row * 32, 32, 32, AssetSheet(shShades),
-               tile * 32, 0, plat::Rop::SrcAnd);
+  plat::BitBlt(Surfaces.BackBuffer, col * 32, row * 32, 32, 32, AssetSheet(shShades), tile * 32, 0, plat::Rop::SrcAnd);
 }
 
 // Fades music slot 0 to silence over `seconds`; `once` also stops its

@@ -6,15 +6,15 @@
 #include <system_error>
 #include <vector>
 
-#include "platform/dialogs.h"
-#include "services/file_loading.h"
 #include "files/integrity.h"
 #include "files/save_io.h"
 #include "files/settings.h"
 #include "files/stage_files.h"
+#include "model/stage_model.h"
+#include "platform/dialogs.h"
+#include "services/file_loading.h"
 #include "services/main_unit.h"
 #include "services/replay_writer.h"
-#include "model/stage_model.h"
 
 namespace {
 
@@ -45,13 +45,11 @@ constexpr std::size_t kMarkOffset = 417;
 constexpr std::size_t kVdmCompared = 310;
 
 void ShowMissing() {
-  plat::MessageBox(kGameCaption, kStageFileMissingText, plat::MsgButtons::Ok,
-                   plat::MsgIcon::Information);
+  plat::MessageBox(kGameCaption, kStageFileMissingText, plat::MsgButtons::Ok, plat::MsgIcon::Information);
 }
 
 void ShowWriteFailed() {
-  plat::MessageBox(kGameCaption, kStageFileWriteFailedText, plat::MsgButtons::Ok,
-                   plat::MsgIcon::Error);
+  plat::MessageBox(kGameCaption, kStageFileWriteFailedText, plat::MsgButtons::Ok, plat::MsgIcon::Error);
 }
 
 // Whether the file may be rewritten: a missing file is announced (it is
@@ -66,8 +64,8 @@ bool MayRewrite(const std::string& path, std::size_t layoutSize, Differs differs
   const std::optional<std::vector<std::uint8_t>> bytes = ReadFileBytes(path, layoutSize);
   const bool changed = !bytes || differs(std::span<const std::uint8_t>(*bytes));
   if (!changed) return true;
-  return plat::MessageBox(kGameCaption, kStageFileChangedText, plat::MsgButtons::YesNo,
-                          plat::MsgIcon::None) == plat::MsgResult::Yes;
+  return plat::MessageBox(kGameCaption, kStageFileChangedText, plat::MsgButtons::YesNo, plat::MsgIcon::None) ==
+         plat::MsgResult::Yes;
 }
 
 void SetClearState(std::int32_t clearCert, std::uint8_t clearableMark) {
@@ -115,8 +113,7 @@ bool StageFileDiffers(std::span<const std::uint8_t> onDisk) {
 
 bool VdmFileDiffers(std::span<const std::uint8_t> onDisk) {
   const std::vector<std::uint8_t> disk = Padded(onDisk, VdmFileSize);
-  const std::vector<std::uint8_t> mine =
-      EncodeVdmFile(GameStageToVdm(Stage.StageMap, Stage.Attr, 0));
+  const std::vector<std::uint8_t> mine = EncodeVdmFile(GameStageToVdm(Stage.StageMap, Stage.Attr, 0));
   return !std::equal(disk.begin(), disk.begin() + kVdmCompared, mine.begin());
 }
 

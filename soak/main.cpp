@@ -58,19 +58,19 @@
 #include <vector>
 
 #include "bench/support/headless_game.h"
-#include "content/demos/demo_script.h"
-#include "frontend/title_menu.h"
 #include "clear/goal_phase.h"
-#include "platform/keys.h"
+#include "content/demos/demo_script.h"
 #include "files/paths.h"
 #include "files/progress.h"
 #include "files/results.h"
 #include "files/save_io.h"
-#include "services/form.h"
+#include "frontend/title_menu.h"
+#include "model/stage_model.h"
+#include "platform/keys.h"
 #include "services/demo_play.h"
+#include "services/form.h"
 #include "services/main_unit.h"
 #include "services/music.h"
-#include "model/stage_model.h"
 
 // The address checker's own count of the bytes the program holds, when it
 // is linked in.
@@ -92,8 +92,7 @@ long TrimmedResidentKb() {
 // Bytes the game holds on the heap: unlike the resident size, this does not
 // count memory the allocator keeps after it was freed.
 double HeapInUseMb() {
-  if (__sanitizer_get_current_allocated_bytes != nullptr)
-    return __sanitizer_get_current_allocated_bytes() / 1048576.0;
+  if (__sanitizer_get_current_allocated_bytes != nullptr) return __sanitizer_get_current_allocated_bytes() / 1048576.0;
   const struct mallinfo2 m = mallinfo2();
   return (m.uordblks + m.hblkhd) / 1048576.0;
 }
@@ -124,11 +123,14 @@ struct TRandomKeys {
     down.clear();
   }
   void Frame() {
-    struct Rate { int vk; int per; };  // one change per `per` frames on average
-    static constexpr Rate kRates[] = {
-        {plat::vk::Left, 9},   {plat::vk::Right, 9}, {plat::vk::Up, 14},  {plat::vk::Down, 14},
-        {plat::vk::Z, 7},      {plat::vk::X, 25},    {plat::vk::Shift, 40}, {plat::vk::Escape, 300},
-        {plat::vk::R, 900},    {plat::vk::Digit(3), 700}, {plat::vk::Digit(9), 1500}};
+    struct Rate {
+      int vk;
+      int per;
+    };  // one change per `per` frames on average
+    static constexpr Rate kRates[] = {{plat::vk::Left, 9},       {plat::vk::Right, 9},      {plat::vk::Up, 14},
+                                      {plat::vk::Down, 14},      {plat::vk::Z, 7},          {plat::vk::X, 25},
+                                      {plat::vk::Shift, 40},     {plat::vk::Escape, 300},   {plat::vk::R, 900},
+                                      {plat::vk::Digit(3), 700}, {plat::vk::Digit(9), 1500}};
     for (const Rate& r : kRates) {
       if (std::uniform_int_distribution<int>(0, r.per - 1)(rng) != 0) continue;
       const bool now = !down[r.vk];
@@ -194,7 +196,7 @@ bool SaveFileValid(const std::string& name, std::size_t size, bool (*valid)(cons
 struct TSoakOptions {
   std::string mode;
   bool keys = false;
-  long target = 0;         // frames
+  long target = 0;          // frames
   double limitSeconds = 0;  // the whole run, start-up and judgement included
 };
 
@@ -290,9 +292,9 @@ void CountFrame(const TSoakOptions& o, TSoakState& s) {
     s.titleReturns.push_back({s.frames, TrimmedResidentKb(), HeapInUseMb(), s.kinds.size()});
   if (s.lastMode == pmDemo && MainUnit.PlayMode != pmDemo) ++s.demos;
   if (s.frames % kReportEvery == 0)
-    std::printf("%s: frame %ld resident %.1f MB (own %.1f MB) heap in use %.2f MB demos %ld music %s\n",
-                o.mode.c_str(), s.frames, headless::ResidentKb() / 1024.0, headless::AnonResidentKb() / 1024.0,
-                HeapInUseMb(), s.demos, Music.CurrentMusicFile.empty() ? "-" : Music.CurrentMusicFile.c_str());
+    std::printf("%s: frame %ld resident %.1f MB (own %.1f MB) heap in use %.2f MB demos %ld music %s\n", o.mode.c_str(),
+                s.frames, headless::ResidentKb() / 1024.0, headless::AnonResidentKb() / 1024.0, HeapInUseMb(), s.demos,
+                Music.CurrentMusicFile.empty() ? "-" : Music.CurrentMusicFile.c_str());
 }
 
 // The keys of one frame in the keys run. At a return to the title, now and
@@ -377,14 +379,13 @@ void ReportRun(const TSoakOptions& o, const TSoakState& s, const TMemoryFigures&
   const char* mode = o.mode.c_str();
   std::string kindList;
   for (int k : s.kinds)
-    kindList += k >= kClearKind ? " clear"
+    kindList += k >= kClearKind  ? " clear"
                 : k >= kDemoKind ? " demo" + std::to_string(k - kDemoKind + 1)
                                  : " screen" + std::to_string(k);
-  std::printf("%s: %ld frames in %.0f s, %.0f frames/s; %ld demos, %ld quits from the title\n", mode, s.frames,
-              seconds, s.frames / seconds, s.demos, s.quits);
+  std::printf("%s: %ld frames in %.0f s, %.0f frames/s; %ld demos, %ld quits from the title\n", mode, s.frames, seconds,
+              s.frames / seconds, s.demos, s.quits);
   std::printf("%s: shown:%s\n", mode, kindList.c_str());
-  std::printf("%s: warm at frame %ld (the first return to the title after all of these)\n", mode,
-              m.baselineFrame);
+  std::printf("%s: warm at frame %ld (the first return to the title after all of these)\n", mode, m.baselineFrame);
   std::printf("%s: own resident %.1f MB when warm, %.1f MB at the end; peak resident %.1f MB\n", mode,
               m.baselineKb / 1024.0, m.endKb / 1024.0, headless::PeakResidentKb() / 1024.0);
   std::printf("%s: heap in use %.2f MB when warm, %.2f MB at the end\n", mode, m.baselineHeapMb, m.endHeapMb);
@@ -397,8 +398,8 @@ void ReportRun(const TSoakOptions& o, const TSoakState& s, const TMemoryFigures&
   if (lowKb >= 0)
     std::printf("%s: own resident at the later returns to the title: %.1f to %.1f MB\n", mode, lowKb / 1024.0,
                 highKb / 1024.0);
-  std::printf("%s: %d stages cleared on record; %ld clears in the run", mode,
-              static_cast<int>(Progress.ClearCount), s.clears);
+  std::printf("%s: %d stages cleared on record; %ld clears in the run", mode, static_cast<int>(Progress.ClearCount),
+              s.clears);
   if (o.keys) std::printf("; %ld stage starts played on their routes", s.routesFed);
   std::printf("\n");
   for (const auto& [state, n] : s.screens) std::printf("%s: screen %d: %ld frames\n", mode, state, n);
@@ -462,8 +463,10 @@ bool JudgeMemory(const TSoakOptions& o, const TMemoryFigures& m) {
   }
   if (m.endKb - m.baselineKb > 1024) {
     if (checked && m.endHeapMb - m.baselineHeapMb <= 1.0) {
-      std::printf("%s: note: own resident memory grew by more than 1 MB, the address checker's "
-                  "allocator's (the heap in use did not)\n", mode);
+      std::printf(
+          "%s: note: own resident memory grew by more than 1 MB, the address checker's "
+          "allocator's (the heap in use did not)\n",
+          mode);
     } else if (!checked) {
       std::printf("%s: own resident memory grew by more than 1 MB\n", mode);
       ok = false;

@@ -12,6 +12,10 @@
 
 #include "actions/action_cells.h"
 #include "clear/goal_phase.h"
+#include "files/folder_memory.h"
+#include "files/progress.h"
+#include "files/results.h"
+#include "files/settings.h"
 #include "frontend/ending.h"
 #include "frontend/front_state.h"
 #include "frontend/opening.h"
@@ -21,25 +25,22 @@
 #include "media/oggplayer.h"
 #include "media/pelnix9.h"
 #include "media/sorvel.h"
+#include "model/stage_model.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "platform/draw_log.h"
 #include "platform/keys.h"
 #include "platform/program.h"
+#include "program/game_reset.h"
+#include "program/game_screens.h"
+#include "program/main_form.h"
+#include "program/main_loop.h"
 #include "sequences/intro.h"
 #include "services/demo_play.h"
 #include "services/file_loading.h"
-#include "files/folder_memory.h"
-#include "files/progress.h"
-#include "files/results.h"
-#include "files/settings.h"
 #include "services/form.h"
 #include "services/fullscreen.h"
-#include "program/game_screens.h"
 #include "services/input.h"
-#include "program/game_reset.h"
-#include "program/main_form.h"
-#include "program/main_loop.h"
 #include "services/main_unit.h"
 #include "services/music.h"
 #include "services/overlay.h"
@@ -49,7 +50,6 @@
 #include "services/screens.h"
 #include "services/surfaces.h"
 #include "services/wipes.h"
-#include "model/stage_model.h"
 
 namespace fs = std::filesystem;
 
@@ -61,17 +61,13 @@ namespace {
 // cancelled.
 class TAnswerOk final : public plat::DialogBackend {
  public:
-  plat::MsgResult Message(const std::string& caption, const std::string& text,
-                          plat::MsgButtons buttons, plat::MsgIcon) override {
+  plat::MsgResult Message(const std::string& caption, const std::string& text, plat::MsgButtons buttons,
+                          plat::MsgIcon) override {
     texts.push_back(caption + ": " + text);
     return buttons == plat::MsgButtons::YesNo ? plat::MsgResult::Yes : plat::MsgResult::Ok;
   }
-  std::optional<std::string> OpenFile(const plat::FileDialogRequest&) override {
-    return std::nullopt;
-  }
-  std::optional<std::string> SaveFile(const plat::FileDialogRequest&) override {
-    return std::nullopt;
-  }
+  std::optional<std::string> OpenFile(const plat::FileDialogRequest&) override { return std::nullopt; }
+  std::optional<std::string> SaveFile(const plat::FileDialogRequest&) override { return std::nullopt; }
   std::vector<std::string> texts;
 };
 

@@ -61,7 +61,7 @@ class GameRun {
   std::string folder_;
   TRunOptions options_;
   bool started_ = false;
-  std::uint32_t soundMs_ = 0;   // test-clock time mixed up to
+  std::uint32_t soundMs_ = 0;  // test-clock time mixed up to
   bool soundClockSet_ = false;
   double soundFramesOwed_ = 0;  // sample frames not yet mixed (a fraction)
 };

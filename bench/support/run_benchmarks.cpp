@@ -45,7 +45,7 @@ int RunBenchmarks(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"  // the CSV report, still asked for
-  const std::vector<std::string> failed = format == "json" ? Run<benchmark::JSONReporter>()
+  const std::vector<std::string> failed = format == "json"  ? Run<benchmark::JSONReporter>()
                                           : format == "csv" ? Run<benchmark::CSVReporter>()
                                                             : Run<benchmark::ConsoleReporter>();
 #pragma GCC diagnostic pop

@@ -13,7 +13,7 @@ namespace {
 constexpr std::size_t BlockSize = 8192;  // bytes of input per block
 constexpr int MaxLiterals = 200;         // distinct bytes of a block, leaving codes for pairs
 constexpr std::uint32_t MinPairCount = 3;
-constexpr int MaxDepth = 120;            // nesting of pairs (the reader's stack holds 256)
+constexpr int MaxDepth = 120;  // nesting of pairs (the reader's stack holds 256)
 
 void PutU32(std::vector<std::uint8_t>& out, std::uint32_t v) {
   for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));

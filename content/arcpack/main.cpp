@@ -12,8 +12,10 @@ int main(int argc, char** argv) {
   std::vector<std::string> args;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
-    if (a == "-c" || a == "--compress") compress = true;
-    else args.push_back(a);
+    if (a == "-c" || a == "--compress")
+      compress = true;
+    else
+      args.push_back(a);
   }
   if (args.size() < 2) {
     std::fprintf(stderr, "usage: brimax_arcpack [-c] out.dat [id=]in1.wav [id=]in2.wav ...\n");

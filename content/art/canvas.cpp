@@ -38,13 +38,11 @@ Rgb Hsv(float h, float s, float v) {
     case 4: r = x, b = c; break;
     default: r = c, b = x; break;
   }
-  return RGB(int(std::lround((r + m) * 255)), int(std::lround((g + m) * 255)),
-             int(std::lround((b + m) * 255)));
+  return RGB(int(std::lround((r + m) * 255)), int(std::lround((g + m) * 255)), int(std::lround((b + m) * 255)));
 }
 
 float Noise(int x, int y, int seed) {
-  std::uint32_t h =
-      std::uint32_t(x) * 374761393u + std::uint32_t(y) * 668265263u + std::uint32_t(seed) * 2246822519u;
+  std::uint32_t h = std::uint32_t(x) * 374761393u + std::uint32_t(y) * 668265263u + std::uint32_t(seed) * 2246822519u;
   h = (h ^ (h >> 13)) * 1274126177u;
   h ^= h >> 16;
   return float(h & 0xFFFF) / 65535.0f;
@@ -104,8 +102,7 @@ void Canvas::Poly(const std::vector<float>& xy, Rgb col) {
     for (std::size_t i = 0; i < n; ++i) {
       std::size_t j = (i + 1) % n;
       float ya = Y[i], yb = Y[j];
-      if ((ya <= sy && yb > sy) || (yb <= sy && ya > sy))
-        xs.push_back(X[i] + (sy - ya) / (yb - ya) * (X[j] - X[i]));
+      if ((ya <= sy && yb > sy) || (yb <= sy && ya > sy)) xs.push_back(X[i] + (sy - ya) / (yb - ya) * (X[j] - X[i]));
     }
     std::sort(xs.begin(), xs.end());
     for (std::size_t k = 0; k + 1 < xs.size(); k += 2) Span(xs[k], xs[k + 1], y, col);
@@ -241,8 +238,7 @@ int FitText(const std::string& utf8, int width, int maxPx) {
   return 6;
 }
 
-void BoxText(Canvas& c, const std::string& utf8, int x, int y, int bw, int bh, int maxPx, Rgb fill,
-             Rgb outline) {
+void BoxText(Canvas& c, const std::string& utf8, int x, int y, int bw, int bh, int maxPx, Rgb fill, Rgb outline) {
   int pad = outline != kBlack ? 2 : 0;
   int size = std::min(FitText(utf8, bw - 2 * pad, maxPx), bh - 2 * pad);
   Canvas t(bw, bh);

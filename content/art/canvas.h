@@ -83,13 +83,11 @@ struct Canvas {
 // Text through FreeType with the game's Gothic font. Pixels are covered
 // where the glyph's coverage reaches half; `px` is the pixel size. Returns
 // the drawn width. With `measure` set nothing is drawn.
-int Text(Canvas& c, const std::string& utf8, int x, int baseline, int pxSize, Rgb colour,
-         bool measure = false);
+int Text(Canvas& c, const std::string& utf8, int x, int baseline, int pxSize, Rgb colour, bool measure = false);
 // The largest pixel size (at most `maxPx`) at which the text fits `width`.
 int FitText(const std::string& utf8, int width, int maxPx);
 // Text centred in a box, with a 1-pixel outline ring when `outline` is not black.
-void BoxText(Canvas& c, const std::string& utf8, int x, int y, int bw, int bh, int maxPx, Rgb fill,
-             Rgb outline);
+void BoxText(Canvas& c, const std::string& utf8, int x, int y, int bw, int bh, int maxPx, Rgb fill, Rgb outline);
 
 // Deterministic hash noise in 0..1 for pattern variation.
 float Noise(int x, int y, int seed);

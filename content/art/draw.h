@@ -20,8 +20,8 @@ void Heart(Canvas& c, float cx, float cy, float r, Rgb col);
 // feet on the bottom edge.
 void DrawFigure(Canvas& c, int ch, int pose, int facing, int frame, int count);
 // The same figure at any place and size (design units: 32 = one cell).
-void DrawFigureAt(Canvas& c, int ch, int pose, int facing, int frame, int count, float ox, float oy,
-                  float scale, bool outline = true);
+void DrawFigureAt(Canvas& c, int ch, int pose, int facing, int frame, int count, float ox, float oy, float scale,
+                  bool outline = true);
 
 void DrawTile(Canvas& c, const Region& r);    // tiles, floors, plates, the title background
 void DrawObject(Canvas& c, const Region& r);  // stage objects, effects and props

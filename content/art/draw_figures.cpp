@@ -18,22 +18,12 @@ const Rgb kEye = RGB(48, 32, 70);
 
 Look LookOf(int ch) {
   switch (ch) {
-    case 0:
-      return {
-          kSkin, RGB(150, 86, 52), RGB(238, 92, 150), RGB(122, 72, 196), RGB(112, 48, 70), RGB(255, 220, 90)};
+    case 0: return {kSkin, RGB(150, 86, 52), RGB(238, 92, 150), RGB(122, 72, 196), RGB(112, 48, 70), RGB(255, 220, 90)};
     case 1:
-      return {kSkin,
-              RGB(250, 226, 150),
-              RGB(96, 168, 240),
-              RGB(64, 118, 212),
-              RGB(60, 60, 110),
-              RGB(255, 255, 255)};
-    case 2:
-      return {kSkin,           RGB(60, 46, 70),  RGB(64, 170, 104), RGB(250, 250, 244),
-              RGB(70, 44, 36), RGB(190, 120, 70)};
+      return {kSkin, RGB(250, 226, 150), RGB(96, 168, 240), RGB(64, 118, 212), RGB(60, 60, 110), RGB(255, 255, 255)};
+    case 2: return {kSkin, RGB(60, 46, 70), RGB(64, 170, 104), RGB(250, 250, 244), RGB(70, 44, 36), RGB(190, 120, 70)};
     case 3:
-      return {kSkin,           RGB(232, 132, 52), RGB(244, 152, 56), RGB(206, 212, 224), RGB(120, 70, 40),
-              RGB(224, 52, 64)};
+      return {kSkin, RGB(232, 132, 52), RGB(244, 152, 56), RGB(206, 212, 224), RGB(120, 70, 40), RGB(224, 52, 64)};
     case 4:
       return {RGB(252, 212, 64), RGB(240, 110, 80), RGB(252, 212, 64),
               RGB(236, 86, 86),  RGB(214, 150, 40), RGB(255, 170, 170)};
@@ -135,9 +125,7 @@ Joints PoseOf(int pose, int facing, int f, int n) {
       p.legF = f % 2 ? 15 : -5, p.legB = f % 2 ? -5 : 15;
       p.bob = -float(f % 2), p.mouth = true;
       break;
-    case kBow:
-      p.lean = 3.5f + 1.5f * float(f), p.armF = 20, p.armB = -10, p.eyesClosed = true, p.bob = 0.5f;
-      break;
+    case kBow: p.lean = 3.5f + 1.5f * float(f), p.armF = 20, p.armB = -10, p.eyesClosed = true, p.bob = 0.5f; break;
     case kJump:
       if (f < n / 2)
         p.armF = 150, p.armB = 140, p.legF = 35, p.legB = 10, p.squash = 2, p.bob = -1;
@@ -185,8 +173,7 @@ Joints PoseOf(int pose, int facing, int f, int n) {
 }
 
 // end of a limb of length len from (x, y) at angle a (degrees from down, + = forward)
-void Limb(Canvas& c, float x, float y, float a, float len, float thick, Rgb col, Rgb endCol, float endR,
-          float dir) {
+void Limb(Canvas& c, float x, float y, float a, float len, float thick, Rgb col, Rgb endCol, float endR, float dir) {
   float r = a * kPi / 180;
   float ex = x + dir * std::sin(r) * len, ey = y + std::cos(r) * len;
   c.Line(x, y, ex, ey, thick, col);
@@ -239,8 +226,8 @@ void Mount(Canvas& c, float x, float y) {
 
 }  // namespace
 
-void DrawFigureAt(Canvas& c, int ch, int pose, int facing, int frame, int count, float ox, float oy,
-                  float scale, bool outline) {
+void DrawFigureAt(Canvas& c, int ch, int pose, int facing, int frame, int count, float ox, float oy, float scale,
+                  bool outline) {
   Canvas t(c.w, c.h);
   const float widen = (ch == 4 || pose == kMount || pose == kRider) ? 1.0f : 1.18f;
   t.ox = ox + 16 * scale * (1 - widen), t.oy = oy, t.scale = scale, t.widen = widen;
@@ -260,8 +247,7 @@ void DrawFigureAt(Canvas& c, int ch, int pose, int facing, int frame, int count,
     float fy = pose == kJump && frame < count / 2 ? 27.5f : 29.5f;  // feet tucked while rising
     t.Ellipse(16 - 5 + p.legB * 0.08f, fy, 4, 2.2f, L.shoe);
     t.Ellipse(16 + 5 + p.legF * 0.08f, fy, 4, 2.2f, L.shoe);
-    if (!front && !back)
-      Limb(t, 12, by + 1, p.armB, 7, 3.5f, Shade(L.main, 0.85f), Shade(L.main, 0.85f), 2, dir);
+    if (!front && !back) Limb(t, 12, by + 1, p.armB, 7, 3.5f, Shade(L.main, 0.85f), Shade(L.main, 0.85f), 2, dir);
     t.Line(16, by - ry + 1, 16 + (side ? -3 : 0), by - ry - 4 + p.hatTilt * 0, 1.4f, L.accent);
     t.Circle(16 + (side ? -3 : 0), by - ry - 4.5f, 2.2f, L.accent);
     t.Ellipse(16, by, rx, ry, L.main);
@@ -349,8 +335,8 @@ void DrawFigureAt(Canvas& c, int ch, int pose, int facing, int frame, int count,
     } else if (ch == 1) {  // face in the hood's opening, a blond fringe
       float fx = side ? hx + 1.6f : hx;
       t.Circle(fx, hy + 0.8f, 5.4f, L.skin);
-      t.Poly({fx - 5, hy - 1.5f, fx - 2.5f, hy - 4.8f, fx + 3.5f, hy - 4.8f, fx + 5.2f, hy - 1.5f, fx + 1.5f,
-              hy - 2.6f, fx - 1, hy - 1.6f},
+      t.Poly({fx - 5, hy - 1.5f, fx - 2.5f, hy - 4.8f, fx + 3.5f, hy - 4.8f, fx + 5.2f, hy - 1.5f, fx + 1.5f, hy - 2.6f,
+              fx - 1, hy - 1.6f},
              hair);
       Eyes(t, p, side ? fx + 1 : fx, hy + 1, 2.4f, dir);
       t.Circle(side ? fx + 0.5f : fx - 3.4f, hy + 3.4f, 0.8f, RGB(250, 160, 160));
@@ -359,22 +345,22 @@ void DrawFigureAt(Canvas& c, int ch, int pose, int facing, int frame, int count,
       t.Circle(hx, hy, headR, L.skin);
       if (ch == 0) {  // long hair, fringe
         if (side)
-          t.Poly({hx - 7, hy - 2, hx - 2, hy - 7.5f, hx + 6.5f, hy - 3.5f, hx + 3, hy - 2.5f, hx - 1, hy - 1,
-                  hx - 2, hy + 6, hx - 7.5f, hy + 7},
+          t.Poly({hx - 7, hy - 2, hx - 2, hy - 7.5f, hx + 6.5f, hy - 3.5f, hx + 3, hy - 2.5f, hx - 1, hy - 1, hx - 2,
+                  hy + 6, hx - 7.5f, hy + 7},
                  hair);
         else {
-          t.Poly({hx - 7.2f, hy + 6, hx - 7.2f, hy - 2, hx, hy - 7.5f, hx + 7.2f, hy - 2, hx + 7.2f, hy + 6,
-                  hx + 5, hy - 2, hx - 5, hy - 2},
+          t.Poly({hx - 7.2f, hy + 6, hx - 7.2f, hy - 2, hx, hy - 7.5f, hx + 7.2f, hy - 2, hx + 7.2f, hy + 6, hx + 5,
+                  hy - 2, hx - 5, hy - 2},
                  hair);
         }
       } else if (ch == 2) {  // dark bob and a frilled band
         if (side)
-          t.Poly({hx - 7, hy + 4, hx - 6.5f, hy - 4, hx - 1, hy - 7.5f, hx + 6.8f, hy - 2.5f, hx + 1.5f,
-                  hy - 2, hx - 2, hy + 4},
+          t.Poly({hx - 7, hy + 4, hx - 6.5f, hy - 4, hx - 1, hy - 7.5f, hx + 6.8f, hy - 2.5f, hx + 1.5f, hy - 2, hx - 2,
+                  hy + 4},
                  hair);
         else
-          t.Poly({hx - 7.3f, hy + 4, hx - 6.8f, hy - 4, hx, hy - 7.6f, hx + 6.8f, hy - 4, hx + 7.3f, hy + 4,
-                  hx + 5, hy - 2.5f, hx - 5, hy - 2.5f},
+          t.Poly({hx - 7.3f, hy + 4, hx - 6.8f, hy - 4, hx, hy - 7.6f, hx + 6.8f, hy - 4, hx + 7.3f, hy + 4, hx + 5,
+                  hy - 2.5f, hx - 5, hy - 2.5f},
                  hair);
       } else if (ch == 3) {
         t.Poly({hx - 7, hy, hx - 5, hy - 5, hx + 5, hy - 5, hx + 7, hy}, hair);
@@ -392,8 +378,7 @@ void DrawFigureAt(Canvas& c, int ch, int pose, int facing, int frame, int count,
       float tilt = side ? -2.5f : 0;
       t.Ellipse(hx, hy - 5.5f, 9.5f, 2.2f, L.accent);
       t.Poly({hx - 5.5f, hy - 5.5f, hx + 5.5f, hy - 5.5f, hx + tilt - 1, hy - 12.0f}, L.accent);
-      t.Poly({hx - 5.3f, hy - 6.8f, hx + 5.3f, hy - 6.8f, hx + 5.1f, hy - 5.6f, hx - 5.1f, hy - 5.6f},
-             L.trim);
+      t.Poly({hx - 5.3f, hy - 6.8f, hx + 5.3f, hy - 6.8f, hx + 5.1f, hy - 5.6f, hx - 5.1f, hy - 5.6f}, L.trim);
       Star(t, hx + tilt * 0.3f, hy - 8.6f, 1.6f, 0.8f, 5, 0, L.trim);
     } else if (ch == 2 && !back) {
       t.Rect(hx - 5, hy - 6.5f, 10, 1.6f, L.accent);
@@ -402,9 +387,8 @@ void DrawFigureAt(Canvas& c, int ch, int pose, int facing, int frame, int count,
       float rot = lift > 0 ? (lift - 2) * 0.6f : 0;
       t.Ellipse(hx + rot, hy - 4.4f - lift, 7.9f, 4.9f, L.accent);
       t.Rect(hx - 7.9f + rot, hy - 3.0f - lift, 15.8f, 1.6f, Shade(L.accent, 0.7f));
-      t.Poly({hx - 1.5f + rot, hy - 8.5f - lift, hx + 1.5f + rot, hy - 8.5f - lift,
-              hx + 0.5f + rot - (side ? 5 : 0), hy - 13 - lift, hx - 2.5f + rot - (side ? 5 : 0),
-              hy - 12 - lift},
+      t.Poly({hx - 1.5f + rot, hy - 8.5f - lift, hx + 1.5f + rot, hy - 8.5f - lift, hx + 0.5f + rot - (side ? 5 : 0),
+              hy - 13 - lift, hx - 2.5f + rot - (side ? 5 : 0), hy - 12 - lift},
              L.trim);
       t.Circle(hx + 3 + rot, hy - 5 - lift, 1.1f, kWhite);
     }

@@ -272,8 +272,7 @@ void Warp(Canvas& c, int look, int f) {
     float a = float(f) * kPi / 6 + float(k) * 2 * kPi / 3;
     for (float q = 1; q < r - 0.5f; q += 0.4f) {
       float aa = a + q * 0.4f;
-      c.Set(int(16 + q * std::cos(aa)), int(16 + q * std::sin(aa)),
-            k == 0 ? RGB(250, 150, 250) : RGB(150, 200, 255));
+      c.Set(int(16 + q * std::cos(aa)), int(16 + q * std::sin(aa)), k == 0 ? RGB(250, 150, 250) : RGB(150, 200, 255));
     }
   }
   c.Circle(16, 16, std::max(1.5f, r * 0.25f), kWhite);
@@ -389,10 +388,7 @@ void RopeLadder(Canvas& c, int v) {
 }
 
 void Switch(Canvas& c, int v, int face, int f) {
-  Rgb col = v == 0   ? RGB(80, 150, 240)
-            : v == 1 ? RGB(240, 100, 140)
-            : v == 2 ? RGB(90, 200, 120)
-                     : RGB(240, 180, 60);
+  Rgb col = v == 0 ? RGB(80, 150, 240) : v == 1 ? RGB(240, 100, 140) : v == 2 ? RGB(90, 200, 120) : RGB(240, 180, 60);
   c.RoundRect(4, 18, 24, 14, 3, Lo(col));
   c.RoundRect(5, 19, 22, 11, 3, col);
   float ang = face ? 35.0f : -35.0f;
@@ -436,8 +432,8 @@ void Firework(Canvas& c, int set, int f) {
     float s = f < 4 ? 3.2f : 3.2f - float(f - 3) * 0.8f;
     Sparkle4(c, 32 + r * std::cos(a), 32 + r * std::sin(a), s + 1, col);
     if (f < 5)
-      c.Line(32 + (r - 6) * std::cos(a), 32 + (r - 6) * std::sin(a), 32 + r * std::cos(a),
-             32 + r * std::sin(a), 1, Shade(col, 0.8f));
+      c.Line(32 + (r - 6) * std::cos(a), 32 + (r - 6) * std::sin(a), 32 + r * std::cos(a), 32 + r * std::sin(a), 1,
+             Shade(col, 0.8f));
   }
   if (f < 2) c.Circle(32, 32, 5 - 2 * float(f), set ? RGB(255, 220, 255) : RGB(255, 255, 200));
 }
@@ -593,8 +589,8 @@ void EffectArt(Canvas& c, int kind, int f) {
       Rgb col = kind == 0 ? RGB(255, 230, 120) : RGB(255, 190, 230);
       for (int k = 0; k < n; ++k) {
         float a = float(k) * 2 * kPi / float(n);
-        c.Line(32 + (r * 0.4f) * std::cos(a), 32 + (r * 0.4f) * std::sin(a), 32 + r * std::cos(a),
-               32 + r * std::sin(a), f < 4 ? 3 : 1.5f, col);
+        c.Line(32 + (r * 0.4f) * std::cos(a), 32 + (r * 0.4f) * std::sin(a), 32 + r * std::cos(a), 32 + r * std::sin(a),
+               f < 4 ? 3 : 1.5f, col);
       }
       if (f < 3) Star(c, 32, 32, 12 - 3 * float(f), 6 - 1.5f * float(f), 8, 0, kWhite);
       break;

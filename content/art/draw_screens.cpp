@@ -12,8 +12,7 @@ const Rgb kLabelBack = RGB(20, 20, 48);
 const Rgb kGold = RGB(255, 210, 70);
 
 // Text with a thick ring, centred in the canvas area.
-void BigText(Canvas& c, const std::string& s, int x, int y, int w, int h, int maxPx, Rgb fill, Rgb ring1,
-             Rgb ring2) {
+void BigText(Canvas& c, const std::string& s, int x, int y, int w, int h, int maxPx, Rgb fill, Rgb ring1, Rgb ring2) {
   Canvas t(c.w, c.h);
   BoxText(t, s, x, y, w, h, maxPx, fill, kBlack);
   t.Outline(fill);  // bold
@@ -29,8 +28,8 @@ void Emblem(Canvas& c, float cx, float cy, float r) {
   c.Circle(cx, cy, r * 0.9f, RGB(110, 160, 240));
   c.Ring(cx, cy, r * 0.9f, r * 0.07f, kGold);
   for (int k = 0; k < 9; ++k)
-    Sparkle4(c, cx + r * 0.62f * std::cos(float(k) * 0.7f),
-             cy + r * 0.55f * std::sin(float(k) * 0.7f) - r * 0.1f, r * 0.06f, kWhite);
+    Sparkle4(c, cx + r * 0.62f * std::cos(float(k) * 0.7f), cy + r * 0.55f * std::sin(float(k) * 0.7f) - r * 0.1f,
+             r * 0.06f, kWhite);
   c.Ellipse(cx - r * 0.55f, cy + r * 0.1f, r * 0.42f, r * 0.16f, RGB(250, 250, 255));
   c.Ellipse(cx + r * 0.55f, cy + r * 0.1f, r * 0.42f, r * 0.16f, RGB(250, 250, 255));
   Star(c, cx, cy + r * 0.05f, r * 0.55f, r * 0.24f, 5, 0, kGold);
@@ -60,9 +59,7 @@ void Logo(Canvas& c, int element) {
         for (int y = 0; y < c.h; ++y) c.Clear(x, y);  // the last two columns stay clear
       return;
     }
-    case 6:
-      BigText(c, "ver.Brimax", 3, 1, 130, 30, 26, RGB(255, 240, 140), RGB(90, 60, 170), RGB(40, 20, 70));
-      return;
+    case 6: BigText(c, "ver.Brimax", 3, 1, 130, 30, 26, RGB(255, 240, 140), RGB(90, 60, 170), RGB(40, 20, 70)); return;
     default: break;
   }
   c.Outline(kInk);
@@ -178,12 +175,10 @@ void Medal(Canvas& c, int appear, int f) {
   if (appear && f >= 9) s = 1.08f;
   float cx = 50, cy = 42;
   float turn = appear ? 1.0f : std::fabs(std::cos(float(f) * kPi / 8));
-  c.Poly(
-      {cx - 14 * s, cy + 20 * s, cx - 4 * s, cy + 22 * s, cx - 10 * s, cy + 42 * s, cx - 20 * s, cy + 38 * s},
-      RGB(230, 70, 90));
-  c.Poly(
-      {cx + 14 * s, cy + 20 * s, cx + 4 * s, cy + 22 * s, cx + 10 * s, cy + 42 * s, cx + 20 * s, cy + 38 * s},
-      RGB(70, 110, 230));
+  c.Poly({cx - 14 * s, cy + 20 * s, cx - 4 * s, cy + 22 * s, cx - 10 * s, cy + 42 * s, cx - 20 * s, cy + 38 * s},
+         RGB(230, 70, 90));
+  c.Poly({cx + 14 * s, cy + 20 * s, cx + 4 * s, cy + 22 * s, cx + 10 * s, cy + 42 * s, cx + 20 * s, cy + 38 * s},
+         RGB(70, 110, 230));
   c.Ellipse(cx, cy, 30 * s * turn + 1, 30 * s, RGB(200, 140, 30));
   c.Ellipse(cx, cy, 26 * s * turn + 0.5f, 26 * s, kGold);
   Canvas st(c.w, c.h);
@@ -225,8 +220,7 @@ void Portrait(Canvas& c, int n, int layer) {
       }
       c.Circle(x, y, 6, RGB(255, 230, 90));
     }
-    for (int k = 0; k < 6; ++k)
-      Sparkle4(c, 30 + 60 * float(k), 90 + 40 * Noise(k, 1, 4), 10, RGB(255, 250, 200));
+    for (int k = 0; k < 6; ++k) Sparkle4(c, 30 + 60 * float(k), 90 + 40 * Noise(k, 1, 4), 10, RGB(255, 250, 200));
     c.Outline(kInk);
     return;
   }
@@ -254,9 +248,8 @@ void LogoChara(Canvas& c, int k) {
                                  kMount, kDoze,  kSpin, kLook,  kHelmet, kJump};
   int who = kWho[k];
   int pose = kPoses[k];
-  int facing = (pose == kWalk || pose == kMount || pose == kDoze || pose == kBow || pose == kJump)
-                   ? kRight
-                   : kFrontFace;
+  int facing =
+      (pose == kWalk || pose == kMount || pose == kDoze || pose == kBow || pose == kJump) ? kRight : kFrontFace;
   DrawFigureAt(t, who, pose, facing, 1, 4, 40 - 16 * 1.55f, 56 - 34 * 1.55f, 1.55f);
   for (int y = 0; y < 56; ++y)
     for (int x = 0; x < 80; ++x) {
@@ -292,8 +285,7 @@ void BottomBar(Canvas& c, int kind) {
     Star(c, 20, 39, 8, 3.5f, 5, 0, kGold);
     Text(c, "TO CLEAR", 62, 44, 11, ink);
   } else {
-    for (int k = 0; k < 4; ++k)
-      Sparkle4(c, 12 + 38 * float(k), 10 + 26 * float(k % 2), 4, RGB(255, 250, 200));
+    for (int k = 0; k < 4; ++k) Sparkle4(c, 12 + 38 * float(k), 10 + 26 * float(k % 2), 4, RGB(255, 250, 200));
     BoxText(c, "ALL CLEAR!", 6, 8, 128, 32, 22, kind == 2 ? kGold : RGB(255, 200, 240), RGB(60, 20, 40));
   }
 }

@@ -24,8 +24,7 @@ Rgb BackBase(int t, int v) {
 }
 
 Rgb WallBase(int t, int v) {
-  static const float kHue[18] = {28, 8,   210, 100, 220, 30,  190, 330, 200,
-                                 45, 120, 270, 0,   160, 140, 300, 260, 90};
+  static const float kHue[18] = {28, 8, 210, 100, 220, 30, 190, 330, 200, 45, 120, 270, 0, 160, 140, 300, 260, 90};
   return Hsv(kHue[t % 18] + float(v) * 37, 0.55f, 0.86f);
 }
 
@@ -53,9 +52,7 @@ Rgb BackPixel(int t, int v, int x, int y) {
     case 4: return ((sx / 8) + (sy / 8)) % 2 ? base : Shade(base, 0.85f);
     case 5: {  // night with stars
       float n = Noise(sx, sy, 11 + v);
-      return n > 0.985f  ? RGB(250, 250, 220)
-             : n > 0.96f ? light
-                         : Mix(Shade(base, 0.7f), base, float(sy) / 32);
+      return n > 0.985f ? RGB(250, 250, 220) : n > 0.96f ? light : Mix(Shade(base, 0.7f), base, float(sy) / 32);
     }
     case 6: return ((sx + sy) % 16 == 0 || (sx - sy + 32) % 16 == 0) ? light : base;
     case 7: {  // waves
@@ -70,15 +67,12 @@ Rgb BackPixel(int t, int v, int x, int y) {
     case 10: return sx % 8 < 4 ? base : Shade(base, 0.88f);
     case 11: return std::hypot(float(sx % 16) - 7.5f, float(sy % 16) - 7.5f) < 4 ? light : base;
     case 12:
-      return ((sx % 16 == 8 && sy % 16 > 4 && sy % 16 < 12) || (sy % 16 == 8 && sx % 16 > 4 && sx % 16 < 12))
-                 ? light
-                 : base;
+      return ((sx % 16 == 8 && sy % 16 > 4 && sy % 16 < 12) || (sy % 16 == 8 && sx % 16 > 4 && sx % 16 < 12)) ? light
+                                                                                                              : base;
     case 13: {  // scales
       int row = sy / 8, cx = (sx + (row % 2) * 4) % 8;
-      return std::hypot(float(cx) - 4, float(sy % 8)) < 4.5f &&
-                     std::hypot(float(cx) - 4, float(sy % 8)) > 3.3f
-                 ? dark
-                 : base;
+      return std::hypot(float(cx) - 4, float(sy % 8)) < 4.5f && std::hypot(float(cx) - 4, float(sy % 8)) > 3.3f ? dark
+                                                                                                                : base;
     }
     case 14: {  // leaves
       float a = std::fabs(float((sx + sy / 2) % 16) - 8) + std::fabs(float(sy % 8) - 4) * 1.5f;
@@ -91,9 +85,7 @@ Rgb BackPixel(int t, int v, int x, int y) {
     }
     case 17: {  // little flowers
       float d = std::hypot(float(sx % 16) - 8, float(sy % 16) - 8);
-      return d < 1.5f   ? RGB(250, 230, 120)
-             : d < 3.5f ? Shade(Hsv(float(v * 60 + 330), 0.4f, 0.9f), 0.75f)
-                        : base;
+      return d < 1.5f ? RGB(250, 230, 120) : d < 3.5f ? Shade(Hsv(float(v * 60 + 330), 0.4f, 0.9f), 0.75f) : base;
     }
     case 18: return (sy + std::abs((sx % 8) - 4)) % 8 < 2 ? light : base;
     case 19: return (sx % 8 == 4 && sy % 8 == 4) ? light : base;
@@ -148,10 +140,8 @@ void Wall(Canvas& c, int t, int v) {
     }
   // bevel
   for (int i = 0; i < 32; ++i) {
-    c.Set(i, 0, light), c.Set(0, i, light), c.Set(i, 1, Mix(light, base, 0.5f)),
-        c.Set(1, i, Mix(light, base, 0.5f));
-    c.Set(i, 31, dark), c.Set(31, i, dark), c.Set(i, 30, Mix(dark, base, 0.5f)),
-        c.Set(30, i, Mix(dark, base, 0.5f));
+    c.Set(i, 0, light), c.Set(0, i, light), c.Set(i, 1, Mix(light, base, 0.5f)), c.Set(1, i, Mix(light, base, 0.5f));
+    c.Set(i, 31, dark), c.Set(31, i, dark), c.Set(i, 30, Mix(dark, base, 0.5f)), c.Set(30, i, Mix(dark, base, 0.5f));
   }
 }
 
@@ -254,10 +244,8 @@ void TitleBackground(Canvas& c) {
   for (int x = 0; x < 640; ++x) {
     float h1 = 330 + 26 * std::sin(float(x) / 70) + 14 * std::sin(float(x) / 23 + 1);
     float h2 = 390 + 20 * std::sin(float(x) / 55 + 2) + 8 * std::sin(float(x) / 17);
-    for (int y = int(h1); y < 480; ++y)
-      c.Set(x, y, Mix(RGB(110, 100, 170), RGB(80, 70, 140), float(y - 330) / 150));
-    for (int y = int(h2); y < 480; ++y)
-      c.Set(x, y, Mix(RGB(90, 160, 110), RGB(40, 96, 70), float(y - 390) / 90));
+    for (int y = int(h1); y < 480; ++y) c.Set(x, y, Mix(RGB(110, 100, 170), RGB(80, 70, 140), float(y - 330) / 150));
+    for (int y = int(h2); y < 480; ++y) c.Set(x, y, Mix(RGB(90, 160, 110), RGB(40, 96, 70), float(y - 390) / 90));
   }
   // a floating island of blocks
   for (int k = 0; k < 5; ++k) {

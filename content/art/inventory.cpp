@@ -48,13 +48,11 @@ struct Builder {
     return Add(x, y, w, h, -1, -1, art, p);
   }
   // a 32x32 character frame with its mask 32 rows below
-  void Fig(int x, int y, int ch, int pose, int facing, int frame, int count, int w = 32, int h = 32,
-           int maskDy = 0) {
+  void Fig(int x, int y, int ch, int pose, int facing, int frame, int count, int w = 32, int h = 32, int maskDy = 0) {
     Below(x, y, w, h, maskDy == 0 ? h : maskDy, Art::Figure, {ch, pose, facing, frame, count});
   }
   // 7/8 copy of a cell of an earlier sheet
-  void Reduce(int x, int y, int mx, int my, const char* src, int sx, int sy, int smx, int smy,
-              int size = 32) {
+  void Reduce(int x, int y, int mx, int my, const char* src, int sx, int sy, int smx, int smy, int size = 32) {
     Add(x, y, size * kPreviewNum / kPreviewDen, size * kPreviewNum / kPreviewDen, mx, my, Art::Reduce,
         {SheetIndex(src), sx, sy, smx, smy, size});
   }
@@ -201,8 +199,7 @@ void Objects(Builder& b) {
   const int ballRow[6] = {128, 192, 448, 480, 544, 576};
   const int ballMask[6] = {160, 224, 512, 512, 608, 608};
   for (int v = 0; v < 6; ++v)
-    for (int f = 0; f < 4; ++f)
-      b.Add(32 * f, ballRow[v], 32, 32, 32 * f, ballMask[v], Art::MagicBall, {v, f});
+    for (int f = 0; f < 4; ++f) b.Add(32 * f, ballRow[v], 32, 32, 32 * f, ballMask[v], Art::MagicBall, {v, f});
 
   b.Sheet("data4");
   for (int f = 0; f < 4; ++f) b.Below(32 * f, 0, 32, 32, 32, Art::Cloud, {0, f, f > 0});
@@ -639,8 +636,7 @@ void Screens(Builder& b) {
   b.Add(0, 90, 80, 18, 0, 54, Art::HudTag, {1, 1});
 
   b.Sheet("data41");
-  for (int c = 0; c < 12; ++c)
-    b.Add((c / 3) * 80, (c % 3) * 56, 80, 56, (c / 3) * 80, 168, Art::LogoChara, {c});
+  for (int c = 0; c < 12; ++c) b.Add((c / 3) * 80, (c % 3) * 56, 80, 56, (c / 3) * 80, 168, Art::LogoChara, {c});
 
   b.Sheet("data42");
   const int itemX[3] = {0, 216, 390}, itemW[3] = {210, 168, 64};
@@ -763,8 +759,7 @@ void Previews(Builder& b) {
 
   // the editor's parts palette
   b.Sheet("dataep");
-  for (int code = 0; code < 34; ++code)
-    b.Opaque(32 * (code % 18), 32 * (code / 18), 32, 32, Art::Palette, {code});
+  for (int code = 0; code < 34; ++code) b.Opaque(32 * (code % 18), 32 * (code / 18), 32, 32, Art::Palette, {code});
 }
 
 std::vector<Region> Build() {
@@ -781,18 +776,15 @@ std::vector<Region> Build() {
 
 PartCell PaletteSource(int code) {
   static const PartCell kParts[34] = {
-      {nullptr, 0, 0, -1, -1},     {"datam0", 96, 0, -1, -1},  {"datam1", 0, 0, 0, 32},
-      {"datam1", 64, 0, 64, 32},   {nullptr, 0, 0, -1, -1},    {"data1", 0, 0, 128, 0},
-      {"data2", 0, 8, 0, 48},      {"data3", 0, 0, 0, 32},     {"datam0", 224, 0, -1, -1},
-      {"datam0", 288, 0, -1, -1},  {"data3", 0, 128, 0, 160},  {"datam1", 96, 0, 96, 32},
-      {"datam1", 128, 0, 128, 32}, {"data4", 0, 0, 0, 32},     {"data6", 0, 0, 256, 0},
-      {"data6", 128, 0, 256, 0},   {"data5", 0, 0, 0, 32},     {"data10", 0, 0, 0, 96},
-      {"data24", 0, 0, 128, 0},    {"data24", 96, 0, 224, 0},  {"data25", 128, 0, 160, 0},
-      {"data28", 0, 0, 128, 0},    {"data26", 0, 0, 0, 32},    {"data26", 64, 0, 64, 32},
-      {"data21", 0, 13, 0, 58},    {"datam0", 352, 0, -1, -1}, {"data23", 0, 0, 0, 128},
-      {"data26", 96, 0, 96, 32},   {"data31", 0, 32, 0, 128},  {"data31", 0, 0, 0, 128},
-      {"data31", 0, 96, 0, 128},   {"data31", 0, 64, 0, 128},  {"data26", 224, 0, 224, 32},
-      {"data17", 0, 0, 192, 0},
+      {nullptr, 0, 0, -1, -1},     {"datam0", 96, 0, -1, -1},  {"datam1", 0, 0, 0, 32},   {"datam1", 64, 0, 64, 32},
+      {nullptr, 0, 0, -1, -1},     {"data1", 0, 0, 128, 0},    {"data2", 0, 8, 0, 48},    {"data3", 0, 0, 0, 32},
+      {"datam0", 224, 0, -1, -1},  {"datam0", 288, 0, -1, -1}, {"data3", 0, 128, 0, 160}, {"datam1", 96, 0, 96, 32},
+      {"datam1", 128, 0, 128, 32}, {"data4", 0, 0, 0, 32},     {"data6", 0, 0, 256, 0},   {"data6", 128, 0, 256, 0},
+      {"data5", 0, 0, 0, 32},      {"data10", 0, 0, 0, 96},    {"data24", 0, 0, 128, 0},  {"data24", 96, 0, 224, 0},
+      {"data25", 128, 0, 160, 0},  {"data28", 0, 0, 128, 0},   {"data26", 0, 0, 0, 32},   {"data26", 64, 0, 64, 32},
+      {"data21", 0, 13, 0, 58},    {"datam0", 352, 0, -1, -1}, {"data23", 0, 0, 0, 128},  {"data26", 96, 0, 96, 32},
+      {"data31", 0, 32, 0, 128},   {"data31", 0, 0, 0, 128},   {"data31", 0, 96, 0, 128}, {"data31", 0, 64, 0, 128},
+      {"data26", 224, 0, 224, 32}, {"data17", 0, 0, 192, 0},
   };
   return code >= 0 && code < 34 ? kParts[code] : PartCell{nullptr, 0, 0, -1, -1};
 }

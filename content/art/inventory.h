@@ -26,21 +26,21 @@ enum class Art {
   Plate,       // 22-row plate strip: p0 kind (0 ice, 1 forbidden, 2 sealed, 3 wall 12), p1 variant
   Ladder,      // p0 variant
   KeyDoor,
-  Gate,       // p0 0 closed, 1 open
-  Figure,     // p0 character, p1 pose, p2 facing, p3 frame, p4 frame count, p5 1 = golden look
-  Balloon,    // p0 variant, p1 frame
-  JumpStand,  // p0 phase
-  Key,        // p0 variant, p1 frame
-  MagicBall,  // p0 variant, p1 frame
-  Cloud,      // p0 variant, p1 frame, p2 1 = vanish
-  Goal,       // p0 look (0 characters 1-4, 1 character 0), p1 frame
-  Conveyor,   // p0 variant, p1 direction (0 right, 1 left), p2 frame
-  Cursor,     // p0 frame
-  Sparkle,    // p0 frame, p1 style
-  Barrier,    // p0 variant, p1 frame
-  Badge,      // p0 kind (0 cleared, 1 extra area, 2 title icon, 3 item, 4 second edition), p1 frame
-  Logo,  // p0 element (0 big crest, 1 small crest, 2 star row, 3 ribbon, 4 name, 5 name in evening colours, 6
-         // small name)
+  Gate,        // p0 0 closed, 1 open
+  Figure,      // p0 character, p1 pose, p2 facing, p3 frame, p4 frame count, p5 1 = golden look
+  Balloon,     // p0 variant, p1 frame
+  JumpStand,   // p0 phase
+  Key,         // p0 variant, p1 frame
+  MagicBall,   // p0 variant, p1 frame
+  Cloud,       // p0 variant, p1 frame, p2 1 = vanish
+  Goal,        // p0 look (0 characters 1-4, 1 character 0), p1 frame
+  Conveyor,    // p0 variant, p1 direction (0 right, 1 left), p2 frame
+  Cursor,      // p0 frame
+  Sparkle,     // p0 frame, p1 style
+  Barrier,     // p0 variant, p1 frame
+  Badge,       // p0 kind (0 cleared, 1 extra area, 2 title icon, 3 item, 4 second edition), p1 frame
+  Logo,        // p0 element (0 big crest, 1 small crest, 2 star row, 3 ribbon, 4 name, 5 name in evening colours, 6
+               // small name)
   Creature,    // p0 pose (0 rest, 1 fly right, 2 fly left, 3 alt right, 4 alt left), p1 frame
   InertWarp,   // p0 frame
   BottomBar,   // p0 0 divider, 1 counts panel, 2 and 3 all-cleared panels

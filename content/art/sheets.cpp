@@ -92,8 +92,7 @@ std::vector<Image> ComposeAll() {
               if (m != kBlack) pic = kBlack;
             }
             img.At(r.x + x, r.y + y) = pic;
-            if (r.Masked())
-              img.At(r.mx + x, r.my + y) = r.p[3] >= 0 ? src.At(r.p[3] + sx, r.p[4] + sy) : kBlack;
+            if (r.Masked()) img.At(r.mx + x, r.my + y) = r.p[3] >= 0 ? src.At(r.p[3] + sx, r.p[4] + sy) : kBlack;
           }
         continue;
       }

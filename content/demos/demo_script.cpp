@@ -4,12 +4,12 @@
 #include <iterator>
 #include <sstream>
 
+#include "model/stage_model.h"
 #include "platform/clock.h"
 #include "platform/keys.h"
 #include "program/main_loop.h"
 #include "services/main_unit.h"
 #include "services/screens.h"
-#include "model/stage_model.h"
 
 namespace {
 
@@ -21,9 +21,8 @@ struct TKeyName {
   int Vk;
 };
 const TKeyName kKeys[] = {
-    {'L', kDemoLeft, plat::vk::Left}, {'R', kDemoRight, plat::vk::Right},
-    {'U', kDemoUp, plat::vk::Up},     {'D', kDemoDown, plat::vk::Down},
-    {'Z', kDemoZ, plat::vk::Z},       {'X', kDemoX, plat::vk::X},
+    {'L', kDemoLeft, plat::vk::Left},   {'R', kDemoRight, plat::vk::Right}, {'U', kDemoUp, plat::vk::Up},
+    {'D', kDemoDown, plat::vk::Down},   {'Z', kDemoZ, plat::vk::Z},         {'X', kDemoX, plat::vk::X},
     {'S', kDemoShift, plat::vk::Shift},
 };
 
@@ -76,8 +75,7 @@ bool ParseDemoScript(const std::string& text, TDemoScript& out, std::string& err
     std::uint8_t mask = 0;
     if (!ParseKeys(first, mask)) return fail("unknown keys \"" + first + "\"");
     if (value < 1 || value > kMaxRun) return fail("run out of range 1-30000");
-    if (out.Frames.size() + static_cast<std::size_t>(value) > 200000)
-      return fail("script too long");
+    if (out.Frames.size() + static_cast<std::size_t>(value) > 200000) return fail("script too long");
     out.Frames.insert(out.Frames.end(), static_cast<std::size_t>(value), mask);
   }
   if (out.StageNo < 0) return fail("no stage line");
@@ -105,7 +103,6 @@ void SetDemoKeys(std::uint8_t mask) {
   }
 }
 
-
 void TScriptFeeder::OnFrame() {
   ++frames_;
   if (!started_ && MainUnit.GameState == gsPlay) started_ = true;
@@ -120,8 +117,7 @@ void TScriptFeeder::OnFrame() {
   SetDemoKeys(mask);
 }
 
-TScriptPlay PlayScript(const TDemoScript& script, int maxFrames,
-                       const std::function<std::uint8_t(int)>& idle,
+TScriptPlay PlayScript(const TDemoScript& script, int maxFrames, const std::function<std::uint8_t(int)>& idle,
                        const std::function<void(const TScriptFeeder&)>& trace) {
   TScriptFeeder feeder(script);
   feeder.Idle = idle;

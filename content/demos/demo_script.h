@@ -33,7 +33,6 @@ bool ReadDemoScript(const std::string& path, TDemoScript& out, std::string& erro
 // Brings the keyboard to `mask` (key changes injected as real key events).
 void SetDemoKeys(std::uint8_t mask);
 
-
 // Feeds a script into the game, one frame at a time, from the frame hook:
 // the script's frame 0 is the first frame that begins in play; until then
 // and after the script has run out `Idle(n)` gives the keys (n counts the
@@ -75,6 +74,5 @@ struct TScriptPlay {
 // script's keys, then `idle` keys until the clear hands over to the next
 // stage (or the game leaves play some other way), at most `maxFrames`
 // frames. `trace(feeder)` runs after each frame of the main loop.
-TScriptPlay PlayScript(const TDemoScript& script, int maxFrames,
-                       const std::function<std::uint8_t(int)>& idle,
+TScriptPlay PlayScript(const TDemoScript& script, int maxFrames, const std::function<std::uint8_t(int)>& idle,
                        const std::function<void(const TScriptFeeder&)>& trace = nullptr);

@@ -17,14 +17,14 @@
 #include <system_error>
 
 #include "content/demos/demo_script.h"
+#include "files/settings.h"
+#include "model/stage_model.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
-#include "files/settings.h"
 #include "program/main_form.h"
 #include "services/main_unit.h"
 #include "services/replay_log.h"
 #include "services/replay_writer.h"
-#include "model/stage_model.h"
 
 namespace fs = std::filesystem;
 
@@ -42,9 +42,7 @@ class TToolDialogs final : public plat::DialogBackend {
     ++messages;
     return plat::MsgResult::Ok;
   }
-  std::optional<std::string> OpenFile(const plat::FileDialogRequest&) override {
-    return std::nullopt;
-  }
+  std::optional<std::string> OpenFile(const plat::FileDialogRequest&) override { return std::nullopt; }
   // The game asks again after a save that failed (the player may choose
   // another place); the tool has only the one place, so a second ask is
   // cancelled and the game told to quit: the recording fails at once
@@ -133,16 +131,15 @@ int main(int argc, char** argv) {
     };
     auto tracer = [&](const TScriptFeeder& f) {
       if (trace && MainUnit.GameState == gsPlay && !f.RunOut())
-        std::printf("%5d x %.3f y %.3f action %d frames %d\n", f.Fed(), Stage.PlayerX,
-                    Stage.PlayerY, Stage.PlayerAction, Stage.ActionFrames);
+        std::printf("%5d x %.3f y %.3f action %d frames %d\n", f.Fed(), Stage.PlayerX, Stage.PlayerY,
+                    Stage.PlayerAction, Stage.ActionFrames);
     };
     const TScriptPlay play = PlayScript(script, kFrameCap, idle, tracer);
     if (!play.Cleared)
-      std::fprintf(stderr, "demobuild: %s: stage %d not cleared (%d frames of play, %d fed)\n",
-                   argv[2], script.StageNo, play.Frames, play.PlayFrames);
+      std::fprintf(stderr, "demobuild: %s: stage %d not cleared (%d frames of play, %d fed)\n", argv[2], script.StageNo,
+                   play.Frames, play.PlayFrames);
     else if (!fs::exists(out))
-      std::fprintf(stderr, "demobuild: %s: the replay was not saved (%d save dialogs)\n", argv[2],
-                   dialogs.saves);
+      std::fprintf(stderr, "demobuild: %s: the replay was not saved (%d save dialogs)\n", argv[2], dialogs.saves);
     else if (dialogs.messages != startupMessages)
       std::fprintf(stderr, "demobuild: %s: the game showed a message\n", argv[2]);
     else

@@ -23,17 +23,17 @@ namespace {
 using dsp::Rate;
 
 const std::array<std::array<int, 7>, 5> ScaleSteps{{
-    {0, 2, 4, 5, 7, 9, 11},   // major
-    {0, 2, 3, 5, 7, 8, 10},   // minor
-    {0, 2, 3, 5, 7, 9, 10},   // dorian
-    {0, 2, 4, 6, 7, 9, 11},   // lydian
-    {0, 2, 4, 5, 7, 9, 10},   // mixolydian
+    {0, 2, 4, 5, 7, 9, 11},  // major
+    {0, 2, 3, 5, 7, 8, 10},  // minor
+    {0, 2, 3, 5, 7, 9, 10},  // dorian
+    {0, 2, 4, 6, 7, 9, 11},  // lydian
+    {0, 2, 4, 5, 7, 9, 10},  // mixolydian
 }};
 
 struct Chord {
-  int degree = 0;       // 0..6
+  int degree = 0;  // 0..6
   bool seventh = false;
-  bool major = false;   // raise the third (a major V in a minor key)
+  bool major = false;  // raise the third (a major V in a minor key)
 };
 
 struct Event {
@@ -41,9 +41,9 @@ struct Event {
   double len;   // held, in beats
   int midi;     // pitch, or the drum kind for drum events
   float vel;
-  int part;     // 0 lead, 1 chord, 2 bass, 3 drums, 4 pad layer, 5 counter line
-  uint32_t id = 0;     // the note's place in the body: its copies sound the same
-  int64_t shift = 0;   // whole samples added to its place on the file's timeline
+  int part;           // 0 lead, 1 chord, 2 bass, 3 drums, 4 pad layer, 5 counter line
+  uint32_t id = 0;    // the note's place in the body: its copies sound the same
+  int64_t shift = 0;  // whole samples added to its place on the file's timeline
 };
 
 class Composer {
@@ -86,9 +86,9 @@ class Composer {
 
  private:
   struct ShapeNote {
-    int step;   // eighth-note step within the phrase
-    int len;    // in eighths
-    int move;   // scale steps from the previous note
+    int step;  // eighth-note step within the phrase
+    int len;   // in eighths
+    int move;  // scale steps from the previous note
   };
   using Shape = std::vector<ShapeNote>;
 
@@ -220,8 +220,8 @@ class Composer {
           // A counter voice a third or sixth below on the longer notes.
           int below = ScalePitch(target - 2);
           if (ch.major && ((below - (ChordTones(ch)[1] - 1)) % 12 + 12) % 12 == 0) below += 1;
-          out.push_back({beat, sn.len / 2.0 * 0.95, s_.leadCentre + below - (rng_.Unit() < 0.3f ? 12 : 0),
-                         vel * 0.6f, 5});
+          out.push_back(
+              {beat, sn.len / 2.0 * 0.95, s_.leadCentre + below - (rng_.Unit() < 0.3f ? 12 : 0), vel * 0.6f, 5});
         }
       }
     }
@@ -230,8 +230,7 @@ class Composer {
   // The song's written melody: note names with octaves (C4 is MIDI 60) or R
   // for a rest, each followed by its length in beats.
   void WrittenMelody(std::vector<Event>& out) {
-    static const std::map<char, int> semitone{{'C', 0}, {'D', 2}, {'E', 4}, {'F', 5},
-                                              {'G', 7}, {'A', 9}, {'B', 11}};
+    static const std::map<char, int> semitone{{'C', 0}, {'D', 2}, {'E', 4}, {'F', 5}, {'G', 7}, {'A', 9}, {'B', 11}};
     std::istringstream in(s_.melody);
     std::string tok;
     double beat = 0;
@@ -300,7 +299,8 @@ class Composer {
           for (int i = 0; i < steps; ++i) {
             int k = i % 8;
             int pick = k < 5 ? k : 8 - k;
-            out.push_back({t0 + i * d, d * 1.6, arp[static_cast<size_t>(pick) % arp.size()], 0.45f + 0.1f * (i % 4 == 0), 1});
+            out.push_back(
+                {t0 + i * d, d * 1.6, arp[static_cast<size_t>(pick) % arp.size()], 0.45f + 0.1f * (i % 4 == 0), 1});
           }
           chord(0, B * 0.98, 0.22f, 4);
           bass(0, B * 0.95, root);
@@ -321,7 +321,8 @@ class Composer {
         case Accomp::Pop:
           chord(0, 1.4, 0.45f);
           chord(1.5, 2.4, 0.4f);
-          for (int i = 0; i < 8; ++i) bass(i * 0.5, 0.42, i == 7 ? root + 12 : (i == 5 ? fifth : root), i % 2 ? 0.6f : 0.8f);
+          for (int i = 0; i < 8; ++i)
+            bass(i * 0.5, 0.42, i == 7 ? root + 12 : (i == 5 ? fifth : root), i % 2 ? 0.6f : 0.8f);
           break;
         case Accomp::Ballad: {
           std::vector<int> pat{v[0] - 12, v[1], v[2], v[0] + 12, v[2], v[1], v[0], v[1]};
@@ -427,8 +428,8 @@ struct PartMix {
 // Places the body's notes on the file's timeline. A looping track starts
 // with its last bar as a lead-in and ends with its first bar again, so the
 // jump from the end of the body back to its start joins the same sound.
-std::vector<Event> Arrange(const Song& s, const Composer& comp, const std::vector<Event>& body,
-                           double& lengthBeats, int64_t& loopFrom, int64_t& loopTrigger) {
+std::vector<Event> Arrange(const Song& s, const Composer& comp, const std::vector<Event>& body, double& lengthBeats,
+                           int64_t& loopFrom, int64_t& loopTrigger) {
   double B = s.beats;
   double bodyBeats = static_cast<double>(s.plan.size()) * 4 * B;
   const double samplesPerBeat = 60.0 / s.bpm * Rate;

@@ -7,12 +7,12 @@
 namespace music {
 
 enum class Inst {
-  Bell,       // glockenspiel
-  EPiano,     // electric piano (FM)
+  Bell,    // glockenspiel
+  EPiano,  // electric piano (FM)
   Flute,
-  Square,     // chip-like square lead
-  Saw,        // bright saw lead
-  Pad,        // soft detuned pad
+  Square,  // chip-like square lead
+  Saw,     // bright saw lead
+  Pad,     // soft detuned pad
   Strings,
   Organ,
   Marimba,

@@ -26,8 +26,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "brimax_scramble: cannot read %s\n", args[0].c_str());
     return 1;
   }
-  const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                                        std::istreambuf_iterator<char>());
+  const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   std::vector<std::uint8_t> out;
   std::string error;
   if (!ScrambleBmpFile(bytes, out, decode, error)) {

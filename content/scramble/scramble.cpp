@@ -36,12 +36,10 @@ void ScrambleRows(TIndexedPicture& p, int start) {
 }
 
 void ScramblePalette(TIndexedPicture& p) {
-  const int slope[3] = {AssetPaletteSlope(0, p.width, p.height),
-                        AssetPaletteSlope(1, p.width, p.height),
+  const int slope[3] = {AssetPaletteSlope(0, p.width, p.height), AssetPaletteSlope(1, p.width, p.height),
                         AssetPaletteSlope(2, p.width, p.height)};
-  const std::array<std::int32_t, 256>* tables[3] = {
-      &AssetScrambleTables.PaletteRed, &AssetScrambleTables.PaletteGreen,
-      &AssetScrambleTables.PaletteBlue};
+  const std::array<std::int32_t, 256>* tables[3] = {&AssetScrambleTables.PaletteRed, &AssetScrambleTables.PaletteGreen,
+                                                    &AssetScrambleTables.PaletteBlue};
   for (std::size_t i = 0; i < p.palette.size() && i < 256; ++i) {
     for (int ch = 0; ch < 3; ++ch) {
       std::uint8_t& v = AssetPaletteChannel(p.palette[i], ch);
@@ -66,18 +64,13 @@ void ScrambleAssetPicture(TIndexedPicture& p) {
   if (p.width % cs != 0) ScrambleColumns(p, p.width % cs);
 }
 
-bool ScrambleBmpFile(std::span<const std::uint8_t> in, std::vector<std::uint8_t>& out,
-                     bool decode, std::string& error) {
+bool ScrambleBmpFile(std::span<const std::uint8_t> in, std::vector<std::uint8_t>& out, bool decode,
+                     std::string& error) {
   TIndexedPicture picture;
   switch (plat::ReadBmp8(in, picture)) {
-    case plat::BmpStatus::Unreadable:
-      error = "not an uncompressed BMP file";
-      return false;
-    case plat::BmpStatus::NotEightBit:
-      error = "not an 8-bit BMP file";
-      return false;
-    case plat::BmpStatus::Ok:
-      break;
+    case plat::BmpStatus::Unreadable: error = "not an uncompressed BMP file"; return false;
+    case plat::BmpStatus::NotEightBit: error = "not an 8-bit BMP file"; return false;
+    case plat::BmpStatus::Ok: break;
   }
   if (decode) {
     DecodeAssetBitmap(picture);

@@ -14,5 +14,4 @@ void ScrambleAssetPicture(TIndexedPicture& picture);
 
 // A whole BMP file scrambled (or, with decode, restored); false with a
 // reason in `error` when the input is not an uncompressed 8-bit BMP.
-bool ScrambleBmpFile(std::span<const std::uint8_t> in, std::vector<std::uint8_t>& out,
-                     bool decode, std::string& error);
+bool ScrambleBmpFile(std::span<const std::uint8_t> in, std::vector<std::uint8_t>& out, bool decode, std::string& error);

@@ -96,8 +96,7 @@ struct Svf {
 // A small Schroeder room: four combs and two all-passes per side.
 class Reverb {
  public:
-  explicit Reverb(float size = 1.0f, float damp = 0.3f, float feedback = 0.78f)
-      : damp_(damp), fb_(feedback) {
+  explicit Reverb(float size = 1.0f, float damp = 0.3f, float feedback = 0.78f) : damp_(damp), fb_(feedback) {
     static constexpr std::array<int, 4> combL{1116, 1188, 1277, 1356};
     static constexpr std::array<int, 2> allL{556, 441};
     for (int i = 0; i < 4; ++i) {

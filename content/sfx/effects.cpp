@@ -69,8 +69,7 @@ void AddTone(Buf& b, const Tone& t) {
 }
 
 // A bell: two-operator FM with a decaying index, plus a soft octave partial.
-void AddBell(Buf& b, float start, float hz, float gain, float decay, float ratio = 3.5f,
-             float index = 2.0f) {
+void AddBell(Buf& b, float start, float hz, float gain, float decay, float ratio = 3.5f, float index = 2.0f) {
   size_t s0 = Samples(start), n = Samples(decay * 5.0f);
   Fit(b, s0 + n);
   for (size_t i = 0; i < n; ++i) {
@@ -238,7 +237,8 @@ Buf Make(int n) {
       AddBell(b, 0, Note(std::array{84, 88, 91}[n - 27]), 0.15f, 0.25f);
       break;
     case 30:
-      for (int i = 0; i < 4; ++i) AddBell(b, 0.02f * i, Note(72.0f + std::array{0, 7, 12, 16}[i]), 0.3f, 0.5f, 2.0f, 1.5f);
+      for (int i = 0; i < 4; ++i)
+        AddBell(b, 0.02f * i, Note(72.0f + std::array{0, 7, 12, 16}[i]), 0.3f, 0.5f, 2.0f, 1.5f);
       AddHiss(b, {0.0f, 1.0f, 7000, 9000, 1.5f, 0.1f, 0.05f, 0.4f, false, 30});
       break;
     case 31:  // achievement: fanfare with sparkle
@@ -250,8 +250,7 @@ Buf Make(int n) {
       }
       AddHiss(b, {0.28f, 0.7f, 7000, 9000, 1.5f, 0.12f, 0.02f, 0.3f, false, 31});
       break;
-    default:
-      return {};
+    default: return {};
   }
   // Every effect ends on true silence, with a short fade against clicks.
   size_t fade = std::min<size_t>(b.size(), Samples(0.004f));
@@ -260,8 +259,12 @@ Buf Make(int n) {
   // lower than the events they accompany.
   float peak = 0.7f;
   switch (n) {
-    case 3: case 4: case 14: case 16: peak = 0.5f; break;
-    case 19: case 25: peak = 0.45f; break;
+    case 3:
+    case 4:
+    case 14:
+    case 16: peak = 0.5f; break;
+    case 19:
+    case 25: peak = 0.45f; break;
     default: break;
   }
   dsp::Normalise(b, peak);
@@ -276,11 +279,10 @@ std::vector<uint8_t> EffectWav(int n) { return dsp::MakeWav(Make(n), 1); }
 
 std::string EffectName(int n) {
   static const std::array<const char*, EffectCount> names{
-      "updraft",   "magic_ball", "cursor",    "select",       "vanish",     "door_open", "goal",
-      "land",      "grab",       "jump",      "stand_launch", "key",        "saved",     "confirm",
-      "gate_close", "pause",     "barrier_vanish", "banner_hit", "ice_slide", "firework", "warp",
-      "switch",    "reverse",    "rope_ladder", "lift_move",  "lift_start", "opening1",  "opening2",
-      "opening3",  "opening4",   "achievement"};
+      "updraft",        "magic_ball", "cursor",       "select",   "vanish",   "door_open", "goal",       "land",
+      "grab",           "jump",       "stand_launch", "key",      "saved",    "confirm",   "gate_close", "pause",
+      "barrier_vanish", "banner_hit", "ice_slide",    "firework", "warp",     "switch",    "reverse",    "rope_ladder",
+      "lift_move",      "lift_start", "opening1",     "opening2", "opening3", "opening4",  "achievement"};
   if (n < 1 || n > EffectCount) return {};
   return names[static_cast<size_t>(n - 1)];
 }

@@ -9,9 +9,8 @@
 #include "files/stage_files.h"
 
 const std::array<const char*, MaxTileCode + 1> CellTokens = {
-    "..", "##", "H=", "KD", "P>", "Bl", "Js", "k.", "Ic", "Fb", "o.", "G#",
-    "G.", "Cl", ">>", "<<", "GL", "Br", "of", "ON", "H~", "Wp", "Sa", "Sb",
-    "J1", "Sf", "^^", "Rv", "L0", "L1", "L2", "L3", "Hd", "Wi",
+    "..", "##", "H=", "KD", "P>", "Bl", "Js", "k.", "Ic", "Fb", "o.", "G#", "G.", "Cl", ">>", "<<", "GL",
+    "Br", "of", "ON", "H~", "Wp", "Sa", "Sb", "J1", "Sf", "^^", "Rv", "L0", "L1", "L2", "L3", "Hd", "Wi",
 };
 
 namespace {
@@ -71,17 +70,15 @@ std::optional<TStageSource> ParseStageSource(const std::string& text, const std:
     const std::string line = Trim(raw);
     // In the map block only "#" alone or "# ..." is a comment: a row may
     // start with "##".
-    const bool comment = !line.empty() && line[0] == '#' &&
-                         (part != Map || line.size() == 1 || line[1] == ' ' || line[1] == '\t');
+    const bool comment =
+        !line.empty() && line[0] == '#' && (part != Map || line.size() == 1 || line[1] == ' ' || line[1] == '\t');
     if (part == Map && !line.empty() && !comment && line != "end") {
-      if (line.size() != 2 * MapWidth)
-        return fail(lineNo, "map row must be 20 cells of 2 characters (40 characters)");
+      if (line.size() != 2 * MapWidth) return fail(lineNo, "map row must be 20 cells of 2 characters (40 characters)");
       if (rows == MapHeight) return fail(lineNo, "more than 15 map rows");
       for (int x = 0; x < MapWidth; ++x) {
         const std::string token = line.substr(static_cast<std::size_t>(2 * x), 2);
         const int code = TokenCode(token);
-        if (code < 0)
-          return fail(lineNo, "unknown cell \"" + token + "\" in column " + std::to_string(x));
+        if (code < 0) return fail(lineNo, "unknown cell \"" + token + "\" in column " + std::to_string(x));
         src.Map[FileIndex(x, rows)] = static_cast<std::uint8_t>(code);
       }
       src.RowLine[static_cast<std::size_t>(rows)] = lineNo;
@@ -110,8 +107,7 @@ std::optional<TStageSource> ParseStageSource(const std::string& text, const std:
         }
         const int k = AttrIndex(word);
         if (k < 0) return fail(lineNo, "unknown attribute \"" + word + "\"");
-        if (src.AttrLine[static_cast<std::size_t>(k)] != 0)
-          return fail(lineNo, "attribute " + word + " given twice");
+        if (src.AttrLine[static_cast<std::size_t>(k)] != 0) return fail(lineNo, "attribute " + word + " given twice");
         const auto v = ParseByte(value);
         if (!v) return fail(lineNo, "attribute " + word + " needs a value 0-255");
         src.Attr[k] = static_cast<std::uint8_t>(*v);
@@ -122,8 +118,7 @@ std::optional<TStageSource> ParseStageSource(const std::string& text, const std:
         if (rows != MapHeight) return fail(lineNo, "map has " + std::to_string(rows) + " rows, 15 needed");
         part = Done;
         break;
-      case Done:
-        return fail(lineNo, "text after \"end\"");
+      case Done: return fail(lineNo, "text after \"end\"");
     }
   }
   if (part == Header) return fail(0, "empty source: no \"stage NN\" line");
@@ -168,8 +163,8 @@ bool ReadStageSources(const std::string& folder, TBuiltinStageData& data, TSourc
     const std::optional<TStageSource> src = ParseStageSource(text.str(), path, error);
     if (!src) return false;
     if (src->Slot != slot) {
-      error = TSourceError{path, 0, "says stage " + std::to_string(src->Slot) + " but is the source of slot " +
-                                        std::to_string(slot)};
+      error = TSourceError{
+          path, 0, "says stage " + std::to_string(src->Slot) + " but is the source of slot " + std::to_string(slot)};
       return false;
     }
     if (slot < BuiltinStagesChecked) {
@@ -178,8 +173,7 @@ bool ReadStageSources(const std::string& folder, TBuiltinStageData& data, TSourc
         int line = 0;
         if (check.Fault == TStageFault::BorderCell || check.Fault == TStageFault::InteriorCell)
           line = src->RowLine[static_cast<std::size_t>(check.Index / MapWidth)];
-        if (check.Fault == TStageFault::Attribute)
-          line = src->AttrLine[static_cast<std::size_t>(check.Index)];
+        if (check.Fault == TStageFault::Attribute) line = src->AttrLine[static_cast<std::size_t>(check.Index)];
         error = TSourceError{path, line, "stage " + std::to_string(slot) + ": " + DescribeStageFault(check)};
         return false;
       }

@@ -43,8 +43,7 @@ struct TSourceError {
 };
 
 // Parses one source; `fileName` is only used in messages.
-std::optional<TStageSource> ParseStageSource(const std::string& text, const std::string& fileName,
-                                             TSourceError& error);
+std::optional<TStageSource> ParseStageSource(const std::string& text, const std::string& fileName, TSourceError& error);
 // The source text of a stage, which ParseStageSource reads back unchanged.
 std::string FormatStageSource(const TStageSource& source);
 

@@ -86,9 +86,9 @@ bool ParseProofs(const std::string& text, std::vector<TProof>& out, std::string&
     // A trailing "[states N]": the proof's own state cap.
     if (!p.Options.empty() && p.Options.back() == ']') {
       const std::size_t open = p.Options.rfind('[');
-      const std::vector<std::string> w =
-          open == std::string::npos ? std::vector<std::string>{}
-                                    : Words(p.Options.substr(open + 1, p.Options.size() - open - 2));
+      const std::vector<std::string> w = open == std::string::npos
+                                             ? std::vector<std::string>{}
+                                             : Words(p.Options.substr(open + 1, p.Options.size() - open - 2));
       long long states = 0;
       if (w.size() != 2 || w[0] != "states" || !ParseNumber(w[1], 1, kMaxProofStates, states))
         return fail("expected \"[states N]\" at the end, N from 1 to " + std::to_string(kMaxProofStates));

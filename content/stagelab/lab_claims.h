@@ -51,10 +51,10 @@ struct TExpectation {
   enum TKind { kPlayer, kCell, kObject };
   TKind Kind = kPlayer;
   int Line = 0;
-  std::string Text;           // the line as written, less "expect"
-  std::pair<int, int> At;     // the player's cell, the cell, the object's first cell
-  int Code = 0;               // kCell: the tile code
-  std::pair<int, int> To;     // kObject: where it must stand
+  std::string Text;        // the line as written, less "expect"
+  std::pair<int, int> At;  // the player's cell, the cell, the object's first cell
+  int Code = 0;            // kCell: the tile code
+  std::pair<int, int> To;  // kObject: where it must stand
 };
 
 struct TWrongRoute {

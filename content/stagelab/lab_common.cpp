@@ -4,9 +4,9 @@
 #include <fstream>
 
 #include "content/demos/demo_script.h"
-#include "services/input.h"
-#include "rules/settle.h"
 #include "model/stage_model.h"
+#include "rules/settle.h"
+#include "services/input.h"
 
 namespace fs = std::filesystem;
 
@@ -60,8 +60,8 @@ std::uint64_t StateKey() {
   const auto& lifts = S.LiftObjects;
   h.Slots(lifts.X, Used(lifts.Count)), h.Slots(lifts.Y, Used(lifts.Count));
   h.Slots(lifts.LiftType, Used(lifts.Count));
-  for (const TStateObjectTable* t : {&S.KeyObjects, &S.KeyDoorObjects, &S.MagicBallObjects, &S.GateObjects,
-                                     &S.RopeLadderObjects})
+  for (const TStateObjectTable* t :
+       {&S.KeyObjects, &S.KeyDoorObjects, &S.MagicBallObjects, &S.GateObjects, &S.RopeLadderObjects})
     h.Slots(t->State, Used(t->Count));
   h.Slots(S.CloudObjects.CloudPressed, Used(S.CloudObjects.Count));
   h.Slots(S.OnOffBlockObjects.State, Used(S.OnOffBlockObjects.Count));
@@ -82,7 +82,7 @@ std::string FormatRoute(int slot, const std::vector<std::uint8_t>& frames) {
   static const struct {
     char letter;
     std::uint8_t bit;
-  } kLetters[] = {{'L', kDemoLeft}, {'R', kDemoRight}, {'U', kDemoUp}, {'D', kDemoDown},
+  } kLetters[] = {{'L', kDemoLeft}, {'R', kDemoRight}, {'U', kDemoUp},   {'D', kDemoDown},
                   {'Z', kDemoZ},    {'X', kDemoX},     {'S', kDemoShift}};
   std::string out = "stage " + std::to_string(slot) + "\n";
   std::size_t i = 0;

@@ -15,20 +15,20 @@
 #include <sstream>
 #include <system_error>
 
+#include "files/settings.h"
+#include "files/stage_files.h"
+#include "model/stage_model.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
-#include "files/settings.h"
 #include "program/game_screens.h"
-#include "services/input.h"
 #include "program/main_form.h"
 #include "program/main_loop.h"
+#include "services/input.h"
 #include "services/main_unit.h"
 #include "services/replay_log.h"
 #include "services/screens.h"
 #include "services/surfaces.h"
 #include "services/wipes.h"
-#include "files/stage_files.h"
-#include "model/stage_model.h"
 
 namespace fs = std::filesystem;
 
@@ -104,8 +104,8 @@ void BuildSegments() {
   // do not change in play.
   AddStruct(Stage, {Hole(Stage.StageMaker), Hole(Stage.ReplayPlayer), Hole(Stage.BuiltinStages),
                     Hole(Stage.BuiltinStageAttrs), Hole(Stage.RegionMap)});
-  AddStruct(MainUnit, {Hole(MainUnit.LoadedFileName), Hole(MainUnit.HintText),
-                       Hole(MainUnit.OpenDialog1FileName), Hole(MainUnit.SaveDialog1FileName)});
+  AddStruct(MainUnit, {Hole(MainUnit.LoadedFileName), Hole(MainUnit.HintText), Hole(MainUnit.OpenDialog1FileName),
+                       Hole(MainUnit.SaveDialog1FileName)});
   AddStruct(Input, {});
   AddStruct(Wipes, {});
 }
@@ -297,7 +297,8 @@ bool VerifyScript(const TDemoScript& script, int& framesFed, bool& cleared, int&
   const auto ending = Screens.RunEnding;
   Screens.RunEnding = [] {};
   plat::SetFrameHook(nullptr);
-  const TScriptPlay play = PlayScript(script, static_cast<int>(script.Frames.size()) + 3000, [](int) -> std::uint8_t { return 0; });
+  const TScriptPlay play =
+      PlayScript(script, static_cast<int>(script.Frames.size()) + 3000, [](int) -> std::uint8_t { return 0; });
   Screens.RunEnding = ending;
   plat::SetFrameHook(FeedKeys);
   framesFed = play.PlayFrames;

@@ -18,9 +18,9 @@
 #include "content/demos/demo_script.h"
 #include "content/stagelab/lab_common.h"
 #include "content/stagelab/lab_engine.h"
-#include "rules/settle.h"
 #include "files/round_to_int.h"
 #include "model/stage_model.h"
+#include "rules/settle.h"
 
 namespace lab {
 namespace {
@@ -29,15 +29,15 @@ constexpr int kMoveFrameCap = 800;
 
 struct TMove {
   const char* Name;
-  std::uint8_t First;   // keys of the first frames
+  std::uint8_t First;  // keys of the first frames
   int FirstFrames;
   std::uint8_t Tail;    // keys held after them until idle
   bool AtLift;          // a move of lift or handle control
   bool Settle = false;  // ends only once every object is at rest too
 };
 
-constexpr std::uint8_t L_ = kDemoLeft, R_ = kDemoRight, U_ = kDemoUp, D_ = kDemoDown, Z_ = kDemoZ,
-                       X_ = kDemoX, S_ = kDemoShift;
+constexpr std::uint8_t L_ = kDemoLeft, R_ = kDemoRight, U_ = kDemoUp, D_ = kDemoDown, Z_ = kDemoZ, X_ = kDemoX,
+                       S_ = kDemoShift;
 
 const TMove kMoves[] = {
     {"R", R_, 1, R_, false},
@@ -73,9 +73,7 @@ const TMove kMoves[] = {
 };
 constexpr int kMoveCount = static_cast<int>(sizeof kMoves / sizeof kMoves[0]);
 
-bool AtLiftControl() {
-  return Stage.PlayerAction == paLiftControl || Stage.PlayerAction == paHandleTurn;
-}
+bool AtLiftControl() { return Stage.PlayerAction == paLiftControl || Stage.PlayerAction == paHandleTurn; }
 
 // An object that must not be moved or used, as it stood at the start.
 constexpr int kLiftKind = MovableKindCount;
@@ -471,8 +469,7 @@ bool ExpandLayerInWorkers(TSearch& s, int workers) {
   }
   for (const pid_t pid : pids) {
     int status = 0;
-    if (pid < 0 || waitpid(pid, &status, 0) < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-      failed = true;
+    if (pid < 0 || waitpid(pid, &status, 0) < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) failed = true;
   }
   for (auto& f : files) {
     if (failed || s.GoalNode >= 0 || !s.Stopped.empty()) break;
@@ -490,9 +487,10 @@ void SearchByMoves(TSearch& s) {
       return;
     }
     const std::size_t layer = s.LayerEnd - s.LayerStart;
-    const int workers = s.Limits.Jobs > 1 && layer >= 16
-                            ? static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(s.Limits.Jobs), layer / 8))
-                            : 1;
+    const int workers =
+        s.Limits.Jobs > 1 && layer >= 16
+            ? static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(s.Limits.Jobs), layer / 8))
+            : 1;
     if (workers <= 1) {
       ExpandLayerHere(s);
     } else if (!ExpandLayerInWorkers(s, workers)) {
@@ -604,8 +602,7 @@ bool ParseCell(const std::string& text, std::pair<int, int>& cell) {
   return true;
 }
 
-bool TakeRuleOption(const std::vector<std::string>& words, std::size_t& at, TSearchRules& rules,
-                    std::string& error) {
+bool TakeRuleOption(const std::vector<std::string>& words, std::size_t& at, TSearchRules& rules, std::string& error) {
   const std::string& a = words[at];
   if (a != "--forbid" && a != "--no-launch" && a != "--avoid" && a != "--avoid-code") return false;
   if (at + 1 >= words.size()) {

@@ -57,11 +57,11 @@ enum class TOutcome {
 
 struct TSearchResult {
   TOutcome Outcome = TOutcome::Failed;
-  std::string Stopped;                // the limit that ended the search, or the failure
-  std::vector<std::uint8_t> Frames;   // the keys from the search's start to the goal
-  std::vector<std::string> Moves;     // each move as "name(x,y)", where the player stood after it
+  std::string Stopped;               // the limit that ended the search, or the failure
+  std::vector<std::uint8_t> Frames;  // the keys from the search's start to the goal
+  std::vector<std::string> Moves;    // each move as "name(x,y)", where the player stood after it
   std::size_t States = 0;
-  int Depth = 0;                      // moves searched
+  int Depth = 0;  // moves searched
   double Seconds = 0;
   long long FramesRun = 0;
 };
@@ -74,8 +74,7 @@ bool ParseNumber(const std::string& text, long long low, long long high, long lo
 // One rule option (--forbid X,Y, --no-launch X,Y, --avoid X,Y, --avoid-code N) from `words`
 // at `at`: true when words[at] is one (at then moves past its value);
 // `error` is set when it is one but its value is wrong.
-bool TakeRuleOption(const std::vector<std::string>& words, std::size_t& at, TSearchRules& rules,
-                    std::string& error);
+bool TakeRuleOption(const std::vector<std::string>& words, std::size_t& at, TSearchRules& rules, std::string& error);
 // A whole line of rule options; false with a message on anything else.
 bool ParseRuleOptions(const std::string& text, TSearchRules& rules, std::string& error);
 // The rules as options again ("--forbid 3,11 --no-launch 6,4 --avoid 5,2").

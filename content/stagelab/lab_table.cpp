@@ -68,9 +68,9 @@ std::string TableText(const std::vector<TTableRow>& rows) {
       std::string& column = i.Proven() ? proven : open;
       column += (column.empty() ? "" : "; ") + i.Idea;
       if (!i.Proven())
-        column += i.Searched ? " (" + std::string(OutcomeName(i.Outcome)) + " after " + std::to_string(i.States) +
-                                   " states)"
-                             : " (not searched)";
+        column += i.Searched
+                      ? " (" + std::string(OutcomeName(i.Outcome)) + " after " + std::to_string(i.States) + " states)"
+                      : " (not searched)";
     }
     t << " | " << proven << " | " << open << " | ";
     for (std::size_t i = 0; i < r.Flags.size(); ++i) t << (i ? "; " : "") << r.Flags[i];

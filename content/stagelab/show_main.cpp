@@ -24,21 +24,21 @@
 #include "content/stagelab/lab_engine.h"
 #include "content/stagelab/lab_search.h"
 #include "frontend/hints.h"
-#include "platform/text.h"
 #include "model/stage_model.h"
+#include "platform/text.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
 const char* const kCodeNames[MaxTileCode + 1] = {
-    "empty",          "block",         "ladder",          "key door",       "start",
-    "balloon",        "jump stand",    "key",             "ice",            "forbidden floor",
-    "magic ball",     "gate closed",   "gate open",       "cloud",          "conveyor right",
-    "conveyor left",  "goal",          "barrier",         "OFF block",      "ON block",
-    "rope ladder",    "warp",          "switch A",        "switch B",       "one-shot stand",
-    "sealed floor",   "updraft",       "reverser",        "lift sideways",  "lift up-down",
-    "lift side->up",  "lift up->side", "handle",          "inert warp",
+    "empty",         "block",         "ladder",    "key door",      "start",
+    "balloon",       "jump stand",    "key",       "ice",           "forbidden floor",
+    "magic ball",    "gate closed",   "gate open", "cloud",         "conveyor right",
+    "conveyor left", "goal",          "barrier",   "OFF block",     "ON block",
+    "rope ladder",   "warp",          "switch A",  "switch B",      "one-shot stand",
+    "sealed floor",  "updraft",       "reverser",  "lift sideways", "lift up-down",
+    "lift side->up", "lift up->side", "handle",    "inert warp",
 };
 
 std::string MapText(const TStageSource& s) {
@@ -63,8 +63,7 @@ std::string MapText(const TStageSource& s) {
   }
   for (const auto& [code, list] : cells) {
     std::snprintf(buf, sizeof buf, "%2d ", code);
-    std::string line = std::string(buf) + CellTokens[static_cast<std::size_t>(code)] + " " +
-                       kCodeNames[code] + ":";
+    std::string line = std::string(buf) + CellTokens[static_cast<std::size_t>(code)] + " " + kCodeNames[code] + ":";
     for (const std::string& c : list) line += " " + c;
     out += line + "\n";
   }
@@ -141,8 +140,7 @@ bool FirstFramePicture(const TStageSource& source, plat::Bitmap& picture) {
 
 // The frame after a route's keys and the rest that follows them; `state`
 // gets where everything stands, or what ended the play.
-bool FrameAfterRoute(const TStageSource& source, const std::string& route, plat::Bitmap& picture,
-                     std::string& state) {
+bool FrameAfterRoute(const TStageSource& source, const std::string& route, plat::Bitmap& picture, std::string& state) {
   TDemoScript script;
   if (!lab::ReadRouteFor(route, source.Slot, script, state)) return false;
   lab::InstallStage(source);
@@ -201,12 +199,14 @@ bool ReviewPicture(const std::string& path, int slot, const TStageSource* source
     for (const std::string& w : Wrap(fault, 78)) lines.emplace_back(w, plat::Rgb(255, 120, 120));
 
   plat::Bitmap frame(640, 480, plat::Rgb(40, 0, 0));
-  if (source && !FirstFramePicture(*source, frame)) lines.emplace_back("the stage did not start", plat::Rgb(255, 120, 120));
+  if (source && !FirstFramePicture(*source, frame))
+    lines.emplace_back("the stage did not start", plat::Rgb(255, 120, 120));
   const int height = 480 + 8 + kLineStep * static_cast<int>(lines.size()) + 6;
   plat::Bitmap picture(640, height, plat::Rgb(24, 24, 32));
   for (int y = 0; y < 480 && y < frame.height; ++y)
     for (int x = 0; x < 640 && x < frame.width; ++x)
-      picture.pixels[static_cast<std::size_t>(y) * 640 + x] = frame.pixels[static_cast<std::size_t>(y) * frame.width + x];
+      picture.pixels[static_cast<std::size_t>(y) * 640 + x] =
+          frame.pixels[static_cast<std::size_t>(y) * frame.width + x];
   int y = 480 + 6;
   for (const auto& [text, colour] : lines) {
     plat::DrawTextWith(picture, 4, y, text, plat::FontFace::Gothic, kTextHeight, colour);
@@ -259,8 +259,7 @@ int main(int argc, char** argv) {
     }
     plat::Bitmap picture;
     std::string state;
-    const bool ok = after.empty() ? FirstFramePicture(s, picture)
-                                  : FrameAfterRoute(s, after, picture, state);
+    const bool ok = after.empty() ? FirstFramePicture(s, picture) : FrameAfterRoute(s, after, picture, state);
     if (!state.empty()) std::printf("%s\n", state.c_str());
     if (ok && !lab::WritePng(out, picture)) {
       std::fprintf(stderr, "stageshow: cannot write %s\n", out.c_str());

@@ -181,8 +181,7 @@ int RunTrace(const TOptions& o, const TStageSource& source) {
   while (plan.Fed.size() < script.Frames.size() && lab::InPlay()) {
     lab::PlayOneFrame();
     std::printf("%5zu x %.3f y %.3f action %d frames %d%s%s\n", plan.Fed.size(), Stage.PlayerX, Stage.PlayerY,
-                Stage.PlayerAction, Stage.ActionFrames, lab::Idle() ? " idle" : "",
-                lab::GoalReached() ? " GOAL" : "");
+                Stage.PlayerAction, Stage.ActionFrames, lab::Idle() ? " idle" : "", lab::GoalReached() ? " GOAL" : "");
   }
   lab::SetKeyPlan(nullptr);
   return kExitSolved;
@@ -191,8 +190,7 @@ int RunTrace(const TOptions& o, const TStageSource& source) {
 // --from-route: the route's keys, then rest; `prefix` gets the keys played.
 // False, with `status` the exit status, when there is nothing to search
 // from: the route does not read, clears or ends play.
-bool PlayRouteFirst(const TOptions& o, const TStageSource& source, std::vector<std::uint8_t>& prefix,
-                    int& status) {
+bool PlayRouteFirst(const TOptions& o, const TStageSource& source, std::vector<std::uint8_t>& prefix, int& status) {
   TDemoScript script;
   status = kExitError;
   if (!ReadRoute(o.FromRoute, source.Slot, script)) return false;
@@ -226,8 +224,7 @@ std::string RouteText(const TOptions& o, int slot, const std::vector<std::uint8_
   if (!o.FromRoute.empty())
     text << " from the end of " << std::filesystem::path(o.FromRoute).filename().string() << " ("
          << frames.size() - r.Frames.size() << " frames), then";
-  text << ": " << r.Moves.size() << " moves, " << r.Frames.size() << " frames, " << r.States
-       << " states searched\n";
+  text << ": " << r.Moves.size() << " moves, " << r.Frames.size() << " frames, " << r.States << " states searched\n";
   std::size_t width = 0;
   text << "# moves:";
   width = 8;

@@ -218,8 +218,7 @@ int Run(TOptions& o, const char* argv0) {
     for (std::size_t i = 0; i < stageProofs.size(); ++i) {
       const lab::TProof& p = stageProofs[i];
       lab::TProofRecord record;
-      if (!o.Records.empty() &&
-          lab::ReadProofRecord(o.Records, lab::ProofRecordKey(*source, p.Rules), record)) {
+      if (!o.Records.empty() && lab::ReadProofRecord(o.Records, lab::ProofRecordKey(*source, p.Rules), record)) {
         row.Ideas[i].Searched = true;
         row.Ideas[i].Outcome = record.Outcome;
         row.Ideas[i].States = record.States;

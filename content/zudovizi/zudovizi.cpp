@@ -57,12 +57,12 @@ WU_EXPORT float wu_ScaleOutput(float scale) {
 
 WU_EXPORT vorbis_info* wu_ov_info(OggVorbis_File* vf, int link) { return ov_info(vf, link); }
 WU_EXPORT int wu_ov_clear(OggVorbis_File* vf) { return ov_clear(vf); }
-WU_EXPORT int wu_ov_open_callbacks(void* datasource, OggVorbis_File* vf, const char* initial,
-                                   long ibytes, ov_callbacks callbacks) {
+WU_EXPORT int wu_ov_open_callbacks(void* datasource, OggVorbis_File* vf, const char* initial, long ibytes,
+                                   ov_callbacks callbacks) {
   return ov_open_callbacks(datasource, vf, initial, ibytes, callbacks);
 }
-WU_EXPORT int wu_ov_test_callbacks(void* datasource, OggVorbis_File* vf, const char* initial,
-                                   long ibytes, ov_callbacks callbacks) {
+WU_EXPORT int wu_ov_test_callbacks(void* datasource, OggVorbis_File* vf, const char* initial, long ibytes,
+                                   ov_callbacks callbacks) {
   return ov_test_callbacks(datasource, vf, initial, ibytes, callbacks);
 }
 WU_EXPORT int wu_ov_test_open(OggVorbis_File* vf) { return ov_test_open(vf); }
@@ -76,44 +76,25 @@ WU_EXPORT double wu_ov_time_total(OggVorbis_File* vf, int i) { return ov_time_to
 WU_EXPORT ogg_int64_t wu_ov_pcm_total(OggVorbis_File* vf, int i) { return ov_pcm_total(vf, i); }
 WU_EXPORT int wu_ov_raw_seek(OggVorbis_File* vf, ogg_int64_t pos) { return ov_raw_seek(vf, pos); }
 WU_EXPORT int wu_ov_pcm_seek(OggVorbis_File* vf, ogg_int64_t pos) { return ov_pcm_seek(vf, pos); }
-WU_EXPORT int wu_ov_pcm_seek_page(OggVorbis_File* vf, ogg_int64_t pos) {
-  return ov_pcm_seek_page(vf, pos);
-}
+WU_EXPORT int wu_ov_pcm_seek_page(OggVorbis_File* vf, ogg_int64_t pos) { return ov_pcm_seek_page(vf, pos); }
 WU_EXPORT int wu_ov_time_seek(OggVorbis_File* vf, double pos) { return ov_time_seek(vf, pos); }
-WU_EXPORT int wu_ov_time_seek_page(OggVorbis_File* vf, double pos) {
-  return ov_time_seek_page(vf, pos);
-}
-WU_EXPORT int wu_ov_raw_seek_lap(OggVorbis_File* vf, ogg_int64_t pos) {
-  return ov_raw_seek_lap(vf, pos);
-}
-WU_EXPORT int wu_ov_pcm_seek_lap(OggVorbis_File* vf, ogg_int64_t pos) {
-  return ov_pcm_seek_lap(vf, pos);
-}
-WU_EXPORT int wu_ov_pcm_seek_page_lap(OggVorbis_File* vf, ogg_int64_t pos) {
-  return ov_pcm_seek_page_lap(vf, pos);
-}
-WU_EXPORT int wu_ov_time_seek_lap(OggVorbis_File* vf, double pos) {
-  return ov_time_seek_lap(vf, pos);
-}
-WU_EXPORT int wu_ov_time_seek_page_lap(OggVorbis_File* vf, double pos) {
-  return ov_time_seek_page_lap(vf, pos);
-}
+WU_EXPORT int wu_ov_time_seek_page(OggVorbis_File* vf, double pos) { return ov_time_seek_page(vf, pos); }
+WU_EXPORT int wu_ov_raw_seek_lap(OggVorbis_File* vf, ogg_int64_t pos) { return ov_raw_seek_lap(vf, pos); }
+WU_EXPORT int wu_ov_pcm_seek_lap(OggVorbis_File* vf, ogg_int64_t pos) { return ov_pcm_seek_lap(vf, pos); }
+WU_EXPORT int wu_ov_pcm_seek_page_lap(OggVorbis_File* vf, ogg_int64_t pos) { return ov_pcm_seek_page_lap(vf, pos); }
+WU_EXPORT int wu_ov_time_seek_lap(OggVorbis_File* vf, double pos) { return ov_time_seek_lap(vf, pos); }
+WU_EXPORT int wu_ov_time_seek_page_lap(OggVorbis_File* vf, double pos) { return ov_time_seek_page_lap(vf, pos); }
 WU_EXPORT ogg_int64_t wu_ov_raw_tell(OggVorbis_File* vf) { return ov_raw_tell(vf); }
 WU_EXPORT ogg_int64_t wu_ov_pcm_tell(OggVorbis_File* vf) { return ov_pcm_tell(vf); }
 WU_EXPORT double wu_ov_time_tell(OggVorbis_File* vf) { return ov_time_tell(vf); }
-WU_EXPORT vorbis_comment* wu_ov_comment(OggVorbis_File* vf, int link) {
-  return ov_comment(vf, link);
-}
-WU_EXPORT long wu_ov_read_float(OggVorbis_File* vf, float*** pcm_channels, int samples,
-                                int* bitstream) {
+WU_EXPORT vorbis_comment* wu_ov_comment(OggVorbis_File* vf, int link) { return ov_comment(vf, link); }
+WU_EXPORT long wu_ov_read_float(OggVorbis_File* vf, float*** pcm_channels, int samples, int* bitstream) {
   return ov_read_float(vf, pcm_channels, samples, bitstream);
 }
-WU_EXPORT long wu_ov_read(OggVorbis_File* vf, char* buffer, int length, int bigendianp, int word,
-                          int sgned, int* bitstream) {
+WU_EXPORT long wu_ov_read(OggVorbis_File* vf, char* buffer, int length, int bigendianp, int word, int sgned,
+                          int* bitstream) {
   const long r = ov_read(vf, buffer, length, bigendianp, word, sgned, bitstream);
   ScaleSamples(buffer, r, bigendianp, word, sgned);
   return r;
 }
-WU_EXPORT int wu_ov_crosslap(OggVorbis_File* vf1, OggVorbis_File* vf2) {
-  return ov_crosslap(vf1, vf2);
-}
+WU_EXPORT int wu_ov_crosslap(OggVorbis_File* vf1, OggVorbis_File* vf2) { return ov_crosslap(vf1, vf2); }

@@ -6,16 +6,16 @@
 #include "actions/action_cells.h"
 #include "actions/runner.h"
 #include "files/paths.h"
-#include "services/input.h"
+#include "model/stage_model.h"
 #include "program/main_loop.h"
+#include "rules/contact.h"
+#include "rules/pickups.h"
+#include "rules/setup.h"
+#include "services/input.h"
 #include "services/main_unit.h"
 #include "services/replay_log.h"
 #include "services/screens.h"
 #include "services/surfaces.h"
-#include "rules/contact.h"
-#include "rules/pickups.h"
-#include "rules/setup.h"
-#include "model/stage_model.h"
 
 namespace actions_test {
 

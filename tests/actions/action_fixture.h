@@ -23,8 +23,6 @@ using harness::TokenCode;
 using harness::TRows;
 using harness::Walled;
 
-
-
 std::uint8_t Work(int x, int y);
 void SetWork(int x, int y, std::uint8_t code);
 

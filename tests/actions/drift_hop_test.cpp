@@ -5,8 +5,8 @@
 
 #include "action_fixture.h"
 #include "actions/action_cells.h"
-#include "services/screens.h"
 #include "model/stage_model.h"
+#include "services/screens.h"
 
 namespace actions_test {
 namespace {

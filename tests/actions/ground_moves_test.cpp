@@ -7,10 +7,10 @@
 
 #include "action_fixture.h"
 #include "actions/action_cells.h"
+#include "model/stage_model.h"
 #include "services/input.h"
 #include "services/music.h"
 #include "services/screens.h"
-#include "model/stage_model.h"
 
 namespace actions_test {
 namespace {
@@ -19,7 +19,7 @@ struct MoveCase {
   const char* name;
   std::uint8_t action;
   std::uint8_t frames;
-  float dx, dy;  // per frame
+  float dx, dy;   // per frame
   int walkSteps;  // WalkFrame advances over the move (ActionAnim 1)
 };
 
@@ -138,7 +138,7 @@ TEST_F(ActionsTest, IceSlideSoundNeedsADirectionKeyAndTheLatch) {
   EXPECT_EQ(Stage.FrameEventFlags[3], 6);
   Step();
   EXPECT_EQ(sounds_.size(), 1u);  // latched
-  Stage.FrameEventFlags[2] = 0;     // the overlay's countdown has run out
+  Stage.FrameEventFlags[2] = 0;   // the overlay's countdown has run out
   Step();
   EXPECT_EQ(sounds_.size(), 2u);
   // The conveyor pose: facing against the travel.

@@ -7,11 +7,11 @@
 #include "action_fixture.h"
 #include "actions/action_cells.h"
 #include "actions/handlers.h"
-#include "services/music.h"
-#include "services/screens.h"
+#include "model/stage_model.h"
 #include "platform/clock.h"
 #include "services/main_unit.h"
-#include "model/stage_model.h"
+#include "services/music.h"
+#include "services/screens.h"
 
 namespace actions_test {
 namespace {

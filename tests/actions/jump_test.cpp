@@ -7,8 +7,8 @@
 
 #include "action_fixture.h"
 #include "actions/action_cells.h"
-#include "services/music.h"
 #include "model/stage_model.h"
+#include "services/music.h"
 
 namespace actions_test {
 namespace {
@@ -24,7 +24,7 @@ struct TCell {
 struct LaunchCase {
   const char* name;
   std::vector<TCell> cells;
-  std::uint8_t direction;  // 0 up, 1 right, 2 left
+  std::uint8_t direction;                               // 0 up, 1 right, 2 left
   std::optional<std::pair<int, float>> fallingBalloon;  // column offset, Y
   std::uint8_t wantAction;
   std::uint8_t wantFrames;
@@ -135,12 +135,12 @@ TEST_F(ActionsTest, StraightRisePoseFromTheCellsAndThePoseBefore) {
     std::uint8_t want;
   };
   const PoseCase cases[] = {
-      {{}, 0, 1},                    // open above
-      {{}, 12, 12},                  // an airborne pose is kept
-      {{{0, -1, "GL"}}, 5, 2},       // goal above
+      {{}, 0, 1},               // open above
+      {{}, 12, 12},             // an airborne pose is kept
+      {{{0, -1, "GL"}}, 5, 2},  // goal above
       {{{0, -1, "H="}}, 14, 17},
       {{{0, -1, "H~"}}, 22, 22},
-      {{{0, 0, "H="}}, 0, 2},        // standing in a ladder
+      {{{0, 0, "H="}}, 0, 2},  // standing in a ladder
   };
   for (const PoseCase& c : cases) {
     TRows rows = Walled();

@@ -6,9 +6,9 @@
 
 #include "action_fixture.h"
 #include "actions/action_cells.h"
+#include "model/stage_model.h"
 #include "services/music.h"
 #include "services/screens.h"
-#include "model/stage_model.h"
 
 namespace actions_test {
 namespace {
@@ -111,7 +111,7 @@ TEST_F(RiseLaunchTest, BoundaryRules) {
     const char* name;
     TCells cells;
     std::uint8_t poseCode;
-    int frames;              // frames of the rise run
+    int frames;  // frames of the rise run
     std::uint8_t wantAction;
     float wantY;
   };

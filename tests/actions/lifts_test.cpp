@@ -6,10 +6,10 @@
 
 #include "action_fixture.h"
 #include "actions/action_cells.h"
+#include "model/stage_model.h"
 #include "services/main_unit.h"
 #include "services/music.h"
 #include "services/screens.h"
-#include "model/stage_model.h"
 
 namespace actions_test {
 namespace {

@@ -8,12 +8,12 @@
 
 #include "action_fixture.h"
 #include "actions/runner.h"
-#include "services/input.h"
-#include "services/screens.h"
+#include "model/stage_model.h"
 #include "rules/contact.h"
 #include "rules/input_frame.h"
 #include "rules/settle.h"
-#include "model/stage_model.h"
+#include "services/input.h"
+#include "services/screens.h"
 
 namespace actions_test {
 namespace {
@@ -50,8 +50,8 @@ TEST_F(PlayFrameTest, StraightJumpComesBackToItsCell) {
   }
   // 18 crouch frames, 8 up, 8 down, 6 landing.
   EXPECT_EQ(frames, 40);
-  EXPECT_EQ(actions, (std::vector<std::uint8_t>{paCloudPress1, paCloudPress2, paCloudPress3, paRise, paDescend,
-                                                 paLand, paLandSettle, paNone}));
+  EXPECT_EQ(actions, (std::vector<std::uint8_t>{paCloudPress1, paCloudPress2, paCloudPress3, paRise, paDescend, paLand,
+                                                paLandSettle, paNone}));
   EXPECT_FLOAT_EQ(Stage.PlayerX, x);
   EXPECT_FLOAT_EQ(Stage.PlayerY, y);
 }

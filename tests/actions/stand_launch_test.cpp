@@ -7,8 +7,8 @@
 
 #include "action_fixture.h"
 #include "actions/action_cells.h"
-#include "services/music.h"
 #include "model/stage_model.h"
+#include "services/music.h"
 
 namespace actions_test {
 namespace {
@@ -53,8 +53,8 @@ TEST_F(LaunchTest, DipScriptOnBothStands) {
     Stage.PoseCode = 3;
     for (int run = 0; run < 20; ++run) {
       Step();
-      const std::uint8_t phase = Stage.StandKind == 1 ? Stage.JumpStandObjects.StandPhase[1]
-                                                      : Stage.OneShotStandObjects.StandPhase[1];
+      const std::uint8_t phase =
+          Stage.StandKind == 1 ? Stage.JumpStandObjects.StandPhase[1] : Stage.OneShotStandObjects.StandPhase[1];
       EXPECT_EQ(phase, c.phases[static_cast<std::size_t>(run)]) << "run " << run;
       EXPECT_NEAR(Stage.PlayerY, PY + dip[run], 1e-5) << "run " << run;
       EXPECT_EQ(Stage.WalkFrame, walk[run]) << "run " << run;
@@ -103,11 +103,24 @@ TEST_F(LaunchTest, LaunchOutcome) {
       {"carrying, one free cell, right: hop", {{{0, -3}, "##"}}, PY, 1, 1, paRiseToHopRight, 3, -0.175f, false},
       {"carrying, one free cell, left: hop", {{{0, -3}, "##"}}, PY, 1, 2, paRiseToHopLeft, 3, -0.175f, false},
       {"carrying, right, object about to drop beside: straight",
-       {{{0, -3}, "##"}, {{1, -3}, "Js"}, {{1, -4}, "##"}}, PY, 1, 1, paRise, 8, 0, false},
-      {"carrying, right, wall beside: drift", {{{0, -3}, "##"}, {{1, 0}, "##"}}, PY, 1, 1,
-       paRiseToDriftRight, 3, -0.175f, false},
-      {"carrying, right, blocked side: straight", {{{0, -3}, "##"}, {{1, -1}, "##"}}, PY, 1, 1, paRise, 8, 0,
+       {{{0, -3}, "##"}, {{1, -3}, "Js"}, {{1, -4}, "##"}},
+       PY,
+       1,
+       1,
+       paRise,
+       8,
+       0,
        false},
+      {"carrying, right, wall beside: drift",
+       {{{0, -3}, "##"}, {{1, 0}, "##"}},
+       PY,
+       1,
+       1,
+       paRiseToDriftRight,
+       3,
+       -0.175f,
+       false},
+      {"carrying, right, blocked side: straight", {{{0, -3}, "##"}, {{1, -1}, "##"}}, PY, 1, 1, paRise, 8, 0, false},
   };
   for (const OutcomeCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -156,14 +169,17 @@ TEST_F(LaunchTest, FallingObjectInTheColumnTable) {
       {"key above, falling 3.9 up: one cell", {{{0, -1}, "k."}}, 3.9f, 0, paRise, 8, 1},
       {"key above, falling 4 up: several cells", {{{0, -1}, "k."}}, 4.0f, 0, paRiseCarrying, 11, 10},
       {"key two above, falling 5.9 up: several cells", {{{0, -2}, "k."}}, 5.9f, 0, paRiseCarrying, 11, 10},
-      {"key two above, updraft above, falling 5.9 up", {{{0, -1}, "^^"}, {{0, -2}, "k."}}, 5.9f, 0,
-       paRiseCarrying, 11, 18},
+      {"key two above, updraft above, falling 5.9 up",
+       {{{0, -1}, "^^"}, {{0, -2}, "k."}},
+       5.9f,
+       0,
+       paRiseCarrying,
+       11,
+       18},
       {"carrying, ladder above, falling 4.9 up: one cell", {{{0, -1}, "H="}}, 4.9f, 1, paRise, 8, 2},
-      {"carrying, ladder above, falling 5 up: several cells", {{{0, -1}, "H="}}, 5.0f, 1, paRiseCarrying, 6,
-       10},
+      {"carrying, ladder above, falling 5 up: several cells", {{{0, -1}, "H="}}, 5.0f, 1, paRiseCarrying, 6, 10},
       {"carrying, ladder two above, falling 4.9 up: one cell", {{{0, -2}, "H="}}, 4.9f, 1, paRise, 8, 1},
-      {"carrying, ladder two above, falling 5 up: several cells", {{{0, -2}, "H="}}, 5.0f, 1,
-       paRiseCarrying, 6, 10},
+      {"carrying, ladder two above, falling 5 up: several cells", {{{0, -2}, "H="}}, 5.0f, 1, paRiseCarrying, 6, 10},
       {"carrying, nothing falls: several cells", {}, 0.0f, 1, paRiseCarrying, 6, 10},
   };
   for (const FallCase& c : cases) {

@@ -7,9 +7,9 @@
 
 #include "action_fixture.h"
 #include "actions/action_cells.h"
+#include "model/stage_model.h"
 #include "services/music.h"
 #include "services/screens.h"
-#include "model/stage_model.h"
 
 namespace actions_test {
 namespace {
@@ -130,19 +130,18 @@ TEST_F(UseTest, ReachNeedsRoomAboveAndNoObjectComingDown) {
 
 TEST_F(UseTest, FallingObjectAboveRefusesTheReach) {
   struct FallCase {
-    int column;     // 0 the player's, 1 the front
-    float y;        // of the falling object
+    int column;  // 0 the player's, 1 the front
+    float y;     // of the falling object
     std::uint8_t fallTimer;
     bool refused;
   };
   const FallCase cases[] = {
       // Y as the decision frame sees it (after this frame's fall step).
-      {0, PY - 1.0f, 0, true},     // already in the row above
-      {1, PY - 1.2f, 0, true},
-      {1, PY - 3.0f, 0, true},     // three up over two free cells
-      {1, PY - 5.0f, 0, false},    // too far up
-      {0, PY - 1.9f, 6, true},     // upper half of a step: no cell left
-      {1, PY - 0.4f, 0, false},    // ends in the front cell: taken
+      {0, PY - 1.0f, 0, true},                            // already in the row above
+      {1, PY - 1.2f, 0, true},  {1, PY - 3.0f, 0, true},  // three up over two free cells
+      {1, PY - 5.0f, 0, false},                           // too far up
+      {0, PY - 1.9f, 6, true},                            // upper half of a step: no cell left
+      {1, PY - 0.4f, 0, false},                           // ends in the front cell: taken
   };
   for (const FallCase& c : cases) {
     SCOPED_TRACE(c.y);

@@ -10,12 +10,12 @@
 #include "banner_fixture.h"
 #include "clear/banners2.h"
 #include "clear/goal_phase.h"
+#include "files/settings.h"
+#include "model/stage_model.h"
 #include "render/stage_frame.h"
 #include "services/draw.h"
-#include "files/settings.h"
 #include "services/main_unit.h"
 #include "services/music.h"
-#include "model/stage_model.h"
 
 namespace classicchibivatest {
 namespace {
@@ -159,18 +159,22 @@ TEST_F(Banner2Test, WedgeSparklesAndFireworksFollowTheMount) {
     ASSERT_EQ(got.size(), 1u);
     EXPECT_EQ(got[0].colour, w.colour);
     EXPECT_EQ(got[0].penMode, pmMerge);
-    EXPECT_EQ(got[0].args, (std::vector<int>{w.near[0], w.near[1], w.near[2], w.near[3], 672,
-                                             337, 672, 337}));
+    EXPECT_EQ(got[0].args, (std::vector<int>{w.near[0], w.near[1], w.near[2], w.near[3], 672, 337, 672, 337}));
   }
   int wedgeFrames = 0;
-  for (int f = 0; f < kBanner2Length; ++f)
-    wedgeFrames += static_cast<int>(BannerDraws(f, "FillTriangle", 0).size());
+  for (int f = 0; f < kBanner2Length; ++f) wedgeFrames += static_cast<int>(BannerDraws(f, "FillTriangle", 0).size());
   EXPECT_EQ(wedgeFrames, 187 - 106 + 1);
 
   // Sparkles: how many show in each frame (sparkle 7 is cut short at 149).
-  const std::array<std::array<int, 2>, 10> shown = {{{107, 122}, {112, 127}, {117, 132},
-                                                     {122, 137}, {127, 142}, {132, 147},
-                                                     {137, 149}, {142, 157}, {147, 162},
+  const std::array<std::array<int, 2>, 10> shown = {{{107, 122},
+                                                     {112, 127},
+                                                     {117, 132},
+                                                     {122, 137},
+                                                     {127, 142},
+                                                     {132, 147},
+                                                     {137, 149},
+                                                     {142, 157},
+                                                     {147, 162},
                                                      {152, 167}}};
   for (int f = 0; f < kBanner2Length; ++f) {
     std::size_t want = 0;
@@ -214,8 +218,7 @@ TEST_F(Banner2Test, WedgeSparklesAndFireworksFollowTheMount) {
   struct TFw {
     int F, bx, by;
   };
-  const std::vector<TFw> fireworks = {
-      {120, 60, 18}, {126, 406, 116}, {132, 512, 14}, {138, 176, 73}, {144, 302, 29}};
+  const std::vector<TFw> fireworks = {{120, 60, 18}, {126, 406, 116}, {132, 512, 14}, {138, 176, 73}, {144, 302, 29}};
   for (const TFw& fw : fireworks) {
     SCOPED_TRACE(fw.F);
     for (int d = 0; d <= 8; ++d) {

@@ -9,13 +9,13 @@
 #include "banner_fixture.h"
 #include "clear/banners3.h"
 #include "clear/goal_phase.h"
-#include "render/stage_frame.h"
-#include "services/draw.h"
 #include "files/progress.h"
 #include "files/settings.h"
+#include "model/stage_model.h"
+#include "render/stage_frame.h"
+#include "services/draw.h"
 #include "services/main_unit.h"
 #include "services/music.h"
-#include "model/stage_model.h"
 
 namespace classicchibivatest {
 namespace {
@@ -65,11 +65,9 @@ TEST_F(Banner3Test, SpinsFasterThenShootsUpOutOfTheScreen) {
   // The column the goal phase left, then a step after frames 0 mod 4 up to
   // 44, 0 mod 3 up to 84, even frames up to 119, every frame from 120.
   EXPECT_EQ(Column(0), spinAtStart);
-  const std::vector<std::array<int, 2>> steps = {
-      {0, 1},  {1, 0},  {3, 0},  {44, 1}, {45, 1}, {46, 0},  {84, 1},
-      {85, 0}, {86, 1}, {119, 0}, {120, 1}, {121, 1}, {218, 1}};
-  for (const auto& [f, step] : steps)
-    EXPECT_EQ(Column(f + 1), (Column(f) + step) % 8) << f;
+  const std::vector<std::array<int, 2>> steps = {{0, 1},  {1, 0},  {3, 0},   {44, 1},  {45, 1},  {46, 0}, {84, 1},
+                                                 {85, 0}, {86, 1}, {119, 0}, {120, 1}, {121, 1}, {218, 1}};
+  for (const auto& [f, step] : steps) EXPECT_EQ(Column(f + 1), (Column(f) + step) % 8) << f;
   // 143 steps in all: it ends one column before where it started.
   EXPECT_EQ(Clear.SpinFrame, (spinAtStart + 7) % 8);
 
@@ -81,8 +79,8 @@ TEST_F(Banner3Test, SpinsFasterThenShootsUpOutOfTheScreen) {
   struct TPos {
     int f, y;
   };
-  for (const TPos& p : {TPos{0, R(y0)}, TPos{170, R(y0)}, TPos{171, R(y0 - 20.8)},
-                        TPos{183, R(y0 - 13 * 20.8)}, TPos{219, R(y0 - 49 * 20.8)}}) {
+  for (const TPos& p : {TPos{0, R(y0)}, TPos{170, R(y0)}, TPos{171, R(y0 - 20.8)}, TPos{183, R(y0 - 13 * 20.8)},
+                        TPos{219, R(y0 - 49 * 20.8)}}) {
     const auto r = Character(p.f);
     ASSERT_EQ(r.args.size(), 7u);
     EXPECT_EQ(r.args[5], R(x0)) << p.f;
@@ -107,8 +105,7 @@ TEST_F(Banner3Test, TheHitSpreadsRingsSparksAndATrailOfSparkles) {
 
   // One sound in the whole banner: the hit in frame 170.
   for (int f = 0; f < kBanner3Length; ++f)
-    EXPECT_EQ(BannerEffects(f), f == 170 ? std::vector<int>{SndBannerHit} : std::vector<int>{})
-        << f;
+    EXPECT_EQ(BannerEffects(f), f == 170 ? std::vector<int>{SndBannerHit} : std::vector<int>{}) << f;
 
   // Rings 170-190: three outlines round the point under the feet at the
   // banner's entry, widening 50 and deepening 8 px a frame, white to grey 15.
@@ -122,8 +119,8 @@ TEST_F(Banner3Test, TheHitSpreadsRingsSparksAndATrailOfSparkles) {
       EXPECT_EQ(r.colour, Grey(255 - 12 * k)) << f;
       EXPECT_EQ(r.brushStyle, bsClear);
       EXPECT_EQ(r.penMode, pmCopy);
-      EXPECT_EQ(r.args, (std::vector<int>{R(cx - i - 25 * k), R(cy - i - 4 * k), R(cx + i + 25 * k),
-                                           R(cy + i + 4 * k)}))
+      EXPECT_EQ(r.args,
+                (std::vector<int>{R(cx - i - 25 * k), R(cy - i - 4 * k), R(cx + i + 25 * k), R(cy + i + 4 * k)}))
           << f << " ring " << i;
     }
   }

@@ -1,10 +1,10 @@
 #include "banner_fixture.h"
 
 #include "clear/goal_phase.h"
+#include "model/stage_model.h"
 #include "platform/draw_log.h"
 #include "render/stage_frame.h"
 #include "services/screens.h"
-#include "model/stage_model.h"
 
 namespace classicchibivatest {
 
@@ -48,8 +48,7 @@ void BannerTest::Record(const std::function<void()>& sequence) {
     if (turnClearFrame[static_cast<std::size_t>(kGoalTurns + f)] != f)
       return ::testing::AssertionFailure() << "turn " << kGoalTurns + f << " began with ClearFrame "
                                            << turnClearFrame[static_cast<std::size_t>(kGoalTurns + f)];
-  if (Clear.ClearFrame != length)
-    return ::testing::AssertionFailure() << "ended with ClearFrame " << Clear.ClearFrame;
+  if (Clear.ClearFrame != length) return ::testing::AssertionFailure() << "ended with ClearFrame " << Clear.ClearFrame;
   return ::testing::AssertionSuccess();
 }
 
@@ -57,11 +56,9 @@ std::vector<plat::DrawRecord> BannerTest::DrawsIn(int turn) const {
   std::vector<plat::DrawRecord> out;
   if (turn < 0 || turn >= static_cast<int>(turnStart.size())) return out;
   const std::size_t from = turnStart[static_cast<std::size_t>(turn)];
-  const std::size_t to = turn + 1 < static_cast<int>(turnStart.size())
-                             ? turnStart[static_cast<std::size_t>(turn + 1)]
-                             : plat::DrawLog.Records.size();
-  for (std::size_t i = from; i < to && i < plat::DrawLog.Records.size(); ++i)
-    out.push_back(plat::DrawLog.Records[i]);
+  const std::size_t to = turn + 1 < static_cast<int>(turnStart.size()) ? turnStart[static_cast<std::size_t>(turn + 1)]
+                                                                       : plat::DrawLog.Records.size();
+  for (std::size_t i = from; i < to && i < plat::DrawLog.Records.size(); ++i) out.push_back(plat::DrawLog.Records[i]);
   return out;
 }
 
@@ -70,8 +67,7 @@ std::vector<int> BannerTest::EffectsIn(int turn) const {
   return turnEffects[static_cast<std::size_t>(turn)];
 }
 
-std::vector<plat::DrawRecord> BannerTest::BannerDraws(int f, const char* primitive,
-                                                      int sheet) const {
+std::vector<plat::DrawRecord> BannerTest::BannerDraws(int f, const char* primitive, int sheet) const {
   const plat::Bitmap* src = sheet > 0 ? &Surfaces.AssetBitmaps[sheet] : nullptr;
   std::vector<plat::DrawRecord> out;
   for (auto& r : BannerDraws(f))

@@ -11,12 +11,12 @@
 #include "clear/banners3.h"
 #include "clear/clear_screens.h"
 #include "clear/goal_phase.h"
-#include "platform/keys.h"
 #include "files/progress.h"
 #include "files/settings.h"
+#include "model/stage_model.h"
+#include "platform/keys.h"
 #include "services/main_unit.h"
 #include "services/screens.h"
-#include "model/stage_model.h"
 
 namespace classicchibivatest {
 namespace {
@@ -45,8 +45,8 @@ TEST_F(BannerTest, TheScreenTableSendsEachCharacterToItsOwnSequence) {
     float actorX, actorY;  // NaN: the character's own place
   };
   const float here = -1.0f;
-  for (const TCase& c : {TCase{2, 640.0f, 310.0f}, TCase{1, 662.0f, 306.0f},
-                         TCase{4, 640.0f, 297.0f}, TCase{3, here, here}, TCase{0, here, here}}) {
+  for (const TCase& c : {TCase{2, 640.0f, 310.0f}, TCase{1, 662.0f, 306.0f}, TCase{4, 640.0f, 297.0f},
+                         TCase{3, here, here}, TCase{0, here, here}}) {
     SCOPED_TRACE(c.character);
     Clear.BannerActorX = Clear.BannerActorY = -100.0f;
     const int stage = Stage.StageNo;
@@ -85,13 +85,12 @@ TEST_P(QuitDuringClear, TheClearIsStillRecorded) {
   EXPECT_EQ(MainUnit.GameState, gsStartStage);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Characters, QuitDuringClear,
-    ::testing::Values(
-        // In the goal phase: the banner's loop is skipped.
-        TQuitCase{2, 60, 0}, TQuitCase{3, 60, 0},
-        // In the banner: it ends after the frame being drawn.
-        TQuitCase{2, kGoalTurns + 50, 51}, TQuitCase{3, kGoalTurns + 50, 51}));
+INSTANTIATE_TEST_SUITE_P(Characters, QuitDuringClear,
+                         ::testing::Values(
+                             // In the goal phase: the banner's loop is skipped.
+                             TQuitCase{2, 60, 0}, TQuitCase{3, 60, 0},
+                             // In the banner: it ends after the frame being drawn.
+                             TQuitCase{2, kGoalTurns + 50, 51}, TQuitCase{3, kGoalTurns + 50, 51}));
 
 struct TMenuCase {
   int character;
@@ -118,8 +117,7 @@ TEST_P(LeaveFromGoalMenu, NoBannerAndNoHandOver) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Characters, LeaveFromGoalMenu,
-                         ::testing::Values(TMenuCase{2, 3, gsTitle},
-                                           TMenuCase{3, 1, gsStartStage}));
+                         ::testing::Values(TMenuCase{2, 3, gsTitle}, TMenuCase{3, 1, gsStartStage}));
 
 }  // namespace
 }  // namespace classicchibivatest

@@ -1,21 +1,22 @@
 #include "clear_files_fixture.h"
 
-#include "media/component_load.h"
-#include "media/oggdata.h"
-#include "media/oggplayer.h"
-#include "media/pelnix9.h"
-#include "media/sorvel.h"
-#include "platform/draw_log.h"
-#include "platform/window.h"
-#include "services/file_loading.h"
 #include "files/folder_memory.h"
 #include "files/paths.h"
 #include "files/progress.h"
 #include "files/results.h"
 #include "files/settings.h"
+#include "media/component_load.h"
+#include "media/oggdata.h"
+#include "media/oggplayer.h"
+#include "media/pelnix9.h"
+#include "media/sorvel.h"
+#include "model/stage_model.h"
+#include "platform/draw_log.h"
+#include "platform/window.h"
+#include "program/main_form.h"
+#include "services/file_loading.h"
 #include "services/fullscreen.h"
 #include "services/input.h"
-#include "program/main_form.h"
 #include "services/main_unit.h"
 #include "services/music.h"
 #include "services/overlay.h"
@@ -24,15 +25,12 @@
 #include "services/screens.h"
 #include "services/surfaces.h"
 #include "services/wipes.h"
-#include "model/stage_model.h"
 #include "support/game_reset.h"
 #include "support/headless_game.h"
 
 namespace clearfiles {
 
-void ResetModules() {
-  harness::ResetGameModules();
-}
+void ResetModules() { harness::ResetGameModules(); }
 
 TStageFileData SmallStage() {
   TStageFileData d;
@@ -63,8 +61,8 @@ void ClearFilesTest::MakeSurfaces() {
   struct Size {
     int sheet, w, h;
   };
-  for (Size s : {Size{5, 256, 512}, Size{13, 128, 260}, Size{19, 256, 704}, Size{34, 512, 472},
-                 Size{43, 384, 404}, Size{2, 288, 32}})
+  for (Size s : {Size{5, 256, 512}, Size{13, 128, 260}, Size{19, 256, 704}, Size{34, 512, 472}, Size{43, 384, 404},
+                 Size{2, 288, 32}})
     Surfaces.AssetBitmaps[s.sheet] = plat::Bitmap(s.w, s.h, plat::kWhite);
 }
 

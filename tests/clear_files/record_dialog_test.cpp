@@ -9,10 +9,11 @@
 #include <vector>
 
 #include "clear_files_fixture.h"
+#include "files/results.h"
+#include "model/stage_model.h"
 #include "platform/clock.h"
 #include "platform/draw_log.h"
 #include "platform/keys.h"
-#include "files/results.h"
 #include "services/input.h"
 #include "services/main_unit.h"
 #include "services/music.h"
@@ -20,7 +21,6 @@
 #include "services/replay_writer.h"
 #include "services/surfaces.h"
 #include "services/wipes.h"
-#include "model/stage_model.h"
 
 namespace clearfiles {
 namespace {
@@ -218,9 +218,8 @@ TEST_F(RecordSceneTest, SceneKeysWorkOnlyEarlyAndWithTheLatchFree) {
     int variant;
   };
   const Case cases[] = {
-      {1, 0, 0, 991, 0},   {2, 500, 0, 991, 1},
-      {1, 989, 0, 991, 0}, {2, 990, 0, 991, 0},  // too late: just counts on
-      {1, 10, 1, 11, 0},                         // a dialog key is held
+      {1, 0, 0, 991, 0}, {2, 500, 0, 991, 1}, {1, 989, 0, 991, 0}, {2, 990, 0, 991, 0},  // too late: just counts on
+      {1, 10, 1, 11, 0},                                                                 // a dialog key is held
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "key " << c.key << " at " << c.frame);
@@ -336,9 +335,8 @@ TEST_F(RecordSceneTest, BroomGagFigureAppearsFliesAndLands) {
   EXPECT_EQ(find(1689, 34, 320)->args[6], static_cast<int>(std::lround(y)));
   const auto* landing = find(1690, 34, 320);
   ASSERT_NE(landing, nullptr);
-  EXPECT_EQ(landing->args,
-            (std::vector<int>{144, 320, 356, 32, 36, static_cast<int>(std::lround(x + 3)),
-                              static_cast<int>(std::lround(y + 8))}));
+  EXPECT_EQ(landing->args, (std::vector<int>{144, 320, 356, 32, 36, static_cast<int>(std::lround(x + 3)),
+                                             static_cast<int>(std::lround(y + 8))}));
   // Ready to walk: to the right, with the first turn 120 frames away.
   EXPECT_EQ(Stage.PlayerFacing, 0);
   EXPECT_EQ(Stage.PlayerY, 120.0f);
@@ -383,8 +381,8 @@ TEST_F(RecordSceneTest, WalkingFigureTurnsAtTheEdgesAndAtRandom) {
     Stage.PlayerFacing = static_cast<std::uint8_t>(c.facing);
     const auto records = SceneFrame(1800, 1);
     ASSERT_EQ(records.size(), 2u);
-    EXPECT_EQ(records[1].args, (std::vector<int>{(c.facing == 0 ? 0 : 192) + 32 * (100 / 5 % 6),
-                                                 400, 436, 32, 36, c.drawnX, 376}));
+    EXPECT_EQ(records[1].args,
+              (std::vector<int>{(c.facing == 0 ? 0 : 192) + 32 * (100 / 5 % 6), 400, 436, 32, 36, c.drawnX, 376}));
     EXPECT_EQ(Stage.PlayerX, c.xAfter);
     int facing = c.facing;
     float countdown = c.countdownAfter;
@@ -439,8 +437,8 @@ TEST_F(RecordDialogTest, TheMusicIsNotKeptGoingWhileTheQuestionWaits) {
 TEST_F(RecordDialogTest, TheFadeOutReadsNoInput) {
   std::vector<int> xSeen;
   plat::SetFrameHook([this, &xSeen] {
-    seen.push_back({MainUnit.MenuCursor, ReplayWriter.ClearFrame, Wipes.WipeCount, Input.KeyLatch,
-                    plat::DrawLog.Records.size()});
+    seen.push_back(
+        {MainUnit.MenuCursor, ReplayWriter.ClearFrame, Wipes.WipeCount, Input.KeyLatch, plat::DrawLog.Records.size()});
     xSeen.push_back(Input.InputX);
     Keys().Apply(static_cast<int>(seen.size()) - 1);
   });

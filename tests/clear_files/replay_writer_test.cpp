@@ -11,18 +11,18 @@
 #include <vector>
 
 #include "clear_files_fixture.h"
-#include "platform/dialogs.h"
-#include "platform/modal_timer.h"
 #include "files/folder_memory.h"
 #include "files/integrity.h"
 #include "files/save_io.h"
 #include "files/settings.h"
 #include "files/stage_files.h"
+#include "model/stage_model.h"
+#include "platform/dialogs.h"
+#include "platform/modal_timer.h"
 #include "services/input.h"
 #include "services/main_unit.h"
 #include "services/music.h"
 #include "services/replay_log.h"
-#include "model/stage_model.h"
 
 namespace clearfiles {
 namespace {
@@ -219,8 +219,7 @@ TEST_F(ReplayWriterTest, CancelOrFailureCountsAsNotSaved) {
 TEST_F(ReplayWriterTest, MusicIsKeptGoingWhileTheDialogIsOpen) {
   struct TimerSpy final : plat::DialogBackend {
     std::vector<bool> timerSet;
-    plat::MsgResult Message(const std::string&, const std::string&, plat::MsgButtons,
-                            plat::MsgIcon) override {
+    plat::MsgResult Message(const std::string&, const std::string&, plat::MsgButtons, plat::MsgIcon) override {
       return plat::MsgResult::Ok;
     }
     std::optional<std::string> OpenFile(const plat::FileDialogRequest&) override { return {}; }

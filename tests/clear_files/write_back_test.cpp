@@ -11,14 +11,14 @@
 #include <vector>
 
 #include "clear_files_fixture.h"
-#include "platform/dialogs.h"
-#include "services/file_loading.h"
 #include "files/integrity.h"
 #include "files/save_io.h"
 #include "files/settings.h"
 #include "files/stage_files.h"
-#include "services/main_unit.h"
 #include "model/stage_model.h"
+#include "platform/dialogs.h"
+#include "services/file_loading.h"
+#include "services/main_unit.h"
 #include "support/not_a_file.h"
 
 namespace clearfiles {
@@ -43,9 +43,7 @@ class WriteBackTest : public ClearFilesTest {
     return path;
   }
 
-  std::vector<std::uint8_t> OnDisk(const std::string& name) {
-    return Bytes(Folder().ReadFile(name).value_or(""));
-  }
+  std::vector<std::uint8_t> OnDisk(const std::string& name) { return Bytes(Folder().ReadFile(name).value_or("")); }
 
   TStageFileData DiskStage(const std::string& name) { return DecodeStageFile(OnDisk(name)); }
 };
@@ -258,9 +256,7 @@ TEST_F(WriteBackTest, FailedWriteIsToldAndTheNewStateKeptInMemory) {
   Load("folder.tvm", bytes);
   Folder().Remove("folder.tvm");
   std::filesystem::create_directory(Folder().At("folder.tvm"));
-  Dialogs()
-      .Answer(MsgResult::Ok, kStageFileMissingText)
-      .Answer(MsgResult::Ok, kStageFileWriteFailedText);
+  Dialogs().Answer(MsgResult::Ok, kStageFileMissingText).Answer(MsgResult::Ok, kStageFileWriteFailedText);
   WriteBackStageFile();
   EXPECT_EQ(Dialogs().MessageTexts().size(), 2u);
 }
@@ -310,14 +306,10 @@ TEST_F(WriteBackTest, RecordQuestionFollowsInNormalPlayWhenTheSettingsAsk) {
     std::uint8_t playMode;
     bool asks;
   };
-  const Case cases[] = {{0, pmNormal, true},
-                        {1, pmNormal, true},
-                        {2, pmNormal, false},
-                        {1, pmReplay, false},
-                        {0, pmDemo, false}};
+  const Case cases[] = {
+      {0, pmNormal, true}, {1, pmNormal, true}, {2, pmNormal, false}, {1, pmReplay, false}, {0, pmDemo, false}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message()
-                 << "option " << int(c.askOption) << " mode " << int(c.playMode));
+    SCOPED_TRACE(testing::Message() << "option " << int(c.askOption) << " mode " << int(c.playMode));
     Load("s.tvm", EncodeStageFile(NamedStage(), TMarkByte::WhenValid));
     Settings.ReplayAskOption = c.askOption;
     MainUnit.PlayMode = c.playMode;

@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "clear/varro_banner_choice.h"
-#include "heroine_varro_fixture.h"
-#include "platform/keys.h"
 #include "files/check_table.h"
 #include "files/results.h"
+#include "heroine_varro_fixture.h"
+#include "platform/keys.h"
 #include "services/main_unit.h"
 
 namespace heroinevarrotest {
@@ -19,8 +19,7 @@ namespace {
 int StateForDraw(int r) {
   for (int s = 0; s < 256; ++s) {
     const int v = (37 * s + 9) % 256;
-    if (static_cast<int>(static_cast<long double>(static_cast<float>(v) / 255.0f) * 105.0L) == r)
-      return s;
+    if (static_cast<int>(static_cast<long double>(static_cast<float>(v) / 255.0f) * 105.0L) == r) return s;
   }
   ADD_FAILURE() << "no state draws " << r;
   return 0;
@@ -30,7 +29,7 @@ struct TChoiceCase {
   const char* what;
   std::array<bool, 3> seen;  // marks of A, B, C before
   std::uint8_t playMode;
-  std::vector<int> keys;     // digits held
+  std::vector<int> keys;  // digits held
   int draw;
   TBanner4 banner;
   std::array<bool, 3> after;
@@ -51,8 +50,7 @@ TEST_P(Choice4, FollowsTheDrawTheKeysAndTheMarks) {
 
   EXPECT_EQ(ChooseBanner4(), c.banner);
   EXPECT_EQ(MainUnit.RandomState, (37 * state + 9) % 256);  // one step, whatever the mode
-  for (int k = 0; k < 3; ++k)
-    EXPECT_EQ(MarkIsSet(mlClearVariant4, k), c.after[static_cast<std::size_t>(k)]) << k;
+  for (int k = 0; k < 3; ++k) EXPECT_EQ(MarkIsSet(mlClearVariant4, k), c.after[static_cast<std::size_t>(k)]) << k;
   EXPECT_EQ(session->folder.Exists("savedata/brimax.rlt"), c.written);
 }
 
@@ -63,22 +61,21 @@ constexpr std::array<bool, 3> kABC{true, true, true};
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Choice4,
-    ::testing::Values(
-        TChoiceCase{"first clear: A whatever the draw", kNone, pmNormal, {}, 100, bn4A, kA, true},
-        TChoiceCase{"first clear: A whatever the key", kNone, pmNormal, {2}, 100, bn4A, kA, true},
-        TChoiceCase{"3 with only A seen falls back to A", kA, pmNormal, {3}, 0, bn4A, kA, false},
-        TChoiceCase{"2 with A seen opens B", kA, pmNormal, {2}, 0, bn4B, kAB, true},
-        TChoiceCase{"3 with B seen opens C", kAB, pmNormal, {3}, 0, bn4C, kABC, true},
-        TChoiceCase{"1 always gives A", kABC, pmNormal, {1}, 100, bn4A, kABC, false},
-        TChoiceCase{"1 wins over 3", kAB, pmNormal, {1, 3}, 100, bn4A, kAB, false},
-        TChoiceCase{"draw 40 is A's", kABC, pmNormal, {}, 40, bn4A, kABC, false},
-        TChoiceCase{"draw 41 is B's", kABC, pmNormal, {}, 41, bn4B, kABC, false},
-        TChoiceCase{"draw 75 is B's", kABC, pmNormal, {}, 75, bn4B, kABC, false},
-        TChoiceCase{"draw 76 is C's", kAB, pmNormal, {}, 76, bn4C, kABC, true},
-        TChoiceCase{"replay: C without marks, keys ignored", kNone, pmReplay, {1}, 76, bn4C,
-                    kNone, false},
-        TChoiceCase{"replay: draw 41", kNone, pmReplay, {}, 41, bn4B, kNone, false},
-        TChoiceCase{"replay: draw 40", kABC, pmReplay, {3}, 40, bn4A, kABC, false}));
+    ::testing::Values(TChoiceCase{"first clear: A whatever the draw", kNone, pmNormal, {}, 100, bn4A, kA, true},
+                      TChoiceCase{"first clear: A whatever the key", kNone, pmNormal, {2}, 100, bn4A, kA, true},
+                      TChoiceCase{"3 with only A seen falls back to A", kA, pmNormal, {3}, 0, bn4A, kA, false},
+                      TChoiceCase{"2 with A seen opens B", kA, pmNormal, {2}, 0, bn4B, kAB, true},
+                      TChoiceCase{"3 with B seen opens C", kAB, pmNormal, {3}, 0, bn4C, kABC, true},
+                      TChoiceCase{"1 always gives A", kABC, pmNormal, {1}, 100, bn4A, kABC, false},
+                      TChoiceCase{"1 wins over 3", kAB, pmNormal, {1, 3}, 100, bn4A, kAB, false},
+                      TChoiceCase{"draw 40 is A's", kABC, pmNormal, {}, 40, bn4A, kABC, false},
+                      TChoiceCase{"draw 41 is B's", kABC, pmNormal, {}, 41, bn4B, kABC, false},
+                      TChoiceCase{"draw 75 is B's", kABC, pmNormal, {}, 75, bn4B, kABC, false},
+                      TChoiceCase{"draw 76 is C's", kAB, pmNormal, {}, 76, bn4C, kABC, true},
+                      TChoiceCase{
+                          "replay: C without marks, keys ignored", kNone, pmReplay, {1}, 76, bn4C, kNone, false},
+                      TChoiceCase{"replay: draw 41", kNone, pmReplay, {}, 41, bn4B, kNone, false},
+                      TChoiceCase{"replay: draw 40", kABC, pmReplay, {3}, 40, bn4A, kABC, false}));
 
 // A mark that holds anything but its own marker counts as not seen, and is
 // not overwritten.

@@ -5,18 +5,18 @@
 #include <string>
 #include <vector>
 
-#include "clear/heroine_varro_banner.h"
 #include "clear/banners1.h"
 #include "clear/banners4.h"
 #include "clear/goal_phase.h"
-#include "heroine_varro_fixture.h"
-#include "render/stage_frame.h"
-#include "services/draw.h"
+#include "clear/heroine_varro_banner.h"
 #include "files/check_table.h"
 #include "files/results.h"
+#include "heroine_varro_fixture.h"
+#include "model/stage_model.h"
+#include "render/stage_frame.h"
+#include "services/draw.h"
 #include "services/main_unit.h"
 #include "services/music.h"
-#include "model/stage_model.h"
 
 namespace heroinevarrotest {
 namespace {
@@ -46,15 +46,15 @@ class HeroineVarroBanners : public HeroineVarroClearTest {
 
   bool Has(const TBlit& b) const {
     for (const auto& r : DrawnIn(b.frame, b.data))
-      if (r.args.size() >= 7 && r.args[0] == b.a0 && r.args[1] == b.a1 && r.args[2] == b.a2 &&
-          r.args[5] == b.x && r.args[6] == b.y)
+      if (r.args.size() >= 7 && r.args[0] == b.a0 && r.args[1] == b.a1 && r.args[2] == b.a2 && r.args[5] == b.x &&
+          r.args[6] == b.y)
         return true;
     return false;
   }
   void ExpectAll(const std::vector<TBlit>& blits) const {
     for (const TBlit& b : blits)
-      EXPECT_TRUE(Has(b)) << "frame " << b.frame << " data" << b.data << " (" << b.a0 << ", "
-                          << b.a1 << ", " << b.a2 << ") at (" << b.x << ", " << b.y << ")";
+      EXPECT_TRUE(Has(b)) << "frame " << b.frame << " data" << b.data << " (" << b.a0 << ", " << b.a1 << ", " << b.a2
+                          << ") at (" << b.x << ", " << b.y << ")";
   }
   // Blits of picture dataN with row (args[1]) `row` in `frame`.
   int Count(int frame, int data, int row) const {

@@ -3,15 +3,14 @@
 #include <string>
 
 #include "clear/goal_phase.h"
+#include "model/stage_model.h"
 #include "platform/draw_log.h"
 #include "render/stage_frame.h"
 #include "services/surfaces.h"
-#include "model/stage_model.h"
 
 namespace heroinevarrotest {
 
-void HeroineVarroClearTest::BuildGoalStage(int character, int gx, int gy, std::uint8_t facing,
-                                 std::uint8_t side) {
+void HeroineVarroClearTest::BuildGoalStage(int character, int gx, int gy, std::uint8_t facing, std::uint8_t side) {
   harness::TRows rows = harness::Walled();
   harness::Put(rows, gx == 1 ? 2 : 1, 13, "P>");
   harness::Put(rows, gx, gy, "GL");

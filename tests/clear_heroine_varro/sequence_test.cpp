@@ -6,22 +6,22 @@
 #include <vector>
 
 #include "clear/clear_screens.h"
-#include "clear/heroine_varro_clear.h"
 #include "clear/goal_phase.h"
-#include "heroine_varro_fixture.h"
-#include "platform/keys.h"
-#include "platform/raster.h"
-#include "render/stage_frame.h"
+#include "clear/heroine_varro_clear.h"
 #include "files/progress.h"
 #include "files/results.h"
 #include "files/settings.h"
+#include "heroine_varro_fixture.h"
+#include "model/stage_model.h"
+#include "platform/keys.h"
+#include "platform/raster.h"
+#include "render/stage_frame.h"
 #include "services/input.h"
 #include "services/main_unit.h"
 #include "services/music.h"
 #include "services/screens.h"
 #include "services/surfaces.h"
 #include "services/wipes.h"
-#include "model/stage_model.h"
 
 namespace heroinevarrotest {
 namespace {
@@ -61,9 +61,7 @@ TEST_P(GoalSpin, SpinsByTheCharactersTable) {
     EXPECT_EQ(seen[i * static_cast<std::size_t>(c.period)], c.columns[i]) << i;
   // One step per period, never in between.
   for (int f = 1; f < 123; ++f)
-    EXPECT_EQ(seen[static_cast<std::size_t>(f)] != seen[static_cast<std::size_t>(f - 1)],
-              f % c.period == 0)
-        << f;
+    EXPECT_EQ(seen[static_cast<std::size_t>(f)] != seen[static_cast<std::size_t>(f - 1)], f % c.period == 0) << f;
   const auto first = DrawnIn(0, sheet)[0];
   EXPECT_EQ(first.args[5], 574);
   EXPECT_EQ(first.args[6], 34);
@@ -72,14 +70,13 @@ TEST_P(GoalSpin, SpinsByTheCharactersTable) {
   EXPECT_EQ(last.args[6], 220);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Characters, GoalSpin,
-    ::testing::Values(TSpinCase{1, fcRight, fcRight, {0, 1, 2, 3, 0}, 3},
-                      TSpinCase{1, fcLeft, fcLeft, {0, 3, 2, 1, 0}, 3},
-                      TSpinCase{1, fcFront, fcLeft, {0, 3, 2, 1}, 3},
-                      TSpinCase{4, fcLeft, fcLeft, {2, 3, 0, 1, 2}, 4},
-                      TSpinCase{4, fcRight, fcRight, {2, 1, 0, 3, 2}, 4},
-                      TSpinCase{4, fcBack, fcRight, {2, 1, 0, 3}, 4}));
+INSTANTIATE_TEST_SUITE_P(Characters, GoalSpin,
+                         ::testing::Values(TSpinCase{1, fcRight, fcRight, {0, 1, 2, 3, 0}, 3},
+                                           TSpinCase{1, fcLeft, fcLeft, {0, 3, 2, 1, 0}, 3},
+                                           TSpinCase{1, fcFront, fcLeft, {0, 3, 2, 1}, 3},
+                                           TSpinCase{4, fcLeft, fcLeft, {2, 3, 0, 1, 2}, 4},
+                                           TSpinCase{4, fcRight, fcRight, {2, 1, 0, 3, 2}, 4},
+                                           TSpinCase{4, fcBack, fcRight, {2, 1, 0, 3}, 4}));
 
 // Retry from the goal's menu: the stage starts again; no banner, no
 // hand-over, no mark and no progress.
@@ -106,9 +103,9 @@ TEST_F(HeroineVarroClearTest, RetryFromTheGoalMenuEndsTheSequenceAtOnce) {
 
 struct TCloseCase {
   int character;
-  int escTurn;     // Esc opens the menu in this turn's frame
-  bool black;      // the stage has turned black by then
-  bool restored;   // X cleans the back buffer
+  int escTurn;    // Esc opens the menu in this turn's frame
+  bool black;     // the stage has turned black by then
+  bool restored;  // X cleans the back buffer
 };
 
 class MenuClose : public HeroineVarroClearTest, public ::testing::WithParamInterface<TCloseCase> {};
@@ -150,12 +147,9 @@ TEST_P(MenuClose, XRestoresTheBackBufferForCharacters1And4) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Characters, MenuClose,
-                         ::testing::Values(TCloseCase{1, 5, false, true},
-                                           TCloseCase{4, 5, false, true},
-                                           TCloseCase{1, 40, true, true},
-                                           TCloseCase{4, 40, true, true},
-                                           TCloseCase{0, 5, false, false},
-                                           TCloseCase{3, 40, true, false}));
+                         ::testing::Values(TCloseCase{1, 5, false, true}, TCloseCase{4, 5, false, true},
+                                           TCloseCase{1, 40, true, true}, TCloseCase{4, 40, true, true},
+                                           TCloseCase{0, 5, false, false}, TCloseCase{3, 40, true, false}));
 
 struct TOutcomeCase {
   int character;
@@ -189,9 +183,7 @@ TEST_P(Outcome, GoalBannerAndHandOver) {
   std::vector<int> clearFrames;
   onTurn = [&](int) { clearFrames.push_back(Clear.ClearFrame); };
   // A request for this track finds it current (MusicState 2).
-  Music.CurrentMusicFile = c.stageNo == FileStageNo ? "s_select.ogg"
-                           : c.ending                ? "chihei.ogg"
-                                                     : "fun.ogg";
+  Music.CurrentMusicFile = c.stageNo == FileStageNo ? "s_select.ogg" : c.ending ? "chihei.ogg" : "fun.ogg";
   InstallClearScreens();
   Screens.RunStageClear(c.character);
 
@@ -228,12 +220,11 @@ TEST_P(Outcome, GoalBannerAndHandOver) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Exits, Outcome,
-    ::testing::Values(TOutcomeCase{1, 48, pmNormal, gsStartStage, 49, false},
-                      TOutcomeCase{4, 49, pmNormal, gsTitle, 49, true},
-                      TOutcomeCase{1, 54, pmNormal, gsTitle, 54, true},
-                      TOutcomeCase{4, 255, pmReplay, gsFileStage, 255, false}));
+INSTANTIATE_TEST_SUITE_P(Exits, Outcome,
+                         ::testing::Values(TOutcomeCase{1, 48, pmNormal, gsStartStage, 49, false},
+                                           TOutcomeCase{4, 49, pmNormal, gsTitle, 49, true},
+                                           TOutcomeCase{1, 54, pmNormal, gsTitle, 54, true},
+                                           TOutcomeCase{4, 255, pmReplay, gsFileStage, 255, false}));
 
 // A quit already requested: character 4's sequence runs no frame but
 // still hands over.
@@ -264,7 +255,7 @@ TEST_F(HeroineVarroClearTest, AQuitDuringTheBannerStillRecordsTheClear) {
   };
   RunStageClear4();
   EXPECT_TRUE(MarkIsSet(mlClearVariant4, 2));  // banner C was chosen
-  EXPECT_EQ(Clear.ClearFrame, 151);  // the frame in progress was finished
+  EXPECT_EQ(Clear.ClearFrame, 151);            // the frame in progress was finished
   EXPECT_FALSE(MarkIsSet(mlAchievement, acVarroShootingStar));
   EXPECT_EQ(Progress.StageCleared[11], 1);
   EXPECT_EQ(Stage.StageNo, 12);

@@ -11,15 +11,15 @@
 #include "clear/banners0.h"
 #include "clear/goal_phase.h"
 #include "clear_fixture.h"
+#include "files/results.h"
+#include "files/settings.h"
+#include "model/stage_model.h"
 #include "platform/draw_log.h"
 #include "platform/keys.h"
 #include "render/stage_frame.h"
-#include "files/results.h"
-#include "files/settings.h"
 #include "services/main_unit.h"
 #include "services/music.h"
 #include "services/surfaces.h"
-#include "model/stage_model.h"
 
 namespace cleartest {
 namespace {
@@ -51,13 +51,11 @@ class BannerTest : public ClearTest {
     for (int e : TakeEffects()) effects.emplace_back(Clear.ClearFrame - 1, e);
   }
 
-  std::vector<plat::DrawRecord> InFrame(int f, const std::string& primitive,
-                                        const plat::Bitmap* src = nullptr) const {
+  std::vector<plat::DrawRecord> InFrame(int f, const std::string& primitive, const plat::Bitmap* src = nullptr) const {
     std::vector<plat::DrawRecord> out;
     const auto& all = plat::DrawLog.Records;
     for (std::size_t i = start.at(f); i < start.at(f + 1); ++i)
-      if (all[i].primitive == primitive && (src == nullptr || all[i].src == src))
-        out.push_back(all[i]);
+      if (all[i].primitive == primitive && (src == nullptr || all[i].src == src)) out.push_back(all[i]);
     return out;
   }
 
@@ -79,9 +77,8 @@ TEST_F(BannerTest, NormalBannerPlaysItsSoundsAtTheListedFramesAndHandsOver) {
   std::map<int, std::vector<int>> byFrame;
   for (const auto& [f, e] : effects) byFrame[f].push_back(e);
   const std::map<int, std::vector<int>> expected = {
-      {6, {SndJump}},       {16, {SndLand}},      {50, {SndWarp}},      {86, {SndSwitch}},
-      {135, {SndFirework}}, {141, {SndFirework}}, {147, {SndFirework}}, {153, {SndFirework}},
-      {159, {SndFirework}}, {194, {SndWarp}}};
+      {6, {SndJump}},       {16, {SndLand}},      {50, {SndWarp}},      {86, {SndSwitch}},    {135, {SndFirework}},
+      {141, {SndFirework}}, {147, {SndFirework}}, {153, {SndFirework}}, {159, {SndFirework}}, {194, {SndWarp}}};
   EXPECT_EQ(byFrame, expected);
   // The hand-over followed: back to the file-stage screen.
   EXPECT_EQ(MainUnit.GameState, gsFileStage);
@@ -237,8 +234,8 @@ struct TChoiceCase {
   const char* name;
   std::uint8_t playMode;
   bool mark0, mark1;
-  int draw;   // NextRandom gives draw / 255
-  int keys;   // bit 0: digit 1 held, bit 1: digit 2 held
+  int draw;  // NextRandom gives draw / 255
+  int keys;  // bit 0: digit 1 held, bit 1: digit 2 held
   bool rare;
   bool mark0After, mark1After;
   bool resultsWritten;  // by the choice (the normal banner writes nothing else)

@@ -9,12 +9,13 @@
 #include "clear/clear_screens.h"
 #include "clear/goal_phase.h"
 #include "clear_fixture.h"
-#include "platform/draw_log.h"
-#include "platform/keys.h"
-#include "render/stage_frame.h"
 #include "files/progress.h"
 #include "files/settings.h"
 #include "files/stage_files.h"
+#include "model/stage_model.h"
+#include "platform/draw_log.h"
+#include "platform/keys.h"
+#include "render/stage_frame.h"
 #include "services/input.h"
 #include "services/main_unit.h"
 #include "services/music.h"
@@ -22,7 +23,6 @@
 #include "services/screens.h"
 #include "services/surfaces.h"
 #include "services/wipes.h"
-#include "model/stage_model.h"
 
 namespace cleartest {
 namespace {
@@ -38,8 +38,7 @@ std::vector<TSprite> GoalSprites(const TGoalStyle& style) {
   std::vector<TSprite> out;
   const plat::Bitmap* sheet = &Surfaces.AssetBitmaps[style.Sheet];
   for (const auto& r : plat::DrawLog.Records)
-    if (r.primitive == "BlitMasked" && r.src == sheet && r.args[1] == style.SpriteRow &&
-        r.args[2] == style.MaskRow)
+    if (r.primitive == "BlitMasked" && r.src == sheet && r.args[1] == style.SpriteRow && r.args[2] == style.MaskRow)
       out.push_back({r.args[0], r.args[5], r.args[6]});
   return out;
 }
@@ -78,23 +77,22 @@ TEST_P(GoalFrames, FloatsSpinsAndEndsAfter123Frames) {
   EXPECT_EQ(sprites[122].y, c.last.y);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Styles, GoalFrames,
-    ::testing::Values(
-        // Character 0 from column 1, row 13: offsets 212 and -196 pixels.
-        TGoalCase{0, 1, 13, fcRight, fcRight, {64, 34, 414}, {0, 244, 220}, 3, 0},
-        // Facing front: the spin follows the side facing (left: backwards).
-        TGoalCase{0, 1, 13, fcFront, fcLeft, {64, 34, 414}, {0, 244, 220}, 1, 0},
-        // Character 2 from x 576, y 32 ends at 291 (290.58 rounded).
-        TGoalCase{2, 18, 1, fcRight, fcRight, {0, 574, 34}, {0, 291, 220}, 1, 2},
-        // Character 3: eight columns, every second frame, first by facing.
-        TGoalCase{3, 1, 13, fcLeft, fcLeft, {0, 34, 414}, {0, 289, 220}, 2, 4},
-        TGoalCase{3, 1, 13, fcRight, fcRight, {64, 34, 414}, {0, 289, 220}, 0, 6}));
+INSTANTIATE_TEST_SUITE_P(Styles, GoalFrames,
+                         ::testing::Values(
+                             // Character 0 from column 1, row 13: offsets 212 and -196 pixels.
+                             TGoalCase{0, 1, 13, fcRight, fcRight, {64, 34, 414}, {0, 244, 220}, 3, 0},
+                             // Facing front: the spin follows the side facing (left: backwards).
+                             TGoalCase{0, 1, 13, fcFront, fcLeft, {64, 34, 414}, {0, 244, 220}, 1, 0},
+                             // Character 2 from x 576, y 32 ends at 291 (290.58 rounded).
+                             TGoalCase{2, 18, 1, fcRight, fcRight, {0, 574, 34}, {0, 291, 220}, 1, 2},
+                             // Character 3: eight columns, every second frame, first by facing.
+                             TGoalCase{3, 1, 13, fcLeft, fcLeft, {0, 34, 414}, {0, 289, 220}, 2, 4},
+                             TGoalCase{3, 1, 13, fcRight, fcRight, {64, 34, 414}, {0, 289, 220}, 0, 6}));
 
 TEST_F(ClearTest, RingGrowsFromTheGoalCellAndChangesColumns) {
   REQUIRE_WINDOW();
   BuildGoalStage(1, 13, fcRight, fcRight);
-  Clear.RingSparkleFrame = 1;  // left by an earlier goal phase
+  Clear.RingSparkleFrame = 1;                          // left by an earlier goal phase
   std::map<int, std::vector<plat::DrawRecord>> rings;  // by ClearFrame
   const plat::Bitmap* sheet = &AssetSheet(shSparkle);
   std::size_t seen = 0;
@@ -120,7 +118,7 @@ TEST_F(ClearTest, RingGrowsFromTheGoalCellAndChangesColumns) {
   ASSERT_EQ(rings[10].size(), 15u);
   EXPECT_EQ(rings[10][0].args[5], 40);
   EXPECT_EQ(rings[10][0].args[6], 413);
-  EXPECT_EQ(rings[10][5].args[5], 49);  // 40 + 8.66
+  EXPECT_EQ(rings[10][5].args[5], 49);   // 40 + 8.66
   EXPECT_EQ(rings[10][5].args[6], 428);  // 423 + 5
   EXPECT_EQ(rings[10][0].args[0], 15);
   EXPECT_EQ(rings[4][0].args[0], 0);
@@ -238,8 +236,7 @@ TEST_P(GoalMenuChoice, LeavesTheSequenceWithoutRecordingTheClear) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Items, GoalMenuChoice,
-                         ::testing::Values(TMenuCase{1, gsStartStage, false},
-                                           TMenuCase{2, gsStageMenu, true},
+                         ::testing::Values(TMenuCase{1, gsStartStage, false}, TMenuCase{2, gsStageMenu, true},
                                            TMenuCase{3, gsTitle, true}));
 
 TEST_F(ClearTest, SavingFromTheGoalMenuWritesTheLogWithoutTheEndMark) {

@@ -7,17 +7,17 @@
 
 #include "clear/hand_over.h"
 #include "clear_fixture.h"
-#include "platform/keys.h"
-#include "services/file_loading.h"
 #include "files/progress.h"
 #include "files/settings.h"
 #include "files/stage_files.h"
+#include "model/stage_model.h"
+#include "platform/keys.h"
+#include "services/file_loading.h"
 #include "services/input.h"
 #include "services/main_unit.h"
 #include "services/music.h"
 #include "services/replay_log.h"
 #include "services/screens.h"
-#include "model/stage_model.h"
 
 namespace cleartest {
 namespace {
@@ -98,9 +98,8 @@ TEST_P(HandOverBuiltin, SavesProgressAndLeadsOn) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Stages, HandOverBuiltin,
-                         ::testing::Values(TBuiltinCase{0, false}, TBuiltinCase{48, false},
-                                           TBuiltinCase{49, true}, TBuiltinCase{53, false},
-                                           TBuiltinCase{54, true}));
+                         ::testing::Values(TBuiltinCase{0, false}, TBuiltinCase{48, false}, TBuiltinCase{49, true},
+                                           TBuiltinCase{53, false}, TBuiltinCase{54, true}));
 
 TEST_F(HandOverTest, AStageClearedBeforeIsNotWrittenAgainButStillLeadsOn) {
   REQUIRE_WINDOW();
@@ -137,12 +136,11 @@ TEST_P(HandOverAsk, OffersTheRecordOnlyWhenTheSettingsSaySo) {
   EXPECT_EQ(MainUnit.GameState, c.fileStage ? gsFileStage : gsStartStage);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Settings, HandOverAsk,
-    ::testing::Values(TAskCase{false, pmNormal, 0, true}, TAskCase{false, pmNormal, 1, false},
-                      TAskCase{false, pmNormal, 2, false}, TAskCase{false, pmReplay, 0, false},
-                      TAskCase{true, pmNormal, 0, true}, TAskCase{true, pmNormal, 1, true},
-                      TAskCase{true, pmNormal, 2, false}, TAskCase{true, pmReplay, 0, false}));
+INSTANTIATE_TEST_SUITE_P(Settings, HandOverAsk,
+                         ::testing::Values(TAskCase{false, pmNormal, 0, true}, TAskCase{false, pmNormal, 1, false},
+                                           TAskCase{false, pmNormal, 2, false}, TAskCase{false, pmReplay, 0, false},
+                                           TAskCase{true, pmNormal, 0, true}, TAskCase{true, pmNormal, 1, true},
+                                           TAskCase{true, pmNormal, 2, false}, TAskCase{true, pmReplay, 0, false}));
 
 TEST_F(HandOverTest, AFileStageIsWrittenBackAndTheFileStageScreenFollows) {
   REQUIRE_WINDOW();

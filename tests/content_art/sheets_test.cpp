@@ -15,9 +15,9 @@
 #include "content/art/inventory.h"
 #include "content/art/sheets.h"
 #include "content/scramble/scramble.h"
-#include "platform/bmp.h"
 #include "files/asset_pictures.h"
 #include "files/paths.h"
+#include "platform/bmp.h"
 
 namespace {
 
@@ -57,8 +57,7 @@ struct Rect {
 };
 
 std::string Where(const Region& r) {
-  return art::Sheets()[std::size_t(r.sheet)].name + " (" + std::to_string(r.x) + "," + std::to_string(r.y) +
-         ")";
+  return art::Sheets()[std::size_t(r.sheet)].name + " (" + std::to_string(r.x) + "," + std::to_string(r.y) + ")";
 }
 
 TEST(ArtInventory, SheetListIsTheGamesLoadingOrderPlusThePalette) {
@@ -270,8 +269,7 @@ TEST(ArtSheets, TheToolIsDeterministic) {
   std::vector<Image> again = art::ComposeAll();
   ASSERT_EQ(again.size(), Sheets().full.size());
   for (std::size_t s = 0; s < again.size(); ++s)
-    EXPECT_EQ(art::EncodeBmp8(art::Quantise(again[s])), art::EncodeBmp8(Sheets().indexed[s]))
-        << art::Sheets()[s].name;
+    EXPECT_EQ(art::EncodeBmp8(art::Quantise(again[s])), art::EncodeBmp8(Sheets().indexed[s])) << art::Sheets()[s].name;
 }
 
 // Each sheet as the build ships it (8-bit BMP, scrambled) goes through the

@@ -21,10 +21,10 @@
 namespace {
 
 const std::vector<std::string> kTrackFiles{
-    "brimax",   "s_select", "chihei",  "fun",        "michikusa", "hushigina",     "omoi",
-    "fanciful", "matataki", "koushin", "waltz",      "kirameki",  "kisetsu",       "sorano",
-    "natsuiro", "jumping_star", "orange_pekoe", "hitotunojikan", "mist", "sunshine", "huwahuwairo",
-    "simotuki", "mahou",    "youkini", "kaze",       "awayuki",   "mizutama"};
+    "brimax",   "s_select",     "chihei",       "fun",           "michikusa", "hushigina", "omoi",
+    "fanciful", "matataki",     "koushin",      "waltz",         "kirameki",  "kisetsu",   "sorano",
+    "natsuiro", "jumping_star", "orange_pekoe", "hitotunojikan", "mist",      "sunshine",  "huwahuwairo",
+    "simotuki", "mahou",        "youkini",      "kaze",          "awayuki",   "mizutama"};
 
 struct Memory {
   const uint8_t* data;
@@ -41,7 +41,9 @@ size_t ReadCb(void* ptr, size_t size, size_t n, void* src) {
 }
 int SeekCb(void* src, ogg_int64_t off, int whence) {
   auto* m = static_cast<Memory*>(src);
-  long long base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? static_cast<long long>(m->pos) : static_cast<long long>(m->size);
+  long long base = whence == SEEK_SET   ? 0
+                   : whence == SEEK_CUR ? static_cast<long long>(m->pos)
+                                        : static_cast<long long>(m->size);
   long long p = base + off;
   if (p < 0 || p > static_cast<long long>(m->size)) return -1;
   m->pos = static_cast<size_t>(p);

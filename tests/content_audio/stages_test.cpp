@@ -9,10 +9,10 @@
 #include <set>
 
 #include "content/stagebuild/stage_source.h"
-#include "platform/dialogs.h"
 #include "files/builtin_stages.h"
 #include "files/paths.h"
 #include "model/stage_model.h"
+#include "platform/dialogs.h"
 #include "test_paths.h"
 
 namespace {

@@ -37,8 +37,8 @@ const std::vector<int> kLifts{tcLift, tcLift1, tcLift2, tcLift3};
 const std::vector<int> kStands{tcJumpStand, tcOneShotStand};
 const std::vector<int> kObjects{tcBalloon, tcJumpStand, tcOneShotStand, tcSwitchA, tcSwitchB, tcConveyorReverser};
 const std::vector<int> kCarried{tcBalloon, tcJumpStand, tcOneShotStand};
-const std::vector<int> kStoppers{tcBalloon, tcJumpStand, tcOneShotStand, tcSwitchA, tcSwitchB,
-                                 tcConveyorReverser, tcLift, tcLift1, tcLift2, tcLift3};
+const std::vector<int> kStoppers{tcBalloon,          tcJumpStand, tcOneShotStand, tcSwitchA, tcSwitchB,
+                                 tcConveyorReverser, tcLift,      tcLift1,        tcLift2,   tcLift3};
 
 const std::vector<TWordRule>& WordRules() {
   static const std::vector<TWordRule> rules = {
@@ -100,7 +100,8 @@ std::vector<std::vector<int>> AreaNeeds(int slot) {
 
 std::string CodeList(const std::vector<int>& codes) {
   std::string s;
-  for (int c : codes) s += (s.empty() ? "" : " or ") + std::to_string(c) + " " + CellTokens[static_cast<std::size_t>(c)];
+  for (int c : codes)
+    s += (s.empty() ? "" : " or ") + std::to_string(c) + " " + CellTokens[static_cast<std::size_t>(c)];
   return s;
 }
 

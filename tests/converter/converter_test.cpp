@@ -16,11 +16,11 @@
 #include "converter/converter_form.h"
 #include "converter/converter_state.h"
 #include "converter/folder_store.h"
-#include "platform/dialogs_fltk.h"
-#include "platform/instance_lock.h"
 #include "files/integrity.h"
 #include "files/paths.h"
 #include "files/stage_files.h"
+#include "platform/dialogs_fltk.h"
+#include "platform/instance_lock.h"
 #include "support/not_a_file.h"
 #include "support/run_folder.h"
 #include "support/scripted_dialogs.h"
@@ -162,10 +162,9 @@ TEST_F(ConverterTest, MarkAndCharacterFollowTheReplay) {
   } cases[] = {
       {"certificate of the map", [](TReplayFileData&) {}, 418, 1},
       {"no certificate", [](TReplayFileData& r) { r.ReplayCert = 0; }, 417, 1},
-      {"certificate of another map",
-       [](TReplayFileData& r) { r.ReplayCert = ComputeReplayCert(TestMap(tcKey)); }, 417, 1},
-      {"a stage file's certificate",
-       [](TReplayFileData& r) { r.ReplayCert = ComputeClearCert(r.Map); }, 417, 1},
+      {"certificate of another map", [](TReplayFileData& r) { r.ReplayCert = ComputeReplayCert(TestMap(tcKey)); }, 417,
+       1},
+      {"a stage file's certificate", [](TReplayFileData& r) { r.ReplayCert = ComputeClearCert(r.Map); }, 417, 1},
       {"character 4", [](TReplayFileData& r) { r.Attr.StageCharacter = 4; }, 418, 0},
       {"character 3", [](TReplayFileData& r) { r.Attr.StageCharacter = 3; }, 418, 3},
   };
@@ -186,8 +185,8 @@ TEST_F(ConverterTest, MarkAndCharacterFollowTheReplay) {
 }
 
 // Replays as bytes, with the offsets of a replay of three log entries.
-constexpr std::size_t kLog = 4;                    // first entry
-constexpr std::size_t kBlock = 4 + 5 * 3 + 4;      // stage block
+constexpr std::size_t kLog = 4;                // first entry
+constexpr std::size_t kBlock = 4 + 5 * 3 + 4;  // stage block
 constexpr std::size_t kLatch = kBlock + 386;
 
 TEST_F(ConverterTest, BrokenReplaysAreRefusedWithTheirMessages) {
@@ -383,17 +382,27 @@ TEST_F(ConverterTest, NodesAreRefusedWithTheirMessages) {
   };
   const std::string replay = PutReplay("plays/run.rpy", ClearedReplay());
   const std::vector<Row> rows = {
-      {"replay", folder.At("plays/node.rpy"), [](const std::string& p) { ConvertReplayFile(p); },
-       {"リプレイファイルの読込に失敗しました。"}, {}},
+      {"replay",
+       folder.At("plays/node.rpy"),
+       [](const std::string& p) { ConvertReplayFile(p); },
+       {"リプレイファイルの読込に失敗しました。"},
+       {}},
       // The save dialog answers with the node's path.
-      {"stage file", folder.At("maps/node.tvm"), [&](const std::string&) { ConvertReplayFile(replay); },
-       {"ステージファイルの書込に失敗しました。"}, {"ステージファイルの書込に失敗しました。"}},
-      {"folder memory written", folder.SavePath("rpy_to_tvm.str"),
+      {"stage file",
+       folder.At("maps/node.tvm"),
+       [&](const std::string&) { ConvertReplayFile(replay); },
+       {"ステージファイルの書込に失敗しました。"},
+       {"ステージファイルの書込に失敗しました。"}},
+      {"folder memory written",
+       folder.SavePath("rpy_to_tvm.str"),
        [](const std::string&) { WriteConverterFolderMemory(kConverterCaption); },
-       {"ディレクトリ記憶用ファイルの書込に失敗しました。"}, {"ディレクトリ記憶用ファイルの書込に失敗しました。"}},
-      {"folder memory read", folder.SavePath("rpy_to_tvm.str"),
+       {"ディレクトリ記憶用ファイルの書込に失敗しました。"},
+       {"ディレクトリ記憶用ファイルの書込に失敗しました。"}},
+      {"folder memory read",
+       folder.SavePath("rpy_to_tvm.str"),
        [](const std::string&) { LoadConverterFolderMemory(); },
-       {"ディレクトリ記憶用ファイルの読込に失敗しました。"}, {"ディレクトリ記憶用ファイルの読込に失敗しました。"}},
+       {"ディレクトリ記憶用ファイルの読込に失敗しました。"},
+       {"ディレクトリ記憶用ファイルの読込に失敗しました。"}},
   };
   for (const Row& row : rows) {
     for (harness::NotAFile kind : harness::kAllNotAFiles) {

@@ -13,12 +13,12 @@
 #include "converter/conversion.h"
 #include "converter/converter_form.h"
 #include "converter/converter_state.h"
-#include "platform/dialogs_fltk.h"
-#include "platform/instance_lock.h"
+#include "files/atomic_write.h"
 #include "files/integrity.h"
 #include "files/paths.h"
 #include "files/stage_files.h"
-#include "files/atomic_write.h"
+#include "platform/dialogs_fltk.h"
+#include "platform/instance_lock.h"
 #include "support/run_folder.h"
 #include "support/scripted_dialogs.h"
 #include "support/session.h"
@@ -52,9 +52,7 @@ class ConverterFormTest : public ::testing::Test {
     f.pop_back();
     return f;
   }
-  std::string Field(const std::string& bytes, std::size_t at) const {
-    return std::string(bytes.c_str() + at);
-  }
+  std::string Field(const std::string& bytes, std::size_t at) const { return std::string(bytes.c_str() + at); }
 
   harness::TestClockScope clock;
   harness::RunFolder folder;

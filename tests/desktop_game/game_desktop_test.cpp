@@ -151,8 +151,7 @@ TEST(GameDesktop, CloseQuestionLeavesTheScreenWhenAnswered) {
   const auto r = desk.Rect(*box);
   ASSERT_TRUE(r);
   desk.Click(r->x + r->w - 70, r->y + r->h - 27);  // いいえ
-  EXPECT_TRUE(harness::WaitUntil([&] { return !desk.Shown(*box); }, 5))
-      << "the answered box stays on the screen";
+  EXPECT_TRUE(harness::WaitUntil([&] { return !desk.Shown(*box); }, 5)) << "the answered box stays on the screen";
   EXPECT_TRUE(game.program.Running());
   EXPECT_TRUE(desk.Shown(game.window));
 
@@ -183,8 +182,10 @@ void EveryCloseRequestAsks(bool windowManager) {
     SCOPED_TRACE("request " + std::to_string(request));
     // The player looks at the game a moment before asking again.
     if (request > 1) std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-    if (windowManager) desk.ClickCloseButton(game.window);
-    else desk.AskToClose(game.window);
+    if (windowManager)
+      desk.ClickCloseButton(game.window);
+    else
+      desk.AskToClose(game.window);
     const auto box = desk.WaitForWindow(kCaption, 10, {game.window});
     ASSERT_TRUE(box) << "no close question";
     std::optional<XRect> r;
@@ -248,8 +249,7 @@ void FullScreenAndBack(bool windowManager, int fullScreenByDisplayMode) {
   EXPECT_EQ(before->h, 480);
 
   const XRect screen{0, 0, desk.Width(), desk.Height()};
-  EXPECT_TRUE(PressFUntil(desk, [&] { return desk.Rect(game.window) == screen; }))
-      << "F does not fill the screen";
+  EXPECT_TRUE(PressFUntil(desk, [&] { return desk.Rect(game.window) == screen; })) << "F does not fill the screen";
 
   EXPECT_TRUE(PressFUntil(desk, [&] {
     return desk.Rect(game.window) == before &&

@@ -88,10 +88,9 @@ bool CoverAndUncover(const XDesktop& desk, const XRect& area) {
   XSetWindowAttributes a{};
   a.override_redirect = True;
   a.background_pixel = WhitePixel(x, DefaultScreen(x));
-  const ::Window cover =
-      XCreateWindow(x, DefaultRootWindow(x), area.x, area.y, static_cast<unsigned>(area.w),
-                    static_cast<unsigned>(area.h), 0, CopyFromParent, InputOutput, CopyFromParent,
-                    CWOverrideRedirect | CWBackPixel, &a);
+  const ::Window cover = XCreateWindow(x, DefaultRootWindow(x), area.x, area.y, static_cast<unsigned>(area.w),
+                                       static_cast<unsigned>(area.h), 0, CopyFromParent, InputOutput, CopyFromParent,
+                                       CWOverrideRedirect | CWBackPixel, &a);
   XMapRaised(x, cover);
   XSync(x, False);
   const XRect corner{area.x + 2, area.y + 2, 8, 8};
@@ -196,7 +195,9 @@ TEST_P(ModalPaint, SaveDialogKeepsTheFrameAndHandsTheKeyboardBack) {
   };
   ASSERT_TRUE(TapUntil(desk, "z", stageMenu, 40)) << "the stage menu did not come";
   desk.Tap("Right");
-  ASSERT_TRUE(TapUntil(desk, "z", [&] { return !stageMenu(); }, 10)) << "the stage did not start";
+  ASSERT_TRUE(TapUntil(
+      desk, "z", [&] { return !stageMenu(); }, 10))
+      << "the stage did not start";
 
   // In play (once the intro is over), Esc opens the pause menu and R the
   // save dialog.

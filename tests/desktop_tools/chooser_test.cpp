@@ -50,8 +50,8 @@ class SaveDialog {
     prepare(folder_.Path());
     std::vector<std::string> env = desk.Environment();
     env.push_back("XDG_RUNTIME_DIR=" + folder_.Path());  // its own single-copy lock
-    program_ = XProgram({folder_.Program(), "savedata/play.rpy"}, env, folder_.Path(),
-                        harness::UserBoundByPermissions());
+    program_ =
+        XProgram({folder_.Program(), "savedata/play.rpy"}, env, folder_.Path(), harness::UserBoundByPermissions());
     if (const auto d = desk.WaitForWindow(kSaveDialog, 20)) dialog_ = *d;
     if (dialog_) harness::WaitUntil([&] { return (rect_ = desk.Rect(dialog_)) && desk.HasFocus(dialog_); }, 10);
   }
@@ -187,7 +187,12 @@ TEST_P(Chooser, ListKeysChooseFromTheFirstLine) {
   ASSERT_TRUE(first);
   EXPECT_LT(first->top, first->height / 2) << "the first Down skipped the first line";
   desk.Tap("Down");
-  EXPECT_TRUE(harness::WaitUntil([&] { const auto b = chosen(); return b && b->top >= first->top + first->height; }, 5))
+  EXPECT_TRUE(harness::WaitUntil(
+      [&] {
+        const auto b = chosen();
+        return b && b->top >= first->top + first->height;
+      },
+      5))
       << "Down does not go on to the next line";
 
   // Into the empty folder, and afresh into it before each key.
@@ -265,9 +270,8 @@ TEST_P(Chooser, AnUnwritableFolderIsAnsweredInTheChooser) {
   chmod((dialog.Folder() + "readonly").c_str(), 0755);
 }
 
-INSTANTIATE_TEST_SUITE_P(Desktops, Chooser, testing::Values(true, false),
-                         [](const testing::TestParamInfo<bool>& info) {
-                           return std::string(info.param ? "WithWindowManager" : "WithoutWindowManager");
-                         });
+INSTANTIATE_TEST_SUITE_P(Desktops, Chooser, testing::Values(true, false), [](const testing::TestParamInfo<bool>& info) {
+  return std::string(info.param ? "WithWindowManager" : "WithoutWindowManager");
+});
 
 }  // namespace

@@ -135,8 +135,8 @@ void EscElsewhereAsksNothing(bool windowManager) {
   // The change is still there: closing asks about the unsaved stage.
   desk.AskToClose(*window);
   const auto unsaved = desk.WaitForWindow(kBoxCaption, 10, {*window});
-  ASSERT_TRUE(unsaved) << "no question about the unsaved change; the editor "
-                       << (editor.Running() ? "runs" : "ended") << ", its window " << (desk.Shown(*window) ? "shown" : "gone");
+  ASSERT_TRUE(unsaved) << "no question about the unsaved change; the editor " << (editor.Running() ? "runs" : "ended")
+                       << ", its window " << (desk.Shown(*window) ? "shown" : "gone");
   ASSERT_TRUE(harness::WaitUntil([&] { return (b = desk.Rect(*unsaved)).has_value(); }, 5));
   ClickYes(desk, *b);
   ASSERT_TRUE(editor.WaitForExit(10));

@@ -47,8 +47,7 @@ TEST(ToolsDesktop, ATypedNameIsTheSavedFilesName) {
   desk.Tap("Return");
   const std::string saved = folder.Path() + "typed_name.tvm";
   EXPECT_TRUE(harness::WaitUntil([&] { return fs::exists(saved); }, 10)) << "nothing at " << saved;
-  EXPECT_TRUE(harness::WaitUntil([&] { return !desk.Shown(*dialog); }, 5))
-      << "the dialog stays on the screen";
+  EXPECT_TRUE(harness::WaitUntil([&] { return !desk.Shown(*dialog); }, 5)) << "the dialog stays on the screen";
   EXPECT_GE(fs::file_size(saved, ec), 417u);
   int stageFiles = 0;
   for (const auto& sub : {folder.Path(), folder.Path() + "savedata"})
@@ -175,9 +174,8 @@ TEST(ToolsDesktop, EveryProgramEndsOnSigterm) {
   struct Program {
     const char* name;
     const char* caption;
-  } const programs[] = {{"brimax_edit", "ステージエディタ"},
-                        {"rpy_to_tvm", "RpyToTvm"},
-                        {"brimax", "Tovarinelle ver.Brimax"}};
+  } const programs[] = {
+      {"brimax_edit", "ステージエディタ"}, {"rpy_to_tvm", "RpyToTvm"}, {"brimax", "Tovarinelle ver.Brimax"}};
   for (const Program& p : programs) {
     XProgramFolder folder(p.name);
     std::vector<std::string> env = desk.Environment();

@@ -20,8 +20,8 @@ using harness::XRect;
 // A 5:4 screen: the 4:3 picture is scaled twice and shows with black bands
 // of 32 rows above and below.
 constexpr int kScreenW = 1280, kScreenH = 1024;
-constexpr std::uint32_t kRed = 0xFF0000, kGreen = 0x00FF00, kBlue = 0x0000FF, kYellow = 0xFFFF00,
-                        kGrey = 0x808080, kBlack = 0x000000;
+constexpr std::uint32_t kRed = 0xFF0000, kGreen = 0x00FF00, kBlue = 0x0000FF, kYellow = 0xFFFF00, kGrey = 0x808080,
+                        kBlack = 0x000000;
 
 // Grey with a 64 x 64 square of its own colour in each corner.
 plat::Bitmap Pattern() {
@@ -34,8 +34,7 @@ plat::Bitmap Pattern() {
       if (x < 64 && y >= 416) rgb = kBlue;
       if (x >= 576 && y >= 416) rgb = kYellow;
       // Frames are red + 256 green + 65536 blue.
-      b.pixels[static_cast<std::size_t>(y) * 640 + x] =
-          ((rgb >> 16) & 255) | (rgb & 0xFF00) | ((rgb & 255) << 16);
+      b.pixels[static_cast<std::size_t>(y) * 640 + x] = ((rgb >> 16) & 255) | (rgb & 0xFF00) | ((rgb & 255) << 16);
     }
   return b;
 }
@@ -69,13 +68,12 @@ std::string Mismatches(const XDesktop& desk, const XRect& area, const std::vecto
   return out;
 }
 
-const std::vector<Probe> kWindowProbes = {{32, 32, kRed},     {608, 32, kGreen}, {32, 448, kBlue},
-                                          {608, 448, kYellow}, {320, 240, kGrey}};
+const std::vector<Probe> kWindowProbes = {
+    {32, 32, kRed}, {608, 32, kGreen}, {32, 448, kBlue}, {608, 448, kYellow}, {320, 240, kGrey}};
 // Twice the size, 32 rows down.
 const std::vector<Probe> kScreenProbes = {
-    {64, 96, kRed},       {1216, 96, kGreen}, {64, 928, kBlue}, {1216, 928, kYellow},
-    {640, 512, kGrey},    {140, 300, kGrey},  {640, 8, kBlack}, {640, 1016, kBlack},
-    {2, 34, kRed},        {1277, 989, kYellow}};
+    {64, 96, kRed},    {1216, 96, kGreen}, {64, 928, kBlue},    {1216, 928, kYellow}, {640, 512, kGrey},
+    {140, 300, kGrey}, {640, 8, kBlack},   {640, 1016, kBlack}, {2, 34, kRed},        {1277, 989, kYellow}};
 
 enum class Method { DisplayMode, Desktop };
 
@@ -103,8 +101,7 @@ void RunFullScreenRoundTrip(const XDesktop& desk, bool windowManager, Method met
   ASSERT_TRUE(pumpUntil([&] {
     before = desk.Rect(*xwin);
     frame = desk.Cardinals(*xwin, "_NET_FRAME_EXTENTS");
-    return before && before->w == 640 && before->h == 480 &&
-           (!windowManager || (frame.size() == 4 && frame[2] > 0)) &&
+    return before && before->w == 640 && before->h == 480 && (!windowManager || (frame.size() == 4 && frame[2] > 0)) &&
            Mismatches(desk, *before, kWindowProbes).empty();
   }));
 
@@ -123,13 +120,11 @@ void RunFullScreenRoundTrip(const XDesktop& desk, bool windowManager, Method met
 
   // As the game does it: no border, then full screen.
   win.SetBordered(false);
-  const bool entered = method == Method::DisplayMode ? win.EnterFullScreenMode(640, 480)
-                                                     : win.EnterFullScreenDesktop();
+  const bool entered = method == Method::DisplayMode ? win.EnterFullScreenMode(640, 480) : win.EnterFullScreenDesktop();
   ASSERT_TRUE(entered) << win.Error();
   const XRect screen{0, 0, kScreenW, kScreenH};
-  EXPECT_TRUE(pumpUntil([&] {
-    return desk.Rect(*xwin) == screen && Mismatches(desk, screen, kScreenProbes).empty();
-  })) << "full screen: window at " << (desk.Rect(*xwin) ? desk.Rect(*xwin)->w : 0) << " x "
+  EXPECT_TRUE(pumpUntil([&] { return desk.Rect(*xwin) == screen && Mismatches(desk, screen, kScreenProbes).empty(); }))
+      << "full screen: window at " << (desk.Rect(*xwin) ? desk.Rect(*xwin)->w : 0) << " x "
       << (desk.Rect(*xwin) ? desk.Rect(*xwin)->h : 0) << ";" << Mismatches(desk, screen, kScreenProbes);
 
   // Back to the window the user had.
@@ -139,7 +134,8 @@ void RunFullScreenRoundTrip(const XDesktop& desk, bool windowManager, Method met
     const auto now = desk.Rect(*xwin);
     return now == before && desk.Cardinals(*xwin, "_NET_FRAME_EXTENTS") == frame &&
            Mismatches(desk, *before, kWindowProbes).empty();
-  })) << "left full screen: " << Mismatches(desk, *before, kWindowProbes);
+  })) << "left full screen: "
+      << Mismatches(desk, *before, kWindowProbes);
   const auto after = desk.Rect(*xwin);
   ASSERT_TRUE(after);
   EXPECT_EQ(after->x, before->x);

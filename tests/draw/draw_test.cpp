@@ -36,8 +36,7 @@ Bitmap Sheet() {
                               c);
 }
 
-const std::map<Colour, char> kNames = {{kBack, '-'}, {kRed, 'r'}, {kBlue, 'b'}, {W, 'W'},
-                                       {0, '.'}};
+const std::map<Colour, char> kNames = {{kBack, '-'}, {kRed, 'r'}, {kBlue, 'b'}, {W, 'W'}, {0, '.'}};
 
 class Draw : public ::testing::Test {
  protected:
@@ -60,10 +59,10 @@ TEST(RoundToInt, HalvesGoAwayFromZero) {
     float x;
     int want;
   };
-  const Case cases[] = {{2.5f, 3},     {-2.5f, -3},   {0.49f, 0},         {-0.4f, 0},
-                        {-0.5f, -1},   {0.0f, 0},     {-0.0f, 0},         {0.5f, 1},
-                        {1.4999999f, 1}, {0.49999997f, 0}, {-0.49999997f, 0}, {5.33f * 3, 16},
-                        {31.5f, 32},   {-31.5f, -32}, {1e10f, 2147483647}, {-1e10f, -2147483647 - 1}};
+  const Case cases[] = {{2.5f, 3},       {-2.5f, -3},      {0.49f, 0},          {-0.4f, 0},
+                        {-0.5f, -1},     {0.0f, 0},        {-0.0f, 0},          {0.5f, 1},
+                        {1.4999999f, 1}, {0.49999997f, 0}, {-0.49999997f, 0},   {5.33f * 3, 16},
+                        {31.5f, 32},     {-31.5f, -32},    {1e10f, 2147483647}, {-1e10f, -2147483647 - 1}};
   for (const Case& c : cases) EXPECT_EQ(RoundToInt(c.x), c.want) << c.x;
 }
 
@@ -89,13 +88,11 @@ TEST_F(Draw, CopiesAndStretches) {
   BlitCopy(sheet, 1, 1, 2, 2, dest, 0, 0);
   EXPECT_EQ(gfxtest::Picture(dest, 0, 0, 2, 2, kNames), (Rows{"rb", "rr"}));
   StretchCopy(sheet, 1, 1, 4, 2, dest, 2, 0, 2, 1);
-  EXPECT_EQ(gfxtest::Picture(dest, 0, 0, 6, 4, kNames),
-            (Rows{"rbrrbb", "rrrrbb", "------", "------"}));
+  EXPECT_EQ(gfxtest::Picture(dest, 0, 0, 6, 4, kNames), (Rows{"rbrrbb", "rrrrbb", "------", "------"}));
   // Masked stretch, mirrored by a negative width: covers x + w + 1 .. x.
   Bitmap mirror(6, 4, kBack);
   StretchMasked(sheet, 0, 0, 4, -4, 4, mirror, 4, 0, 4, 4);
-  EXPECT_EQ(gfxtest::Picture(mirror, 0, 0, 6, 4, kNames),
-            (Rows{"------", "--br--", "--rr--", "--b---"}));
+  EXPECT_EQ(gfxtest::Picture(mirror, 0, 0, 6, 4, kNames), (Rows{"------", "--br--", "--rr--", "--b---"}));
 }
 
 TEST_F(Draw, SilhouetteOrsTheComplementOfItsColourIntoTheShape) {
@@ -105,8 +102,8 @@ TEST_F(Draw, SilhouetteOrsTheComplementOfItsColourIntoTheShape) {
     Colour shapeWant;
   };
   const Case cases[] = {
-      {W, kBack},                                   // white: nothing
-      {0, W},                                       // black: white
+      {W, kBack},                                          // white: nothing
+      {0, W},                                              // black: white
       {plat::Rgb(200, 200, 200), plat::Rgb(55, 183, 55)},  // grey 200: ORs grey 55
   };
   for (const Case& c : cases) {
@@ -127,8 +124,7 @@ TEST_F(Draw, SilhouetteOrsTheComplementOfItsColourIntoTheShape) {
   Bitmap big(8, 8);
   StretchSilhouette(sheet, 0, 0, 4, 8, 8, big, 0, 0, 4, 4, 0);
   EXPECT_EQ(gfxtest::Ink(big, 0, 0, 8, 8),
-            (Rows{"........", "........", "..####..", "..####..", "..####..", "..####..",
-                  "....##..", "....##.."}));
+            (Rows{"........", "........", "..####..", "..####..", "..####..", "..####..", "....##..", "....##.."}));
 }
 
 TEST_F(Draw, ShapesOnTheBackBuffer) {

@@ -97,11 +97,14 @@ TEST_F(EditorFilesTest, VdmFilesTakeTheEditorsValues) {
     TStageLoadResult result;
     int musicNo, blockType, blockVariantOut, cert;
   } cases[] = {
-      {9, 0, 1, lrLoaded, 21, 0, 0, 1},   {10, 0, 0, lrCorrupt, 0, 0, 0, 0},
-      {0, 3, 0, lrLoaded, 12, 7, 0, 0},   {0, 4, 0, lrCorrupt, 0, 0, 0, 0},
+      {9, 0, 1, lrLoaded, 21, 0, 0, 1},
+      {10, 0, 0, lrCorrupt, 0, 0, 0, 0},
+      {0, 3, 0, lrLoaded, 12, 7, 0, 0},
+      {0, 4, 0, lrCorrupt, 0, 0, 0, 0},
       // Stored numbers that only byte arithmetic would bring into range: the
       // game refuses them, and so does the editor.
-      {244, 0, 0, lrCorrupt, 0, 0, 0, 0}, {250, 0, 2, lrCorrupt, 0, 0, 0, 0},
+      {244, 0, 0, lrCorrupt, 0, 0, 0, 0},
+      {250, 0, 2, lrCorrupt, 0, 0, 0, 0},
       {255, 0, 0, lrCorrupt, 0, 0, 0, 0},
   };
   for (const Case& c : cases) {
@@ -291,7 +294,8 @@ TEST_F(EditorFilesTest, ClearStateRulesWhenSaving) {
   // The map changed: the question; No stops, Yes drops the mark.
   Select(tcKey);
   ClickAt(9, 9);
-  dialogs.Answer(MsgResult::No, "マップの構造が変わっているので\r\n未クリア状態に変更してセーブします。\r\nよろしいですか？");
+  dialogs.Answer(MsgResult::No,
+                 "マップの構造が変わっているので\r\n未クリア状態に変更してセーブします。\r\nよろしいですか？");
   cmdSaveClick();
   dialogs.Answer(MsgResult::Yes).AnswerSave(out);
   cmdSaveClick();
@@ -301,7 +305,9 @@ TEST_F(EditorFilesTest, ClearStateRulesWhenSaving) {
   // Only the facing changed: the facing question alone.
   ASSERT_EQ(LoadStageFile(cleared), lrLoaded);
   ComboBox4Change(1);
-  dialogs.Answer(MsgResult::Yes, "キャラクタの向きが変わっているので\r\n未クリア状態に変更してセーブします。\r\nよろしいですか？")
+  dialogs
+      .Answer(MsgResult::Yes,
+              "キャラクタの向きが変わっているので\r\n未クリア状態に変更してセーブします。\r\nよろしいですか？")
       .AnswerSave(out);
   cmdSaveClick();
   EXPECT_EQ(ReadAll(out).size(), 417u);
@@ -310,7 +316,9 @@ TEST_F(EditorFilesTest, ClearStateRulesWhenSaving) {
   ASSERT_EQ(LoadStageFile(Put("v.vdm", VdmBytes(d.Map, 0, 0, 1))), lrLoaded);
   Select(tcKey);
   ClickAt(9, 9);
-  dialogs.Answer(MsgResult::Yes, "vdmファイルを読み込んでいるため\r\n未クリア状態に変更してセーブします。\r\nよろしいですか？")
+  dialogs
+      .Answer(MsgResult::Yes,
+              "vdmファイルを読み込んでいるため\r\n未クリア状態に変更してセーブします。\r\nよろしいですか？")
       .AnswerSave(out);
   cmdSaveClick();
   written = DecodeStageFile(ReadAll(out));
@@ -328,8 +336,8 @@ TEST_F(EditorFilesTest, SavingOverTheLastFileFollowsTheGamesClearState) {
   TStageFileData game = ValidStage();
   game.ClearableMark = ClearableMarkOf(game.Map);
   PutStage("same.tvm", game);
-  dialogs.AnswerSave(path).Answer(MsgResult::Ok,
-                                  "ファイルとエディタのクリア状態が異なっています。\r\nファイルのクリア状態で保存します。");
+  dialogs.AnswerSave(path).Answer(
+      MsgResult::Ok, "ファイルとエディタのクリア状態が異なっています。\r\nファイルのクリア状態で保存します。");
   cmdSaveClick();
   EXPECT_EQ(ReadAll(path).size(), 418u);
   EXPECT_EQ(Editor.ClearableMark, game.ClearableMark);

@@ -7,8 +7,8 @@
 
 #include "editor/editor_program.h"
 #include "editor_test_util.h"
-#include "support/ground_cells.h"
 #include "platform/raster.h"
+#include "support/ground_cells.h"
 
 using harness::ScriptedDialogs;
 using plat::MsgResult;
@@ -95,11 +95,16 @@ TEST_F(EditorTest, BorderRuleOnACustomBorder) {
   struct Case {
     int part, x, y, expected;
   } cases[] = {
-      {tcConveyorRight, 5, 14, tcConveyorRight}, {tcConveyorLeft, 5, 14, tcConveyorLeft},
-      {tcConveyorRight, 0, 14, tcBlock},         {tcConveyorRight, 5, 0, tcBlock},
-      {tcConveyorLeft, 19, 7, tcBlock},          {tcIceBlock, 0, 0, tcIceBlock},
-      {tcForbiddenFloor, 19, 3, tcForbiddenFloor}, {tcSealedFloor, 8, 0, tcSealedFloor},
-      {tcStart, 0, 5, tcBlock},                  {tcWarp, 7, 14, tcBlock},
+      {tcConveyorRight, 5, 14, tcConveyorRight},
+      {tcConveyorLeft, 5, 14, tcConveyorLeft},
+      {tcConveyorRight, 0, 14, tcBlock},
+      {tcConveyorRight, 5, 0, tcBlock},
+      {tcConveyorLeft, 19, 7, tcBlock},
+      {tcIceBlock, 0, 0, tcIceBlock},
+      {tcForbiddenFloor, 19, 3, tcForbiddenFloor},
+      {tcSealedFloor, 8, 0, tcSealedFloor},
+      {tcStart, 0, 5, tcBlock},
+      {tcWarp, 7, 14, tcBlock},
   };
   for (const Case& c : cases) {
     Select(c.part);
@@ -190,8 +195,8 @@ TEST_F(EditorTest, RightButtonPicksAndDoubleClickErases) {
 TEST_F(EditorTest, PaletteSelectsOnlyItsCells) {
   struct Case {
     int x, y, part;  // -1: not selectable, the selection stays
-  } cases[] = {{0, 0, 0}, {40, 5, 1}, {575, 31, 17}, {10, 40, 18}, {511, 63, 33},
-               {512, 40, -1}, {576, 10, -1}, {100, 64, -1}};
+  } cases[] = {{0, 0, 0},     {40, 5, 1},    {575, 31, 17}, {10, 40, 18},
+               {511, 63, 33}, {512, 40, -1}, {576, 10, -1}, {100, 64, -1}};
   for (const Case& c : cases) {
     Editor.SelectedPart = 99;
     picPartsMouseMove(c.x, c.y);
@@ -505,8 +510,8 @@ TEST(EditorTextFields, TypingAndPastingKeepTheLimitAndTheFileCharacters) {
       {"a paste in the middle", "abcd", "ab0123456789cd", "ab01234cd", 9, 7},
       {"a full-width character counts two bytes", std::string(29, 'a'), std::string(29, 'a') + "あ",
        std::string(29, 'a'), 30, 29},
-      {"full-width within the limit", std::string(28, 'a'), std::string(28, 'a') + "あ",
-       std::string(28, 'a') + "あ", 30, 31},
+      {"full-width within the limit", std::string(28, 'a'), std::string(28, 'a') + "あ", std::string(28, 'a') + "あ",
+       30, 31},
       {"a character the file cannot hold", "名前", "名前😀", "名前", 30, 6},
       {"only the storable part of a paste", "", "A😀Bé", "AB", 30, 2},
       {"replacing a selection", "abcdef", "abXf", "abXf", 56, 3},

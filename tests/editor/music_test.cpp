@@ -33,9 +33,9 @@ class EditorMusicTest : public EditorTest {
   void SetUp() override {
     EditorTest::SetUp();
     const std::string ogg = harness::BinaryPath("brimaxogg") + "/";
-    if (!std::ifstream(ogg + "zudovizi.so") || !std::ifstream(ogg + "hushigina.ogg"))
-      GTEST_SKIP() << "music not built";
-    for (const char* f : {"zudovizi.so", "hushigina.ogg", "omoi.ogg"}) folder.CopyIn(ogg + f, std::string("brimaxogg/") + f);
+    if (!std::ifstream(ogg + "zudovizi.so") || !std::ifstream(ogg + "hushigina.ogg")) GTEST_SKIP() << "music not built";
+    for (const char* f : {"zudovizi.so", "hushigina.ogg", "omoi.ogg"})
+      folder.CopyIn(ogg + f, std::string("brimaxogg/") + f);
     ASSERT_TRUE(StartEditorSound());
   }
   void TearDown() override {
@@ -103,4 +103,3 @@ TEST_F(EditorMusicTest, ANodeInPlaceOfTheTrackIsAReadFailure) {
     harness::RemoveNotAFile(kind, track);
   }
 }
-

@@ -9,8 +9,8 @@
 #include "editor/editor_music.h"
 #include "editor/editor_program.h"
 #include "editor_test_util.h"
-#include "platform/dialogs_fltk.h"
 #include "files/settings.h"
+#include "platform/dialogs_fltk.h"
 
 using harness::ScriptedDialogs;
 using plat::MsgResult;

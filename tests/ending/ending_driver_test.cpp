@@ -13,18 +13,18 @@
 #include <vector>
 
 #include "ending_fixture.h"
+#include "files/progress.h"
+#include "files/results.h"
 #include "frontend/ending.h"
+#include "model/stage_model.h"
 #include "platform/dialogs.h"
 #include "platform/keys.h"
 #include "platform/modal_timer.h"
-#include "files/progress.h"
-#include "files/results.h"
 #include "services/input.h"
 #include "services/main_unit.h"
 #include "services/music.h"
 #include "services/replay_log.h"
 #include "services/surfaces.h"
-#include "model/stage_model.h"
 
 namespace endingtest {
 namespace {
@@ -99,10 +99,10 @@ TEST_F(EndingDriverTest, WatchedToTheEndItRunsEveryFrameThenReturnsToTheTitle) {
 }
 
 TEST_F(EndingDriverTest, ZCountsOnlyAsAFreshPressOnceFinIsShown) {
-  StartAt(5300);  // frame n draws F = 5300 + n
-  session->input.Press(vk::Z, 1);        // F 5301: too early, ignored
-  session->input.Hold(vk::Z, 5, 130);    // held across 5411, when the latch is set
-  session->input.Press(vk::Z, 200, 3);   // a fresh press at F 5500
+  StartAt(5300);                        // frame n draws F = 5300 + n
+  session->input.Press(vk::Z, 1);       // F 5301: too early, ignored
+  session->input.Hold(vk::Z, 5, 130);   // held across 5411, when the latch is set
+  session->input.Press(vk::Z, 200, 3);  // a fresh press at F 5500
   std::vector<int> latchAt;
   onEndingFrame = [&](int) { latchAt.push_back(Input.KeyLatch); };
   Run();
@@ -122,9 +122,9 @@ TEST_F(EndingDriverTest, ZCountsOnlyAsAFreshPressOnceFinIsShown) {
 
 struct TExitCase {
   const char* name;
-  bool pressZ;        // Z at F 5500; otherwise wait for the automatic end
-  bool hiddenKeys;    // Shift, M, P and 5 held to the end
-  int cleared;        // stages 0.. cleared beforehand
+  bool pressZ;      // Z at F 5500; otherwise wait for the automatic end
+  bool hiddenKeys;  // Shift, M, P and 5 held to the end
+  int cleared;      // stages 0.. cleared beforehand
   int extraOpen;
   std::vector<int> achievements;  // in the order they are unlocked
   int effect;
@@ -133,14 +133,24 @@ struct TExitCase {
 
 const TExitCase kExitCases[] = {
     {"ZWithFewClears", true, false, 5, 0, {acSawEnding}, SndConfirm, 0},
-    {"ZWithFortyClearsOpensTheExtraArea", true, false, 40, 0,
-     {acSawEnding, acOpenedExtraArea}, SndConfirm, 1},
-    {"AutomaticEndWithFortyClears", false, false, 40, 0,
-     {acOpenedExtraArea, acSawEnding, acVarroIceDance}, SndConfirm, 1},
-    {"HiddenKeysOpenTheAreaWhateverWasCleared", false, true, 0, 0,
-     {acSawEnding, acOpenedExtraArea, acVarroIceDance}, SndKey, 1},
-    {"HiddenKeysWithTheAreaOpenGiveTheOrdinaryEnd", false, true, 50, 1,
-     {acSawEnding, acVarroIceDance}, SndConfirm, 1},
+    {"ZWithFortyClearsOpensTheExtraArea", true, false, 40, 0, {acSawEnding, acOpenedExtraArea}, SndConfirm, 1},
+    {"AutomaticEndWithFortyClears",
+     false,
+     false,
+     40,
+     0,
+     {acOpenedExtraArea, acSawEnding, acVarroIceDance},
+     SndConfirm,
+     1},
+    {"HiddenKeysOpenTheAreaWhateverWasCleared",
+     false,
+     true,
+     0,
+     0,
+     {acSawEnding, acOpenedExtraArea, acVarroIceDance},
+     SndKey,
+     1},
+    {"HiddenKeysWithTheAreaOpenGiveTheOrdinaryEnd", false, true, 50, 1, {acSawEnding, acVarroIceDance}, SndConfirm, 1},
 };
 
 class EndingExits : public EndingDriverTest, public ::testing::WithParamInterface<TExitCase> {
@@ -175,8 +185,8 @@ TEST_P(EndingExits, UnlockAndOpenAsTheExitSays) {
     if (c.extraOpen == 0) {
       ASSERT_TRUE(bytes.has_value());
       ASSERT_EQ(bytes->size(), kProgressFileSize);
-      const TProgressState onDisk = ProgressFromBytes(
-          reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size());
+      const TProgressState onDisk =
+          ProgressFromBytes(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size());
       EXPECT_EQ(onDisk.ExtraOpen, 1);
       EXPECT_EQ(onDisk.LastOpenStage, 54);
       EXPECT_TRUE(ProgressValid(onDisk));

@@ -2,18 +2,19 @@
 
 #include <stdexcept>
 
-#include "frontend/ending.h"
-#include "media/component_load.h"
-#include "media/oggdata.h"
-#include "media/oggplayer.h"
-#include "platform/clock.h"
 #include "files/paths.h"
 #include "files/progress.h"
 #include "files/results.h"
 #include "files/settings.h"
-#include "services/input.h"
+#include "frontend/ending.h"
+#include "media/component_load.h"
+#include "media/oggdata.h"
+#include "media/oggplayer.h"
+#include "model/stage_model.h"
+#include "platform/clock.h"
 #include "program/main_form.h"
 #include "program/main_loop.h"
+#include "services/input.h"
 #include "services/main_unit.h"
 #include "services/music.h"
 #include "services/overlay.h"
@@ -21,7 +22,6 @@
 #include "services/screens.h"
 #include "services/surfaces.h"
 #include "services/wipes.h"
-#include "model/stage_model.h"
 #include "support/game_reset.h"
 #include "support/media_fixtures.h"
 #include "support/test_sound.h"
@@ -44,9 +44,9 @@ void MakeSheets() {
   CreateSurfaces();
   const struct {
     int sheet, w, h;
-  } sizes[] = {{2, 288, 32},   {3, 416, 800},  {11, 288, 480}, {16, 160, 192}, {19, 256, 704},
-               {21, 128, 240}, {24, 256, 248}, {27, 576, 256}, {28, 256, 416}, {31, 160, 64},
-               {32, 160, 128}, {33, 320, 736}, {34, 512, 472}, {35, 96, 160},  {36, 384, 448},
+  } sizes[] = {{2, 288, 32},   {3, 416, 800},  {11, 288, 480},  {16, 160, 192}, {19, 256, 704},
+               {21, 128, 240}, {24, 256, 248}, {27, 576, 256},  {28, 256, 416}, {31, 160, 64},
+               {32, 160, 128}, {33, 320, 736}, {34, 512, 472},  {35, 96, 160},  {36, 384, 448},
                {38, 256, 640}, {39, 192, 104}, {42, 444, 1176}, {43, 384, 404}, {58, 1000, 416}};
   for (const auto& s : sizes) Surfaces.AssetBitmaps[s.sheet] = plat::Bitmap(s.w, s.h);
   Surfaces.AssetBitmaps[2] = plat::Bitmap(288, 32, plat::kWhite);

@@ -13,9 +13,9 @@
 #include "ending_fixture.h"
 #include "frontend/ending.h"
 #include "frontend/ending_scene.h"
+#include "model/stage_model.h"
 #include "services/main_unit.h"
 #include "services/surfaces.h"
-#include "model/stage_model.h"
 
 namespace endingtest {
 namespace {
@@ -32,8 +32,7 @@ class EndingSceneTest : public ::testing::Test {
   // Runs the scene from the ending's first frame through `last`, as the
   // driver does, recording the draws of the frames `watch` names; `after`
   // sees every frame once it is drawn.
-  void RunScene(int last, const std::function<bool(int)>& watch,
-                const std::function<void(int)>& after = nullptr) {
+  void RunScene(int last, const std::function<bool(int)>& watch, const std::function<void(int)>& after = nullptr) {
     BeginEndingScene();
     for (int f = kEndingFirstFrame; f <= last; ++f) {
       MainUnit.FrameCounter = f;
@@ -63,9 +62,7 @@ class EndingSceneTest : public ::testing::Test {
 
 TEST_F(EndingSceneTest, MainActorWalksInFromFarLeftToNineCells) {
   RunScene(521, [](int f) { return f == -200 || f == 520 || f == 521; });
-  const struct {
-    int f, x;
-  } cases[] = {{-200, -864}, {520, 288}, {521, 288}};
+  const struct { int f, x; } cases[] = {{-200, -864}, {520, 288}, {521, 288}};
   for (const auto& c : cases) {
     const auto walk = FromSheet(c.f, shChara0);
     ASSERT_EQ(walk.size(), 1u) << "frame " << c.f;
@@ -74,8 +71,7 @@ TEST_F(EndingSceneTest, MainActorWalksInFromFarLeftToNineCells) {
   }
   // Walking cell of WalkFrame 10 at the first frame: (96, 0), mask row 32.
   const auto first = FromSheet(-200, shChara0);
-  EXPECT_EQ(std::vector<int>(first[0].args.begin(), first[0].args.begin() + 3),
-            (std::vector<int>{96, 0, 32}));
+  EXPECT_EQ(std::vector<int>(first[0].args.begin(), first[0].args.begin() + 3), (std::vector<int>{96, 0, 32}));
   // The corner sprites close every frame: cycle 21 gives cell 4.
   const auto corners = FromSheet(-200, shSmallSprites);
   ASSERT_EQ(corners.size(), 2u);
@@ -86,10 +82,9 @@ TEST_F(EndingSceneTest, MainActorWalksInFromFarLeftToNineCells) {
 TEST_F(EndingSceneTest, GroundScrollsByItsTableAndRepeatsEveryTwentyFrames) {
   const struct {
     int f, s;
-  } cases[] = {{-200, 0}, {519, 0},  {520, 0},    {521, 2},    {539, 30},   {540, 0},
-               {948, 13}, {1170, 13}, {1694, 19}, {2493, 2},   {4106, 19},  {4107, 23},
-               {4121, 79}, {4122, 19}, {9000, 18}, {10260, 11}, {10352, 11}, {10353, 14},
-               {10361, 40}, {10362, 11}};
+  } cases[] = {{-200, 0},  {519, 0},    {520, 0},    {521, 2},    {539, 30},   {540, 0},   {948, 13},
+               {1170, 13}, {1694, 19},  {2493, 2},   {4106, 19},  {4107, 23},  {4121, 79}, {4122, 19},
+               {9000, 18}, {10260, 11}, {10352, 11}, {10353, 14}, {10361, 40}, {10362, 11}};
   for (const auto& c : cases) EXPECT_EQ(EndingGroundOffset(c.f), c.s) << "frame " << c.f;
   for (int f = 520; f + 20 <= 947; ++f) EXPECT_EQ(EndingGroundOffset(f), EndingGroundOffset(f + 20));
 
@@ -134,9 +129,7 @@ TEST_F(EndingSceneTest, CharacterThreeFallsInFromAboveAndLandsBesideTheMainActor
   RunScene(2656, [](int f) { return f >= 2620 && f <= 2656; });
   // Dropped in a cell above the top edge, 0.21 cell a frame, then set down
   // on the ground at 2656.
-  const struct {
-    int f, y;
-  } cases[] = {{2620, -32}, {2621, -25}, {2630, 35}, {2655, 203}, {2656, 205}};
+  const struct { int f, y; } cases[] = {{2620, -32}, {2621, -25}, {2630, 35}, {2655, 203}, {2656, 205}};
   for (const auto& c : cases) {
     const auto c3 = FromSheet(c.f, shChara3);
     ASSERT_EQ(c3.size(), 1u) << "frame " << c.f;
@@ -169,12 +162,10 @@ TEST_F(EndingSceneTest, OnlyTheRisingSymbolsDrawRandomNumbersAndEveryRunIsTheSam
     before = MainUnit.RandomState;
     hashes.push_back(hashFrame(f));
   });
-  for (int f : drewRandom)
-    EXPECT_TRUE((f >= 1431 && f <= 2154) || f >= 11490) << "random draw at frame " << f;
+  for (int f : drewRandom) EXPECT_TRUE((f >= 1431 && f <= 2154) || f >= 11490) << "random draw at frame " << f;
   // Character 1's symbol picks its colour in 26 frames of every 140 from
   // 1431 on (the first and the last cycle are cut to 25 frames).
-  EXPECT_EQ(std::count_if(drewRandom.begin(), drewRandom.end(), [](int f) { return f <= 2154; }),
-            25 + 4 * 26 + 25);
+  EXPECT_EQ(std::count_if(drewRandom.begin(), drewRandom.end(), [](int f) { return f <= 2154; }), 25 + 4 * 26 + 25);
   const std::vector<std::size_t> firstRun = hashes;
   hashes.clear();
   ResetModules();
@@ -222,8 +213,7 @@ TEST_F(EndingSceneTest, EpilogueFloorCreatureAndCharacterFour) {
   EXPECT_EQ(k0[10690], 0);
   const auto c4 = FromSheet(10640, shChara4);
   ASSERT_EQ(c4.size(), 1u);
-  EXPECT_EQ(std::vector<int>(c4[0].args.begin(), c4[0].args.begin() + 3),
-            (std::vector<int>{0, 0, 32}));
+  EXPECT_EQ(std::vector<int>(c4[0].args.begin(), c4[0].args.begin() + 3), (std::vector<int>{0, 0, 32}));
 }
 
 }  // namespace

@@ -69,14 +69,12 @@ TEST_F(EndingLettersTest, TheLastLetterSparklesBurstsStandsAndGrowsAway) {
 TEST_F(EndingLettersTest, TitleCaptionIsUncoveredAndCoveredByItsSlantedEdge) {
   const struct {
     int f;
-    int grey;                 // -1: not drawn
-    std::vector<int> box;     // empty: no mask
+    int grey;              // -1: not drawn
+    std::vector<int> box;  // empty: no mask
     std::vector<int> triangle;
   } cases[] = {
-      {491, -1, {}, {}},
-      {497, 75, {177, 352, 550, 392}, {117, 392, 177, 352, 177, 392, 177, 392}},
-      {545, 255, {}, {}},
-      {714, 235, {75, 352, 117, 392}, {177, 352, 117, 352, 117, 392, 117, 392}},
+      {491, -1, {}, {}},  {497, 75, {177, 352, 550, 392}, {117, 392, 177, 352, 177, 392, 177, 392}},
+      {545, 255, {}, {}}, {714, 235, {75, 352, 117, 392}, {177, 352, 117, 352, 117, 392, 117, 392}},
       {760, -1, {}, {}},
   };
   for (const auto& c : cases) {

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "ending_fixture.h"
-#include "frontend/staff_roll.h"
 #include "files/progress.h"
 #include "files/results.h"
+#include "frontend/staff_roll.h"
 #include "services/input.h"
 #include "services/main_unit.h"
 
@@ -65,11 +65,19 @@ TEST_F(StaffRollTest, ARoleAndItsNameFadeInShowAndFadeOutInTheirWindows) {
     const char* text;
     int grey;  // -1: not drawn
   } cases[] = {
-      {879, "企画", -1},      {880, "企画", 55},      {930, "企画", 255},   {931, "企画", 255},
-      {1097, "企画", 255},    {1147, "企画", 55},     {1148, "企画", -1},
-      {941, "tarnov ＆ Kesh Varro", -1},  {942, "tarnov ＆ Kesh Varro", 55},
-      {1208, "tarnov ＆ Kesh Varro", 59}, {1209, "tarnov ＆ Kesh Varro", -1},
-      {1260, "プログラム", 55},           {4300 + 267, "管理責任者", 55},
+      {879, "企画", -1},
+      {880, "企画", 55},
+      {930, "企画", 255},
+      {931, "企画", 255},
+      {1097, "企画", 255},
+      {1147, "企画", 55},
+      {1148, "企画", -1},
+      {941, "tarnov ＆ Kesh Varro", -1},
+      {942, "tarnov ＆ Kesh Varro", 55},
+      {1208, "tarnov ＆ Kesh Varro", 59},
+      {1209, "tarnov ＆ Kesh Varro", -1},
+      {1260, "プログラム", 55},
+      {4300 + 267, "管理責任者", 55},
   };
   for (const auto& c : cases) {
     DrawAt(c.f);
@@ -206,8 +214,7 @@ TEST_F(StaffRollTest, FinFadesInAndOnlyItsFirstWhiteFrameArmsTheKeyLatch) {
     int f;
     int grey;  // -1: not drawn
     int latch;
-  } cases[] = {{5368, -1, 0}, {5369, 9, 0}, {5410, 255, 0}, {5411, 255, 1}, {5412, 255, 0},
-               {11866, 255, 0}};
+  } cases[] = {{5368, -1, 0}, {5369, 9, 0}, {5410, 255, 0}, {5411, 255, 1}, {5412, 255, 0}, {11866, 255, 0}};
   for (const auto& c : cases) {
     Input.KeyLatch = 0;
     DrawAt(c.f);

@@ -8,16 +8,16 @@
 #include <string>
 #include <vector>
 
-#include "platform/modal_timer.h"
-#include "services/file_loading.h"
 #include "files/folder_memory.h"
 #include "files/integrity.h"
 #include "files/paths.h"
 #include "files/stage_files.h"
+#include "model/stage_model.h"
+#include "platform/modal_timer.h"
+#include "services/file_loading.h"
 #include "services/main_unit.h"
 #include "services/replay_log.h"
 #include "services_stubs.h"
-#include "model/stage_model.h"
 #include "support/run_folder.h"
 #include "support/scripted_dialogs.h"
 
@@ -370,10 +370,9 @@ TEST_F(FileLoadingTest, MissingFilesAndOtherExtensions) {
     TLoadFileResult result;
   };
   const Case cases[] = {
-      {"gone.tvm", lrStageMissing},    {"gone.vdm", lrStageMissing},
-      {"gone.rpy", lrReplayMissing},   {"gone.txt", lrReadFailed},
-      {"notes.txt", lrReadFailed},     {"CAPS.TVM", lrReadFailed},
-      {"noext", lrReadFailed},         {"folder.tvm", lrStageMissing},
+      {"gone.tvm", lrStageMissing}, {"gone.vdm", lrStageMissing},   {"gone.rpy", lrReplayMissing},
+      {"gone.txt", lrReadFailed},   {"notes.txt", lrReadFailed},    {"CAPS.TVM", lrReadFailed},
+      {"noext", lrReadFailed},      {"folder.tvm", lrStageMissing},
   };
   const std::string reload = FolderMemory.ReloadPath.Text;
   for (const Case& c : cases) {
@@ -422,8 +421,7 @@ TEST_F(FileLoadingTest, RelativePathIsRememberedInFull) {
   const std::string rel = std::filesystem::relative(folder.At("rel/r.tvm"), cwd).string();
   ASSERT_EQ(LoadFileByPath(rel), lrLoaded);
   EXPECT_TRUE(std::filesystem::path(MainUnit.LoadedFileName).is_absolute());
-  EXPECT_EQ(std::filesystem::canonical(MainUnit.LoadedFileName),
-            std::filesystem::canonical(folder.At("rel/r.tvm")));
+  EXPECT_EQ(std::filesystem::canonical(MainUnit.LoadedFileName), std::filesystem::canonical(folder.At("rel/r.tvm")));
   EXPECT_EQ(FolderMemory.ReloadPath.Text, MainUnit.LoadedFileName);
 }
 
@@ -434,10 +432,8 @@ TEST_F(FileLoadingTest, ResultMessages) {
   EXPECT_STREQ(LoadFileResultMessage(lrReplayReadFailed), "リプレイファイルの読込に失敗しました。");
   EXPECT_STREQ(LoadFileResultMessage(lrReplayBroken), "リプレイデータが壊れています。");
   EXPECT_STREQ(LoadFileResultMessage(lrReadFailed), "ファイルの読込に失敗しました。");
-  EXPECT_STREQ(LoadFileResultMessage(lrStageMissing),
-               "起動時読み込み対象のステージファイルが存在しません。");
-  EXPECT_STREQ(LoadFileResultMessage(lrReplayMissing),
-               "起動時読み込み対象のリプレイファイルが存在しません。");
+  EXPECT_STREQ(LoadFileResultMessage(lrStageMissing), "起動時読み込み対象のステージファイルが存在しません。");
+  EXPECT_STREQ(LoadFileResultMessage(lrReplayMissing), "起動時読み込み対象のリプレイファイルが存在しません。");
 }
 
 // ---------------------------------------------------------------------------

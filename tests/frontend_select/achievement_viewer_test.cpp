@@ -8,18 +8,18 @@
 #include <string>
 #include <vector>
 
+#include "files/check_table.h"
+#include "files/results.h"
 #include "frontend/achievements.h"
 #include "frontend/front_state.h"
+#include "model/stage_model.h"
 #include "platform/draw_log.h"
 #include "platform/keys.h"
 #include "select_fixture.h"
-#include "files/check_table.h"
-#include "files/results.h"
 #include "services/input.h"
 #include "services/main_unit.h"
 #include "services/music.h"
 #include "services/surfaces.h"
-#include "model/stage_model.h"
 
 namespace selecttest {
 namespace {
@@ -36,8 +36,7 @@ class ViewerTest : public SelectTest {
   void Unlock(int a) {
     SetResultMark(mlAchievement, a);
     Results.AchievementCount = 0;
-    for (int k = 0; k < kAchievementCount; ++k)
-      Results.AchievementCount += MarkIsSet(mlAchievement, k);
+    for (int k = 0; k < kAchievementCount; ++k) Results.AchievementCount += MarkIsSet(mlAchievement, k);
   }
   void UnlockAll() {
     for (int a = 0; a < kAchievementCount; ++a) Unlock(a);
@@ -88,10 +87,9 @@ TEST_F(ViewerTest, CursorMovesAndWraps) {
     int expected;
   };
   const Case cases[] = {
-      {20, vk::Left, false, 29}, {29, vk::Right, false, 20}, {35, vk::Down, false, 5},
-      {5, vk::Up, false, 35},    {3, vk::Up, true, 43},      {43, vk::Up, true, 33},
-      {43, vk::Down, true, 3},   {37, vk::Down, true, 47},   {43, vk::Left, true, 43},
-      {43, vk::Right, true, 43}, {14, vk::Down, false, 24},
+      {20, vk::Left, false, 29}, {29, vk::Right, false, 20}, {35, vk::Down, false, 5},  {5, vk::Up, false, 35},
+      {3, vk::Up, true, 43},     {43, vk::Up, true, 33},     {43, vk::Down, true, 3},   {37, vk::Down, true, 47},
+      {43, vk::Left, true, 43},  {43, vk::Right, true, 43},  {14, vk::Down, false, 24},
   };
   for (const Case& c : cases) {
     Results = TResultsState{};
@@ -256,13 +254,13 @@ TEST_F(ViewerTest, IconPicturesFollowTheirFormulas) {
       // Frame (32 ((c mod 24) div 6), 0) of data1.
       {0, 7, {{"BlitMasked", 6, {32, 0, 32, 32, 32, 66, 290}}}},
       // The still picture, then its silhouette in grey 18 (19 - c).
-      {2, 10,
+      {2,
+       10,
        {{"BlitMasked", 30, {96, 0, 32, 32, 32, 172, 290}},
         {"BlitSilhouette", 30, {96, 0, 32, 32, 32, 172, 290}, plat::Rgb(93, 93, 93)}}},
       {4, 12, {{"BlitMasked", 7, {64, 8, 48, 32, 32, 278, 290}}}},
       // The tile scrolled left by 5 with wrap-around.
-      {8, 5,
-       {{"BlitCopy", 3, {325, 256, 27, 32, 490, 290}}, {"BlitCopy", 3, {320, 256, 5, 32, 517, 290}}}},
+      {8, 5, {{"BlitCopy", 3, {325, 256, 27, 32, 490, 290}}, {"BlitCopy", 3, {320, 256, 5, 32, 517, 290}}}},
       {11, 10, {{"BlitMasked", 11, {0, 96, 160, 32, 32, 119, 338}}}},
       // Growing again: side c - 32 from (400 - r, 336 - r), r = 4.
       {13, 40, {{"BlitCopy", 3, {396, 332, 8, 8, 237, 350}}}},
@@ -311,10 +309,8 @@ TEST_F(ViewerTest, FromTheFileStageScreenTheHeaderShowsTheFilesClearState) {
     std::uint8_t mark;
     int badgeRow;  // -1: the clearable mark; -2: nothing
   };
-  const Case cases[] = {{"/x/old.vdm", 1, 0, 128},
-                        {"/x/new.tvm", 1234, 9, 0},
-                        {"/x/new.tvm", 0, 9, -1},
-                        {"", 0, 0, -2}};
+  const Case cases[] = {
+      {"/x/old.vdm", 1, 0, 128}, {"/x/new.tvm", 1234, 9, 0}, {"/x/new.tvm", 0, 9, -1}, {"", 0, 0, -2}};
   for (const Case& c : cases) {
     MainUnit.LoadedFileName = c.file;
     Stage.ClearCert = c.cert;

@@ -9,16 +9,16 @@
 #include <string>
 #include <vector>
 
-#include "frontend/front_state.h"
-#include "platform/keys.h"
-#include "select_fixture.h"
 #include "files/integrity.h"
 #include "files/stage_files.h"
+#include "frontend/front_state.h"
+#include "model/stage_model.h"
+#include "platform/keys.h"
+#include "select_fixture.h"
 #include "services/input.h"
 #include "services/main_unit.h"
 #include "services/music.h"
 #include "services/replay_log.h"
-#include "model/stage_model.h"
 
 namespace selecttest {
 namespace {
@@ -118,8 +118,7 @@ TEST_F(FileStageTest, CancelledLoadPlaysThePauseSoundAndKeepsTheStage) {
   EXPECT_EQ(CornerLook(), -2);
   const auto texts = Texts();
   EXPECT_NE(std::find(texts.begin(), texts.end(), "STAGE E"), texts.end());
-  EXPECT_EQ(std::count_if(texts.begin(), texts.end(),
-                          [](const std::string& t) { return t.rfind("Maker", 0) == 0; }),
+  EXPECT_EQ(std::count_if(texts.begin(), texts.end(), [](const std::string& t) { return t.rfind("Maker", 0) == 0; }),
             0);
 }
 
@@ -130,8 +129,7 @@ TEST_F(FileStageTest, CornersByEditionAndClearState) {
     bool cleared;
     int look;
   };
-  const Case cases[] = {
-      {"a.tvm", false, true, 0}, {"b.vdm", true, true, 128}, {"c.tvm", false, false, -2}};
+  const Case cases[] = {{"a.tvm", false, true, 0}, {"b.vdm", true, true, 128}, {"c.tvm", false, false, -2}};
   for (const Case& c : cases) {
     const std::string path = c.vdm ? PutVdmFile(c.name) : PutStageFile(c.name, c.cleared);
     Load(path);
@@ -202,15 +200,12 @@ TEST_F(FileStageTest, EscGoesBackToTheTitleWithTheKeptStageNumber) {
 
 TEST_F(FileStageTest, HiddenCharacterChoiceWithTwoDigitsKeepsThePreviousCharacter) {
   Load(PutStageFile("s.tvm", false, 1));
-  for (const auto& [digits, expected] :
-       std::vector<std::pair<std::vector<int>, int>>{{{4}, 3}, {{2, 5}, 3}}) {
+  for (const auto& [digits, expected] : std::vector<std::pair<std::vector<int>, int>>{{{4}, 3}, {{2, 5}, 3}}) {
     MainUnit.GameState = gsFileStage;
     MainUnit.StageMenuCursor = fsPlay;
     Input.KeyLatch = 0;
     const int f = Frames();
-    session->input.Hold(vk::Shift, f + 1, f + 3)
-        .Hold(vk::M, f + 1, f + 3)
-        .Hold(vk::P, f + 1, f + 3);
+    session->input.Hold(vk::Shift, f + 1, f + 3).Hold(vk::M, f + 1, f + 3).Hold(vk::P, f + 1, f + 3);
     for (int d : digits) session->input.Hold(vk::Digit(d), f + 1, f + 3);
     Run();
     EXPECT_EQ(MainUnit.GameState, gsStartStage);

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "model/stage_types.h"
 #include "platform/bitmap.h"
 #include "platform/draw_log.h"
-#include "model/stage_types.h"
 #include "support/headless_game.h"
 
 namespace selecttest {

@@ -6,17 +6,17 @@
 #include <string>
 #include <vector>
 
-#include "frontend/front_state.h"
-#include "frontend/stage_select.h"
-#include "platform/keys.h"
-#include "select_fixture.h"
 #include "files/progress.h"
 #include "files/results.h"
+#include "frontend/front_state.h"
+#include "frontend/stage_select.h"
+#include "model/stage_model.h"
+#include "platform/keys.h"
+#include "select_fixture.h"
 #include "services/input.h"
 #include "services/main_unit.h"
 #include "services/music.h"
 #include "services/screens.h"
-#include "model/stage_model.h"
 
 namespace selecttest {
 namespace {
@@ -70,10 +70,7 @@ TEST_F(StageMenuTest, HeldKeyActsOnceUntilEveryKeyIsReleased) {
   const int f = Frames();
   // Z still held from the title: nothing; Right while Z is held: nothing;
   // then after the release one Right.
-  session->input.Hold(vk::Z, f, f + 5)
-      .Press(vk::Right, f + 3)
-      .Press(vk::Right, f + 9)
-      .Press(vk::Escape, f + 14);
+  session->input.Hold(vk::Z, f, f + 5).Press(vk::Right, f + 3).Press(vk::Right, f + 9).Press(vk::Escape, f + 14);
   RunStageSelect();
   EXPECT_EQ(MainUnit.StageMenuCursor, smPlay);
 }
@@ -120,9 +117,7 @@ TEST_F(StageMenuTest, HiddenCharacterChoiceNeedsShiftMPAndADigitOnPlay) {
     Stage.CharacterNo = c.previous;
     stageMusic = 0;
     const int f = Frames();
-    session->input.Hold(vk::Shift, f + 1, f + 3)
-        .Hold(vk::M, f + 1, f + 3)
-        .Hold(vk::P, f + 1, f + 3);
+    session->input.Hold(vk::Shift, f + 1, f + 3).Hold(vk::M, f + 1, f + 3).Hold(vk::P, f + 1, f + 3);
     for (int d : c.digits) session->input.Hold(vk::Digit(d), f + 1, f + 3);
     session->input.Press(vk::Escape, f + 30);
     RunStageSelect();

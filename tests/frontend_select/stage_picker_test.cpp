@@ -9,15 +9,15 @@
 #include <string>
 #include <vector>
 
+#include "files/progress.h"
 #include "frontend/front_state.h"
 #include "frontend/stage_select.h"
+#include "model/stage_model.h"
 #include "platform/keys.h"
 #include "select_fixture.h"
-#include "files/progress.h"
 #include "services/input.h"
 #include "services/main_unit.h"
 #include "services/music.h"
-#include "model/stage_model.h"
 
 namespace selecttest {
 namespace {
@@ -52,11 +52,11 @@ TEST_F(StagePickerTest, StepsStayWithinTheOpenStages) {
     int lastOpen, start, digit, key, expected;
   };
   const Case cases[] = {
-      {49, 41, 0, vk::Up, 49},    // 42 -> 50: tens step clamped to the last open stage
-      {49, 49, 0, vk::Up, 49},    // at the last open stage Up does nothing
-      {49, 49, 0, vk::Down, 39},  // 50 -> 40
-      {47, 6, 0, vk::Down, 0},    // 7 -> 1
-      {47, 0, 1, vk::Down, 0},    // at stage 1 Down does nothing
+      {49, 41, 0, vk::Up, 49},                          // 42 -> 50: tens step clamped to the last open stage
+      {49, 49, 0, vk::Up, 49},                          // at the last open stage Up does nothing
+      {49, 49, 0, vk::Down, 39},                        // 50 -> 40
+      {47, 6, 0, vk::Down, 0},                          // 7 -> 1
+      {47, 0, 1, vk::Down, 0},                          // at stage 1 Down does nothing
       {47, 0, 0, vk::Down, 0},   {7, 3, 0, vk::Up, 7},  // a locked area is never reached
       {7, 3, 1, vk::Up, 4},      {54, 12, 1, vk::Down, 11},
   };
@@ -140,8 +140,7 @@ TEST_F(StagePickerTest, ClearedBadgeByArea) {
   struct Case {
     int stage, row, x, y;
   };
-  const Case cases[] = {
-      {3, 0, 460, 440}, {25, 128, 460, 440}, {30, 0, 460, 440}, {52, 0, 459, 439}};
+  const Case cases[] = {{3, 0, 460, 440}, {25, 128, 460, 440}, {30, 0, 460, 440}, {52, 0, 459, 439}};
   for (const Case& c : cases) {
     Progress.StageCleared.fill(0);
     Progress.StageCleared[c.stage] = 1;
@@ -165,12 +164,10 @@ TEST_F(StagePickerTest, ClearedBadgeByArea) {
 }
 
 TEST_F(StagePickerTest, AreaNamesByStage) {
-  const std::pair<int, const char*> cases[] = {{0, "復習エリア"},        {3, "復習エリア"},
-                                               {4, "スイッチエリア"},    {47, "トライアルエリア"},
-                                               {48, "ラストエリア"},     {49, "ラストエリア"},
+  const std::pair<int, const char*> cases[] = {{0, "復習エリア"},        {3, "復習エリア"},       {4, "スイッチエリア"},
+                                               {47, "トライアルエリア"}, {48, "ラストエリア"},    {49, "ラストエリア"},
                                                {50, "エキストラエリア"}, {54, "エキストラエリア"}};
-  for (const auto& [stage, name] : cases)
-    EXPECT_STREQ(AreaNames[AreaOfStage(stage)], name) << stage;
+  for (const auto& [stage, name] : cases) EXPECT_STREQ(AreaNames[AreaOfStage(stage)], name) << stage;
   EXPECT_EQ(AreaOfStage(55), -1);
   EXPECT_EQ(AreaOfStage(255), -1);
 }

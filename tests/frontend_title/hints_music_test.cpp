@@ -8,10 +8,10 @@
 
 #include "frontend/hints.h"
 #include "frontend/stage_music.h"
+#include "model/stage_model.h"
 #include "platform/draw_log.h"
 #include "services/main_unit.h"
 #include "services/music.h"
-#include "model/stage_model.h"
 #include "title_fixture.h"
 
 namespace titletest {
@@ -38,8 +38,7 @@ TEST_F(HintTest, TheHintOfTheStageThatApplies) {
   const Case cases[] = {
       {"first stage", 0, 9, 0, kept, std::string(StageHints[0])},
       {"last built-in", 54, 9, 0, kept, "　 THANK YOU FOR PLAYING!　★"},
-      {"file stage, nothing loaded: the stage left behind", FileStageNo, 12, 0, kept,
-       std::string(StageHints[12])},
+      {"file stage, nothing loaded: the stage left behind", FileStageNo, 12, 0, kept, std::string(StageHints[12])},
       {"file stage from a file: its own phrase", FileStageNo, 12, 1, kept, kept},
       {"file stage with an empty phrase", FileStageNo, 12, 1, "", ""},
   };
@@ -111,9 +110,14 @@ TEST_F(StageMusicTest, TrackOfEachStageAndVarrosOwn) {
     const char* track;
   };
   const Case cases[] = {
-      {0, 0, "hushigina.mid"},  {1, 5, "waltz.mid"},     {2, 10, "jumping_star.mid"},
-      {3, 21, "mizutama.mid"},  {4, 0, "michikusa.mid"}, {4, 200, "michikusa.mid"},
-      {0, 22, ""},              {1, 255, ""},
+      {0, 0, "hushigina.mid"},
+      {1, 5, "waltz.mid"},
+      {2, 10, "jumping_star.mid"},
+      {3, 21, "mizutama.mid"},
+      {4, 0, "michikusa.mid"},
+      {4, 200, "michikusa.mid"},
+      {0, 22, ""},
+      {1, 255, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.character << "/" << c.musicNo);

@@ -8,13 +8,13 @@
 #include <map>
 #include <vector>
 
+#include "files/results.h"
 #include "frontend/opening.h"
 #include "platform/clock.h"
 #include "platform/draw_log.h"
 #include "platform/keys.h"
-#include "files/results.h"
-#include "services/input.h"
 #include "program/main_form.h"
+#include "services/input.h"
 #include "services/main_unit.h"
 #include "services/music.h"
 #include "services/surfaces.h"
@@ -57,8 +57,7 @@ class OpeningTest : public TitleTest {
 TEST_F(OpeningTest, UntouchedOpeningRunsItsWholeScriptAndHandsOverToTheTitle) {
   Run();
   // Logo A1-A7 (272 frames, 6.8 s), then the build-up B1-B5.
-  EXPECT_EQ(PhaseLengths(),
-            (std::vector<int>{33, 28, 13, 16, 7, 67, 108, 215, 165, 50, 72, 73}));
+  EXPECT_EQ(PhaseLengths(), (std::vector<int>{33, 28, 13, 16, 7, 67, 108, 215, 165, 50, 72, 73}));
   EXPECT_EQ(frame, 847);
   EXPECT_EQ(MainUnit.GameState, gsTitle);
   EXPECT_EQ(MainUnit.FrameCounter, 0);
@@ -70,10 +69,8 @@ TEST_F(OpeningTest, UntouchedOpeningRunsItsWholeScriptAndHandsOverToTheTitle) {
     EXPECT_EQ(soundAt.count(e.effect), 0u) << "effect " << e.effect << " played twice";
     soundAt[e.effect] = e.counter;
   }
-  EXPECT_EQ(soundAt, (std::map<int, int>{{SndOpening1, 58},
-                                         {SndOpening2, 100},
-                                         {SndOpening3, 122},
-                                         {SndOpening4, 138}}));
+  EXPECT_EQ(soundAt,
+            (std::map<int, int>{{SndOpening1, 58}, {SndOpening2, 100}, {SndOpening3, 122}, {SndOpening4, 138}}));
   // The title track is asked for once, at frame 322 of the clock, in the
   // fade-out: the 216th frame of the logo (frame 215 counted from 0).
   ASSERT_EQ(tracks.size(), 1u);
@@ -206,16 +203,12 @@ TEST_F(OpeningTest, BuildUpRevealsTheLogosAndItemsPieceByPiece) {
   EXPECT_TRUE(curtain);
   // The big logo's first frame: its bottom row, and that row stretched over
   // everything above it.
-  EXPECT_EQ(calls(at[{opBigLogo, 0}], "BlitMasked", bigLogo),
-            (V{{0, 233, 467, 270, 1, 337, 256}}));
-  EXPECT_EQ(calls(at[{opBigLogo, 0}], "StretchMasked", bigLogo),
-            (V{{0, 233, 467, 270, 257, 337, 0, 270, 1}}));
+  EXPECT_EQ(calls(at[{opBigLogo, 0}], "BlitMasked", bigLogo), (V{{0, 233, 467, 270, 1, 337, 256}}));
+  EXPECT_EQ(calls(at[{opBigLogo, 0}], "StretchMasked", bigLogo), (V{{0, 233, 467, 270, 257, 337, 0, 270, 1}}));
   // The second piece starts mirrored (height -124 from y 191) and ends
   // upright, 105 high, in its last frame.
-  EXPECT_EQ(calls(at[{opFlip, 0}], "StretchMasked", piece),
-            (V{{0, 208, 312, 306, -124, 317, 191, 306, 104}}));
-  EXPECT_EQ(calls(at[{opFlip, 49}], "StretchMasked", piece),
-            (V{{0, 208, 312, 306, 105, 317, 76, 306, 104}}));
+  EXPECT_EQ(calls(at[{opFlip, 0}], "StretchMasked", piece), (V{{0, 208, 312, 306, -124, 317, 191, 306, 104}}));
+  EXPECT_EQ(calls(at[{opFlip, 49}], "StretchMasked", piece), (V{{0, 208, 312, 306, 105, 317, 76, 306, 104}}));
   // Stripes: the even columns at once, the odd ones from the middle out.
   EXPECT_EQ(calls(at[{opStripes, 0}], "BlitMasked", piece).size(), 154u + 2u);
   EXPECT_EQ(calls(at[{opStripes, 44}], "BlitMasked", piece).size(), 154u + 2u * 77u);
@@ -223,10 +216,8 @@ TEST_F(OpeningTest, BuildUpRevealsTheLogosAndItemsPieceByPiece) {
   const auto& last = at[{opItems, 72}];
   EXPECT_EQ(calls(last, "BlitMasked", piece), (V{{0, 0, 104, 306, 104, 317, 77}}));
   EXPECT_EQ(calls(last, "BlitMasked", &AssetSheet(shTitleItems)),
-            (V{{0, 0, 96, 210, 32, 367, 283}, {216, 0, 96, 168, 32, 389, 343},
-               {390, 0, 96, 64, 32, 441, 402}}));
-  EXPECT_EQ(calls(last, "BlitMasked", &AssetSheet(shSmallLogo)),
-            (V{{0, 0, 32, 136, 32, 404, 169}}));
+            (V{{0, 0, 96, 210, 32, 367, 283}, {216, 0, 96, 168, 32, 389, 343}, {390, 0, 96, 64, 32, 441, 402}}));
+  EXPECT_EQ(calls(last, "BlitMasked", &AssetSheet(shSmallLogo)), (V{{0, 0, 32, 136, 32, 404, 169}}));
   // An item halfway through its zoom: item 0 at f 31, 16 high round line 299.
   EXPECT_EQ(calls(at[{opItems, 30}], "StretchMasked", &AssetSheet(shTitleItems)),
             (V{{0, 0, 96, 210, 16, 367, 291, 210, 32}}));
@@ -310,10 +301,8 @@ TEST_F(OpeningTest, LosingFocusFreezesTheScript) {
   EXPECT_EQ(clockAt[110], clockAt[120]);
   std::map<int, int> soundAt;
   for (const auto& e : effects) soundAt[e.effect] = e.counter;
-  EXPECT_EQ(soundAt, (std::map<int, int>{{SndOpening1, 58},
-                                         {SndOpening2, 100},
-                                         {SndOpening3, 122},
-                                         {SndOpening4, 138}}));
+  EXPECT_EQ(soundAt,
+            (std::map<int, int>{{SndOpening1, 58}, {SndOpening2, 100}, {SndOpening3, 122}, {SndOpening4, 138}}));
   EXPECT_EQ(MainUnit.GameState, gsTitle);
 }
 
@@ -334,8 +323,7 @@ TEST_F(TitlePictureChoiceTest, HeldDigitPicksAnUnlockedPictureAndMarksItOnce) {
   const Case cases[] = {
       {0, 1, 0, false},  // picture 0 needs no unlock and no new mark
       {1, 3, 4, false},  // not unlocked: the start-up choice (4 here) stays
-      {2, 3, 2, true},   {4, 5, 4, true}, {3, 5, 4, false},
-      {4, 0, 4, false},  // no digit
+      {2, 3, 2, true},  {4, 5, 4, true}, {3, 5, 4, false}, {4, 0, 4, false},  // no digit
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "count " << c.count << " digit " << c.digit);

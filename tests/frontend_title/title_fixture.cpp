@@ -2,22 +2,23 @@
 
 #include <stdexcept>
 
+#include "files/paths.h"
+#include "files/progress.h"
+#include "files/results.h"
+#include "files/settings.h"
 #include "frontend/opening.h"
 #include "frontend/title_menu.h"
 #include "media/component_load.h"
 #include "media/oggdata.h"
 #include "media/oggplayer.h"
+#include "model/stage_model.h"
 #include "platform/clock.h"
 #include "platform/draw_log.h"
+#include "program/main_form.h"
 #include "services/demo_play.h"
 #include "services/file_loading.h"
-#include "files/paths.h"
-#include "files/progress.h"
-#include "files/results.h"
-#include "files/settings.h"
 #include "services/fullscreen.h"
 #include "services/input.h"
-#include "program/main_form.h"
 #include "services/main_unit.h"
 #include "services/music.h"
 #include "services/overlay.h"
@@ -26,7 +27,6 @@
 #include "services/screens.h"
 #include "services/surfaces.h"
 #include "services/wipes.h"
-#include "model/stage_model.h"
 #include "support/game_reset.h"
 #include "support/media_fixtures.h"
 #include "support/test_sound.h"
@@ -36,11 +36,10 @@ namespace titletest {
 namespace {
 
 const char* const kTracks[] = {
-    "brimax",  "s_select", "chihei",   "michikusa", "hushigina",     "omoi",
-    "fanciful", "matataki", "koushin",  "waltz",     "kirameki",      "kisetsu",
-    "sorano",  "natsuiro", "jumping_star", "orange_pekoe", "hitotunojikan", "mist",
-    "sunshine", "huwahuwairo", "simotuki", "mahou",  "youkini",       "kaze",
-    "awayuki", "mizutama",
+    "brimax",       "s_select",     "chihei",        "michikusa", "hushigina", "omoi",        "fanciful",
+    "matataki",     "koushin",      "waltz",         "kirameki",  "kisetsu",   "sorano",      "natsuiro",
+    "jumping_star", "orange_pekoe", "hitotunojikan", "mist",      "sunshine",  "huwahuwairo", "simotuki",
+    "mahou",        "youkini",      "kaze",          "awayuki",   "mizutama",
 };
 
 }  // namespace
@@ -92,8 +91,7 @@ void TitleTest::Collect() {
     const TSorvelGenWave* wave = channel ? channel->WaveData() : nullptr;
     if (wave == nullptr) continue;
     for (int n = 1; n <= SoundEffectCount; ++n)
-      if (Music.SoundEffects[n].get() == wave)
-        effects.push_back({n, ch, played, MainUnit.FrameCounter});
+      if (Music.SoundEffects[n].get() == wave) effects.push_back({n, ch, played, MainUnit.FrameCounter});
     channel->setWaveData(nullptr);
   }
   if (Music.MusicState == 2) {

@@ -7,26 +7,26 @@
 #include <algorithm>
 #include <vector>
 
-#include "frontend/opening.h"
-#include "frontend/title_menu.h"
-#include "platform/draw_log.h"
-#include "platform/keys.h"
-#include "services/demo_play.h"
-#include "services/file_loading.h"
 #include "files/integrity.h"
 #include "files/progress.h"
 #include "files/results.h"
 #include "files/stage_files.h"
-#include "services/input.h"
+#include "frontend/opening.h"
+#include "frontend/title_menu.h"
+#include "model/stage_model.h"
+#include "platform/draw_log.h"
+#include "platform/keys.h"
 #include "program/main_form.h"
 #include "program/main_loop.h"
+#include "services/demo_play.h"
+#include "services/file_loading.h"
+#include "services/input.h"
 #include "services/main_unit.h"
 #include "services/music.h"
 #include "services/pause_menu.h"
 #include "services/screens.h"
 #include "services/surfaces.h"
 #include "services/wipes.h"
-#include "model/stage_model.h"
 #include "title_fixture.h"
 
 namespace titletest {
@@ -65,8 +65,8 @@ TEST_F(TitleMenuTest, CursorKeysMoveAndWrapAndXOrEscOnlyGoToExit) {
     bool sound;  // SndSelect played
   };
   const Step steps[] = {
-      {2, vk::Up, tiExit, true},    {5, vk::Down, tiPlay, true},     {8, vk::Down, tiFileStage, true},
-      {11, vk::X, tiExit, true},    {14, vk::X, tiExit, false},      {17, vk::Escape, tiExit, false},
+      {2, vk::Up, tiExit, true},       {5, vk::Down, tiPlay, true},    {8, vk::Down, tiFileStage, true},
+      {11, vk::X, tiExit, true},       {14, vk::X, tiExit, false},     {17, vk::Escape, tiExit, false},
       {20, vk::Up, tiFileStage, true}, {23, vk::Escape, tiExit, true}, {26, vk::Down, tiPlay, true},
   };
   std::vector<int> cursorAt(40, -1);
@@ -186,10 +186,8 @@ TEST_F(TitleMenuTest, HiddenWordRevealsTheEndingItemOnlyWhenAllowed) {
     bool selected;
   };
   const Case cases[] = {
-      {"typed in time", 49, true, 20, true},
-      {"last area not open", 47, true, 20, false},
-      {"without Shift", 54, false, 20, false},
-      {"G on the 200th frame", 49, true, 5 + 199, true},
+      {"typed in time", 49, true, 20, true},          {"last area not open", 47, true, 20, false},
+      {"without Shift", 54, false, 20, false},        {"G on the 200th frame", 49, true, 5 + 199, true},
       {"G one frame late", 49, true, 5 + 200, false},
   };
   for (const Case& c : cases) {
@@ -231,8 +229,8 @@ TEST_F(TitleMenuTest, SelectedEndingItemFlickersItsIconAndRaisesSparkles) {
   Run(120);
   plat::DisableDrawLog();
   ASSERT_GE(flicker.size(), 8u);
-  const std::vector<plat::Colour> cycle = {plat::Rgb(225, 225, 225), plat::Rgb(195, 195, 195),
-                                           plat::Rgb(165, 165, 165), plat::Rgb(255, 255, 255)};
+  const std::vector<plat::Colour> cycle = {plat::Rgb(225, 225, 225), plat::Rgb(195, 195, 195), plat::Rgb(165, 165, 165),
+                                           plat::Rgb(255, 255, 255)};
   for (std::size_t i = 0; i < 8; ++i) EXPECT_EQ(flicker[i], cycle[i % 4]) << i;
   EXPECT_GT(sparkles, 20);
 }
@@ -342,7 +340,7 @@ TEST_F(TitleMenuTest, DemoStartsAfterTheTitleMusicEndsAndRetriesAfterAFailure) {
   session->input.Press(vk::Down, 60);
   Run(230);
   EXPECT_EQ(boxAt, (std::vector<int>{100, 201}));
-  EXPECT_EQ(MainUnit.NextDemoNo, 0);  // dmply5, then dmply6, were tried
+  EXPECT_EQ(MainUnit.NextDemoNo, 0);             // dmply5, then dmply6, were tried
   EXPECT_EQ(MainUnit.TitleCursor, tiFileStage);  // given back after each failure
   EXPECT_EQ(MainUnit.GameState, gsTitle);
 }

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "frontend/title_picture.h"
 #include "files/results.h"
+#include "frontend/title_picture.h"
 #include "services/surfaces.h"
 
 namespace {
@@ -33,9 +33,9 @@ TEST(TitlePictureTest, DrawsTheChosenSheetWithItsWidth) {
   Surfaces.AssetBitmaps[62] = Sheet(387, 0x000004, 387);
   Surfaces.AssetBitmaps[63] = Sheet(407, 0x000005, 407);
   Surfaces.AssetBitmaps[64] = Sheet(407, 0x000600, 10);  // drawn over sheet 63
-  for (const TitleDrawCase& c : {TitleDrawCase{0, 359, 0x000001}, TitleDrawCase{1, 408, 0x000002},
-                                 TitleDrawCase{2, 321, 0x000003}, TitleDrawCase{3, 407, 0x000005},
-                                 TitleDrawCase{4, 387, 0x000004}}) {
+  for (const TitleDrawCase& c :
+       {TitleDrawCase{0, 359, 0x000001}, TitleDrawCase{1, 408, 0x000002}, TitleDrawCase{2, 321, 0x000003},
+        TitleDrawCase{3, 407, 0x000005}, TitleDrawCase{4, 387, 0x000004}}) {
     Surfaces.BackBuffer = plat::Bitmap(640, 480, kBackground);
     Results.TitleVariant = static_cast<std::uint8_t>(c.Variant);
     DrawTitlePicture();

@@ -86,13 +86,13 @@ TEST(KeptFields, StageFileWithNeighboursApartReadsAndWritesBack) {
   TStageFileData data;
   ASSERT_EQ(ReadStageFile(KeptPath("fields.tvm"), data), TFileRead::Ok);
   const TStageAttr& a = data.Attr;
-  const std::vector<int> read = {a.BackVariant,      a.BlockVariant,     a.LadderVariant,
-                                 a.IceVariant,       a.ForbiddenFloorVariant, a.KeyVariant,
-                                 a.BalloonVariant,   a.BarrierVariant,   a.MusicNo,
-                                 a.StartFacing,      a.StageCharacter,   a.BackType,
-                                 a.BlockType,        a.ConveyorVariant,  a.MagicBallVariant,
-                                 a.OnOffVariant,     a.RopeLadderVariant, a.SwitchVariant,
-                                 a.SealedFloorVariant, a.UpdraftVariant, a.ConveyorReverserVariant,
+  const std::vector<int> read = {a.BackVariant,        a.BlockVariant,          a.LadderVariant,
+                                 a.IceVariant,         a.ForbiddenFloorVariant, a.KeyVariant,
+                                 a.BalloonVariant,     a.BarrierVariant,        a.MusicNo,
+                                 a.StartFacing,        a.StageCharacter,        a.BackType,
+                                 a.BlockType,          a.ConveyorVariant,       a.MagicBallVariant,
+                                 a.OnOffVariant,       a.RopeLadderVariant,     a.SwitchVariant,
+                                 a.SealedFloorVariant, a.UpdraftVariant,        a.ConveyorReverserVariant,
                                  a.CloudVariant};
   EXPECT_EQ(read, (std::vector<int>{10, 11, 6, 4, 1, 3, 5, 2, 19, 1, 3, 9, 5, 8, 4, 12, 6, 2, 1, 17, 0, 7}));
   EXPECT_EQ(data.ClearCert, 0x7d04940b);  // still counts as cleared
@@ -115,9 +115,9 @@ TEST(KeptFields, OtherEditionsFileWithNeighboursApartReadsAndWritesBack) {
   TVdmFileData vdm;
   ASSERT_EQ(ReadVdmFile(KeptPath("fields.vdm"), data, &vdm), TFileRead::Ok);
   const TStageAttr& a = data.Attr;
-  const std::vector<int> read = {a.BackVariant, a.BlockType,  a.BlockVariant, a.LadderVariant,
-                                 a.IceVariant,  a.ForbiddenFloorVariant, a.KeyVariant, a.BalloonVariant,
-                                 a.BarrierVariant, a.MusicNo, a.StartFacing};
+  const std::vector<int> read = {
+      a.BackVariant, a.BlockType,      a.BlockVariant,   a.LadderVariant, a.IceVariant, a.ForbiddenFloorVariant,
+      a.KeyVariant,  a.BalloonVariant, a.BarrierVariant, a.MusicNo,       a.StartFacing};
   EXPECT_EQ(read, (std::vector<int>{2, 7, 0, 6, 4, 1, 3, 5, 2, 19, 0}));
   EXPECT_EQ(data.ClearCert, 1);  // cleared
   EXPECT_EQ(data.Map, DecodeStageFile(Kept("cleared.tvm")).Map);
@@ -135,11 +135,11 @@ TEST(KeptFields, ReplayWithNeighboursApartReadsAndWritesBack) {
   const std::vector<std::uint8_t> kept = Kept("fields.rpy");
   ASSERT_EQ(kept.size(), 477u);  // 4 * 5 + 457
   // The last entry's index, then each entry's keys and run.
-  EXPECT_EQ(Bytes(kept, 0, 24), (std::vector<std::uint8_t>{3, 0, 0, 0,                //
-                                                           0x00, 4, 0, 0, 0,          //
-                                                           0x02, 37, 0, 0, 0,         //
-                                                           0x12, 9, 0, 0, 0,          //
-                                                           0x10, 0x00, 0x7d, 0, 0}));  // the end mark
+  EXPECT_EQ(Bytes(kept, 0, 24), (std::vector<std::uint8_t>{3,    0,    0,    0,         //
+                                                           0x00, 4,    0,    0, 0,      //
+                                                           0x02, 37,   0,    0, 0,      //
+                                                           0x12, 9,    0,    0, 0,      //
+                                                           0x10, 0x00, 0x7d, 0, 0}));   // the end mark
   EXPECT_EQ(Bytes(kept, 24, 28), (std::vector<std::uint8_t>{0x67, 0x45, 0x23, 0x01}));  // the random seed
   const std::size_t block = 28;
   EXPECT_EQ(Bytes(kept, block + 300, block + 310), (std::vector<std::uint8_t>{10, 11, 6, 4, 1, 3, 5, 2, 19, 1}));
@@ -157,13 +157,13 @@ TEST(KeptFields, ReplayWithNeighboursApartReadsAndWritesBack) {
   EXPECT_EQ(replay.RandomSeed, 0x1234567);
   EXPECT_EQ(replay.ReplayCert, 0x48d78b30);
   const TStageAttr& a = replay.Attr;
-  const std::vector<int> read = {a.BackVariant,      a.BlockVariant,     a.LadderVariant,
-                                 a.IceVariant,       a.ForbiddenFloorVariant, a.KeyVariant,
-                                 a.BalloonVariant,   a.BarrierVariant,   a.MusicNo,
-                                 a.StartFacing,      a.StageCharacter,   a.BackType,
-                                 a.BlockType,        a.ConveyorVariant,  a.MagicBallVariant,
-                                 a.OnOffVariant,     a.RopeLadderVariant, a.SwitchVariant,
-                                 a.SealedFloorVariant, a.UpdraftVariant, a.ConveyorReverserVariant,
+  const std::vector<int> read = {a.BackVariant,        a.BlockVariant,          a.LadderVariant,
+                                 a.IceVariant,         a.ForbiddenFloorVariant, a.KeyVariant,
+                                 a.BalloonVariant,     a.BarrierVariant,        a.MusicNo,
+                                 a.StartFacing,        a.StageCharacter,        a.BackType,
+                                 a.BlockType,          a.ConveyorVariant,       a.MagicBallVariant,
+                                 a.OnOffVariant,       a.RopeLadderVariant,     a.SwitchVariant,
+                                 a.SealedFloorVariant, a.UpdraftVariant,        a.ConveyorReverserVariant,
                                  a.CloudVariant};
   EXPECT_EQ(read, (std::vector<int>{10, 11, 6, 4, 1, 3, 5, 2, 19, 1, 4, 9, 5, 8, 4, 12, 6, 2, 1, 17, 0, 7}));
   EXPECT_EQ(replay.StartLatch, 1);

@@ -19,17 +19,15 @@
 #include <string>
 #include <vector>
 
-#include "save_files/save_fixture.h"
 #include "files/builtin_stages.h"
 #include "files/integrity.h"
 #include "files/stage_files.h"
+#include "save_files/save_fixture.h"
 #include "support/run_folder.h"
 
 namespace {
 
-std::string KeptPath(const std::string& name) {
-  return harness::SourcePath("tests/kept_files/files/" + name);
-}
+std::string KeptPath(const std::string& name) { return harness::SourcePath("tests/kept_files/files/" + name); }
 
 std::vector<std::uint8_t> Kept(const std::string& name) {
   std::ifstream f(KeptPath(name), std::ios::binary);
@@ -54,9 +52,9 @@ class KeptFilesTest : public SaveFilesTest {
 TEST_F(KeptFilesTest, ProgressReadsAndWritesAsOnTheDayItWasSaved) {
   const std::vector<std::uint8_t> kept = Kept("brimax.sav");
   ASSERT_EQ(kept.size(), 63u);
-  EXPECT_EQ(kept[0], 15);   // LastOpenStage: areas 0-3 open
-  EXPECT_EQ(kept[57], 9);   // ClearCount
-  EXPECT_EQ(kept[58], 0);   // ExtraOpen
+  EXPECT_EQ(kept[0], 15);  // LastOpenStage: areas 0-3 open
+  EXPECT_EQ(kept[57], 9);  // ClearCount
+  EXPECT_EQ(kept[58], 0);  // ExtraOpen
   // The check value: the weighted sum 1046568 plus check-table entry 10
   // (195), the entry that the check byte of these clears selects.
   EXPECT_EQ(I32At(kept, 59), 1046763);
@@ -87,25 +85,25 @@ TEST_F(KeptFilesTest, ResultsReadAndWriteAsOnTheDayTheyWereSaved) {
     std::size_t at;
     std::uint8_t mark;
   } marks[] = {
-      {0, 3},            // AchievementCount
-      {1, 223},          // achievement 0 (table entry 17)
-      {19, 228},         // achievement 18 (entry 107)
-      {22, 222},         // achievement 21 (entry 122)
-      {41, 0},           // achievement 0 no longer new
-      {59, 108},         // achievement 18 new (entry 155)
-      {62, 50},          // achievement 21 new (entry 164)
-      {81, 15},          // demonstration 1 watched (entry 40)
-      {82, 0},           //
-      {83, 71},          // demonstration 3 watched (entry 98)
-      {86, 161},         // demonstration 6 watched (entry 185)
-      {88, 127},         // clear banner 1 of character 0 (entry 219)
-      {91, 209},         // clear banner 3 of character 4 (entry 33)
-      {92, 105},         // logo character 0 (entry 60)
-      {99, 229},         // logo character 7 (entry 151)
-      {104, 132},        // logo character 12 (entry 216)
-      {105, 91},         // title picture 0 (entry 7)
-      {106, 197},        // title picture 1 (entry 44)
-      {107, 0},          //
+      {0, 3},      // AchievementCount
+      {1, 223},    // achievement 0 (table entry 17)
+      {19, 228},   // achievement 18 (entry 107)
+      {22, 222},   // achievement 21 (entry 122)
+      {41, 0},     // achievement 0 no longer new
+      {59, 108},   // achievement 18 new (entry 155)
+      {62, 50},    // achievement 21 new (entry 164)
+      {81, 15},    // demonstration 1 watched (entry 40)
+      {82, 0},     //
+      {83, 71},    // demonstration 3 watched (entry 98)
+      {86, 161},   // demonstration 6 watched (entry 185)
+      {88, 127},   // clear banner 1 of character 0 (entry 219)
+      {91, 209},   // clear banner 3 of character 4 (entry 33)
+      {92, 105},   // logo character 0 (entry 60)
+      {99, 229},   // logo character 7 (entry 151)
+      {104, 132},  // logo character 12 (entry 216)
+      {105, 91},   // title picture 0 (entry 7)
+      {106, 197},  // title picture 1 (entry 44)
+      {107, 0},    //
   };
   for (const auto& m : marks) EXPECT_EQ(kept[m.at], m.mark) << "byte " << m.at;
 
@@ -117,9 +115,8 @@ TEST_F(KeptFilesTest, ResultsReadAndWriteAsOnTheDayTheyWereSaved) {
     TMarkList list;
     std::set<int> set;
   } lists[] = {
-      {mlAchievement, {0, 18, 21}}, {mlAchievementNew, {18, 21}}, {mlDemoWatched, {0, 2, 5}},
-      {mlClearVariant0, {1}},       {mlClearVariant4, {2}},       {mlLogoChara, {0, 7, 12}},
-      {mlTitleVariant, {0, 1}},
+      {mlAchievement, {0, 18, 21}}, {mlAchievementNew, {18, 21}}, {mlDemoWatched, {0, 2, 5}}, {mlClearVariant0, {1}},
+      {mlClearVariant4, {2}},       {mlLogoChara, {0, 7, 12}},    {mlTitleVariant, {0, 1}},
   };
   for (const auto& l : lists)
     for (int k = 0; k < MarkListLength(l.list); ++k)
@@ -202,8 +199,8 @@ TEST_F(KeptFilesTest, StageFilesReadAndWriteAsOnTheDayTheyWereSaved) {
   ASSERT_EQ(clearable.size(), 418u);
   EXPECT_EQ(cleared[20 * 11 + 1], tcStart);
   EXPECT_EQ(cleared[20 * 10 + 15], tcGoal);
-  EXPECT_EQ(cleared[308], 14);  // MusicNo
-  EXPECT_EQ(cleared[314], 1);   // StageCharacter
+  EXPECT_EQ(cleared[308], 14);                 // MusicNo
+  EXPECT_EQ(cleared[314], 1);                  // StageCharacter
   EXPECT_EQ(I32At(cleared, 310), 0x7d04940b);  // the clear certificate of this map
   EXPECT_EQ(I32At(clearable, 310), 0);
   EXPECT_EQ(cleared[417], 0xc0);  // the clearable mark of this map
@@ -247,13 +244,13 @@ TEST_F(KeptFilesTest, ReplayReadsAndWritesAsOnTheDayItWasSaved) {
   const std::vector<std::uint8_t> kept = Kept("replay.rpy");
   ASSERT_EQ(kept.size(), 482u);  // 5 * 5 + 457
   EXPECT_EQ(I32At(kept, 0), 4);
-  EXPECT_EQ(kept[9], 0x02);            // entry 1: Right...
-  EXPECT_EQ(I32At(kept, 10), 40);      // ...for 40 frames
-  EXPECT_EQ(I32At(kept, 25), 32000);   // the end mark
-  EXPECT_EQ(I32At(kept, 29), 173);     // the random seed
+  EXPECT_EQ(kept[9], 0x02);                      // entry 1: Right...
+  EXPECT_EQ(I32At(kept, 10), 40);                // ...for 40 frames
+  EXPECT_EQ(I32At(kept, 25), 32000);             // the end mark
+  EXPECT_EQ(I32At(kept, 29), 173);               // the random seed
   EXPECT_EQ(I32At(kept, 33 + 310), 0x48d78b30);  // the replay certificate of the map
-  EXPECT_EQ(kept[33 + 314], 4);        // the character played
-  EXPECT_EQ(kept[29 + 390], 1);        // the start latch
+  EXPECT_EQ(kept[33 + 314], 4);                  // the character played
+  EXPECT_EQ(kept[29 + 390], 1);                  // the start latch
 
   TReplayFileData replay;
   ASSERT_EQ(ReadReplayFile(KeptPath("replay.rpy"), replay), TFileRead::Ok);
@@ -329,8 +326,8 @@ TEST(KeptMapData, TheBuiltFileIsTheKeptOneByteForByte) {
     if (built[at] == kept[at]) continue;
     if (++differing > 20) continue;
     if (at >= MapDataCellBytes)
-      ADD_FAILURE() << "byte " << at << ": attribute table " << (at - MapDataCellBytes) / BuiltinStageSlots
-                    << ", slot " << (at - MapDataCellBytes) % BuiltinStageSlots;
+      ADD_FAILURE() << "byte " << at << ": attribute table " << (at - MapDataCellBytes) / BuiltinStageSlots << ", slot "
+                    << (at - MapDataCellBytes) % BuiltinStageSlots;
     else
       ADD_FAILURE() << "byte " << at << ": cells of slot " << slotOfByte[at];
   }

@@ -52,8 +52,8 @@ namespace {
 
 // Lowest first, then the two programs beside the game.
 const std::vector<std::string> kLayers = {
-    "platform", "media",    "model",    "files",    "services", "rules",  "render",
-    "actions",  "sequences", "clear",   "frontend", "program",  "editor", "converter",
+    "platform", "media",     "model", "files",    "services", "rules",  "render",
+    "actions",  "sequences", "clear", "frontend", "program",  "editor", "converter",
 };
 // The programs' own folders: no layer may stand on them.
 const std::set<std::string> kPrograms = {"program", "editor", "converter"};
@@ -83,8 +83,7 @@ int Rank(const std::string& folder) {
 // Where the compiler finds `#include "spelled"` written in the file `from`
 // (a path below `root`): the file's own folder first, then the root. The
 // found file as a path below the root, or nothing.
-std::optional<std::string> ResolveInclude(const fs::path& root, const std::string& from,
-                                          const std::string& spelled) {
+std::optional<std::string> ResolveInclude(const fs::path& root, const std::string& from, const std::string& spelled) {
   for (const fs::path& base : {(root / from).parent_path(), root}) {
     const fs::path p = (base / spelled).lexically_normal();
     if (fs::is_regular_file(p)) return p.lexically_relative(root).generic_string();
@@ -174,8 +173,7 @@ std::map<std::string, std::set<std::string>> LayerIncludes(const std::vector<TIn
 }
 
 // `layer` and every layer below it that its links reach.
-std::set<std::string> StandsOn(const std::map<std::string, std::set<std::string>>& links,
-                               const std::string& layer) {
+std::set<std::string> StandsOn(const std::map<std::string, std::set<std::string>>& links, const std::string& layer) {
   std::set<std::string> reach = {layer};
   std::vector<std::string> todo = {layer};
   while (!todo.empty()) {
@@ -261,8 +259,7 @@ std::map<std::string, std::set<std::string>> ReadmeFloors(const std::string& rea
     if (!std::regex_match(line, m, row)) continue;
     const std::string below = m[2].str();
     auto& set = floors[m[1].str()];
-    for (std::sregex_iterator it(below.begin(), below.end(), name), end; it != end; ++it)
-      set.insert((*it)[1].str());
+    for (std::sregex_iterator it(below.begin(), below.end(), name), end; it != end; ++it) set.insert((*it)[1].str());
   }
   return floors;
 }
@@ -297,16 +294,23 @@ std::string CodeOnly(const std::string& text) {
     const char next = i + 1 < out.size() ? out[i + 1] : '\0';
     switch (state) {
       case Code:
-        if (c == '/' && next == '/') state = Line;
-        else if (c == '/' && next == '*') state = Block, out[i + 1] = ' ', ++i;
-        else if (c == '"') state = Str;
-        else if (c == '\'') state = Chr;
-        else if (c == '#' && lineStart) state = Line;
+        if (c == '/' && next == '/')
+          state = Line;
+        else if (c == '/' && next == '*')
+          state = Block, out[i + 1] = ' ', ++i;
+        else if (c == '"')
+          state = Str;
+        else if (c == '\'')
+          state = Chr;
+        else if (c == '#' && lineStart)
+          state = Line;
         if (state != Code) out[i] = ' ';
         break;
       case Line:
-        if (c == '\n') state = Code;
-        else out[i] = ' ';
+        if (c == '\n')
+          state = Code;
+        else
+          out[i] = ' ';
         break;
       case Block:
         if (c == '*' && next == '/') state = Code, out[i + 1] = ' ';
@@ -315,13 +319,18 @@ std::string CodeOnly(const std::string& text) {
         break;
       case Str:
       case Chr:
-        if (c == '\\') out[i] = ' ', out[i + 1] = ' ', ++i;
-        else if (c == (state == Str ? '"' : '\'')) state = Code, out[i] = ' ';
-        else if (c != '\n') out[i] = ' ';
+        if (c == '\\')
+          out[i] = ' ', out[i + 1] = ' ', ++i;
+        else if (c == (state == Str ? '"' : '\''))
+          state = Code, out[i] = ' ';
+        else if (c != '\n')
+          out[i] = ' ';
         break;
     }
-    if (c == '\n') lineStart = true;
-    else if (c != ' ' && c != '\t') lineStart = false;
+    if (c == '\n')
+      lineStart = true;
+    else if (c != ' ' && c != '\t')
+      lineStart = false;
   }
   return out;
 }
@@ -336,10 +345,10 @@ std::optional<TFunction> FunctionOf(const std::string& statement) {
   std::istringstream words(statement);
   std::string first;
   words >> first;
-  static const std::set<std::string> kNotAFunction = {
-      "using", "typedef", "template", "inline", "constexpr", "static_assert", "struct", "class",
-      "enum", "union", "extern", "friend", "namespace", "consteval", "static"};
-  if (first.empty() || kNotAFunction.count(first.substr(0, first.find('('))) ) return std::nullopt;
+  static const std::set<std::string> kNotAFunction = {"using",         "typedef", "template",  "inline",    "constexpr",
+                                                      "static_assert", "struct",  "class",     "enum",      "union",
+                                                      "extern",        "friend",  "namespace", "consteval", "static"};
+  if (first.empty() || kNotAFunction.count(first.substr(0, first.find('(')))) return std::nullopt;
   const auto open = statement.find('(');
   if (open == std::string::npos || statement.find('=') < open) return std::nullopt;
   std::size_t end = open;
@@ -348,7 +357,8 @@ std::optional<TFunction> FunctionOf(const std::string& statement) {
   while (start > 0 && IsWord(statement[start - 1])) --start;
   if (start == end || start == 0 || statement[start - 1] == ':' || statement[start - 1] == '~') return std::nullopt;
   const std::string name = statement.substr(start, end - start);
-  if (name == "operator" || name == "decltype" || name == "alignas" || std::isdigit(static_cast<unsigned char>(name[0])))
+  if (name == "operator" || name == "decltype" || name == "alignas" ||
+      std::isdigit(static_cast<unsigned char>(name[0])))
     return std::nullopt;
   // The parameters: commas outside nested brackets.
   int depth = 0, commas = 0;
@@ -468,8 +478,7 @@ std::vector<std::string> IncludeCircles(const std::vector<TInclude>& includes) {
     for (const std::string& to : next[unit]) {
       if (mark[to] == 1) {
         std::string circle;
-        for (auto it = std::find(path.begin(), path.end(), to); it != path.end(); ++it)
-          circle += *it + " -> ";
+        for (auto it = std::find(path.begin(), path.end(), to); it != path.end(); ++it) circle += *it + " -> ";
         circles.push_back(circle + to);
       } else if (mark[to] == 0) {
         self(self, to);
@@ -495,8 +504,8 @@ TEST(Layers, EachLayerIsOneTopLevelFolder) {
     for (const auto& e : fs::recursive_directory_iterator(root / folder)) {
       const auto ext = e.path().extension();
       if (e.is_regular_file() && (ext == ".cpp" || ext == ".h")) {
-        EXPECT_EQ(e.path().parent_path(), root / folder) << fs::relative(e.path(), root).generic_string()
-                                                          << " lies in a folder below its layer's";
+        EXPECT_EQ(e.path().parent_path(), root / folder)
+            << fs::relative(e.path(), root).generic_string() << " lies in a folder below its layer's";
       }
     }
   }
@@ -509,8 +518,7 @@ TEST(Layers, EachLayerIsOneTopLevelFolder) {
 }
 
 TEST(Layers, NoFilesOfAFolderIncludeEachOtherInACircle) {
-  for (const std::string& circle : IncludeCircles(TreeIncludes()))
-    ADD_FAILURE() << circle;
+  for (const std::string& circle : IncludeCircles(TreeIncludes())) ADD_FAILURE() << circle;
 }
 
 // The circle check sees a circle through a third file and a header and its
@@ -544,13 +552,12 @@ TEST(Layers, IncludesResolveAsTheCompilerResolvesThem) {
     std::string From, Spelled;
     std::optional<std::string> Found;
   };
-  for (const Case& c : {Case{"render/layer_copy.cpp", "preview.h", "render/preview.h"},
-                        Case{"render/preview.cpp", "../frontend/ending.h", "frontend/ending.h"},
-                        Case{"render/preview.cpp", "render/preview.h", "render/preview.h"},
-                        Case{"render/preview.cpp", "files/x.h", "render/files/x.h"},
-                        Case{"rules/a.cpp", "files/x.h", "files/x.h"},
-                        Case{"rules/a.cpp", "preview.h", std::nullopt},
-                        Case{"render/a.cpp", "../../outside.h", std::nullopt}}) {
+  for (const Case& c :
+       {Case{"render/layer_copy.cpp", "preview.h", "render/preview.h"},
+        Case{"render/preview.cpp", "../frontend/ending.h", "frontend/ending.h"},
+        Case{"render/preview.cpp", "render/preview.h", "render/preview.h"},
+        Case{"render/preview.cpp", "files/x.h", "render/files/x.h"}, Case{"rules/a.cpp", "files/x.h", "files/x.h"},
+        Case{"rules/a.cpp", "preview.h", std::nullopt}, Case{"render/a.cpp", "../../outside.h", std::nullopt}}) {
     EXPECT_EQ(ResolveInclude(root, c.From, c.Spelled), c.Found) << c.From << " includes " << c.Spelled;
   }
   // A layer reaching up: frontend is no floor of render.

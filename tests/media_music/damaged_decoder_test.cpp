@@ -22,6 +22,7 @@
 #include <thread>
 #include <vector>
 
+#include "files/paths.h"
 #include "media/component_load.h"
 #include "media/decoder_trial.h"
 #include "media/oggdata.h"
@@ -31,7 +32,6 @@
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "platform/shared_object_check.h"
-#include "files/paths.h"
 #include "services/main_unit.h"
 #include "services/music.h"
 #include "support/library_code.h"
@@ -61,8 +61,7 @@ std::string TitleMusic() { return harness::BinaryPath("brimaxogg/brimax.ogg"); }
 class BoxRecorder final : public plat::DialogBackend {
  public:
   std::vector<std::string> texts;
-  plat::MsgResult Message(const std::string&, const std::string& text, plat::MsgButtons,
-                          plat::MsgIcon) override {
+  plat::MsgResult Message(const std::string&, const std::string& text, plat::MsgButtons, plat::MsgIcon) override {
     texts.push_back(text);
     return plat::MsgResult::Ok;
   }
@@ -74,8 +73,8 @@ class BoxRecorder final : public plat::DialogBackend {
 
 // How a case ended.
 enum : int {
-  kRan = 0,          // the music started, played and stopped
-  kRefused = 10,     // start-up refused the library with its message
+  kRan = 0,       // the music started, played and stopped
+  kRefused = 10,  // start-up refused the library with its message
   kOtherMessage = 11,
 };
 
@@ -98,8 +97,7 @@ enum : int {
   sound.SetDebugOption(svoHaltOnError);
   LoadComponent(sound);
   SetProgramFolder(folder);
-  if (!StartMusicSystem(sound))
-    _exit(boxes.texts == std::vector<std::string>{kLoadFailed} ? kRefused : kOtherMessage);
+  if (!StartMusicSystem(sound)) _exit(boxes.texts == std::vector<std::string>{kLoadFailed} ? kRefused : kOtherMessage);
   PlayMusic(TitleTrack);
   int refills = 0;
   for (int frame = 0; frame < 200 && refills < 4; ++frame) {
@@ -122,7 +120,7 @@ enum : int {
 // Each must run or be refused with the message, within the time limit.
 class DamagedDecoderTable : public ::testing::TestWithParam<int> {
  protected:
-  static constexpr int kBlocks = 4;        // the table in blocks, run apart
+  static constexpr int kBlocks = 4;  // the table in blocks, run apart
   static constexpr int kCasesPerBlock = 50;
   static constexpr int kAtOnce = 3;
   static constexpr int kTrialLimitMs = 3000;
@@ -154,7 +152,7 @@ TEST_P(DamagedDecoderTable, EveryCopyRunsOrIsRefusedWithTheMessage) {
     s.folder = std::make_unique<harness::RunFolder>();
     s.folder->CopyIn(TitleMusic(), "brimaxogg/brimax.ogg");
   }
-  std::map<int, int> endings;    // ending -> cases
+  std::map<int, int> endings;     // ending -> cases
   int refusedOnlyByTheTrial = 0;  // whole by their headers, refused all the same
   std::vector<bool> headersOk(kCasesPerBlock);
 
@@ -217,8 +215,8 @@ TEST_P(DamagedDecoderTable, EveryCopyRunsOrIsRefusedWithTheMessage) {
   // although their headers are whole.
   EXPECT_GT(endings[kRan], 0);
   EXPECT_GT(refusedOnlyByTheTrial, 0);
-  std::printf("block %d: %d ran, %d refused (%d of them whole by their headers)\n", GetParam(),
-              endings[kRan], endings[kRefused], refusedOnlyByTheTrial);
+  std::printf("block %d: %d ran, %d refused (%d of them whole by their headers)\n", GetParam(), endings[kRan],
+              endings[kRefused], refusedOnlyByTheTrial);
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeded, DamagedDecoderTable, ::testing::Range(0, 4));

@@ -14,6 +14,7 @@
 #include <iterator>
 #include <vector>
 
+#include "files/paths.h"
 #include "media/component_load.h"
 #include "media/oggdata.h"
 #include "media/oggplayer.h"
@@ -21,7 +22,6 @@
 #include "media/sorvel.h"
 #include "music_stubs.h"
 #include "platform/shared_object_check.h"
-#include "files/paths.h"
 #include "services/main_unit.h"
 #include "services/music.h"
 #include "support/media_fixtures.h"
@@ -124,9 +124,9 @@ TEST_F(DecoderCheck, ALibraryForAnotherMachineOrOfAnotherKindIsRefused) {
        SharedObjectCheck::BadProgramHeaders},
       {"a segment past the end", [&](auto& b) { set64(b, phdrAt(2) + offsetof(Elf64_Phdr, p_offset), past); },
        SharedObjectCheck::SegmentOutside},
-      {"a segment wrapping round", [&](auto& b) {
-         set64(b, phdrAt(1) + offsetof(Elf64_Phdr, p_filesz), ~std::uint64_t{0} - 8);
-       }, SharedObjectCheck::SegmentOutside},
+      {"a segment wrapping round",
+       [&](auto& b) { set64(b, phdrAt(1) + offsetof(Elf64_Phdr, p_filesz), ~std::uint64_t{0} - 8); },
+       SharedObjectCheck::SegmentOutside},
       {"section headers past the end", [&](auto& b) { set64(b, offsetof(Ehdr, e_shoff), past); },
        SharedObjectCheck::BadSectionHeaders},
       {"a section past the end",
@@ -182,16 +182,16 @@ TEST_F(DecoderCheck, StartUpShowsTheLoadFailureMessage) {
   dialogs.Answer(plat::MsgResult::Ok, "zudovizi.soの読込に失敗しました。");
   EXPECT_FALSE(StartMusicSystem(sound));
 
-  for (harness::NotAFile kind : {harness::NotAFile::Fifo, harness::NotAFile::LinkToFifo, harness::NotAFile::Device,
-                                 harness::NotAFile::Folder}) {
+  for (harness::NotAFile kind :
+       {harness::NotAFile::Fifo, harness::NotAFile::LinkToFifo, harness::NotAFile::Device, harness::NotAFile::Folder}) {
     SCOPED_TRACE(harness::NotAFileName(kind));
     if (!harness::MakeNotAFileOrSkip(kind, LibPath())) continue;
     dialogs.Answer(plat::MsgResult::Ok, kind == harness::NotAFile::Folder
                                             ? "zudovizi.soがbrimaxoggフォルダ内に存在しません。"
                                             : "zudovizi.soの読込に失敗しました。");
     bool started = true;
-    EXPECT_TRUE(harness::RunWithin([&] { started = StartMusicSystem(sound); }, 3000ms,
-                                   {LibPath(), LibPath() + ".fifo"}));
+    EXPECT_TRUE(
+        harness::RunWithin([&] { started = StartMusicSystem(sound); }, 3000ms, {LibPath(), LibPath() + ".fifo"}));
     EXPECT_FALSE(started);
     harness::RemoveNotAFile(kind, LibPath());
   }

@@ -68,7 +68,7 @@ TEST(DecoderLoader, MemoryStreamCallbacks) {
   EXPECT_EQ(dll.Callbacks.tell_func(s), 8);
   EXPECT_EQ(dll.Callbacks.seek_func(s, -20, 1), -1);  // before the start
   EXPECT_EQ(dll.Callbacks.tell_func(s), 8);
-  EXPECT_EQ(dll.Callbacks.seek_func(s, 100, 0), 0);   // past the end reads nothing
+  EXPECT_EQ(dll.Callbacks.seek_func(s, 100, 0), 0);  // past the end reads nothing
   EXPECT_EQ(dll.Callbacks.read_func(buf, 1, 4, s), 0u);
   EXPECT_EQ(dll.Callbacks.close_func(s), 0);
 }

@@ -81,8 +81,8 @@ TEST(Equaliser, ActiveOnlyWhenSomeGainDiffers) {
     float gain;
     bool active;
   };
-  for (const Case c : {Case{1.0f, false}, Case{1.004f, false}, Case{0.996f, false}, Case{1.006f, true},
-                       Case{0.0f, true}}) {
+  for (const Case c :
+       {Case{1.0f, false}, Case{1.004f, false}, Case{0.996f, false}, Case{1.006f, true}, Case{0.0f, true}}) {
     TOggData ogg(65536);
     ogg.SetBandGain(77, c.gain);
     EXPECT_EQ(ogg.IsEqualizerActive(), c.active) << c.gain;

@@ -12,8 +12,7 @@ namespace testogg {
 // sample(frame, channel) in -1 ... 1.
 using SampleFn = std::function<float(long frame, int channel)>;
 
-std::string EncodeOgg(int channels, long rate, long frames, const SampleFn& sample,
-                      float quality = 0.3f);
+std::string EncodeOgg(int channels, long rate, long frames, const SampleFn& sample, float quality = 0.3f);
 
 // A steady sine tone of the given amplitude (0 ... 1), the same on every channel.
 std::string ToneOgg(int channels, long rate, double seconds, double hz = 441.0, float amp = 0.5f);

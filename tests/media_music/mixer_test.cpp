@@ -29,7 +29,7 @@ TEST_F(Mixer, SlotRules) {
   player.SetSlot(-1, &a);
   EXPECT_EQ(player.GetSlotState(8), 0);
   EXPECT_EQ(player.GetSlotState(5), 0);  // empty
-  player.PlaySlot(5, false);            // nothing for an empty slot
+  player.PlaySlot(5, false);             // nothing for an empty slot
   player.ClearAllSlots();
   EXPECT_EQ(player.GetSlot(0), nullptr);
 }

@@ -1,4 +1,5 @@
 #include "content/arcpack/arcpack.h"
+#include "files/paths.h"
 #include "make_ogg.h"
 #include "media/component_load.h"
 #include "media/oggdata.h"
@@ -6,7 +7,6 @@
 #include "media/sorvel.h"
 #include "music_stubs.h"
 #include "platform/clock.h"
-#include "files/paths.h"
 #include "services/main_unit.h"
 #include "services/music.h"
 #include "services/replay_log.h"
@@ -112,7 +112,7 @@ TEST_F(MusicOps, ANodeInPlaceOfATrackIsAReadFailure) {
     SCOPED_TRACE(harness::NotAFileName(kind));
     if (!harness::MakeNotAFileOrSkip(kind, track)) continue;
     ExpectBox(kind == harness::NotAFile::Folder ? "指定のoggファイルがbrimaxoggフォルダ内に存在しません。"
-                                               : "ファイルの読み込みに失敗しました。(stage01.ogg)");
+                                                : "ファイルの読み込みに失敗しました。(stage01.ogg)");
     EXPECT_TRUE(harness::RunWithin([] { PlayMusic("stage01.mid"); }, 3000ms, {track, track + ".fifo"}));
     EXPECT_TRUE(Music.CurrentMusicFile.empty());
     EXPECT_TRUE(harness::StillNotAFile(kind, track));
@@ -257,7 +257,7 @@ TEST_F(MusicOps, SoundModeOtherThanOneSilencesMusicQuietly) {
   Music.MusicHoldFrames = 0;
   MainUnit.SoundMode = 2;
   EXPECT_EQ(FramesUntilPlaying(3), -1);  // the keeper does not start it
-  PlayMusic("nothing.mid");               // no message either
+  PlayMusic("nothing.mid");              // no message either
   EXPECT_EQ(Music.MusicState, 0);
   EXPECT_EQ(Music.CurrentMusicFile, "brimax.ogg");
   MainUnit.SoundMode = 1;
@@ -307,8 +307,8 @@ TEST_F(MusicThread, TrackReachesTheOutput) {
     KeepMusicLooping();
     starts += before == 1 && Music.OggData->GetState() == 2 ? 1 : 0;
   }
-  EXPECT_GT(loud, 44100);    // well over half a second of the tone
-  EXPECT_GE(starts, 2);      // started, ended, started again
+  EXPECT_GT(loud, 44100);  // well over half a second of the tone
+  EXPECT_GE(starts, 2);    // started, ended, started again
 }
 
 class SoundEffectsTest : public MusicOps {
@@ -316,7 +316,8 @@ class SoundEffectsTest : public MusicOps {
   void PackEffects() {
     std::vector<TArcPackEntry> entries;
     for (int n = 1; n <= SoundEffectCount; ++n) {
-      entries.push_back({"dataw" + std::to_string(n) + ".dat", harness::TinyWave(static_cast<std::int16_t>(100 * n), 400)});
+      entries.push_back(
+          {"dataw" + std::to_string(n) + ".dat", harness::TinyWave(static_cast<std::int16_t>(100 * n), 400)});
     }
     const auto bytes = PackMVA(entries, false);
     Run.PutFile("brimaxdata/dataw.dat", bytes);

@@ -152,8 +152,8 @@ TEST_F(OggStream, BadLoopTimesAreIgnored) {
   const float nan = std::numeric_limits<float>::quiet_NaN();
   const float inf = std::numeric_limits<float>::infinity();
   const LoopPointSpec bad[] = {
-      {nan, 1.0f, -1}, {0.5f, nan, -1}, {-1.0f, 1.0f, -1}, {0.5f, -0.5f, -1},
-      {0.5f, 1e9f, -1}, {1e9f, 1.0f, -1}, {0.5f, inf, -1},  {-inf, 1.0f, -1},
+      {nan, 1.0f, -1},  {0.5f, nan, -1},  {-1.0f, 1.0f, -1}, {0.5f, -0.5f, -1},
+      {0.5f, 1e9f, -1}, {1e9f, 1.0f, -1}, {0.5f, inf, -1},   {-inf, 1.0f, -1},
   };
   const std::string track = ToneOgg(2, 44100, 1.5);
   for (const LoopPointSpec& p : bad) {
@@ -171,9 +171,8 @@ TEST_F(OggStream, BadLoopTimesAreIgnored) {
 TEST_F(OggStream, TrackEndWithoutLoopLeavesSilenceAndReportsPlayingOnce) {
   TOggData ogg(kBuffer);
   const long frames = 13230;  // 0.3 s
-  ASSERT_TRUE(ogg.LoadFromStream(testogg::EncodeOgg(2, 44100, frames, [](long f, int) {
-    return 0.5f * static_cast<float>(std::sin(f * 0.05));
-  })));
+  ASSERT_TRUE(ogg.LoadFromStream(
+      testogg::EncodeOgg(2, 44100, frames, [](long f, int) { return 0.5f * static_cast<float>(std::sin(f * 0.05)); })));
   ogg.Play(false);
   EXPECT_EQ(ogg.FillNextHalf(), kHalf);
   const int r = ogg.FillNextHalf();
@@ -321,9 +320,9 @@ TEST_F(OggStream, VolumeAndLevelsScaleSamples) {
   // Levels of 256/255 give the factor 256: the decoded samples themselves
   // (clamped to +-32766, as every factor above 255 is).
   const auto raw = DecodeAt(file, 1.0f, 256.0f / 255.0f, kFrames);
-  const auto unity = DecodeAt(file, 1.0f, 1.0f, kFrames);      // factor 254
-  const auto loud = DecodeAt(file, 2.5f, 1.0f, kFrames);       // 2.0: factor 508
-  const auto half = DecodeAt(file, 0.5f, 1.0f, kFrames);       // factor 127
+  const auto unity = DecodeAt(file, 1.0f, 1.0f, kFrames);  // factor 254
+  const auto loud = DecodeAt(file, 2.5f, 1.0f, kFrames);   // 2.0: factor 508
+  const auto half = DecodeAt(file, 0.5f, 1.0f, kFrames);   // factor 127
   int clamped = 0;
   for (std::size_t i = 0; i < raw.size(); ++i) {
     const int x = raw[i];

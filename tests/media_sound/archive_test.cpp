@@ -58,10 +58,10 @@ TEST(Archive, PackedEntriesReadBackInBothModes) {
   std::vector<TArcPackEntry> entries = {
       {"dataw1.dat", SoundLike(5000, 1)},
       {"dataw2.dat", {}},
-      {"dataw3.dat", Noise(3000, 2)},        // every byte value: nothing to pair
-      {"dataw4.dat", Bytes(20000, 0x80)},    // silence across several blocks
-      {"dataw5.dat", SoundLike(30000, 3)},   // several blocks
-      {"dataw6.dat", Noise(9000, 4, 230)},   // more distinct bytes than one block takes
+      {"dataw3.dat", Noise(3000, 2)},       // every byte value: nothing to pair
+      {"dataw4.dat", Bytes(20000, 0x80)},   // silence across several blocks
+      {"dataw5.dat", SoundLike(30000, 3)},  // several blocks
+      {"dataw6.dat", Noise(9000, 4, 230)},  // more distinct bytes than one block takes
       {"dataw7.dat", {42}},
   };
   for (bool compress : {false, true}) {
@@ -76,8 +76,8 @@ TEST(Archive, PackedEntriesReadBackInBothModes) {
 }
 
 TEST(Archive, LookupRules) {
-  const Bytes archive = PackMVA(
-      {{"dataw1.dat", {1}}, {"DataW2.Dat", {2}}, {"dataw2.dat", {3}}, {"効果音ＡＢ.wav", {4}}}, false);
+  const Bytes archive =
+      PackMVA({{"dataw1.dat", {1}}, {"DataW2.Dat", {2}}, {"dataw2.dat", {3}}, {"効果音ＡＢ.wav", {4}}}, false);
   EXPECT_EQ(ExtractFromMVAStream(archive, "DATAW1.DAT"), Bytes{1});
   // With two equal IDs the first wins.
   EXPECT_EQ(ExtractFromMVAStream(archive, "dataw2.dat"), Bytes{2});

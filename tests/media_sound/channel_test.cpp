@@ -217,8 +217,8 @@ TEST(SorvelComponent, PlaysThroughTheAudioDevice) {
       w.WriteBuffer(offset, fill.data(), size);
       ++requests;
     });
-    auto effect = TSorvelGenWave::CreateFromMemory(s, "e.wav", Wave16Stereo(std::vector<std::int16_t>(2000, 7)),
-                                                   false, false);
+    auto effect =
+        TSorvelGenWave::CreateFromMemory(s, "e.wav", Wave16Stereo(std::vector<std::int16_t>(2000, 7)), false, false);
     s.GetChannel(0)->setWaveData(music.get());
     s.GetChannel(0)->PlayLoop();
     s.GetChannel(1)->setWaveData(effect.get());

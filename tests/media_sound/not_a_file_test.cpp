@@ -3,10 +3,10 @@
 // folder, a link to a FIFO and a device node. Each is refused at once (a
 // FIFO opened for reading or writing would wait for the other end for ever)
 // and the node stays as it was.
+#include "support/not_a_file.h"
 #include "content/arcpack/arcpack.h"
 #include "media/mvarc.h"
 #include "sound_fixture.h"
-#include "support/not_a_file.h"
 #include "support/run_folder.h"
 
 #include <functional>

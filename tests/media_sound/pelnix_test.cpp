@@ -102,7 +102,8 @@ TEST_F(PelnixTest, FullScreenModeSearchFollowsTheGamesOrder) {
   const std::vector<Case> cases = {
       {"32-bit at the default rate", {{640, 480, 0, 22}, {640, 480, 60, 22}}, M{640, 480, 0, 22}},
       {"32-bit only at 60 Hz", {{640, 480, 60, 22}, {640, 480, 0, 24}}, M{640, 480, 60, 22}},
-      {"16-bit X1R5G5B5 only at 60 Hz", {{640, 480, 60, 24}, {640, 480, 0, 23}, {800, 600, 0, 22}},
+      {"16-bit X1R5G5B5 only at 60 Hz",
+       {{640, 480, 60, 24}, {640, 480, 0, 23}, {800, 600, 0, 22}},
        M{640, 480, 60, 24}},
       {"X4R4G4B4 at the default rate", {{640, 480, 0, 30}, {640, 480, 75, 22}}, M{640, 480, 0, 30}},
       {"no 640 x 480 at all", {{800, 600, 0, 22}, {1024, 768, 60, 22}}, std::nullopt},
@@ -194,7 +195,8 @@ TEST_F(PelnixTest, FailedCallsEndTheProgramUnderTheHaltOption) {
   EXPECT_FALSE(q->HasDevice());
   const auto lines = LogLines();
   ASSERT_FALSE(lines.empty());
-  EXPECT_EQ(lines.back(), "#00001 |     Direct3DDeviceオブジェクトの生成に失敗しました(Error Code = D3DERR_NOTAVAILABLE)");
+  EXPECT_EQ(lines.back(),
+            "#00001 |     Direct3DDeviceオブジェクトの生成に失敗しました(Error Code = D3DERR_NOTAVAILABLE)");
 }
 
 TEST_F(PelnixTest, DetailedLogOfStartUp) {

@@ -44,10 +44,10 @@ std::vector<BrokenCase> BrokenFiles() {
   cut.erase(cut.end() - 6, cut.end());
   cases.push_back({"fmt cut short", cut, "のfmtチャンクが不正です"});
   // A data size larger than the file.
-  cases.push_back({"data larger than the file", Riff({{"fmt ", fmt}, {"data", Data16(4), 1 << 20}}),
-                   "のdataチャンクが不正です"});
-  cases.push_back({"data size near 4 GiB", Riff({{"fmt ", fmt}, {"data", Data16(4), 0xFFFFFFF0}}),
-                   "のdataチャンクが不正です"});
+  cases.push_back(
+      {"data larger than the file", Riff({{"fmt ", fmt}, {"data", Data16(4), 1 << 20}}), "のdataチャンクが不正です"});
+  cases.push_back(
+      {"data size near 4 GiB", Riff({{"fmt ", fmt}, {"data", Data16(4), 0xFFFFFFF0}}), "のdataチャンクが不正です"});
   return cases;
 }
 
@@ -66,7 +66,9 @@ TEST_F(WaveTest, AcceptsPlainPcmWithAndWithoutExtraSize) {
   };
   for (const Case& c : cases) {
     // Chunks the loader does not know are skipped on the way.
-    auto file = Riff({{"LIST", {1, 2, 3}}, {"fmt ", c.fmt}, {"fact", {0, 0, 0, 0}},
+    auto file = Riff({{"LIST", {1, 2, 3}},
+                      {"fmt ", c.fmt},
+                      {"fact", {0, 0, 0, 0}},
                       {"data", std::vector<std::uint8_t>(c.dataBytes, 0x80)}});
     auto wave = TSorvelGenWave::CreateFromMemory(Sorvel, "ok.wav", file, false, false);
     EXPECT_TRUE(wave->HasBuffer()) << c.dataBytes;

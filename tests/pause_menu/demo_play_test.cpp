@@ -7,21 +7,21 @@
 #include <string>
 #include <vector>
 
-#include "pause_fixture.h"
-#include "platform/keys.h"
-#include "services/demo_play.h"
-#include "services/draw.h"
 #include "files/integrity.h"
 #include "files/stage_files.h"
-#include "services/input.h"
+#include "model/stage_model.h"
+#include "pause_fixture.h"
+#include "platform/keys.h"
 #include "program/main_loop.h"
+#include "services/demo_play.h"
+#include "services/draw.h"
+#include "services/input.h"
 #include "services/main_unit.h"
 #include "services/music.h"
 #include "services/pause_menu.h"
 #include "services/replay_log.h"
 #include "services/screens.h"
 #include "services/wipes.h"
-#include "model/stage_model.h"
 
 namespace pausetest {
 namespace {
@@ -130,8 +130,8 @@ TEST_F(DemoPlayTest, RefusedDemosShowTheirMessageAndLeaveTheStageAlone) {
     const char* message;
   };
   const Case cases[] = {
-      {"missing", kMissing},         {"too many entries", kBroken}, {"run too long", kBroken},
-      {"border cell", kBroken},      {"bad latch", kBroken},        {"unreadable", kReadFailed},
+      {"missing", kMissing},    {"too many entries", kBroken}, {"run too long", kBroken},
+      {"border cell", kBroken}, {"bad latch", kBroken},        {"unreadable", kReadFailed},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

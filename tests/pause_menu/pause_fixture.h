@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/bitmap.h"
 #include "model/stage_types.h"
+#include "platform/bitmap.h"
 #include "support/headless_game.h"
 
 namespace pausetest {

@@ -6,12 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "model/stage_model.h"
 #include "pause_fixture.h"
 #include "platform/clock.h"
 #include "platform/keys.h"
 #include "platform/raster.h"
-#include "services/input.h"
 #include "program/main_loop.h"
+#include "services/input.h"
 #include "services/main_unit.h"
 #include "services/music.h"
 #include "services/pause_menu.h"
@@ -19,7 +20,6 @@
 #include "services/screens.h"
 #include "services/surfaces.h"
 #include "services/wipes.h"
-#include "model/stage_model.h"
 
 namespace pausetest {
 namespace {
@@ -151,8 +151,7 @@ TEST_F(PauseMenuTest, SaveReplayFromItemOrRKeyCutsTheLogAndKeepsTheMenuOpen) {
     bool byR;
     std::int32_t cursor;
   };
-  const Case cases[] = {{"Z on Save replay", false, 4}, {"R on Resume", true, 0},
-                        {"R on Title", true, 3}};
+  const Case cases[] = {{"Z on Save replay", false, 4}, {"R on Resume", true, 0}, {"R on Title", true, 3}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     writes.clear();
@@ -212,10 +211,8 @@ TEST_F(PauseMenuTest, RDoesNothingInAReplayDemoOrAfterOverflowOrWhileLatched) {
     const char* what;
     std::uint8_t playMode, recording, latch;
   };
-  const Case cases[] = {{"replay", pmReplay, 1, 0},
-                        {"demo", pmDemo, 1, 0},
-                        {"overflowed", pmNormal, 0, 0},
-                        {"latched", pmNormal, 1, 1}};
+  const Case cases[] = {
+      {"replay", pmReplay, 1, 0}, {"demo", pmDemo, 1, 0}, {"overflowed", pmNormal, 0, 0}, {"latched", pmNormal, 1, 1}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     MainUnit.PlayMode = c.playMode;

@@ -7,14 +7,15 @@
 #include <string>
 #include <vector>
 
+#include "files/settings.h"
+#include "model/stage_model.h"
 #include "pause_fixture.h"
 #include "platform/clock.h"
 #include "platform/draw_log.h"
 #include "platform/keys.h"
 #include "platform/raster.h"
-#include "files/settings.h"
-#include "services/input.h"
 #include "program/main_loop.h"
+#include "services/input.h"
 #include "services/main_unit.h"
 #include "services/music.h"
 #include "services/pause_menu.h"
@@ -23,7 +24,6 @@
 #include "services/screens.h"
 #include "services/surfaces.h"
 #include "services/wipes.h"
-#include "model/stage_model.h"
 
 namespace pausetest {
 namespace {
@@ -234,15 +234,13 @@ TEST_F(PauseDrawingTest, PanelCursorAndLabelsWithTheBlinkingSelection) {
     EXPECT_EQ(blits[1].primitive, "BlitMaskedX");
     EXPECT_EQ(blits[1].src, &sheets[12]);
     EXPECT_EQ(blits[1].args, (std::vector<int>{64, 96, 0, 32, 32, 221, 264}));
-    const int labels[5][3] = {{760, 77, 144}, {848, 134, 184}, {0, 114, 224}, {528, 95, 264},
-                              {632, 116, 304}};
+    const int labels[5][3] = {{760, 77, 144}, {848, 134, 184}, {0, 114, 224}, {528, 95, 264}, {632, 116, 304}};
     for (int i = 0; i < 5; ++i) {
       const auto& r = blits[2 + i];
       EXPECT_EQ(r.primitive, "BlitCopy");
       EXPECT_EQ(r.src, &sheets[37]);
       const int row = i == 3 ? c.selectedRow : 64;
-      EXPECT_EQ(r.args, (std::vector<int>{labels[i][0], row, labels[i][1], 32, 255, labels[i][2]}))
-          << "item " << i;
+      EXPECT_EQ(r.args, (std::vector<int>{labels[i][0], row, labels[i][1], 32, 255, labels[i][2]})) << "item " << i;
     }
   }
 }

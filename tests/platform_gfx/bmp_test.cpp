@@ -45,8 +45,7 @@ std::vector<std::uint8_t> TopDown(const IndexedBitmap& p) {
 }  // namespace
 
 TEST(Bmp, EightBitPicturesRoundTripWithTheirPalettes) {
-  for (auto [w, h, n] : {std::tuple{5, 3, 256}, std::tuple{16, 16, 16}, std::tuple{1, 1, 2},
-                         std::tuple{33, 7, 200}}) {
+  for (auto [w, h, n] : {std::tuple{5, 3, 256}, std::tuple{16, 16, 16}, std::tuple{1, 1, 2}, std::tuple{33, 7, 200}}) {
     const IndexedBitmap p = Sample(w, h, n);
     IndexedBitmap back;
     ASSERT_EQ(plat::ReadBmp8(plat::EncodeBmp8(p), back), BmpStatus::Ok) << w;
@@ -136,8 +135,7 @@ TEST(Bmp, OtherDepthsAreReportedAndReadIntoSurfaces) {
 }
 
 TEST(Bmp, FilesAreWrittenAndRead) {
-  const auto dir = std::filesystem::temp_directory_path() /
-                   ("brimax_bmp_" + std::to_string(::getpid()));
+  const auto dir = std::filesystem::temp_directory_path() / ("brimax_bmp_" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   const IndexedBitmap p = Sample(7, 5, 64);
   ASSERT_TRUE(plat::WriteBmp8File((dir / "a.bmp").string(), p));

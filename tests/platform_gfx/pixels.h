@@ -37,8 +37,7 @@ inline std::vector<std::string> Ink(const plat::Bitmap& b, int x, int y, int w, 
 }
 
 // A surface filled from rows of characters through `colours`.
-inline plat::Bitmap FromPicture(const std::vector<std::string>& rows,
-                                const std::map<char, plat::Colour>& colours) {
+inline plat::Bitmap FromPicture(const std::vector<std::string>& rows, const std::map<char, plat::Colour>& colours) {
   plat::Bitmap b(static_cast<int>(rows[0].size()), static_cast<int>(rows.size()));
   for (int y = 0; y < b.height; ++y)
     for (int x = 0; x < b.width; ++x) b.At(x, y) = colours.at(rows[y][x]);

@@ -27,8 +27,7 @@ Colour Apply(Colour d, Colour s, Rop rop) {
 
 // Pixel-by-pixel model of a blit: a pixel is drawn when both its source and
 // its destination lie inside their surfaces.
-Bitmap ModelBlit(Bitmap dest, int dx, int dy, int w, int h, const Bitmap& src, int sx, int sy,
-                 Rop rop) {
+Bitmap ModelBlit(Bitmap dest, int dx, int dy, int w, int h, const Bitmap& src, int sx, int sy, Rop rop) {
   for (int j = 0; j < h; ++j)
     for (int i = 0; i < w; ++i)
       if (dest.Contains(dx + i, dy + j) && src.Contains(sx + i, sy + j))
@@ -44,14 +43,11 @@ TEST(Raster, EachOperationCombinesColoursBitwise) {
     Colour dest, src, want;
   };
   const Case cases[] = {
-      {Rop::SrcCopy, 0x123456, 0xABCDEF, 0xABCDEF},
-      {Rop::SrcAnd, 0xFF00FF, 0x0F0F0F, 0x0F000F},
+      {Rop::SrcCopy, 0x123456, 0xABCDEF, 0xABCDEF},     {Rop::SrcAnd, 0xFF00FF, 0x0F0F0F, 0x0F000F},
       {Rop::SrcAnd, 0x123456, 0xFFFFFF, 0x123456},  // white mask keeps the picture
       {Rop::SrcAnd, 0x123456, 0x000000, 0x000000},  // black mask clears it
-      {Rop::SrcPaint, 0x00FF00, 0x0000F0, 0x00FFF0},
-      {Rop::SrcPaint, 0x123456, 0x000000, 0x123456},
-      {Rop::NotSrcErase, 0x000000, 0x000000, 0xFFFFFF},
-      {Rop::NotSrcErase, 0x00FF00, 0xFFFFFF, 0x000000},
+      {Rop::SrcPaint, 0x00FF00, 0x0000F0, 0x00FFF0},    {Rop::SrcPaint, 0x123456, 0x000000, 0x123456},
+      {Rop::NotSrcErase, 0x000000, 0x000000, 0xFFFFFF}, {Rop::NotSrcErase, 0x00FF00, 0xFFFFFF, 0x000000},
       {Rop::NotSrcErase, 0x404040, 0x000000, 0xBFBFBF},  // top byte stays clear
   };
   for (const Case& c : cases) {
@@ -68,15 +64,15 @@ TEST(Raster, BlitClipsSourceAndDestination) {
     int dx, dy, w, h, sx, sy;
   };
   const Case cases[] = {
-      {1, 1, 3, 2, 2, 1},        // wholly inside
-      {-2, -1, 5, 4, 0, 0},      // destination off the top-left
-      {6, 4, 5, 5, 0, 0},        // destination off the bottom-right
-      {0, 0, 9, 9, -3, -2},      // source partly outside on the top-left
-      {0, 0, 9, 9, 4, 3},        // source partly outside on the bottom-right
-      {-5, -5, 700, 500, -1, 2}, // larger than both
-      {2, 2, 3, 3, 7, 0},        // source wholly outside
-      {2, 2, 0, 3, 0, 0},        // empty
-      {2, 2, -3, 3, 0, 0},       // negative width draws nothing
+      {1, 1, 3, 2, 2, 1},         // wholly inside
+      {-2, -1, 5, 4, 0, 0},       // destination off the top-left
+      {6, 4, 5, 5, 0, 0},         // destination off the bottom-right
+      {0, 0, 9, 9, -3, -2},       // source partly outside on the top-left
+      {0, 0, 9, 9, 4, 3},         // source partly outside on the bottom-right
+      {-5, -5, 700, 500, -1, 2},  // larger than both
+      {2, 2, 3, 3, 7, 0},         // source wholly outside
+      {2, 2, 0, 3, 0, 0},         // empty
+      {2, 2, -3, 3, 0, 0},        // negative width draws nothing
       {-100, -100, 50, 50, 0, 0},
   };
   for (Rop rop : {Rop::SrcCopy, Rop::SrcPaint}) {
@@ -84,8 +80,8 @@ TEST(Raster, BlitClipsSourceAndDestination) {
       Bitmap dest(6, 4, 0x000100);
       const Bitmap want = ModelBlit(dest, c.dx, c.dy, c.w, c.h, src, c.sx, c.sy, rop);
       plat::BitBlt(dest, c.dx, c.dy, c.w, c.h, src, c.sx, c.sy, rop);
-      EXPECT_EQ(dest.pixels, want.pixels) << c.dx << "," << c.dy << " " << c.w << "x" << c.h
-                                          << " from " << c.sx << "," << c.sy;
+      EXPECT_EQ(dest.pixels, want.pixels)
+          << c.dx << "," << c.dy << " " << c.w << "x" << c.h << " from " << c.sx << "," << c.sy;
     }
   }
 }
@@ -172,8 +168,7 @@ TEST(Raster, StretchAppliesTheOperation) {
 TEST(Raster, FillRectExcludesRightAndBottomEdges) {
   Bitmap b(5, 4);
   plat::FillRect(b, 4, 3, 1, 1, 9);  // corners in any order
-  EXPECT_EQ(gfxtest::Ink(b, 0, 0, 5, 4),
-            (std::vector<std::string>{".....", ".###.", ".###.", "....."}));
+  EXPECT_EQ(gfxtest::Ink(b, 0, 0, 5, 4), (std::vector<std::string>{".....", ".###.", ".###.", "....."}));
   plat::FillRect(b, 7, 7, 50, 50, 9);  // wholly outside
   plat::FillRect(b, -9, -9, -5, 2, 9);
   EXPECT_EQ(b.At(0, 0), 0u);

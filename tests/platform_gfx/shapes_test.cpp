@@ -148,8 +148,8 @@ TEST(Shapes, OutlineIsEveryShapePixelWithANeighbourOutside) {
     bool ellipse;
     int x1, y1, x2, y2, corner;
   };
-  const Case cases[] = {{true, 4, 4, 52, 51, 0},   {true, 6, 5, 10, 47, 0},  {true, 3, 20, 55, 24, 0},
-                        {true, 5, 5, 8, 8, 0},     {true, 7, 9, 36, 50, 0},  {false, 4, 4, 50, 46, 14},
+  const Case cases[] = {{true, 4, 4, 52, 51, 0},   {true, 6, 5, 10, 47, 0}, {true, 3, 20, 55, 24, 0},
+                        {true, 5, 5, 8, 8, 0},     {true, 7, 9, 36, 50, 0}, {false, 4, 4, 50, 46, 14},
                         {false, 6, 3, 20, 50, 30}, {false, 5, 5, 40, 9, 4}};
   for (const Case& c : cases) {
     auto draw = [&](Bitmap& b) {
@@ -175,8 +175,7 @@ TEST(Shapes, OutlineIsEveryShapePixelWithANeighbourOutside) {
       // Cut by the surface's edges, the part inside is the same.
       Bitmap part = Canvas(30, 28, brush);
       c.ellipse ? plat::Ellipse(part, c.x1 - 20, c.y1 - 17, c.x2 - 20, c.y2 - 17)
-                : plat::RoundRect(part, c.x1 - 20, c.y1 - 17, c.x2 - 20, c.y2 - 17, c.corner,
-                                  c.corner);
+                : plat::RoundRect(part, c.x1 - 20, c.y1 - 17, c.x2 - 20, c.y2 - 17, c.corner, c.corner);
       for (int y = 0; y < 28; ++y)
         for (int x = 0; x < 30; ++x) ASSERT_EQ(part.At(x, y), b.At(x + 20, y + 17)) << x << "," << y;
     }
@@ -189,19 +188,15 @@ TEST(Shapes, LineLeavesOutItsEndPoint) {
     Rows want;
   };
   const std::vector<Case> cases = {
-      {0, 0, 4, 0, {"oooo..", "......", "......", "......"}},
-      {4, 1, 0, 1, {"......", ".oooo.", "......", "......"}},
-      {1, 0, 1, 3, {".o....", ".o....", ".o....", "......"}},
-      {0, 0, 3, 3, {"o.....", ".o....", "..o...", "......"}},
-      {3, 3, 0, 0, {"......", ".o....", "..o...", "...o.."}},
-      {0, 0, 6, 2, {"oo....", "..ooo.", ".....o", "......"}},
+      {0, 0, 4, 0, {"oooo..", "......", "......", "......"}}, {4, 1, 0, 1, {"......", ".oooo.", "......", "......"}},
+      {1, 0, 1, 3, {".o....", ".o....", ".o....", "......"}}, {0, 0, 3, 3, {"o.....", ".o....", "..o...", "......"}},
+      {3, 3, 0, 0, {"......", ".o....", "..o...", "...o.."}}, {0, 0, 6, 2, {"oo....", "..ooo.", ".....o", "......"}},
       {2, 2, 2, 2, {"......", "......", "......", "......"}},
   };
   for (const Case& c : cases) {
     Bitmap b = Canvas(6, 4, BrushStyle::Solid);
     plat::Line(b, c.x1, c.y1, c.x2, c.y2);
-    EXPECT_EQ(gfxtest::Picture(b, 0, 0, 6, 4, kNames), c.want)
-        << c.x1 << "," << c.y1 << "-" << c.x2 << "," << c.y2;
+    EXPECT_EQ(gfxtest::Picture(b, 0, 0, 6, 4, kNames), c.want) << c.x1 << "," << c.y1 << "-" << c.x2 << "," << c.y2;
   }
 }
 
@@ -233,8 +228,8 @@ TEST(Shapes, RoundRectCutsItsCorners) {
   plat::RoundRect(b, 1, 1, 11, 11, 6, 6);
   EXPECT_EQ(b.At(1, 1), 0u);
   EXPECT_EQ(b.At(10, 10), 0u);
-  EXPECT_EQ(b.At(6, 1), kPen);   // straight top edge
-  EXPECT_EQ(b.At(1, 6), kPen);   // straight left edge
+  EXPECT_EQ(b.At(6, 1), kPen);  // straight top edge
+  EXPECT_EQ(b.At(1, 6), kPen);  // straight left edge
   EXPECT_EQ(b.At(6, 6), kBrush);
   for (int y = 0; y < 12; ++y)
     for (int x = 0; x < 12; ++x) {

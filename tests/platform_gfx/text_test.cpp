@@ -45,8 +45,8 @@ TEST_F(Text, MinchoCellsFollowTheShiftJisWidths) {
     int width;
   };
   const Case cases[] = {
-      {40, "S", 20},  {40, "STAGE", 100}, {16, "12", 16},   {16, "あ", 16},
-      {16, "FPS±", 40}, {16, "ｱｲ", 16},  {40, "漢字A", 100}, {13, "A", 7},
+      {40, "S", 20},    {40, "STAGE", 100}, {16, "12", 16},     {16, "あ", 16},
+      {16, "FPS±", 40}, {16, "ｱｲ", 16},     {40, "漢字A", 100}, {13, "A", 7},
   };
   for (const Case& c : cases) {
     canvas.fontHeight = c.height;

@@ -1,5 +1,5 @@
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -66,8 +66,7 @@ TEST(TestClock, TwoHundredFramesRunWithoutWaiting) {
   EXPECT_GE(last - first, 199u * 25u);
   EXPECT_LE(last - first, 199u * 30u);
 
-  EXPECT_LT(std::chrono::steady_clock::now() - realStart, std::chrono::seconds(2))
-      << "the frames waited in real time";
+  EXPECT_LT(std::chrono::steady_clock::now() - realStart, std::chrono::seconds(2)) << "the frames waited in real time";
 }
 
 TEST(TestClock, FrameHookRunsBeforeTheFrameStartIsRead) {

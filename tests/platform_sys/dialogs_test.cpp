@@ -1,8 +1,8 @@
 #include <FL/Fl.H>
+#include <FL/Fl_Box.H>
 #include <FL/Fl_Browser.H>
 #include <FL/Fl_Button.H>
 #include <FL/Fl_Input.H>
-#include <FL/Fl_Box.H>
 #include <FL/Fl_Window.H>
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
@@ -38,14 +38,14 @@ const bool kHeadless = setenv("SDL_VIDEODRIVER", "dummy", 0) == 0;
 // when it has none) and says so with BRIMAX_NEED_DISPLAY: there a display
 // that cannot be reached fails. Run by hand without one, they are skipped
 // and say why.
-#define REQUIRE_DISPLAY()                                                                                      \
-  if (!std::getenv("DISPLAY") || !plat::FltkDisplayAvailable()) {                                             \
-    const char* display = std::getenv("DISPLAY");                                                             \
-    if (std::getenv("BRIMAX_NEED_DISPLAY"))                                                                   \
+#define REQUIRE_DISPLAY()                                                                                        \
+  if (!std::getenv("DISPLAY") || !plat::FltkDisplayAvailable()) {                                                \
+    const char* display = std::getenv("DISPLAY");                                                                \
+    if (std::getenv("BRIMAX_NEED_DISPLAY"))                                                                      \
       FAIL() << "no X display reached (DISPLAY " << (display ? display : "unset") << "), and the run needs one"; \
-    GTEST_SKIP() << "no X display (DISPLAY " << (display ? display : "unset")                                \
-                 << " or not reachable): the real dialogs are not tested";                                    \
-  }                                                                                                           \
+    GTEST_SKIP() << "no X display (DISPLAY " << (display ? display : "unset")                                    \
+                 << " or not reachable): the real dialogs are not tested";                                       \
+  }                                                                                                              \
   static_assert(true)
 
 TEST(ScriptedDialogs, AnswersAreConsumedInOrderAndRecorded) {
@@ -55,14 +55,12 @@ TEST(ScriptedDialogs, AnswersAreConsumedInOrderAndRecorded) {
       .Answer(MsgResult::Ok)
       .AnswerSave(std::nullopt);
 
-  EXPECT_EQ(plat::MessageBox("Tovarinelle ver.Brimax", "終了しますか？", MsgButtons::YesNo),
-            MsgResult::No);
+  EXPECT_EQ(plat::MessageBox("Tovarinelle ver.Brimax", "終了しますか？", MsgButtons::YesNo), MsgResult::No);
   plat::FileDialogRequest open;
   open.title = "開く";
   open.initialFolder = "/tmp/";
   EXPECT_EQ(plat::OpenFileDialog(open), "/tmp/a.tvm");
-  EXPECT_EQ(plat::MessageBox("Tovarinelle ver.Brimax", "マップデータが壊れています。", MsgButtons::Ok,
-                             MsgIcon::Error),
+  EXPECT_EQ(plat::MessageBox("Tovarinelle ver.Brimax", "マップデータが壊れています。", MsgButtons::Ok, MsgIcon::Error),
             MsgResult::Ok);
   EXPECT_EQ(plat::SaveFileDialog({}), std::nullopt);
   EXPECT_EQ(dialogs.Pending(), 0u);
@@ -73,16 +71,14 @@ TEST(ScriptedDialogs, AnswersAreConsumedInOrderAndRecorded) {
   EXPECT_EQ(dialogs.Seen()[1].request.initialFolder, "/tmp/");
   EXPECT_EQ(dialogs.Seen()[2].icon, MsgIcon::Error);
   EXPECT_EQ(dialogs.Seen()[3].kind, Kind::Save);
-  EXPECT_EQ(dialogs.MessageTexts(),
-            (std::vector<std::string>{"終了しますか？", "マップデータが壊れています。"}));
+  EXPECT_EQ(dialogs.MessageTexts(), (std::vector<std::string>{"終了しますか？", "マップデータが壊れています。"}));
 }
 
 TEST(ScriptedDialogs, UnexpectedBoxFailsTheTestAndIsRecorded) {
   harness::ScriptedDialogs dialogs;
   MsgResult answer = MsgResult::Yes;
-  EXPECT_NONFATAL_FAILURE(
-      answer = plat::MessageBox("Tovarinelle ver.Brimax", "終了しますか？", MsgButtons::YesNo),
-      "unexpected message box");
+  EXPECT_NONFATAL_FAILURE(answer = plat::MessageBox("Tovarinelle ver.Brimax", "終了しますか？", MsgButtons::YesNo),
+                          "unexpected message box");
   EXPECT_EQ(answer, MsgResult::No);  // the safe answer
   ASSERT_EQ(dialogs.Seen().size(), 1u);
   EXPECT_FALSE(dialogs.Seen()[0].expected);
@@ -102,8 +98,7 @@ TEST(ScriptedDialogs, WrongTextOrButtonsFail) {
   dialogs.Answer(MsgResult::Yes);
   EXPECT_NONFATAL_FAILURE(plat::MessageBox("c", "t", MsgButtons::Ok), "answered Yes or No");
   dialogs.Answer(MsgResult::Ok);
-  EXPECT_NONFATAL_FAILURE(EXPECT_EQ(plat::MessageBox("c", "t", MsgButtons::YesNo), MsgResult::No),
-                          "answered OK");
+  EXPECT_NONFATAL_FAILURE(EXPECT_EQ(plat::MessageBox("c", "t", MsgButtons::YesNo), MsgResult::No), "answered OK");
 }
 
 TEST(ScriptedDialogs, LeftoverAnswersFailAndTheRealBackEndReturns) {
@@ -167,8 +162,7 @@ TEST(HeadlessDialogs, WriteToStderrAndTakeTheDefault) {
   } const table[] = {{MsgButtons::Ok, MsgResult::Ok}, {MsgButtons::YesNo, MsgResult::Yes}};
   for (const auto& row : table) {
     testing::internal::CaptureStderr();
-    EXPECT_EQ(plat::MessageBox("Tovarinelle ver.Brimax", "二重起動はできません。", row.buttons,
-                               MsgIcon::Error),
+    EXPECT_EQ(plat::MessageBox("Tovarinelle ver.Brimax", "二重起動はできません。", row.buttons, MsgIcon::Error),
               row.answer);
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_NE(err.find("Tovarinelle ver.Brimax"), std::string::npos) << err;
@@ -222,8 +216,7 @@ TEST(FileFilters, DefaultExtensionIsAddedOnlyToNamesWithoutOne) {
       {"/home/u/stage", "*.*", "/home/u/stage"},
       {"/home/u/stage12", "rpy", "/home/u/stage12.rpy"},
   };
-  for (const auto& row : table)
-    EXPECT_EQ(plat::WithDefaultExtension(row.path, row.defaultExt), row.out) << row.path;
+  for (const auto& row : table) EXPECT_EQ(plat::WithDefaultExtension(row.path, row.defaultExt), row.out) << row.path;
 }
 
 // A real box under a display (the test runner provides Xvfb): it opens, the
@@ -274,8 +267,7 @@ TEST(FltkDialogs, MessageBoxOpensTicksAndAnswers) {
     ticks = 0;
     Press press{row.press, &ticks};
     Fl::add_timeout(0.05, Press::Fire, &press);
-    EXPECT_EQ(fltk->Message("Tovarinelle ver.Brimax", "終了しますか？ & @", row.buttons,
-                            MsgIcon::Question),
+    EXPECT_EQ(fltk->Message("Tovarinelle ver.Brimax", "終了しますか？ & @", row.buttons, MsgIcon::Question),
               row.answer);
     Fl::remove_timeout(Press::Fire, &press);
     EXPECT_TRUE(press.pressed);
@@ -393,15 +385,14 @@ TEST(FileChooser, ListsFoldersThenFilesInTheOrderADesktopUses) {
   const plat::ChooserListing listing = plat::ListChooserFolder(run.At("list"), "*.tvm");
   EXPECT_TRUE(listing.readable);
   EXPECT_EQ(listing.folders, (std::vector<std::string>{"2nd", "10th", "alpha", "Beta", "Zeta"}));
-  EXPECT_EQ(listing.files, (std::vector<std::string>{"a.tvm", "B.tvm", "Stage1.tvm", "stage2.tvm",
-                                                      "stage02.tvm", "stage10.tvm", "z9.tvm", "Z10.tvm"}));
+  EXPECT_EQ(listing.files, (std::vector<std::string>{"a.tvm", "B.tvm", "Stage1.tvm", "stage2.tvm", "stage02.tvm",
+                                                     "stage10.tvm", "z9.tvm", "Z10.tvm"}));
 
   struct {
     const char* a;
     const char* b;
-  } const less[] = {{"a", "B"},       {"B", "c"},         {"file2", "file10"}, {"x9y", "x10y"},
-                    {"v1.2", "v1.10"}, {"007", "7a"},       {"a", "ab"},         {"A", "a"},
-                    {"map", "map1"},   {"ステージ1", "ステージ2"}};
+  } const less[] = {{"a", "B"},    {"B", "c"},  {"file2", "file10"}, {"x9y", "x10y"}, {"v1.2", "v1.10"},
+                    {"007", "7a"}, {"a", "ab"}, {"A", "a"},          {"map", "map1"}, {"ステージ1", "ステージ2"}};
   for (const auto& row : less) {
     EXPECT_TRUE(plat::ChooserNameLess(row.a, row.b)) << row.a << " < " << row.b;
     EXPECT_FALSE(plat::ChooserNameLess(row.b, row.a)) << row.b << " !< " << row.a;
@@ -498,9 +489,8 @@ void PressKey(int key, const char* text) {
 
 bool PressButton(const std::string& prefix, Fl_Window* front = Fl::first_window()) {
   if (!front) return false;
-  Fl_Button* b = FindWidget<Fl_Button>(front, [&](Fl_Button* x) {
-    return x->label() && std::string(x->label()).rfind(prefix, 0) == 0;
-  });
+  Fl_Button* b = FindWidget<Fl_Button>(
+      front, [&](Fl_Button* x) { return x->label() && std::string(x->label()).rfind(prefix, 0) == 0; });
   if (b) b->do_callback();
   return b != nullptr;
 }
@@ -562,10 +552,14 @@ TEST(FltkDialogs, ANameInAMissingFolderIsAnsweredInTheChooser) {
   bool chooserStayed = false;
   DialogSteps steps({[] {
                        Fl_Window* front = Fl::first_window();
-                       Fl_Input* name = front ? FindWidget<Fl_Input>(front, [](Fl_Input* in) {
-                         return in->label() && std::string(in->label()).find("ファイル名") != std::string::npos;
-                       })
-                                              : nullptr;
+                       Fl_Input* name =
+                           front ? FindWidget<Fl_Input>(front,
+                                                        [](Fl_Input* in) {
+                                                          return in->label() &&
+                                                                 std::string(in->label()).find("ファイル名") !=
+                                                                     std::string::npos;
+                                                        })
+                                 : nullptr;
                        if (!name) return false;
                        name->value("nosuch/play.rpy");
                        return PressButton("保存");

@@ -13,11 +13,10 @@ TEST(FltkKeys, FltkKeyNumbersBecomeVirtualKeys) {
     int fltk;
     int vk;
   } const table[] = {
-      {FL_Escape, 0x1B},  {'z', 0x5A},          {'Z', 0x5A},          {'m', 0x4D},
-      {'1', 0x31},        {FL_Left, 0x25},      {FL_Down, 0x28},      {FL_Shift_L, 0xA0},
-      {FL_Shift_R, 0xA1}, {FL_Control_R, 0xA3}, {FL_Alt_L, 0xA4},     {FL_Meta_L, 0x5B},
-      {FL_Tab, 0x09},     {FL_Enter, 0x0D},     {FL_F + 1, 0x70},     {FL_F + 12, 0x7B},
-      {FL_KP + '3', 0x63}, {' ', 0x20},         {FL_Caps_Lock, 0},    {'#', 0},
+      {FL_Escape, 0x1B}, {'z', 0x5A},         {'Z', 0x5A},        {'m', 0x4D},        {'1', 0x31},
+      {FL_Left, 0x25},   {FL_Down, 0x28},     {FL_Shift_L, 0xA0}, {FL_Shift_R, 0xA1}, {FL_Control_R, 0xA3},
+      {FL_Alt_L, 0xA4},  {FL_Meta_L, 0x5B},   {FL_Tab, 0x09},     {FL_Enter, 0x0D},   {FL_F + 1, 0x70},
+      {FL_F + 12, 0x7B}, {FL_KP + '3', 0x63}, {' ', 0x20},        {FL_Caps_Lock, 0},  {'#', 0},
   };
   for (const auto& row : table) EXPECT_EQ(plat::VkFromFltkKey(row.fltk), row.vk) << std::hex << row.fltk;
 }

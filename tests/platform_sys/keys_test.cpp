@@ -1,5 +1,5 @@
-#include <gtest/gtest.h>
 #include <SDL.h>
+#include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
@@ -51,25 +51,35 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         KeyCase{"NeverPressed", {{Step::Query, Z, false, false}}},
         KeyCase{"TapBetweenQueriesCountsOnce",
-                {{Step::Down, Z}, {Step::Up, Z}, {Step::Query, Z, true, false},
-                 {Step::Query, Z, false, false}}},
+                {{Step::Down, Z}, {Step::Up, Z}, {Step::Query, Z, true, false}, {Step::Query, Z, false, false}}},
         KeyCase{"HeldKeyAnswersEveryQuery",
-                {{Step::Down, Z}, {Step::Query, Z, true, true}, {Step::Query, Z, true, true},
-                 {Step::Up, Z}, {Step::Query, Z, false, false}}},
-        KeyCase{"ReleaseAfterQueryIsNotAPress",
-                {{Step::Down, Z}, {Step::Query, Z, true, true}, {Step::Up, Z},
+                {{Step::Down, Z},
+                 {Step::Query, Z, true, true},
+                 {Step::Query, Z, true, true},
+                 {Step::Up, Z},
                  {Step::Query, Z, false, false}}},
+        KeyCase{"ReleaseAfterQueryIsNotAPress",
+                {{Step::Down, Z}, {Step::Query, Z, true, true}, {Step::Up, Z}, {Step::Query, Z, false, false}}},
         KeyCase{"QueryOfOneKeyLeavesAnotherMarked",
-                {{Step::Down, Z}, {Step::Up, Z}, {Step::Down, Escape}, {Step::Up, Escape},
-                 {Step::Query, Z, true, false}, {Step::Query, Escape, true, false}}},
+                {{Step::Down, Z},
+                 {Step::Up, Z},
+                 {Step::Down, Escape},
+                 {Step::Up, Escape},
+                 {Step::Query, Z, true, false},
+                 {Step::Query, Escape, true, false}}},
         KeyCase{"EitherShiftIsShift",
-                {{Step::Down, plat::vk::RShift}, {Step::Query, Shift, true, true},
-                 {Step::Up, plat::vk::RShift}, {Step::Down, plat::vk::LShift},
-                 {Step::Up, plat::vk::LShift}, {Step::Query, Shift, true, false},
+                {{Step::Down, plat::vk::RShift},
+                 {Step::Query, Shift, true, true},
+                 {Step::Up, plat::vk::RShift},
+                 {Step::Down, plat::vk::LShift},
+                 {Step::Up, plat::vk::LShift},
+                 {Step::Query, Shift, true, false},
                  {Step::Query, Shift, false, false}}},
         KeyCase{"ShiftStaysDownWhileTheOtherSideIsHeld",
-                {{Step::Down, plat::vk::LShift}, {Step::Down, plat::vk::RShift},
-                 {Step::Up, plat::vk::LShift}, {Step::Query, Shift, true, true}}},
+                {{Step::Down, plat::vk::LShift},
+                 {Step::Down, plat::vk::RShift},
+                 {Step::Up, plat::vk::LShift},
+                 {Step::Query, Shift, true, true}}},
         KeyCase{"OutOfRangeKeyIsNeverDown",
                 {{Step::Down, 300}, {Step::Query, 300, false, false}, {Step::Query, 0, false, false}}}),
     [](const testing::TestParamInfo<KeyCase>& info) { return info.param.name; });
@@ -79,13 +89,11 @@ TEST(KeyMapping, SdlKeysBecomeVirtualKeys) {
     SDL_Keycode sdl;
     int vk;
   } const table[] = {
-      {SDLK_z, 0x5A},      {SDLK_x, 0x58},       {SDLK_a, 0x41},      {SDLK_m, 0x4D},
-      {SDLK_1, 0x31},      {SDLK_9, 0x39},       {SDLK_0, 0x30},      {SDLK_ESCAPE, 0x1B},
-      {SDLK_LEFT, 0x25},   {SDLK_UP, 0x26},      {SDLK_RIGHT, 0x27},  {SDLK_DOWN, 0x28},
-      {SDLK_LSHIFT, 0xA0}, {SDLK_RSHIFT, 0xA1},  {SDLK_LCTRL, 0xA2},  {SDLK_RALT, 0xA5},
-      {SDLK_TAB, 0x09},    {SDLK_LGUI, 0x5B},    {SDLK_RGUI, 0x5C},   {SDLK_RETURN, 0x0D},
-      {SDLK_SPACE, 0x20},  {SDLK_F1, 0x70},      {SDLK_F12, 0x7B},    {SDLK_KP_5, 0x65},
-      {SDLK_CAPSLOCK, 0},
+      {SDLK_z, 0x5A},     {SDLK_x, 0x58},    {SDLK_a, 0x41},      {SDLK_m, 0x4D},      {SDLK_1, 0x31},
+      {SDLK_9, 0x39},     {SDLK_0, 0x30},    {SDLK_ESCAPE, 0x1B}, {SDLK_LEFT, 0x25},   {SDLK_UP, 0x26},
+      {SDLK_RIGHT, 0x27}, {SDLK_DOWN, 0x28}, {SDLK_LSHIFT, 0xA0}, {SDLK_RSHIFT, 0xA1}, {SDLK_LCTRL, 0xA2},
+      {SDLK_RALT, 0xA5},  {SDLK_TAB, 0x09},  {SDLK_LGUI, 0x5B},   {SDLK_RGUI, 0x5C},   {SDLK_RETURN, 0x0D},
+      {SDLK_SPACE, 0x20}, {SDLK_F1, 0x70},   {SDLK_F12, 0x7B},    {SDLK_KP_5, 0x65},   {SDLK_CAPSLOCK, 0},
   };
   for (const auto& row : table) EXPECT_EQ(plat::VkFromSdlKey(row.sdl), row.vk) << SDL_GetKeyName(row.sdl);
 }

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "platform/cpu.h"
-#include "support/pixel_paths.h"
 #include "platform/keys.h"
 #include "platform/window.h"
+#include "support/pixel_paths.h"
 #include "support/session.h"
 
 namespace {
@@ -271,12 +271,9 @@ TEST_F(WindowTest, FocusAndMinimiseFollowTheWindowMessages) {
     Uint8 event;
     bool active, minimised;
   } const table[] = {
-      {SDL_WINDOWEVENT_FOCUS_LOST, false, false},
-      {SDL_WINDOWEVENT_FOCUS_GAINED, true, false},
-      {SDL_WINDOWEVENT_MINIMIZED, false, true},
-      {SDL_WINDOWEVENT_RESTORED, true, false},
-      {SDL_WINDOWEVENT_HIDDEN, false, false},
-      {SDL_WINDOWEVENT_SHOWN, true, false},
+      {SDL_WINDOWEVENT_FOCUS_LOST, false, false}, {SDL_WINDOWEVENT_FOCUS_GAINED, true, false},
+      {SDL_WINDOWEVENT_MINIMIZED, false, true},   {SDL_WINDOWEVENT_RESTORED, true, false},
+      {SDL_WINDOWEVENT_HIDDEN, false, false},     {SDL_WINDOWEVENT_SHOWN, true, false},
   };
   for (const auto& row : table) {
     PushWindowEvent(row.event);

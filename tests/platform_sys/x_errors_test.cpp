@@ -16,11 +16,11 @@ TEST(XErrors, OnlyAGonePeersWindowPasses) {
     unsigned long resource;
     bool passes;
   } const table[] = {
-      {BadWindow, X_SendEvent, 0x200005, true},          // a drop's source that closed its window
-      {BadWindow, X_GetProperty, 0x600001, true},        // another client's window, read
+      {BadWindow, X_SendEvent, 0x200005, true},    // a drop's source that closed its window
+      {BadWindow, X_GetProperty, 0x600001, true},  // another client's window, read
       {BadDrawable, X_GetGeometry, 0x600001, true},
-      {BadMatch, X_SetInputFocus, 0x600001, true},       // the keyboard handed to a window being closed
-      {BadWindow, X_SendEvent, kBase + 0x12, false},     // a window of our own
+      {BadMatch, X_SetInputFocus, 0x600001, true},    // the keyboard handed to a window being closed
+      {BadWindow, X_SendEvent, kBase + 0x12, false},  // a window of our own
       {BadDrawable, X_CopyArea, kBase + 0x40, false},
       {BadMatch, X_ConfigureWindow, 0x600001, false},
       {BadAlloc, X_CreatePixmap, 0x600001, false},

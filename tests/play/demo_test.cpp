@@ -4,8 +4,8 @@
 // with the stage that was current before it.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <sys/wait.h>
+#include <cstdlib>
 
 #include <algorithm>
 #include <filesystem>
@@ -13,17 +13,17 @@
 #include <iterator>
 #include <string>
 
-#include "play_fixture.h"
 #include "files/round_to_int.h"
+#include "files/stage_files.h"
+#include "model/stage_model.h"
+#include "play_fixture.h"
+#include "program/main_loop.h"
 #include "render/demo_overlay.h"
 #include "services/demo_play.h"
-#include "services/surfaces.h"
-#include "files/stage_files.h"
-#include "program/main_loop.h"
 #include "services/main_unit.h"
 #include "services/replay_log.h"
 #include "services/screens.h"
-#include "model/stage_model.h"
+#include "services/surfaces.h"
 
 namespace playtest {
 namespace {
@@ -32,8 +32,7 @@ constexpr int kFrameCap = 4000;
 
 bool DemosBuilt() {
   for (int n = 0; n < kDemoFileCount; ++n)
-    if (!std::filesystem::exists(harness::BinaryPath("brimaxdata/" + DemoFileName(n))))
-      return false;
+    if (!std::filesystem::exists(harness::BinaryPath("brimaxdata/" + DemoFileName(n)))) return false;
   return true;
 }
 
@@ -81,8 +80,7 @@ TEST_F(DemoTest, EachDemoPlaysToTheGoalAndHandsBackToTheTitle) {
   if (!DemosBuilt()) GTEST_SKIP() << "the demonstration plays are not built";
   ASSERT_TRUE(StartGame());
   for (int n = 0; n < kDemoFileCount; ++n)
-    session->folder.CopyIn(harness::BinaryPath("brimaxdata/" + DemoFileName(n)),
-                           "brimaxdata/" + DemoFileName(n));
+    session->folder.CopyIn(harness::BinaryPath("brimaxdata/" + DemoFileName(n)), "brimaxdata/" + DemoFileName(n));
   // How each demo ended: the goal ends it with its log still running; the
   // log running out ends it from the frozen last frame.
   int endings = 0;
@@ -149,8 +147,7 @@ TEST_F(DemoTest, AKeyEndsADemoHalfWay) {
   REQUIRE_GAME_DATA();
   if (!DemosBuilt()) GTEST_SKIP() << "the demonstration plays are not built";
   ASSERT_TRUE(StartGame());
-  session->folder.CopyIn(harness::BinaryPath("brimaxdata/" + DemoFileName(0)),
-                         "brimaxdata/" + DemoFileName(0));
+  session->folder.CopyIn(harness::BinaryPath("brimaxdata/" + DemoFileName(0)), "brimaxdata/" + DemoFileName(0));
   Stage.StageNo = 7;
   MainUnit.GameState = gsTitle;
   MainUnit.NextDemoNo = 0;
@@ -186,11 +183,10 @@ TEST(DemoRecordingTest, RecordingAgainGivesTheSameFiles) {
   harness::RunFolder out;
   for (int n = 0; n < kDemoFileCount; ++n) {
     SCOPED_TRACE(DemoFileName(n));
-    const std::string script =
-        harness::SourcePath("content/demos/demo" + std::to_string(n + 1) + ".txt");
+    const std::string script = harness::SourcePath("content/demos/demo" + std::to_string(n + 1) + ".txt");
     const std::string again = out.At(DemoFileName(n));
-    const std::string command = "'" + tool + "' '" + harness::BinaryPath("brimaxdata") + "' '" +
-                                script + "' '" + again + "' 2>/dev/null";
+    const std::string command =
+        "'" + tool + "' '" + harness::BinaryPath("brimaxdata") + "' '" + script + "' '" + again + "' 2>/dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0);
     std::ifstream a(harness::BinaryPath("brimaxdata/" + DemoFileName(n)), std::ios::binary);
     std::ifstream b(again, std::ios::binary);
@@ -220,8 +216,7 @@ TEST(DemoRecordingTest, AnUnwritablePlaceFailsAtOnce) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     const std::string command = "timeout 60 '" + tool + "' '" + harness::BinaryPath("brimaxdata") + "' '" +
-                                harness::SourcePath("content/demos/demo1.txt") + "' '" + c.path +
-                                "' 2>/dev/null";
+                                harness::SourcePath("content/demos/demo1.txt") + "' '" + c.path + "' 2>/dev/null";
     const int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 1);  // not 124: the time limit was not needed

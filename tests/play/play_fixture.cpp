@@ -6,6 +6,11 @@
 
 #include "actions/action_cells.h"
 #include "clear/goal_phase.h"
+#include "files/folder_memory.h"
+#include "files/paths.h"
+#include "files/progress.h"
+#include "files/results.h"
+#include "files/settings.h"
 #include "frontend/ending.h"
 #include "frontend/front_state.h"
 #include "frontend/opening.h"
@@ -15,19 +20,15 @@
 #include "media/oggplayer.h"
 #include "media/pelnix9.h"
 #include "media/sorvel.h"
+#include "model/stage_model.h"
 #include "platform/clock.h"
 #include "platform/draw_log.h"
+#include "program/main_form.h"
 #include "sequences/intro.h"
 #include "services/demo_play.h"
 #include "services/file_loading.h"
-#include "files/folder_memory.h"
-#include "files/paths.h"
-#include "files/progress.h"
-#include "files/results.h"
-#include "files/settings.h"
 #include "services/fullscreen.h"
 #include "services/input.h"
-#include "program/main_form.h"
 #include "services/main_unit.h"
 #include "services/music.h"
 #include "services/overlay.h"
@@ -37,7 +38,6 @@
 #include "services/screens.h"
 #include "services/surfaces.h"
 #include "services/wipes.h"
-#include "model/stage_model.h"
 #include "support/game_reset.h"
 #include "support/media_fixtures.h"
 
@@ -58,8 +58,7 @@ void ResetGameModules() {
 
 bool GameDataBuilt() {
   const std::string data = harness::BinaryPath("brimaxdata/");
-  return fs::exists(data + "map.dat") && fs::exists(data + "dataw.dat") &&
-         fs::exists(data + "dataan.dat") &&
+  return fs::exists(data + "map.dat") && fs::exists(data + "dataw.dat") && fs::exists(data + "dataan.dat") &&
          fs::exists(harness::BinaryPath("brimaxogg/zudovizi.so"));
 }
 

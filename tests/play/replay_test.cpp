@@ -6,16 +6,16 @@
 
 #include <string>
 
-#include "play_fixture.h"
-#include "services/file_loading.h"
 #include "files/settings.h"
 #include "files/stage_files.h"
+#include "model/stage_model.h"
+#include "play_fixture.h"
 #include "program/main_loop.h"
+#include "services/file_loading.h"
 #include "services/main_unit.h"
 #include "services/replay_log.h"
 #include "services/replay_writer.h"
 #include "services/screens.h"
-#include "model/stage_model.h"
 
 namespace playtest {
 namespace {

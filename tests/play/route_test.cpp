@@ -14,14 +14,14 @@
 #include <vector>
 
 #include "clear/hand_over.h"
-#include "play_fixture.h"
 #include "files/progress.h"
 #include "files/round_to_int.h"
 #include "files/settings.h"
+#include "model/stage_model.h"
+#include "play_fixture.h"
 #include "services/main_unit.h"
 #include "services/replay_log.h"
 #include "services/screens.h"
-#include "model/stage_model.h"
 
 namespace playtest {
 namespace {
@@ -56,9 +56,8 @@ TEST_F(RouteTest, FirstFourStagesAreClearedInARowAndEachClearIsSaved) {
 
     const TScriptPlay play = PlayScript(route, kFrameCap, noKeys);
 
-    ASSERT_TRUE(play.Cleared) << "stuck in state " << int(MainUnit.GameState) << " at ("
-                              << Stage.PlayerX << ", " << Stage.PlayerY << ") after " << play.Frames
-                              << " frames";
+    ASSERT_TRUE(play.Cleared) << "stuck in state " << int(MainUnit.GameState) << " at (" << Stage.PlayerX << ", "
+                              << Stage.PlayerY << ") after " << play.Frames << " frames";
     // The goal was reached on the route's last frame.
     EXPECT_EQ(play.GoalFrame, static_cast<int>(route.Frames.size()));
     EXPECT_EQ(play.PlayFrames, static_cast<int>(route.Frames.size()));
@@ -107,8 +106,8 @@ constexpr int kReactionFrames = 20;
 std::vector<int> RunningObjectStates() {
   const auto& S = Stage;
   std::vector<int> out;
-  for (const TStateObjectTable* t : {&S.KeyObjects, &S.KeyDoorObjects, &S.MagicBallObjects, &S.GateObjects,
-                                     &S.RopeLadderObjects})
+  for (const TStateObjectTable* t :
+       {&S.KeyObjects, &S.KeyDoorObjects, &S.MagicBallObjects, &S.GateObjects, &S.RopeLadderObjects})
     out.insert(out.end(), t->State.begin(), t->State.begin() + t->Count + 1);
   out.insert(out.end(), S.CloudObjects.CloudPressed.begin(),
              S.CloudObjects.CloudPressed.begin() + S.CloudObjects.Count + 1);
@@ -174,9 +173,8 @@ TEST_P(StageRouteTest, RouteClearsOnItsLastFrameAndHandsOverAlsoWithLateReaction
   const TScriptPlay play =
       PlayScript(route, static_cast<int>(route.Frames.size()) + kHandOverFrames, noKeys, lookAtWaitEnds);
 
-  ASSERT_TRUE(play.Cleared) << "stuck in state " << int(MainUnit.GameState) << " at ("
-                            << Stage.PlayerX << ", " << Stage.PlayerY << ") after "
-                            << play.PlayFrames << " frames of the route";
+  ASSERT_TRUE(play.Cleared) << "stuck in state " << int(MainUnit.GameState) << " at (" << Stage.PlayerX << ", "
+                            << Stage.PlayerY << ") after " << play.PlayFrames << " frames of the route";
   // The goal comes on the route's last frame: not later, and not before
   // (a route with idle frames after the goal is not trimmed; the clear
   // sequence would take them up, so the frames fed alone do not tell).
@@ -249,8 +247,8 @@ TEST_P(WrongRouteTest, NeverClears) {
   const TDemoScript route = LoadScript("tests/play/routes/wrong/" + GetParam());
   ASSERT_GE(route.StageNo, 0);
 
-  const TScriptPlay play = PlayScript(route, static_cast<int>(route.Frames.size()) + kWrongMargin,
-                                      [](int) -> std::uint8_t { return 0; });
+  const TScriptPlay play =
+      PlayScript(route, static_cast<int>(route.Frames.size()) + kWrongMargin, [](int) -> std::uint8_t { return 0; });
 
   EXPECT_FALSE(play.Cleared) << "the wrong route reached the goal on frame " << play.GoalFrame;
   EXPECT_EQ(play.GoalFrame, -1);
@@ -260,7 +258,9 @@ TEST_P(WrongRouteTest, NeverClears) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Wrong, WrongRouteTest, ::testing::ValuesIn(WrongRoutes()),
-                         [](const ::testing::TestParamInfo<std::string>& info) { return harness::FileCaseName(info.param); });
+                         [](const ::testing::TestParamInfo<std::string>& info) {
+                           return harness::FileCaseName(info.param);
+                         });
 
 // A play that never reaches the goal stays in play: nothing is saved and
 // the stage stays current however long it runs.

@@ -13,8 +13,7 @@ namespace {
 TEST(DemoScriptTest, RunsBecomeFramesOfKeyBits) {
   TDemoScript s;
   std::string error;
-  ASSERT_TRUE(ParseDemoScript("# a comment\r\n\nstage 12\nR 2\n. 1\n  RZ 1\nLUDX 1\n", s, error))
-      << error;
+  ASSERT_TRUE(ParseDemoScript("# a comment\r\n\nstage 12\nR 2\n. 1\n  RZ 1\nLUDX 1\n", s, error)) << error;
   EXPECT_EQ(s.StageNo, 12);
   const std::vector<std::uint8_t> want = {kDemoRight, kDemoRight, 0, kDemoRight | kDemoZ,
                                           kDemoLeft | kDemoUp | kDemoDown | kDemoX};

@@ -9,14 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "model/stage_model.h"
 #include "platform/clock.h"
 #include "play_fixture.h"
-#include "services/file_loading.h"
 #include "program/main_loop.h"
+#include "rules/settle.h"
+#include "services/file_loading.h"
 #include "services/main_unit.h"
 #include "services/replay_log.h"
-#include "rules/settle.h"
-#include "model/stage_model.h"
 #include "support/session.h"
 
 namespace playtest {

@@ -4,16 +4,17 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "media/component_load.h"
-#include "media/oggdata.h"
-#include "media/oggplayer.h"
-#include "render/stage_frame.h"
-#include "services/demo_play.h"
 #include "files/asset_pictures.h"
 #include "files/paths.h"
 #include "files/results.h"
-#include "services/input.h"
+#include "media/component_load.h"
+#include "media/oggdata.h"
+#include "media/oggplayer.h"
+#include "model/stage_model.h"
 #include "program/main_form.h"
+#include "render/stage_frame.h"
+#include "services/demo_play.h"
+#include "services/input.h"
 #include "services/main_unit.h"
 #include "services/music.h"
 #include "services/overlay.h"
@@ -21,11 +22,10 @@
 #include "services/screens.h"
 #include "services/surfaces.h"
 #include "services/wipes.h"
-#include "model/stage_model.h"
 #include "support/media_fixtures.h"
-#include "support/test_sound.h"
 #include "support/real_sheets.h"
 #include "support/run_folder.h"
+#include "support/test_sound.h"
 
 namespace fs = std::filesystem;
 
@@ -68,8 +68,7 @@ const plat::Bitmap* SheetM1() { return &AssetSheet(shFixtures); }
 
 void SetWalledField() {
   for (int x = 0; x < MapWidth; ++x)
-    for (int y = 0; y < MapHeight; ++y)
-      Stage.WorkMap[CellIndex(x, y)] = IsBorderCell(x, y) ? tcBlock : tcEmpty;
+    for (int y = 0; y < MapHeight; ++y) Stage.WorkMap[CellIndex(x, y)] = IsBorderCell(x, y) ? tcBlock : tcEmpty;
   Stage.BaseMap = Stage.WorkMap;
 }
 
@@ -133,12 +132,10 @@ int Place(std::uint8_t code, int x, int y) {
   }
 }
 
-
 std::vector<plat::DrawRecord> BackRecords(const std::string& primitive) {
   std::vector<plat::DrawRecord> out;
   for (const auto& r : plat::DrawLog.Records)
-    if (r.dest == &Surfaces.BackBuffer && (primitive.empty() || r.primitive == primitive))
-      out.push_back(r);
+    if (r.dest == &Surfaces.BackBuffer && (primitive.empty() || r.primitive == primitive)) out.push_back(r);
   return out;
 }
 
@@ -155,8 +152,7 @@ std::string Describe(const plat::DrawRecord& r) {
   for (std::size_t i = 0; i < r.args.size(); ++i) o << (i ? "," : " ") << r.args[i];
   const bool shape = r.primitive == "DrawEllipse" || r.primitive == "DrawRoundBox";
   if (r.primitive.find("Silhouette") != std::string::npos || shape) {
-    o << " c" << (r.colour & 255) << "/" << ((r.colour >> 8) & 255) << "/"
-      << ((r.colour >> 16) & 255);
+    o << " c" << (r.colour & 255) << "/" << ((r.colour >> 8) & 255) << "/" << ((r.colour >> 16) & 255);
   }
   if (shape) o << (r.brushStyle == 1 ? " ring" : " disc");
   return o.str();

@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "files/sheet_names.h"
 #include "media/sorvel.h"
 #include "platform/bitmap.h"
 #include "platform/draw_log.h"
-#include "files/sheet_names.h"
 #include "support/session.h"
 
 namespace frametest {
@@ -38,8 +38,7 @@ int Place(std::uint8_t code, int x, int y);
 // Records on the back buffer (of one primitive when given), and those of
 // them whose source is `src`.
 std::vector<plat::DrawRecord> BackRecords(const std::string& primitive = {});
-std::vector<plat::DrawRecord> RecordsFrom(const plat::Bitmap* src,
-                                          const std::string& primitive = {});
+std::vector<plat::DrawRecord> RecordsFrom(const plat::Bitmap* src, const std::string& primitive = {});
 // A record's arguments as "Primitive a,b,c,..." for compact comparisons.
 std::string Describe(const plat::DrawRecord& r);
 std::vector<std::string> Describe(const std::vector<plat::DrawRecord>& rs);
@@ -63,8 +62,7 @@ class FrameTest : public ::testing::Test {
   TSorvel sound;
 };
 
-#define REQUIRE_SHEETS()             \
-  if (!::frametest::SheetsLoaded())  \
-  GTEST_SKIP() << "the game's sheets are not built (build the target gamedata)"
+#define REQUIRE_SHEETS() \
+  if (!::frametest::SheetsLoaded()) GTEST_SKIP() << "the game's sheets are not built (build the target gamedata)"
 
 }  // namespace frametest

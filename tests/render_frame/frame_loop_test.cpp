@@ -6,15 +6,15 @@
 #include <vector>
 
 #include "frame_fixture.h"
+#include "model/stage_model.h"
+#include "program/main_loop.h"
 #include "render/anim_counters.h"
 #include "render/frame_screens.h"
 #include "render/stage_frame.h"
-#include "program/main_loop.h"
 #include "services/main_unit.h"
 #include "services/replay_log.h"
 #include "services/screens.h"
 #include "services/wipes.h"
-#include "model/stage_model.h"
 
 namespace frametest {
 namespace {
@@ -52,8 +52,7 @@ TEST_F(FrameLoopTest, PlayFramesDrawThenTickTheCounters) {
     columns.push_back(KeyIconColumn());
     EXPECT_EQ(MainUnit.FrameCounter, frame);
   }
-  EXPECT_EQ(std::vector<int>(columns.begin(), columns.begin() + 9),
-            (std::vector<int>{0, 0, 0, 0, 0, 0, 0, 32, 32}));
+  EXPECT_EQ(std::vector<int>(columns.begin(), columns.begin() + 9), (std::vector<int>{0, 0, 0, 0, 0, 0, 0, 32, 32}));
   EXPECT_EQ(Stage.KeyObjects.State[key], 20);
   EXPECT_EQ(CellCode(5, 4), tcEmpty);
 

@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "frame_fixture.h"
-#include "render/movable_passes.h"
 #include "files/results.h"
+#include "frame_fixture.h"
+#include "model/stage_model.h"
+#include "render/movable_passes.h"
 #include "services/main_unit.h"
 #include "services/music.h"
-#include "model/stage_model.h"
 
 namespace frametest {
 namespace {
@@ -41,10 +41,8 @@ TEST_F(FrameTest, MovableObjectsDrawAtTheirRoundedPixel) {
   S.ConveyorReverserObjects.Y[r] = 4.525f;  // 144.8
   DrawMovableObjects();
   EXPECT_EQ(Describe(BackRecords()),
-            (std::vector<std::string>{"BlitMaskedX 96,128,64,32,32,160,134",
-                                      "BlitMasked 64,0,40,32,40,235,120",
-                                      "BlitMasked 96,0,45,32,45,288,115",
-                                      "BlitMasked 160,0,32,32,32,352,145"}));
+            (std::vector<std::string>{"BlitMaskedX 96,128,64,32,32,160,134", "BlitMasked 64,0,40,32,40,235,120",
+                                      "BlitMasked 96,0,45,32,45,288,115", "BlitMasked 160,0,32,32,32,352,145"}));
   EXPECT_EQ(BackRecords()[0].src, Sheet(shBalloons));
   EXPECT_EQ(BackRecords()[1].src, Sheet(shJumpStands));
   EXPECT_EQ(BackRecords()[2].src, Sheet(shOneShotStands));
@@ -104,8 +102,8 @@ TEST_F(FrameTest, CarriedObjectFlashes) {
       if (r.primitive.find("Silhouette") != std::string::npos) got.push_back(Describe(r));
   }
   const std::string at = "BlitSilhouetteAt 0,128,0,32,32,160,128";
-  EXPECT_EQ(got, (std::vector<std::string>{at + Grey3(255), at + Grey3(230), at + Grey3(205),
-                                           at + Grey3(180), at + Grey3(255)}));
+  EXPECT_EQ(got, (std::vector<std::string>{at + Grey3(255), at + Grey3(230), at + Grey3(205), at + Grey3(180),
+                                           at + Grey3(255)}));
   // Jump stands and one-shot stands flash with their own masks.
   MainUnit.FrameCounter = 1;
   for (std::uint8_t kind : {2, 3}) {
@@ -212,8 +210,7 @@ TEST_F(FrameTest, GatesCloseAndReopen) {
     EXPECT_EQ(rs[0], "BlitMasked 128,0,32,32,32,160,128");
     EXPECT_EQ(rs[1], "BlitSilhouette 128,0,32,32,32,160,128" + Grey3(185));
     if (frame == 0) {
-      EXPECT_EQ(rs, (std::vector<std::string>{rs[0], rs[1],
-                                              "DrawEllipse 173,157,179,163" + Grey3(190) + " ring",
+      EXPECT_EQ(rs, (std::vector<std::string>{rs[0], rs[1], "DrawEllipse 173,157,179,163" + Grey3(190) + " ring",
                                               "DrawEllipse 172,156,180,164" + Grey3(190) + " ring"}));
     }
     EXPECT_EQ(rs.size(), frame < 20 ? 4u : 2u) << frame;
@@ -282,22 +279,19 @@ TEST_F(FrameTest, LiftBodiesAndTops) {
   std::vector<std::string> got = Describe(BackRecords());
   EXPECT_EQ(got, (std::vector<std::string>{
                      "BlitMasked 32,35,131,32,29,96,192", "BlitMasked 32,3,131,32,29,160,208",
-                     "BlitMasked 32,99,131,32,29,224,192",
-                     "BlitSilhouette 32,99,131,32,29,224,192" + Grey3(129),
+                     "BlitMasked 32,99,131,32,29,224,192", "BlitSilhouette 32,99,131,32,29,224,192" + Grey3(129),
                      "BlitMasked 32,67,131,32,29,288,192", "BlitMasked 32,32,128,32,3,96,189",
                      "BlitMasked 32,0,128,32,3,160,205", "BlitMasked 32,96,128,32,3,224,189",
-                     "BlitSilhouette 32,96,128,32,3,224,189" + Grey3(129),
-                     "BlitMasked 32,64,128,32,3,288,189"}));
+                     "BlitSilhouette 32,96,128,32,3,224,189" + Grey3(129), "BlitMasked 32,64,128,32,3,288,189"}));
 
   // The sequences' frames draw each lift whole, 3 pixels above its cell.
   ForgetDraws();
   DrawLiftsWhole();
   got = Describe(BackRecords());
-  EXPECT_EQ(got, (std::vector<std::string>{
-                     "BlitMasked 32,32,128,32,32,96,189", "BlitMasked 32,0,128,32,32,160,205",
-                     "BlitMasked 32,96,128,32,32,224,189",
-                     "BlitSilhouette 32,99,131,32,29,224,192" + Grey3(129),
-                     "BlitMasked 32,64,128,32,32,288,189"}));
+  EXPECT_EQ(got, (std::vector<std::string>{"BlitMasked 32,32,128,32,32,96,189", "BlitMasked 32,0,128,32,32,160,205",
+                                           "BlitMasked 32,96,128,32,32,224,189",
+                                           "BlitSilhouette 32,99,131,32,29,224,192" + Grey3(129),
+                                           "BlitMasked 32,64,128,32,32,288,189"}));
 }
 
 // A landing sets LandTimer 12: the smallest ring is a flat line under the
@@ -317,11 +311,10 @@ TEST_F(FrameTest, LandingRingsWidenAndFade) {
   S.ConveyorReverserObjects.LandTimer[r] = 11;
   S.ConveyorReverserObjects.X[r] = 13.3f;  // 425.6
   DrawLandingRings();
-  EXPECT_EQ(Describe(BackRecords()),
-            (std::vector<std::string>{"DrawEllipse 166,161,186,161" + Grey3(220) + " ring",
-                                      "DrawEllipse 224,158,256,164" + Grey3(112) + " ring",
-                                      "DrawEllipse 283,156,325,167" + Grey3(22) + " ring",
-                                      "DrawEllipse 431,161,453,162" + Grey3(202) + " ring"}));
+  EXPECT_EQ(Describe(BackRecords()), (std::vector<std::string>{"DrawEllipse 166,161,186,161" + Grey3(220) + " ring",
+                                                               "DrawEllipse 224,158,256,164" + Grey3(112) + " ring",
+                                                               "DrawEllipse 283,156,325,167" + Grey3(22) + " ring",
+                                                               "DrawEllipse 431,161,453,162" + Grey3(202) + " ring"}));
   EXPECT_EQ(S.BalloonObjects.LandTimer[b], 12);
 }
 

@@ -10,17 +10,17 @@
 #include <utility>
 #include <vector>
 
+#include "files/results.h"
 #include "frame_fixture.h"
+#include "model/stage_model.h"
 #include "platform/draw_log.h"
 #include "render/object_passes.h"
 #include "render/warp_player.h"
 #include "services/demo_play.h"
-#include "files/results.h"
 #include "services/main_unit.h"
 #include "services/music.h"
 #include "services/screens.h"
 #include "services/surfaces.h"
-#include "model/stage_model.h"
 
 namespace frametest {
 namespace {
@@ -136,8 +136,7 @@ TEST_F(ReplayEndTest, KeyDoorFlashAndRings) {
   ForgetEffects();
   DrawReplayEndFrame();
   EXPECT_TRUE(EffectsOnChannels().empty());
-  EXPECT_EQ(Describe(RecordsFrom(SheetM1())),
-            std::vector<std::string>{"BlitMasked 64,0,32,32,32,160,128"});
+  EXPECT_EQ(Describe(RecordsFrom(SheetM1())), std::vector<std::string>{"BlitMasked 64,0,32,32,32,160,128"});
   EXPECT_EQ(Describe(BackRecords("DrawEllipse")),
             (std::vector<std::string>{"DrawEllipse 112,80,240,208" + Grey3(31) + " ring",
                                       "DrawEllipse 111,79,241,209" + Grey3(31) + " ring"}));
@@ -171,8 +170,7 @@ TEST_F(ReplayEndTest, BarrierAndGateVanish) {
   Stage.BarrierFlicker = 85;
   ForgetEffects();
   DrawReplayEndFrame();
-  EXPECT_EQ(Describe(RecordsFrom(Sheet(shBarriers))),
-            std::vector<std::string>{"BlitMasked 64,0,96,32,32,160,128"});
+  EXPECT_EQ(Describe(RecordsFrom(Sheet(shBarriers))), std::vector<std::string>{"BlitMasked 64,0,96,32,32,160,128"});
   EXPECT_EQ(Describe(BackRecords("DrawRoundBox")),
             std::vector<std::string>{"DrawRoundBox 160,128,192,160,18,18" + Grey3(60) + " disc"});
   const auto gates = Describe(RecordsFrom(SheetM1()));
@@ -222,22 +220,22 @@ TEST_F(ReplayEndTest, MagicBallsDoneRings) {
   };
   const std::vector<Row> rows = {
       // Phase 0, k = 14: the four dots a quarter turn apart, 64 pixels out.
-      {0, 14, {"DrawEllipse 173,205,179,211" + Grey3(172) + " disc",
-               "DrawEllipse 109,141,115,147" + Grey3(172) + " disc",
-               "DrawEllipse 173,77,179,83" + Grey3(172) + " disc",
-               "DrawEllipse 237,141,243,147" + Grey3(172) + " disc"}},
+      {0,
+       14,
+       {"DrawEllipse 173,205,179,211" + Grey3(172) + " disc", "DrawEllipse 109,141,115,147" + Grey3(172) + " disc",
+        "DrawEllipse 173,77,179,83" + Grey3(172) + " disc", "DrawEllipse 237,141,243,147" + Grey3(172) + " disc"}},
       // k = 30: all four meet on the player.
       {0, 30, std::vector<std::string>(4, "DrawEllipse 173,141,179,147" + Grey3(220) + " disc")},
       {1, 7, {}},
-      {1, 10, {"DrawEllipse 170,138,182,150" + Grey3(211) + " ring",
-               "DrawEllipse 169,137,183,151" + Grey3(211) + " ring"}},
-      {1, 45, {"DrawEllipse 100,68,252,220" + Grey3(106) + " ring",
-               "DrawEllipse 108,76,244,212" + Grey3(103) + " ring",
-               "DrawEllipse 99,67,253,221" + Grey3(106) + " ring",
-               "DrawEllipse 107,75,245,213" + Grey3(103) + " ring",
-               "DrawEllipse 151,119,201,169" + Grey3(135) + " ring",
-               "DrawEllipse 150,118,202,170" + Grey3(135) + " ring",
-               "DrawEllipse 149,117,203,171" + Grey3(135) + " ring"}},
+      {1,
+       10,
+       {"DrawEllipse 170,138,182,150" + Grey3(211) + " ring", "DrawEllipse 169,137,183,151" + Grey3(211) + " ring"}},
+      {1,
+       45,
+       {"DrawEllipse 100,68,252,220" + Grey3(106) + " ring", "DrawEllipse 108,76,244,212" + Grey3(103) + " ring",
+        "DrawEllipse 99,67,253,221" + Grey3(106) + " ring", "DrawEllipse 107,75,245,213" + Grey3(103) + " ring",
+        "DrawEllipse 151,119,201,169" + Grey3(135) + " ring", "DrawEllipse 150,118,202,170" + Grey3(135) + " ring",
+        "DrawEllipse 149,117,203,171" + Grey3(135) + " ring"}},
       {2, 20, {}},
       {0, 0, {}},
   };

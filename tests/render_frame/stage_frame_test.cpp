@@ -2,8 +2,8 @@
 // replay tag, the wipe hand-over, the frame overlay and the present, the
 // sparkle step, and the passes' state changes while a replay seek
 // suppresses drawing.
-#include "render/frame_screens.h"
 #include "render/stage_frame.h"
+#include "render/frame_screens.h"
 
 #include <gtest/gtest.h>
 
@@ -11,16 +11,16 @@
 #include <string>
 #include <vector>
 
-#include "frame_fixture.h"
-#include "platform/draw_log.h"
 #include "files/results.h"
+#include "frame_fixture.h"
+#include "model/stage_model.h"
+#include "platform/draw_log.h"
 #include "program/main_form.h"
 #include "services/main_unit.h"
 #include "services/replay_log.h"
 #include "services/screens.h"
 #include "services/surfaces.h"
 #include "services/wipes.h"
-#include "model/stage_model.h"
 
 namespace frametest {
 namespace {
@@ -57,7 +57,8 @@ std::string StepOf(const plat::DrawRecord& r) {
   if (r.src == Sheet(shCreature)) return "creature";
   if (r.src == Sheet(shReplayTags)) return "tag";
   if (r.src == Sheet(shMedal)) return "overlay";
-  if (r.src == Sheet(shBigLogo) || r.src == Sheet(shLogoPiece) || r.src == Sheet(shSmallLogo) || r.src == Sheet(shLogoCharacters))
+  if (r.src == Sheet(shBigLogo) || r.src == Sheet(shLogoPiece) || r.src == Sheet(shSmallLogo) ||
+      r.src == Sheet(shLogoCharacters))
     return "demo";
   return "?";
 }
@@ -109,11 +110,10 @@ TEST_F(FrameTest, StepsRunInTheirFixedOrder) {
   MainUnit.PlayMode = pmReplay;
   DrawStageFrame();
   EXPECT_EQ(Steps(),
-            (std::vector<std::string>{"static", "keydoor", "items", "clouds", "conveyors",
-                                      "barriers", "onoff", "ropeladders", "warps", "inertwarps",
-                                      "updrafts", "handles", "goal", "liftbodies", "movables",
-                                      "creature", "player", "gates", "lifttops", "rings", "pops",
-                                      "hud", "tag", "overlay"}));
+            (std::vector<std::string>{"static",   "keydoor",     "items",    "clouds",     "conveyors", "barriers",
+                                      "onoff",    "ropeladders", "warps",    "inertwarps", "updrafts",  "handles",
+                                      "goal",     "liftbodies",  "movables", "creature",   "player",    "gates",
+                                      "lifttops", "rings",       "pops",     "hud",        "tag",       "overlay"}));
   // The static layer is copied whole.
   EXPECT_EQ(plat::DrawLog.Records[0].args, (std::vector<int>{0, 0, 640, 480, 0, 0}));
 }
@@ -127,9 +127,7 @@ TEST_F(FrameTest, ReplayTagOnlyInReplaysAndDemoOverlayOnlyInDemos) {
     ForgetDraws();
     DrawStageFrame();
     const auto steps = Steps();
-    const auto has = [&](const std::string& s) {
-      return std::find(steps.begin(), steps.end(), s) != steps.end();
-    };
+    const auto has = [&](const std::string& s) { return std::find(steps.begin(), steps.end(), s) != steps.end(); };
     EXPECT_EQ(has("tag"), mode == pmReplay);
     EXPECT_EQ(has("demo"), mode == pmDemo);
     if (mode == pmReplay) {
@@ -162,8 +160,8 @@ TEST_P(HudTest, ShowsKeysAndStage) {
   int outlines = 0;
   for (const auto& r : BackRecords("DrawText")) {
     if (r.colour == plat::kWhite)
-      white.push_back(r.text + "@" + std::to_string(r.args[0]) + "," + std::to_string(r.args[1]) +
-                      " h" + std::to_string(r.size));
+      white.push_back(r.text + "@" + std::to_string(r.args[0]) + "," + std::to_string(r.args[1]) + " h" +
+                      std::to_string(r.size));
     else if (r.colour == plat::Rgb(68, 68, 68))
       ++outlines;
   }
@@ -174,30 +172,23 @@ TEST_P(HudTest, ShowsKeysAndStage) {
 INSTANTIATE_TEST_SUITE_P(
     Captions, HudTest,
     ::testing::Values(
-        HudCase{"Stage1", 0, pmNormal, 0,
-                {"×@586,4 h24", " 0@600,4 h23", "STAGE@275,3 h24", "1@347,3 h24"}},
-        HudCase{"Stage9OneDigit", 8, pmNormal, 3,
-                {"×@586,4 h24", " 3@600,4 h23", "STAGE@275,3 h24", "9@347,3 h24"}},
-        HudCase{"Stage10TwoDigits", 9, pmReplay, 12,
-                {"×@586,4 h24", " 12@600,4 h23", "STAGE@275,3 h24", "10@342,3 h24"}},
-        HudCase{"Stage55", 54, pmDemo, 99,
-                {"×@586,4 h24", " 99@600,4 h23", "STAGE@275,3 h24", "55@342,3 h24"}},
-        HudCase{"FileStage", FileStageNo, pmNormal, 1,
-                {"×@586,4 h24", " 1@600,4 h23", "STAGE E@275,3 h24"}},
-        HudCase{"FileStageReplay", FileStageNo, pmReplay, 1,
-                {"×@586,4 h24", " 1@600,4 h23", "STAGE R@275,3 h24"}},
-        HudCase{"FileStageDemo", FileStageNo, pmDemo, 1,
-                {"×@586,4 h24", " 1@600,4 h23", "STAGE D@275,3 h24"}}),
+        HudCase{"Stage1", 0, pmNormal, 0, {"×@586,4 h24", " 0@600,4 h23", "STAGE@275,3 h24", "1@347,3 h24"}},
+        HudCase{"Stage9OneDigit", 8, pmNormal, 3, {"×@586,4 h24", " 3@600,4 h23", "STAGE@275,3 h24", "9@347,3 h24"}},
+        HudCase{
+            "Stage10TwoDigits", 9, pmReplay, 12, {"×@586,4 h24", " 12@600,4 h23", "STAGE@275,3 h24", "10@342,3 h24"}},
+        HudCase{"Stage55", 54, pmDemo, 99, {"×@586,4 h24", " 99@600,4 h23", "STAGE@275,3 h24", "55@342,3 h24"}},
+        HudCase{"FileStage", FileStageNo, pmNormal, 1, {"×@586,4 h24", " 1@600,4 h23", "STAGE E@275,3 h24"}},
+        HudCase{"FileStageReplay", FileStageNo, pmReplay, 1, {"×@586,4 h24", " 1@600,4 h23", "STAGE R@275,3 h24"}},
+        HudCase{"FileStageDemo", FileStageNo, pmDemo, 1, {"×@586,4 h24", " 1@600,4 h23", "STAGE D@275,3 h24"}}),
     [](const auto& info) { return info.param.name; });
 
 // The key icon: the key's frame and rows, placed by variant.
 TEST_F(FrameTest, HudKeyIconByVariant) {
   REQUIRE_SHEETS();
   Stage.KeyAnimFrame = 2;
-  const std::vector<std::string> expected = {
-      "BlitMasked 64,0,32,32,32,552,0", "BlitMasked 64,64,96,32,32,559,0",
-      "BlitMasked 64,256,288,32,32,552,0", "BlitMasked 64,320,352,32,32,559,0",
-      "BlitMasked 64,384,416,32,32,558,0"};
+  const std::vector<std::string> expected = {"BlitMasked 64,0,32,32,32,552,0", "BlitMasked 64,64,96,32,32,559,0",
+                                             "BlitMasked 64,256,288,32,32,552,0", "BlitMasked 64,320,352,32,32,559,0",
+                                             "BlitMasked 64,384,416,32,32,558,0"};
   for (int v = 0; v <= 5; ++v) {
     Stage.Attr.KeyVariant = static_cast<std::uint8_t>(v);
     ForgetDraws();

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "frame_fixture.h"
+#include "model/stage_model.h"
 #include "render/movable_passes.h"
 #include "render/object_passes.h"
 #include "services/screens.h"
-#include "model/stage_model.h"
 
 namespace frametest {
 namespace {
@@ -38,12 +38,9 @@ TEST_F(FrameTest, KeyAndMagicBallBurstsRunTwentyFramesThenClearTheCell) {
     if (frame == 1) {
       EXPECT_EQ(Describe(shapes),
                 (std::vector<std::string>{
-                    "DrawEllipse 170,138,182,150 c190/190/190 ring",
-                    "DrawEllipse 175,143,177,145 c190/190/190 disc",
-                    "DrawEllipse 263,135,268,140 c190/190/190 disc",
-                    "DrawEllipse 276,135,281,140 c190/190/190 disc",
-                    "DrawEllipse 263,148,268,153 c190/190/190 disc",
-                    "DrawEllipse 276,148,281,153 c190/190/190 disc"}));
+                    "DrawEllipse 170,138,182,150 c190/190/190 ring", "DrawEllipse 175,143,177,145 c190/190/190 disc",
+                    "DrawEllipse 263,135,268,140 c190/190/190 disc", "DrawEllipse 276,135,281,140 c190/190/190 disc",
+                    "DrawEllipse 263,148,268,153 c190/190/190 disc", "DrawEllipse 276,148,281,153 c190/190/190 disc"}));
     }
     if (frame == 20) {
       EXPECT_EQ(Describe(shapes[0]), "DrawEllipse 151,119,201,169 c0/0/0 ring");
@@ -57,8 +54,8 @@ TEST_F(FrameTest, KeyAndMagicBallBurstsRunTwentyFramesThenClearTheCell) {
 // A balloon that has dropped into the cell of a bursting key keeps its code.
 TEST_F(FrameTest, VanishLeavesACellAMovableObjectHasMovedInto) {
   REQUIRE_SHEETS();
-  const std::uint8_t kept[] = {tcBalloon, tcJumpStand, tcSwitchA, tcSwitchB, tcOneShotStand,
-                               tcConveyorReverser, tcLift, tcLift1, tcLift2, tcLift3};
+  const std::uint8_t kept[] = {tcBalloon,          tcJumpStand, tcSwitchA, tcSwitchB, tcOneShotStand,
+                               tcConveyorReverser, tcLift,      tcLift1,   tcLift2,   tcLift3};
   for (std::uint8_t code : kept) {
     Stage.WorkMap[CellIndex(5, 4)] = code;
     EXPECT_FALSE(ClearVanishedCell(5, 4));
@@ -105,8 +102,8 @@ struct LadderCase {
   std::string name;
   std::uint8_t action;
   std::uint8_t facing;
-  std::uint8_t ownCell;   // the code of the player's cell (6, 4)
-  bool facingAlways;      // the key-door sequence's variant
+  std::uint8_t ownCell;  // the code of the player's cell (6, 4)
+  bool facingAlways;     // the key-door sequence's variant
   std::uint8_t facingAfter;
   int contactCalls;
 };
@@ -150,14 +147,10 @@ TEST_P(RopeLadderTest, FadesClearsAndLetsTheRestingPlayerGo) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, RopeLadderTest,
     ::testing::Values(
-        LadderCase{"BackTurnedInOpenCellTurnsToTheSide", paLadderBelow, fcBack, tcEmpty, false,
-                   fcLeft, 1},
-        LadderCase{"BackTurnedOnALadderKeepsFacing", paLadderBelow, fcBack, tcLadder, false,
-                   fcBack, 1},
-        LadderCase{"BackTurnedOnARopeLadderKeepsFacing", paLadderBelow, fcBack, tcRopeLadder,
-                   false, fcBack, 1},
-        LadderCase{"KeyDoorFramesTurnHimOnALadderToo", paLadderBelow, fcBack, tcLadder, true,
-                   fcLeft, 1},
+        LadderCase{"BackTurnedInOpenCellTurnsToTheSide", paLadderBelow, fcBack, tcEmpty, false, fcLeft, 1},
+        LadderCase{"BackTurnedOnALadderKeepsFacing", paLadderBelow, fcBack, tcLadder, false, fcBack, 1},
+        LadderCase{"BackTurnedOnARopeLadderKeepsFacing", paLadderBelow, fcBack, tcRopeLadder, false, fcBack, 1},
+        LadderCase{"KeyDoorFramesTurnHimOnALadderToo", paLadderBelow, fcBack, tcLadder, true, fcLeft, 1},
         LadderCase{"SideFacingStays", paLadderBelow, fcRight, tcEmpty, false, fcRight, 1},
         LadderCase{"NotRestingOnItNoContact", paNone, fcBack, tcEmpty, false, fcBack, 0}),
     [](const auto& info) { return info.param.name; });
@@ -197,9 +190,8 @@ TEST_F(FrameTest, ConveyorsAndReverserFlashThirteenFrames) {
     const auto reverserFlash = RecordsFrom(Sheet(shSwitches), "BlitSilhouette");
     if (f > 0) {
       ASSERT_EQ(conveyorFlash.size(), 2u) << frame;
-      EXPECT_EQ(Describe(conveyorFlash[0]),
-                "BlitSilhouette 0,96,160,32,32,160,416 c" + std::to_string(255 - 9 * f) + "/" +
-                    std::to_string(255 - 9 * f) + "/" + std::to_string(255 - 9 * f));
+      EXPECT_EQ(Describe(conveyorFlash[0]), "BlitSilhouette 0,96,160,32,32,160,416 c" + std::to_string(255 - 9 * f) +
+                                                "/" + std::to_string(255 - 9 * f) + "/" + std::to_string(255 - 9 * f));
       EXPECT_EQ(conveyorFlash[1].args[0], 128);
       ASSERT_EQ(reverserFlash.size(), 1u) << frame;
       EXPECT_EQ(reverserFlash[0].colour & 255, static_cast<unsigned>(255 - 18 * f));
@@ -236,9 +228,8 @@ TEST_F(FrameTest, ConveyorFlashGreyByVariantAndTable) {
     std::vector<std::string> got;
     for (const auto& r : BackRecords())
       if (r.primitive.find("Silhouette") != std::string::npos)
-        got.push_back(r.primitive + " " + std::to_string(r.args[0]) + "," +
-                      std::to_string(r.args[1]) + "," + std::to_string(r.args[2]) + " " +
-                      std::to_string(r.colour & 255));
+        got.push_back(r.primitive + " " + std::to_string(r.args[0]) + "," + std::to_string(r.args[1]) + "," +
+                      std::to_string(r.args[2]) + " " + std::to_string(r.colour & 255));
     EXPECT_EQ(got, expected) << "variant " << v;
   }
 }

@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "files/results.h"
 #include "frame_fixture.h"
+#include "model/stage_model.h"
 #include "render/demo_overlay.h"
 #include "render/warp_player.h"
 #include "services/demo_play.h"
-#include "files/results.h"
 #include "services/main_unit.h"
-#include "model/stage_model.h"
 
 namespace frametest {
 namespace {
@@ -29,12 +29,12 @@ TEST_F(FrameTest, PlayerWarpFrameByFrame) {
   const std::string depart = "BlitMasked 64,192,224,32,32,160,128";
   const std::string arrive = "BlitMasked 0,640,704,32,32,160,128";
   auto shrink = [](int w, int h, int x, int y, int g, int b) {
-    return "StretchSilhouette 64,224,224," + std::to_string(w) + "," + std::to_string(h) + "," +
-           std::to_string(x) + "," + std::to_string(y) + ",32,32" + Rgb3(255, g, b);
+    return "StretchSilhouette 64,224,224," + std::to_string(w) + "," + std::to_string(h) + "," + std::to_string(x) +
+           "," + std::to_string(y) + ",32,32" + Rgb3(255, g, b);
   };
   auto grow = [](int w, int h, int x, int y, int g, int b) {
-    return "StretchSilhouette 0,704,704," + std::to_string(w) + "," + std::to_string(h) + "," +
-           std::to_string(x) + "," + std::to_string(y) + ",32,32" + Rgb3(255, g, b);
+    return "StretchSilhouette 0,704,704," + std::to_string(w) + "," + std::to_string(h) + "," + std::to_string(x) +
+           "," + std::to_string(y) + ",32,32" + Rgb3(255, g, b);
   };
   const std::vector<std::pair<int, std::string>> frames = {
       {0, depart},
@@ -99,8 +99,7 @@ TEST_F(FrameTest, PlayerWarpPicturesByCharacter) {
       got.push_back(std::to_string(rs[0].args[0]) + "," + std::to_string(rs[0].args[1]) + "," +
                     std::to_string(rs[0].args[2]));
     }
-    EXPECT_EQ(got, (std::vector<std::string>{row.depart, row.shrinkMask, row.growMask, row.arrive}))
-        << row.character;
+    EXPECT_EQ(got, (std::vector<std::string>{row.depart, row.shrinkMask, row.growMask, row.arrive})) << row.character;
   }
   Stage.CharacterNo = 5;
   ForgetDraws();
@@ -122,8 +121,8 @@ class DemoOverlayTest : public FrameTest {
       int sheet = -1;
       for (int n : {12, 13, 40, 41})
         if (r.src == SheetOfFile(n)) sheet = n;
-      out.push_back(std::to_string(sheet) + " " + std::to_string(r.args[3]) + "@" +
-                    std::to_string(r.args[5]) + "," + std::to_string(r.args[6]));
+      out.push_back(std::to_string(sheet) + " " + std::to_string(r.args[3]) + "@" + std::to_string(r.args[5]) + "," +
+                    std::to_string(r.args[6]));
     }
     return out;
   }
@@ -169,17 +168,16 @@ TEST_F(DemoOverlayTest, LogoTurnsFrontAndBack) {
   REQUIRE_SHEETS();
   DemoOverlay.LogoPhase = 33;
   DrawDemoOverlay();
-  EXPECT_EQ(Pieces(), (std::vector<std::string>{"12 220@371,7", "13 308@326,61", "12 270@346,163",
-                                                "12 226@367,184", "40 136@413,153"}));
+  EXPECT_EQ(Pieces(), (std::vector<std::string>{"12 220@371,7", "13 308@326,61", "12 270@346,163", "12 226@367,184",
+                                                "40 136@413,153"}));
   EXPECT_EQ(DemoOverlay.LogoPhase, 34);
 
   DemoOverlay.LogoPhase = 100;
   DemoOverlay.LogoChara = 7;
   ForgetDraws();
   DrawDemoOverlay();
-  EXPECT_EQ(Pieces(), (std::vector<std::string>{"40 -136@549,153", "12 -226@593,184",
-                                                "12 -270@616,163", "13 -308@634,61",
-                                                "12 -220@591,7", "41 -80@523,61"}));
+  EXPECT_EQ(Pieces(), (std::vector<std::string>{"40 -136@549,153", "12 -226@593,184", "12 -270@616,163",
+                                                "13 -308@634,61", "12 -220@591,7", "41 -80@523,61"}));
   // Character 7 from its column and row, with its column's mask strip.
   const auto chara = RecordsFrom(Sheet(shLogoCharacters));
   ASSERT_EQ(chara.size(), 1u);
@@ -190,8 +188,8 @@ TEST_F(DemoOverlayTest, LogoTurnsFrontAndBack) {
     DemoOverlay.LogoPhase = phase;
     ForgetDraws();
     DrawDemoOverlay();
-    EXPECT_EQ(Pieces(), (std::vector<std::string>{"12 0@481,7", "13 0@480,61", "12 0@481,163",
-                                                  "12 0@480,184", "40 0@481,153"}))
+    EXPECT_EQ(Pieces(),
+              (std::vector<std::string>{"12 0@481,7", "13 0@480,61", "12 0@481,163", "12 0@480,184", "40 0@481,153"}))
         << phase;
   }
   DemoOverlay.LogoPhase = 12099;
@@ -201,11 +199,11 @@ TEST_F(DemoOverlayTest, LogoTurnsFrontAndBack) {
 
 struct ChoiceCase {
   std::string name;
-  int logoRandom;     // before the choice
-  int nextRandom;     // the generator's next state
-  int chara;          // LogoChara chosen
-  int mark;           // the mark set
-  bool drawn;         // a character is shown on the back
+  int logoRandom;  // before the choice
+  int nextRandom;  // the generator's next state
+  int chara;       // LogoChara chosen
+  int mark;        // the mark set
+  bool drawn;      // a character is shown on the back
 };
 
 class LogoChoiceTest : public DemoOverlayTest, public ::testing::WithParamInterface<ChoiceCase> {};
@@ -228,13 +226,12 @@ TEST_P(LogoChoiceTest, PicksTheNextCharacterAndMarksIt) {
   EXPECT_EQ(RecordsFrom(Sheet(shLogoCharacters)).size(), c.drawn ? 1u : 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Choices, LogoChoiceTest,
-    ::testing::Values(ChoiceCase{"First", 0, 9, 0, 0, true},
-                      ChoiceCase{"Eleven", 213, 210, 11, 11, true},
-                      ChoiceCase{"TwelveIsEmpty", 130, 211, 12, 12, false},
-                      ChoiceCase{"FourteenCountsAsTwelve", 62, 255, 14, 12, false}),
-    [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Choices, LogoChoiceTest,
+                         ::testing::Values(ChoiceCase{"First", 0, 9, 0, 0, true},
+                                           ChoiceCase{"Eleven", 213, 210, 11, 11, true},
+                                           ChoiceCase{"TwelveIsEmpty", 130, 211, 12, 12, false},
+                                           ChoiceCase{"FourteenCountsAsTwelve", 62, 255, 14, 12, false}),
+                         [](const auto& info) { return info.param.name; });
 
 // A mark already set is not saved again; the thirteenth mark unlocks the
 // achievement in the middle of the next back half.

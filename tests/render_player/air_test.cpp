@@ -6,15 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "model/stage_model.h"
 #include "render/player_sprite.h"
 #include "sprite_fixture.h"
-#include "model/stage_model.h"
 
 namespace spritetest {
 namespace {
 
-constexpr int S0 = shChara0, S1 = shChara1, S2 = shChara2, S3 = shChara3,
-              S4 = shChara4;
+constexpr int S0 = shChara0, S1 = shChara1, S2 = shChara2, S3 = shChara3, S4 = shChara4;
 
 // A walled stage, open inside.
 void WalledMap() {
@@ -32,9 +31,7 @@ void PutCell(int x, int y, std::uint8_t code) {
 }
 
 // A 40 x 40 jump frame of character 4 in the row of facing f.
-Call Jump4(int column, int f) {
-  return Blit(S4, column, 448 + 80 * f, 488 + 80 * f, 40, 40, kX0 - 4, kY0 - 2);
-}
+Call Jump4(int column, int f) { return Blit(S4, column, 448 + 80 * f, 488 + 80 * f, 40, 40, kX0 - 4, kY0 - 2); }
 
 class AirTest : public SpriteTest {};
 
@@ -70,10 +67,8 @@ TEST_F(AirTest, FallPoseFixUpsByWhatLiesBelow) {
   for (const auto& c : cases) {
     SetUp();
     WalledMap();
-    for (std::size_t i = 0; i < c.below.size(); ++i)
-      PutCell(5, 8 + static_cast<int>(i), c.below[i]);
-    if (c.baseUnderB2 >= 0)
-      Stage.BaseMap[CellIndex(5, 9)] = static_cast<std::uint8_t>(c.baseUnderB2);
+    for (std::size_t i = 0; i < c.below.size(); ++i) PutCell(5, 8 + static_cast<int>(i), c.below[i]);
+    if (c.baseUnderB2 >= 0) Stage.BaseMap[CellIndex(5, 9)] = static_cast<std::uint8_t>(c.baseUnderB2);
     Place(0, fcRight, paFall, 6);
     Stage.CarryFlag = static_cast<std::uint8_t>(c.carry);
     Stage.PlayerPose = static_cast<std::uint8_t>(c.poseIn);
@@ -143,14 +138,10 @@ TEST_F(AirTest, Character4FallChain) {
     int poseAfter;
   };
   const std::vector<Case> cases = {
-      {4, fcRight, fcRight, {40, 40, 80, 80, 120, 120}, 6},
-      {4, fcLeft, fcRight, {280, 280, 240, 240, 200, 200}, 6},
-      {5, fcLeft, fcLeft, {280, 280, 240, 240, 200, 200}, 7},
-      {8, fcRight, fcRight, {200, 200, 240, 240, 280, 280}, 8},
-      {9, fcRight, fcLeft, {200, 200, 240, 240, 280, 280}, 9},
-      {1, fcRight, fcRight, {280, 240, 200, 120, 80, 40}, 1},
-      {1, fcLeft, fcRight, {40, 80, 120, 200, 240, 280}, 1},
-      {3, fcRight, fcRight, {40, 80, 120, 200, 240, 280}, 3},
+      {4, fcRight, fcRight, {40, 40, 80, 80, 120, 120}, 6},    {4, fcLeft, fcRight, {280, 280, 240, 240, 200, 200}, 6},
+      {5, fcLeft, fcLeft, {280, 280, 240, 240, 200, 200}, 7},  {8, fcRight, fcRight, {200, 200, 240, 240, 280, 280}, 8},
+      {9, fcRight, fcLeft, {200, 200, 240, 240, 280, 280}, 9}, {1, fcRight, fcRight, {280, 240, 200, 120, 80, 40}, 1},
+      {1, fcLeft, fcRight, {40, 80, 120, 200, 240, 280}, 1},   {3, fcRight, fcRight, {40, 80, 120, 200, 240, 280}, 3},
   };
   for (const auto& c : cases) {
     SetUp();
@@ -202,9 +193,8 @@ TEST_F(AirTest, UpdraftRise) {
     SetUp();
     Place(4, facing, paUpdraftRise, 8);
     std::vector<Call> expected;
-    const std::vector<int> columns = facing == fcRight
-                                         ? std::vector<int>{96, 96, 64, 64, 32, 32, 0, 0}
-                                         : std::vector<int>{32, 32, 64, 64, 96, 96, 0, 0};
+    const std::vector<int> columns = facing == fcRight ? std::vector<int>{96, 96, 64, 64, 32, 32, 0, 0}
+                                                       : std::vector<int>{32, 32, 64, 64, 96, 96, 0, 0};
     for (int af = 8; af >= 1; --af) {
       Stage.ActionFrames = static_cast<std::uint8_t>(af);
       DrawPlayer();
@@ -238,9 +228,9 @@ TEST_F(AirTest, UpdraftRise) {
 
 TEST_F(AirTest, StandLaunchByItsFrameCounter) {
   REQUIRE_SHEETS();
-  const std::vector<Call> char2Left = {
-      Blit32(S2, 0, 64, kX0, kY0), Blit32(S2, 128, 320, kX0, kY0), Blit32(S2, 160, 320, kX0, kY0),
-      Blit32(S2, 224, 320, kX0, kY0), Blit32(S2, 128, 320, kX0, kY0)};
+  const std::vector<Call> char2Left = {Blit32(S2, 0, 64, kX0, kY0), Blit32(S2, 128, 320, kX0, kY0),
+                                       Blit32(S2, 160, 320, kX0, kY0), Blit32(S2, 224, 320, kX0, kY0),
+                                       Blit32(S2, 128, 320, kX0, kY0)};
   const std::vector<Call> char4Left = {Blit32(S4, 0, 64, kX0, kY0), Blit32(S4, 96, 384, kX0, kY0),
                                        Blit32(S4, 128, 384, kX0, kY0), Blit32(S4, 0, 64, kX0, kY0),
                                        Blit32(S4, 96, 384, kX0, kY0)};
@@ -388,25 +378,10 @@ TEST_F(AirTest, RiseSequences) {
        paDescendRight,
        0,
        af8,
-       {c3(128, 1), c3(128, 1), c3(160, 1), c3(160, 1), c3(192, 1), c3(192, 1), c3(224, 1),
-        c3(224, 1)},
+       {c3(128, 1), c3(128, 1), c3(160, 1), c3(160, 1), c3(192, 1), c3(192, 1), c3(224, 1), c3(224, 1)},
        0},
-      {"character 3 diagonal with pose 3",
-       3,
-       fcRight,
-       paRiseLeft,
-       3,
-       {8, 5},
-       {c3(0, 0), c3(96, 0)},
-       3},
-      {"character 3 hop",
-       3,
-       fcRight,
-       paHopRight,
-       0,
-       {8, 1, 0},
-       {c3(128, 0), c3(224, 0), c3(224, 0)},
-       0},
+      {"character 3 diagonal with pose 3", 3, fcRight, paRiseLeft, 3, {8, 5}, {c3(0, 0), c3(96, 0)}, 3},
+      {"character 3 hop", 3, fcRight, paHopRight, 0, {8, 1, 0}, {c3(128, 0), c3(224, 0), c3(224, 0)}, 0},
       {"character 3 rise to hop", 3, fcRight, paRiseToHopLeft, 0, {8, 3}, {c3(0, 0), c3(64, 0)}, 0},
       {"character 3 carrying rise", 3, fcLeft, paRiseCarrying, 1, {5}, {c3(64, 1)}, 1},
       {"character 3 carrying rise without pose 1",
@@ -424,8 +399,8 @@ TEST_F(AirTest, RiseSequences) {
        paRise,
        10,
        af8,
-       {Jump4(40, 0), Jump4(40, 0), Jump4(80, 0), Jump4(80, 0), Jump4(120, 0), Jump4(120, 0),
-        Jump4(160, 0), Jump4(160, 0)},
+       {Jump4(40, 0), Jump4(40, 0), Jump4(80, 0), Jump4(80, 0), Jump4(120, 0), Jump4(120, 0), Jump4(160, 0),
+        Jump4(160, 0)},
        16},
       {"character 4 descent hands pose 6 to the fall",
        4,
@@ -436,39 +411,11 @@ TEST_F(AirTest, RiseSequences) {
        {Jump4(160, 0), Jump4(160, 0), Jump4(160, 0), plain4, plain4, plain4, plain4, plain4},
        6},
       {"character 4 descent clears pose 21", 4, fcLeft, paDescend, 21, {8}, {Jump4(160, 1)}, 0},
-      {"character 4 hop ends its pose",
-       4,
-       fcRight,
-       paHopRight,
-       21,
-       {8, 1},
-       {Jump4(120, 0), Jump4(280, 0)},
-       0},
+      {"character 4 hop ends its pose", 4, fcRight, paHopRight, 21, {8, 1}, {Jump4(120, 0), Jump4(280, 0)}, 0},
       {"character 4 hop at AF 0", 4, fcRight, paHopLeft, 5, {0}, {Jump4(320, 0)}, 5},
-      {"character 4 drift",
-       4,
-       fcRight,
-       paDriftRight,
-       0,
-       {8, 6, 1},
-       {Jump4(120, 0), Jump4(200, 0), Jump4(280, 0)},
-       0},
-      {"character 4 rise to drift",
-       4,
-       fcLeft,
-       paRiseToDriftLeft,
-       12,
-       {4, 1},
-       {Jump4(160, 1), Jump4(160, 1)},
-       12},
-      {"character 4 diagonal with pose 1",
-       4,
-       fcRight,
-       paDescendLeft,
-       1,
-       {8, 1},
-       {Jump4(160, 0), Jump4(40, 0)},
-       1},
+      {"character 4 drift", 4, fcRight, paDriftRight, 0, {8, 6, 1}, {Jump4(120, 0), Jump4(200, 0), Jump4(280, 0)}, 0},
+      {"character 4 rise to drift", 4, fcLeft, paRiseToDriftLeft, 12, {4, 1}, {Jump4(160, 1), Jump4(160, 1)}, 12},
+      {"character 4 diagonal with pose 1", 4, fcRight, paDescendLeft, 1, {8, 1}, {Jump4(160, 0), Jump4(40, 0)}, 1},
       {"character 4 carrying rise, pose 18",
        4,
        fcRight,
@@ -481,14 +428,7 @@ TEST_F(AirTest, RiseSequences) {
       {"character 4 carrying rise off the row", 4, fcRight, paRiseCarrying, 18, {5}, {Call{}}, 18},
       // Column 400 still lies inside the sheet, but past the row's last
       // frame at 360.
-      {"character 4 carrying rise, pose 1 at 9",
-       4,
-       fcRight,
-       paRiseCarrying,
-       1,
-       {9, 8},
-       {Call{}, Jump4(360, 0)},
-       1},
+      {"character 4 carrying rise, pose 1 at 9", 4, fcRight, paRiseCarrying, 1, {9, 8}, {Call{}, Jump4(360, 0)}, 1},
       {"character 4 carrying rise, pose 0", 4, fcRight, paRiseCarrying, 0, {8}, {Call{}}, 1},
   };
   for (const auto& c : cases) {

@@ -5,19 +5,18 @@
 
 #include <vector>
 
+#include "model/stage_model.h"
 #include "render/player_sprite.h"
+#include "rules/settle.h"
 #include "services/main_unit.h"
 #include "services/replay_log.h"
 #include "services/screens.h"
 #include "sprite_fixture.h"
-#include "rules/settle.h"
-#include "model/stage_model.h"
 
 namespace spritetest {
 namespace {
 
-constexpr int S0 = shChara0, S1 = shChara1, S2 = shChara2, S2F = shChara2Front,
-              S3 = shChara3, S4 = shChara4;
+constexpr int S0 = shChara0, S1 = shChara1, S2 = shChara2, S2F = shChara2Front, S3 = shChara3, S4 = shChara4;
 
 class GroundTest : public SpriteTest {};
 
@@ -85,13 +84,19 @@ TEST_F(GroundTest, Character0SettleRun) {
   };
   const std::vector<Case> cases = {
       {fcRight, 0, 3, 160, 128, 0},  // crouch while the landing pose lasts
-      {fcLeft, 0, 3, 224, 128, 0},  {fcRight, 2, 3, 0, 0, 2},  // the crouch only shows at
-                                                               // SettleTimer 0
-      {fcRight, 5, 0, 32, 0, 5},    {fcLeft, 8, 0, 64, 64, 8},    {fcRight, 16, 0, 160, 0, 16},
-      {fcRight, 17, 0, 160, 0, 17}, {fcLeft, 20, 0, 160, 64, 20}, {fcRight, 21, 0, 192, 0, 21},
-      {fcRight, 24, 0, 192, 0, 0},                                // the run ends at 24
-      {fcRight, 25, 0, 224, 0, 25}, {fcLeft, 28, 0, 224, 64, 5},  // 28 plays the settle once more
-                                                                  // from 5
+      {fcLeft, 0, 3, 224, 128, 0},
+      {fcRight, 2, 3, 0, 0, 2},  // the crouch only shows at
+                                 // SettleTimer 0
+      {fcRight, 5, 0, 32, 0, 5},
+      {fcLeft, 8, 0, 64, 64, 8},
+      {fcRight, 16, 0, 160, 0, 16},
+      {fcRight, 17, 0, 160, 0, 17},
+      {fcLeft, 20, 0, 160, 64, 20},
+      {fcRight, 21, 0, 192, 0, 21},
+      {fcRight, 24, 0, 192, 0, 0},  // the run ends at 24
+      {fcRight, 25, 0, 224, 0, 25},
+      {fcLeft, 28, 0, 224, 64, 5},  // 28 plays the settle once more
+                                    // from 5
   };
   for (const auto& c : cases) {
     SetUp();
@@ -99,8 +104,7 @@ TEST_F(GroundTest, Character0SettleRun) {
     Stage.SettleTimer = c.settle;
     Stage.LandingPoseTimer = c.landingPose;
     DrawPlayer();
-    EXPECT_EQ(Calls(), std::vector<Call>{Blit32(S0, c.column, c.row, kX0, kY0)})
-        << "SettleTimer " << c.settle;
+    EXPECT_EQ(Calls(), std::vector<Call>{Blit32(S0, c.column, c.row, kX0, kY0)}) << "SettleTimer " << c.settle;
     EXPECT_EQ(Stage.SettleTimer, c.settleAfter) << "SettleTimer " << c.settle;
   }
 }
@@ -120,9 +124,8 @@ TEST_F(GroundTest, SettleRunsDriveTheSideFramesOverFrames) {
     columns.push_back(Calls().at(0).args[0]);
     SettleObjects();
   }
-  std::vector<int> expected = {224, 224, 224, 224, 64,  64,  64,  96,  96,  96,
-                               128, 128, 128, 160, 160, 160, 160, 160, 160, 192,
-                               192, 192, 192, 0,   0,   0,   0,   0,   0,   0};
+  std::vector<int> expected = {224, 224, 224, 224, 64,  64,  64,  96,  96, 96, 128, 128, 128, 160, 160,
+                               160, 160, 160, 160, 192, 192, 192, 192, 0,  0,  0,   0,   0,   0,   0};
   EXPECT_EQ(columns, expected);
 
   SetUp();
@@ -172,34 +175,23 @@ TEST_F(GroundTest, FrontFramesAndTheirFixedGlow) {
     Call frame;
   };
   const std::vector<Case> cases = {
-      {0, 0, Blit(S0, 0, 640, 704, 32, 32, kX0, kY0)},
-      {0, 400, Blit(S0, 0, 640, 704, 32, 32, kX0, kY0)},
-      {0, 401, Blit(S0, 32, 640, 704, 32, 32, kX0, kY0)},
-      {0, 415, Blit(S0, 96, 640, 704, 32, 32, kX0, kY0)},
-      {0, 420, Blit(S0, 0, 672, 704, 32, 32, kX0, kY0)},
-      {0, 451, Blit(S0, 96, 672, 704, 32, 32, kX0, kY0)},
-      {1, 399, Blit(S1, 192, 384, 416, 32, 32, kX0, kY0)},
-      {1, 405, Blit(S1, 224, 384, 416, 32, 32, kX0, kY0)},
-      {1, 410, Blit(S1, 192, 384, 416, 32, 32, kX0, kY0)},
-      {1, 427, Blit(S1, 224, 384, 416, 32, 32, kX0, kY0)},
-      {2, 300, Blit(S2F, 0, 196, 228, 32, 32, kX0, kY0)},
-      {2, 412, Blit(S2F, 96, 196, 228, 32, 32, kX0, kY0)},
-      {3, 399, Blit(S3, 160, 576, 608, 32, 32, kX0, kY0)},
-      {3, 400, Blit(S3, 192, 576, 608, 32, 32, kX0, kY0)},
-      {3, 403, Blit(S3, 224, 576, 608, 32, 32, kX0, kY0)},
-      {3, 406, Blit(S3, 0, 576, 608, 32, 32, kX0, kY0)},
-      {3, 420, Blit(S3, 128, 576, 608, 32, 32, kX0, kY0)},
-      {4, 402, Blit(S4, 128, 736, 768, 32, 32, kX0, kY0)},
-      {4, 410, Blit(S4, 160, 736, 768, 32, 32, kX0, kY0)},
-      {4, 415, Blit(S4, 192, 736, 768, 32, 32, kX0, kY0)},
+      {0, 0, Blit(S0, 0, 640, 704, 32, 32, kX0, kY0)},     {0, 400, Blit(S0, 0, 640, 704, 32, 32, kX0, kY0)},
+      {0, 401, Blit(S0, 32, 640, 704, 32, 32, kX0, kY0)},  {0, 415, Blit(S0, 96, 640, 704, 32, 32, kX0, kY0)},
+      {0, 420, Blit(S0, 0, 672, 704, 32, 32, kX0, kY0)},   {0, 451, Blit(S0, 96, 672, 704, 32, 32, kX0, kY0)},
+      {1, 399, Blit(S1, 192, 384, 416, 32, 32, kX0, kY0)}, {1, 405, Blit(S1, 224, 384, 416, 32, 32, kX0, kY0)},
+      {1, 410, Blit(S1, 192, 384, 416, 32, 32, kX0, kY0)}, {1, 427, Blit(S1, 224, 384, 416, 32, 32, kX0, kY0)},
+      {2, 300, Blit(S2F, 0, 196, 228, 32, 32, kX0, kY0)},  {2, 412, Blit(S2F, 96, 196, 228, 32, 32, kX0, kY0)},
+      {3, 399, Blit(S3, 160, 576, 608, 32, 32, kX0, kY0)}, {3, 400, Blit(S3, 192, 576, 608, 32, 32, kX0, kY0)},
+      {3, 403, Blit(S3, 224, 576, 608, 32, 32, kX0, kY0)}, {3, 406, Blit(S3, 0, 576, 608, 32, 32, kX0, kY0)},
+      {3, 420, Blit(S3, 128, 576, 608, 32, 32, kX0, kY0)}, {4, 402, Blit(S4, 128, 736, 768, 32, 32, kX0, kY0)},
+      {4, 410, Blit(S4, 160, 736, 768, 32, 32, kX0, kY0)}, {4, 415, Blit(S4, 192, 736, 768, 32, 32, kX0, kY0)},
   };
   for (const auto& c : cases) {
     SetUp();
     Place(c.character, fcFront);
     Stage.FrontTimer = c.timer;
     DrawPlayer();
-    EXPECT_EQ(Calls(), std::vector<Call>{c.frame})
-        << "character " << c.character << " FrontTimer " << c.timer;
+    EXPECT_EQ(Calls(), std::vector<Call>{c.frame}) << "character " << c.character << " FrontTimer " << c.timer;
   }
 
   // Glow at m = 1: forbidden white then the sealed tint, both through the
@@ -224,8 +216,7 @@ TEST_F(GroundTest, FrontFramesAndTheirFixedGlow) {
     DrawPlayer();
     const auto calls = Calls();
     ASSERT_EQ(calls.size(), 3u) << "character " << g.character;
-    EXPECT_EQ(calls[1],
-              Sil(g.sheet, g.column, g.maskRow, 32, 32, kX0, kY0, plat::Rgb(205, 205, 205)));
+    EXPECT_EQ(calls[1], Sil(g.sheet, g.column, g.maskRow, 32, 32, kX0, kY0, plat::Rgb(205, 205, 205)));
     EXPECT_EQ(calls[2], Sil(g.sheet, g.column, g.maskRow, 32, 32, kX0, kY0, g.sealed));
   }
 }
@@ -274,8 +265,7 @@ TEST_F(GroundTest, GlowColoursByPhaseAndCharacter) {
     const Call& frame = calls[0];
     for (std::size_t i = 0; i < c.colours.size(); ++i) {
       // Same column, mask row, size and place as the frame just drawn.
-      EXPECT_EQ(calls[1 + i],
-                Sil(frame.sheet, frame.args[0], frame.args[2], 32, 32, kX0, kY0, c.colours[i]))
+      EXPECT_EQ(calls[1 + i], Sil(frame.sheet, frame.args[0], frame.args[2], 32, 32, kX0, kY0, c.colours[i]))
           << "character " << c.character << " glow " << i;
     }
   }

@@ -5,17 +5,16 @@
 
 #include <vector>
 
+#include "model/stage_model.h"
 #include "render/player_sprite.h"
 #include "services/main_unit.h"
 #include "services/replay_log.h"
 #include "sprite_fixture.h"
-#include "model/stage_model.h"
 
 namespace spritetest {
 namespace {
 
-constexpr int S0 = shChara0, S1 = shChara1, S2 = shChara2, S2F = shChara2Front,
-              S3 = shChara3, S4 = shChara4;
+constexpr int S0 = shChara0, S1 = shChara1, S2 = shChara2, S2F = shChara2Front, S3 = shChara3, S4 = shChara4;
 
 class IdleTest : public SpriteTest {};
 
@@ -76,8 +75,7 @@ TEST_F(IdleTest, GagFramesByIdleTimer) {
     Stage.SpriteHoldTimer = 1;
     Stage.IdleTimer = c.idle;
     DrawPlayer();
-    EXPECT_EQ(Calls(), std::vector<Call>{c.frame})
-        << "character " << c.character << " IdleTimer " << c.idle;
+    EXPECT_EQ(Calls(), std::vector<Call>{c.frame}) << "character " << c.character << " IdleTimer " << c.idle;
   }
 }
 
@@ -89,8 +87,7 @@ TEST_F(IdleTest, GagGlowFollowsTheWalkingFrame) {
     int character, idle;
     std::size_t calls;
   };
-  const std::vector<Case> cases = {
-      {0, 1005, 1}, {1, 1400, 1}, {4, 1500, 1}, {2, 1540, 2}, {3, 1951, 2}};
+  const std::vector<Case> cases = {{0, 1005, 1}, {1, 1400, 1}, {4, 1500, 1}, {2, 1540, 2}, {3, 1951, 2}};
   for (const auto& c : cases) {
     SetUp();
     Place(c.character, fcLeft);
@@ -101,8 +98,7 @@ TEST_F(IdleTest, GagGlowFollowsTheWalkingFrame) {
     const auto calls = Calls();
     ASSERT_EQ(calls.size(), c.calls) << "character " << c.character;
     if (c.calls == 2) {
-      EXPECT_EQ(calls[1],
-                Sil(PlayerSheet(c.character), 160, 96, 32, 32, kX0, kY0, plat::Rgb(255, 255, 255)));
+      EXPECT_EQ(calls[1], Sil(PlayerSheet(c.character), 160, 96, 32, 32, kX0, kY0, plat::Rgb(255, 255, 255)));
     }
   }
 }
@@ -189,8 +185,7 @@ TEST_F(IdleTest, EmoteBubbleRisesAndPops) {
     calls = Calls();
     columns.push_back(calls.size() == 2 ? calls[1].args[0] : 0);
   }
-  EXPECT_EQ(columns,
-            (std::vector<int>{160, 176, 176, 184, 184, 184, 192, 192, 192, 200, 200, 200, 0, 0}));
+  EXPECT_EQ(columns, (std::vector<int>{160, 176, 176, 184, 184, 184, 192, 192, 192, 200, 200, 200, 0, 0}));
   EXPECT_EQ(Stage.EmoteTimer, 0);
 }
 

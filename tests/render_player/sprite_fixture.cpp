@@ -3,14 +3,14 @@
 #include <filesystem>
 #include <map>
 
-#include "platform/draw_log.h"
 #include "files/asset_pictures.h"
 #include "files/paths.h"
+#include "model/stage_model.h"
+#include "platform/draw_log.h"
 #include "services/main_unit.h"
 #include "services/replay_log.h"
 #include "services/screens.h"
 #include "services/surfaces.h"
-#include "model/stage_model.h"
 #include "support/real_sheets.h"
 #include "support/run_folder.h"
 #include "support/stage_rows.h"
@@ -43,18 +43,14 @@ std::ostream& operator<<(std::ostream& os, const Call& c) {
 Call Blit(int sheet, int sx, int py, int my, int w, int h, int dx, int dy) {
   return {"BlitMasked", sheet, {sx, py, my, w, h, dx, dy}};
 }
-Call Blit32(int sheet, int sx, int py, int dx, int dy) {
-  return Blit(sheet, sx, py, py + 32, 32, 32, dx, dy);
-}
+Call Blit32(int sheet, int sx, int py, int dx, int dy) { return Blit(sheet, sx, py, py + 32, 32, 32, dx, dy); }
 Call BlitX(int sheet, int px, int mx, int sy, int w, int h, int dx, int dy) {
   return {"BlitMaskedX", sheet, {px, mx, sy, w, h, dx, dy}};
 }
 Call Sil(int sheet, int sx, int my, int w, int h, int dx, int dy, plat::Colour colour) {
   return {"BlitSilhouette", sheet, {sx, my, w, h, dx, dy}, colour};
 }
-Call Ring(plat::Colour colour, int x1, int y1, int x2, int y2) {
-  return {"DrawEllipse", 0, {x1, y1, x2, y2}, colour};
-}
+Call Ring(plat::Colour colour, int x1, int y1, int x2, int y2) { return {"DrawEllipse", 0, {x1, y1, x2, y2}, colour}; }
 
 std::vector<Call> Calls() {
   std::vector<Call> out;

@@ -60,8 +60,7 @@ inline constexpr int kX0 = 160;
 inline constexpr int kY0 = 224;
 
 // Skips the test when the game data is not built.
-#define REQUIRE_SHEETS()             \
-  if (!::spritetest::SheetsLoaded()) \
-  GTEST_SKIP() << "the game's sheets are not built (build the target gamedata)"
+#define REQUIRE_SHEETS() \
+  if (!::spritetest::SheetsLoaded()) GTEST_SKIP() << "the game's sheets are not built (build the target gamedata)"
 
 }  // namespace spritetest

@@ -11,25 +11,23 @@
 #include "media/oggdata.h"
 #include "media/oggplayer.h"
 #include "media/sorvel.h"
+#include "model/stage_model.h"
 #include "render/player_sprite.h"
 #include "services/music.h"
 #include "services/replay_log.h"
 #include "sprite_fixture.h"
-#include "model/stage_model.h"
 
 namespace spritetest {
 namespace {
 
-constexpr int S0 = shChara0, S1 = shChara1, S2 = shChara2, S3 = shChara3,
-              S4 = shChara4;
+constexpr int S0 = shChara0, S1 = shChara1, S2 = shChara2, S3 = shChara3, S4 = shChara4;
 constexpr plat::Colour kWhite = plat::Rgb(255, 255, 255);
 
 plat::Colour Grey(int v) { return plat::Rgb(v, v, v); }
 
 void WalledMap() {
   for (int x = 0; x < MapWidth; ++x)
-    for (int y = 0; y < MapHeight; ++y)
-      Stage.WorkMap[CellIndex(x, y)] = IsBorderCell(x, y) ? tcBlock : tcEmpty;
+    for (int y = 0; y < MapHeight; ++y) Stage.WorkMap[CellIndex(x, y)] = IsBorderCell(x, y) ? tcBlock : tcEmpty;
 }
 
 // Puts a resting object of a movable table at cell (x, y) in slot Count + 1.
@@ -92,8 +90,7 @@ TEST_F(UseTest, FramesOfEachCharacter) {
       EXPECT_TRUE(calls.empty());
     } else {
       ASSERT_FALSE(calls.empty());
-      EXPECT_EQ(calls[0], c.frame)
-          << "character " << c.character << " action " << c.action << " AF " << c.af;
+      EXPECT_EQ(calls[0], c.frame) << "character " << c.character << " action " << c.action << " AF " << c.af;
     }
     const bool poseReset = c.action == paUseStart || c.action == paPutDownStart;
     EXPECT_EQ(Stage.PlayerPose, poseReset ? 0 : 5);
@@ -128,35 +125,27 @@ TEST_F(UseTest, UseRingPlacement) {
       {"balloon, grey", 0, fcRight, 8, "balloon", Ring(Grey(190), 191, 229, 195, 233), false},
       {"balloon facing left", 0, fcLeft, 8, "balloon", Ring(Grey(190), 157, 229, 161, 233), false},
       {"jump stand", 0, fcRight, 8, "jump stand", Ring(Grey(190), 195, 229, 199, 233), false},
-      {"one-shot stand", 0, fcRight, 8, "one-shot stand", Ring(Grey(190), 193, 229, 197, 233),
-       false},
+      {"one-shot stand", 0, fcRight, 8, "one-shot stand", Ring(Grey(190), 193, 229, 197, 233), false},
       {"reverser", 0, fcRight, 8, "reverser", Ring(Grey(190), 194, 229, 198, 233), false},
-      {"reverser elsewhere while the conveyors flash", 0, fcRight, 8, "flash",
-       Ring(Grey(190), 194, 229, 198, 233), false},
-      {"a balloon that is falling is no target", 0, fcRight, 8, "falling balloon",
-       Ring(Grey(190), 196, 229, 200, 233), true},
-      {"switch: no table covers it", 0, fcRight, 8, "switch", Ring(Grey(190), 196, 229, 200, 233),
+      {"reverser elsewhere while the conveyors flash", 0, fcRight, 8, "flash", Ring(Grey(190), 194, 229, 198, 233),
+       false},
+      {"a balloon that is falling is no target", 0, fcRight, 8, "falling balloon", Ring(Grey(190), 196, 229, 200, 233),
        true},
+      {"switch: no table covers it", 0, fcRight, 8, "switch", Ring(Grey(190), 196, 229, 200, 233), true},
       {"block: a flat face", 0, fcRight, 8, "block", Ring(Grey(190), 190, 229, 194, 233), true},
       {"conveyor: flat", 0, fcRight, 8, "conveyor", Ring(Grey(190), 190, 229, 194, 233), true},
-      {"conveyor of variant 3: not flat", 0, fcRight, 8, "conveyor v3",
-       Ring(Grey(190), 196, 229, 200, 233), true},
-      {"ON block of variant 2: flat", 0, fcRight, 3, "on block v2",
-       Ring(Grey(65), 185, 224, 199, 238), true},
-      {"character 1: always at the edge", 1, fcRight, 9, "balloon",
-       Ring(kWhite, 191, 243, 193, 245), true},
+      {"conveyor of variant 3: not flat", 0, fcRight, 8, "conveyor v3", Ring(Grey(190), 196, 229, 200, 233), true},
+      {"ON block of variant 2: flat", 0, fcRight, 3, "on block v2", Ring(Grey(65), 185, 224, 199, 238), true},
+      {"character 1: always at the edge", 1, fcRight, 9, "balloon", Ring(kWhite, 191, 243, 193, 245), true},
       {"character 3 facing left", 3, fcLeft, 10, "block", Ring(kWhite, 160, 244, 160, 244), true},
       {"character 4, balloon", 4, fcRight, 11, "balloon", Ring(kWhite, 195, 237, 191, 233), false},
       {"character 4 at AF 9", 4, fcRight, 9, "balloon", Ring(kWhite, 192, 234, 194, 236), false},
       {"character 4 at AF 12: no ring, still ends", 4, fcRight, 12, "balloon", Call{}, false},
-      {"character 4, switch of variant 0", 4, fcRight, 5, "switch",
-       Ring(Grey(115), 190, 230, 200, 240), false},
+      {"character 4, switch of variant 0", 4, fcRight, 5, "switch", Ring(Grey(115), 190, 230, 200, 240), false},
       {"character 4, switch while the switch runs", 4, fcRight, 5, "switch running",
        Ring(Grey(115), 190, 230, 200, 240), false},
-      {"character 4, switch of variant 1", 4, fcRight, 5, "switch v1",
-       Ring(Grey(115), 191, 230, 201, 240), true},
-      {"character 4, reverser flash", 4, fcLeft, 5, "flash", Ring(Grey(115), 153, 230, 163, 240),
-       false},
+      {"character 4, switch of variant 1", 4, fcRight, 5, "switch v1", Ring(Grey(115), 191, 230, 201, 240), true},
+      {"character 4, reverser flash", 4, fcLeft, 5, "flash", Ring(Grey(115), 153, 230, 163, 240), false},
       {"character 4, block", 4, fcRight, 5, "block", Ring(Grey(115), 189, 230, 199, 240), true},
   };
   for (const auto& c : cases) {
@@ -174,8 +163,7 @@ TEST_F(UseTest, UseRingPlacement) {
     }
     if (c.front == "jump stand") AddObject(Stage.JumpStandObjects, fx, 7.0f, tcJumpStand);
     if (c.front == "one-shot stand") AddObject(Stage.OneShotStandObjects, fx, 7.0f, tcOneShotStand);
-    if (c.front == "reverser")
-      AddObject(Stage.ConveyorReverserObjects, fx, 7.0f, tcConveyorReverser);
+    if (c.front == "reverser") AddObject(Stage.ConveyorReverserObjects, fx, 7.0f, tcConveyorReverser);
     if (c.front == "flash") {
       AddObject(Stage.ConveyorReverserObjects, 12.0f, 3.0f, tcConveyorReverser);
       Stage.ConveyorFlash = 5;
@@ -321,8 +309,8 @@ class UseSoundTest : public UseTest {
     tag("data"), u32(64);
     for (int k = 0; k < 32; ++k) u16(100);
     for (int n = 1; n <= SoundEffectCount; ++n)
-      Music.SoundEffects[n] = TSorvelGenWave::CreateFromMemory(*sound, "effect" + std::to_string(n),
-                                                               wave, false, false);
+      Music.SoundEffects[n] =
+          TSorvelGenWave::CreateFromMemory(*sound, "effect" + std::to_string(n), wave, false, false);
   }
   void TearDown() override {
     for (auto& e : Music.SoundEffects) e.reset();

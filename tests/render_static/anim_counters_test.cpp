@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "services/main_unit.h"
 #include "model/stage_model.h"
+#include "services/main_unit.h"
 
 namespace {
 
@@ -65,41 +65,26 @@ std::function<void()> Variant(std::uint8_t TStageAttr::*field, std::uint8_t v) {
 
 INSTANTIATE_TEST_SUITE_P(
     EveryCounter, AnimCountersTest,
-    ::testing::Values(CounterCase{"Warp", NoVariant, &TStageState::WarpAnimFrame, 5, 6, 4},
-                      CounterCase{"Goal", NoVariant, &TStageState::GoalAnimFrame, 5, 6, 8},
-                      CounterCase{"InertWarp", NoVariant, &TStageState::InertWarpAnimFrame, 5, 6,
-                                  6},
-                      CounterCase{"Item", NoVariant, &TStageState::ItemAnimFrame, 7, 8, 4},
-                      CounterCase{"Key0", Variant(&TStageAttr::KeyVariant, 0),
-                                  &TStageState::KeyAnimFrame, 7, 8, 4},
-                      CounterCase{"Key2", Variant(&TStageAttr::KeyVariant, 2),
-                                  &TStageState::KeyAnimFrame, 9, 10, 4},
-                      CounterCase{"Key4", Variant(&TStageAttr::KeyVariant, 4),
-                                  &TStageState::KeyAnimFrame, 7, 8, 4},
-                      CounterCase{"Updraft0", Variant(&TStageAttr::UpdraftVariant, 0),
-                                  &TStageState::UpdraftAnimFrame, 5, 6, 4},
-                      CounterCase{"Updraft1", Variant(&TStageAttr::UpdraftVariant, 1),
-                                  &TStageState::UpdraftAnimFrame, 5, 6, 4},
-                      CounterCase{"Updraft2", Variant(&TStageAttr::UpdraftVariant, 2),
-                                  &TStageState::UpdraftAnimFrame, 4, 5, 4},
-                      CounterCase{"Updraft17", Variant(&TStageAttr::UpdraftVariant, 17),
-                                  &TStageState::UpdraftAnimFrame, 4, 5, 4},
-                      CounterCase{"Switch0", Variant(&TStageAttr::SwitchVariant, 0),
-                                  &TStageState::SwitchAnimFrame, 7, 8, 2},
-                      CounterCase{"Switch1", Variant(&TStageAttr::SwitchVariant, 1),
-                                  &TStageState::SwitchAnimFrame, 5, 6, 4},
-                      CounterCase{"Switch3", Variant(&TStageAttr::SwitchVariant, 3),
-                                  &TStageState::SwitchAnimFrame, 7, 8, 2},
-                      CounterCase{"Conveyor0", Variant(&TStageAttr::ConveyorVariant, 0),
-                                  &TStageState::ConveyorAnimFrame, 5, 6, 4},
-                      CounterCase{"Conveyor1", Variant(&TStageAttr::ConveyorVariant, 1),
-                                  &TStageState::ConveyorAnimFrame, 3, 4, 4},
-                      CounterCase{"Conveyor3", Variant(&TStageAttr::ConveyorVariant, 3),
-                                  &TStageState::ConveyorAnimFrame, 2, 3, 4},
-                      CounterCase{"Conveyor4", Variant(&TStageAttr::ConveyorVariant, 4),
-                                  &TStageState::ConveyorAnimFrame, 2, 3, 4},
-                      CounterCase{"Conveyor10", Variant(&TStageAttr::ConveyorVariant, 10),
-                                  &TStageState::ConveyorAnimFrame, 3, 4, 4}),
+    ::testing::Values(
+        CounterCase{"Warp", NoVariant, &TStageState::WarpAnimFrame, 5, 6, 4},
+        CounterCase{"Goal", NoVariant, &TStageState::GoalAnimFrame, 5, 6, 8},
+        CounterCase{"InertWarp", NoVariant, &TStageState::InertWarpAnimFrame, 5, 6, 6},
+        CounterCase{"Item", NoVariant, &TStageState::ItemAnimFrame, 7, 8, 4},
+        CounterCase{"Key0", Variant(&TStageAttr::KeyVariant, 0), &TStageState::KeyAnimFrame, 7, 8, 4},
+        CounterCase{"Key2", Variant(&TStageAttr::KeyVariant, 2), &TStageState::KeyAnimFrame, 9, 10, 4},
+        CounterCase{"Key4", Variant(&TStageAttr::KeyVariant, 4), &TStageState::KeyAnimFrame, 7, 8, 4},
+        CounterCase{"Updraft0", Variant(&TStageAttr::UpdraftVariant, 0), &TStageState::UpdraftAnimFrame, 5, 6, 4},
+        CounterCase{"Updraft1", Variant(&TStageAttr::UpdraftVariant, 1), &TStageState::UpdraftAnimFrame, 5, 6, 4},
+        CounterCase{"Updraft2", Variant(&TStageAttr::UpdraftVariant, 2), &TStageState::UpdraftAnimFrame, 4, 5, 4},
+        CounterCase{"Updraft17", Variant(&TStageAttr::UpdraftVariant, 17), &TStageState::UpdraftAnimFrame, 4, 5, 4},
+        CounterCase{"Switch0", Variant(&TStageAttr::SwitchVariant, 0), &TStageState::SwitchAnimFrame, 7, 8, 2},
+        CounterCase{"Switch1", Variant(&TStageAttr::SwitchVariant, 1), &TStageState::SwitchAnimFrame, 5, 6, 4},
+        CounterCase{"Switch3", Variant(&TStageAttr::SwitchVariant, 3), &TStageState::SwitchAnimFrame, 7, 8, 2},
+        CounterCase{"Conveyor0", Variant(&TStageAttr::ConveyorVariant, 0), &TStageState::ConveyorAnimFrame, 5, 6, 4},
+        CounterCase{"Conveyor1", Variant(&TStageAttr::ConveyorVariant, 1), &TStageState::ConveyorAnimFrame, 3, 4, 4},
+        CounterCase{"Conveyor3", Variant(&TStageAttr::ConveyorVariant, 3), &TStageState::ConveyorAnimFrame, 2, 3, 4},
+        CounterCase{"Conveyor4", Variant(&TStageAttr::ConveyorVariant, 4), &TStageState::ConveyorAnimFrame, 2, 3, 4},
+        CounterCase{"Conveyor10", Variant(&TStageAttr::ConveyorVariant, 10), &TStageState::ConveyorAnimFrame, 3, 4, 4}),
     [](const auto& info) { return info.param.name; });
 
 TEST(AnimCounters, FrameCounterRunsOneTo480AndBarrierFlickerCycles92) {

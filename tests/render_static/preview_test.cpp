@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "model/stage_model.h"
 #include "render/static_layer.h"
 #include "render_fixture.h"
 #include "services/main_unit.h"
 #include "services/replay_log.h"
 #include "services/surfaces.h"
-#include "model/stage_model.h"
 
 namespace rendertest {
 namespace {
@@ -41,8 +41,7 @@ int SheetOf(const plat::Bitmap* src) {
 
 std::vector<Call> LayerCalls() {
   std::vector<Call> out;
-  for (const auto& r : RecordsOn(Surfaces.StaticLayer))
-    out.push_back({r.primitive, SheetOf(r.src), r.args});
+  for (const auto& r : RecordsOn(Surfaces.StaticLayer)) out.push_back({r.primitive, SheetOf(r.src), r.args});
   return out;
 }
 
@@ -84,10 +83,7 @@ TEST_F(PreviewTest, TilesAreStretchedOrPreparedByStyle) {
       {true, 16, 0, {CopyAt(shPreviewWall16, 0, 0, 1, 2)}},
       {true, 16, 2, {CopyAt(shPreviewGround, 196, 280, 1, 2)}},
       {true, 16, 3, {StretchAt(256, 320, 1, 2)}},
-      {true,
-       17,
-       0,
-       {back00, {"StretchMasked", shGround, {0, 384, 448, 28, 28, 60, 56, 32, 32}}}},
+      {true, 17, 0, {back00, {"StretchMasked", shGround, {0, 384, 448, 28, 28, 60, 56, 32, 32}}}},
       {true, 17, 2, {back00, Sprite(shPreviewGround, 56, 336, 392, 1, 2)}},
       {true, 17, 5, {back00, Sprite(shPreviewWall17, 28, 0, 56, 1, 2)}},
       {true, 17, 9, {back00, Sprite(shPreviewGround, 308, 280, 392, 1, 2)}},
@@ -105,8 +101,7 @@ TEST_F(PreviewTest, TilesAreStretchedOrPreparedByStyle) {
       {false, 19, 3, {StretchAt(320, 448, 1, 2)}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE((c.block ? "block " : "back ") + std::to_string(c.type) + "." +
-                 std::to_string(c.v));
+    SCOPED_TRACE((c.block ? "block " : "back ") + std::to_string(c.type) + "." + std::to_string(c.v));
     plat::DrawLog.Records.clear();
     Stage.Attr = {};
     if (c.block) {
@@ -138,10 +133,10 @@ TEST_F(PreviewTest, PreviewSheetsAreTheRightEntries) {
   struct Case {
     int entry, width, height;
   };
-  for (const Case c : {Case{shPreviewCharacters, 280, 56}, Case{shPreviewGround, 364, 700}, Case{shPreviewObjects, 504, 896},
-                       Case{shPreviewFixed, 336, 56}, Case{shPreviewItems, 168, 112}, Case{shPreviewClouds, 252, 56},
-                       Case{shPreviewOnOff, 364, 112}, Case{shPreviewWall15, 224, 56}, Case{shPreviewWall17, 84, 84},
-                       Case{shPreviewWall16, 28, 56}}) {
+  for (const Case c : {Case{shPreviewCharacters, 280, 56}, Case{shPreviewGround, 364, 700},
+                       Case{shPreviewObjects, 504, 896}, Case{shPreviewFixed, 336, 56}, Case{shPreviewItems, 168, 112},
+                       Case{shPreviewClouds, 252, 56}, Case{shPreviewOnOff, 364, 112}, Case{shPreviewWall15, 224, 56},
+                       Case{shPreviewWall17, 84, 84}, Case{shPreviewWall16, 28, 56}}) {
     EXPECT_GE(Surfaces.AssetBitmaps[c.entry].width, c.width) << c.entry;
     EXPECT_GE(Surfaces.AssetBitmaps[c.entry].height, c.height) << c.entry;
   }
@@ -150,8 +145,7 @@ TEST_F(PreviewTest, PreviewSheetsAreTheRightEntries) {
   Stage.Attr.BackVariant = 7;  // prepared, at (96, 704) of "datam0"
   DrawBackTilePreview(0, 0);
   for (int y = 0; y < 28; ++y)
-    for (int x = 0; x < 28; ++x)
-      ASSERT_EQ(Surfaces.StaticLayer.At(32 + x, y), small.At(84 + x, 616 + y));
+    for (int x = 0; x < 28; ++x) ASSERT_EQ(Surfaces.StaticLayer.At(32 + x, y), small.At(84 + x, 616 + y));
 }
 
 const std::array<std::string, 15> kObjectsMap = {
@@ -212,35 +206,35 @@ TEST_F(PreviewTest, DrawsTilesThenLaddersThenObjectsInTableOrder) {
   const std::vector<Call> want = {
       Sprite(shPreviewObjects, 112, 392, 420, 3, 1),  // ladders, at once in the second pass
       Sprite(shPreviewObjects, 112, 392, 420, 3, 2),
-      Sprite(shPreviewItems, 140, 56, 84, 7, 3),     // balloon
-      Sprite(shPreviewFixed, 28, 0, 28, 9, 3),       // jump stand
-      Sprite(shPreviewFixed, 140, 0, 28, 11, 3),     // one-shot stand
+      Sprite(shPreviewItems, 140, 56, 84, 7, 3),       // balloon
+      Sprite(shPreviewFixed, 28, 0, 28, 9, 3),         // jump stand
+      Sprite(shPreviewFixed, 140, 0, 28, 11, 3),       // one-shot stand
       Sprite(shPreviewObjects, 84, 224, 252, 7, 1),    // key
-      Sprite(shPreviewFixed, 0, 0, 28, 5, 1),        // key door
-      Sprite(shPreviewItems, 56, 0, 28, 8, 1),       // magic ball
-      Sprite(shPreviewFixed, 56, 0, 28, 9, 1),       // gate closed
-      Sprite(shPreviewFixed, 84, 0, 28, 10, 1),      // gate open
-      Sprite(shPreviewClouds, 224, 0, 28, 11, 1),     // cloud
+      Sprite(shPreviewFixed, 0, 0, 28, 5, 1),          // key door
+      Sprite(shPreviewItems, 56, 0, 28, 8, 1),         // magic ball
+      Sprite(shPreviewFixed, 56, 0, 28, 9, 1),         // gate closed
+      Sprite(shPreviewFixed, 84, 0, 28, 10, 1),        // gate open
+      Sprite(shPreviewClouds, 224, 0, 28, 11, 1),      // cloud
       Sprite(shPreviewObjects, 252, 112, 140, 12, 1),  // conveyor right, masked for variant 9
       Sprite(shPreviewObjects, 252, 168, 196, 13, 1),  // conveyor left
       Sprite(shPreviewObjects, 28, 336, 364, 14, 1),   // barrier
-      Sprite(shPreviewOnOff, 336, 56, 84, 15, 1),    // OFF block
-      Sprite(shPreviewOnOff, 336, 0, 28, 16, 1),     // ON block
+      Sprite(shPreviewOnOff, 336, 56, 84, 15, 1),      // OFF block
+      Sprite(shPreviewOnOff, 336, 0, 28, 16, 1),       // ON block
       Sprite(shPreviewObjects, 168, 448, 476, 17, 1),  // rope ladder
-      Sprite(shPreviewFixed, 112, 0, 28, 6, 10),     // warps in column order
+      Sprite(shPreviewFixed, 112, 0, 28, 6, 10),       // warps in column order
       Sprite(shPreviewFixed, 112, 0, 28, 17, 2),
-      Sprite(shPreviewObjects, 84, 560, 588, 13, 3),                              // switch A
-      Sprite(shPreviewObjects, 84, 616, 644, 15, 3),                              // switch B
-      Sprite(shPreviewObjects, 476, 784, 812, 8, 4),                              // updraft
-      Sprite(shPreviewObjects, 56, 840, 868, 17, 3),                              // reverser
+      Sprite(shPreviewObjects, 84, 560, 588, 13, 3),                            // switch A
+      Sprite(shPreviewObjects, 84, 616, 644, 15, 3),                            // switch B
+      Sprite(shPreviewObjects, 476, 784, 812, 8, 4),                            // updraft
+      Sprite(shPreviewObjects, 56, 840, 868, 17, 3),                            // reverser
       {"BlitMasked", shPreviewFixed, {168, 0, 28, 28, 28, 32 + 28 * 14, 109}},  // lift type 0, row 4
       {"BlitMasked", shPreviewFixed, {196, 0, 28, 28, 28, 32 + 28 * 16, 109}},
       {"BlitMasked", shPreviewFixed, {224, 0, 28, 28, 28, 32 + 28 * 16, 137}},  // row 5: 137.375
       {"BlitMasked", shPreviewFixed, {252, 0, 28, 28, 28, 32 + 28 * 18, 137}},
-      Sprite(shPreviewFixed, 280, 0, 28, 10, 4),  // handle
-      Sprite(shPreviewFixed, 308, 0, 28, 12, 4),  // inert warp
-      Sprite(shPreviewObjects, 0, 0, 28, 18, 13),   // goal of characters 1-4
-      Sprite(shPreviewCharacters, 140, 0, 28, 1, 3),   // character 2 facing left
+      Sprite(shPreviewFixed, 280, 0, 28, 10, 4),      // handle
+      Sprite(shPreviewFixed, 308, 0, 28, 12, 4),      // inert warp
+      Sprite(shPreviewObjects, 0, 0, 28, 18, 13),     // goal of characters 1-4
+      Sprite(shPreviewCharacters, 140, 0, 28, 1, 3),  // character 2 facing left
   };
   ASSERT_EQ(rest.size(), want.size());
   for (size_t i = 0; i < want.size(); ++i) EXPECT_EQ(rest[i], want[i]) << "object call " << i;
@@ -338,8 +332,7 @@ TEST_F(PreviewTest, StartCharacterAndGoalFollowTheStageCharacter) {
   struct Case {
     int character, facing, goalX, charX;
   };
-  for (const Case c :
-       {Case{0, 0, 28, 0}, Case{0, 1, 28, 28}, Case{1, 0, 0, 56}, Case{4, 1, 0, 252}}) {
+  for (const Case c : {Case{0, 0, 28, 0}, Case{0, 1, 28, 28}, Case{1, 0, 0, 56}, Case{4, 1, 0, 252}}) {
     plat::DrawLog.Records.clear();
     SetWalledMap();
     Stage.WorkMap[CellIndex(0, 0)] = tcStart;

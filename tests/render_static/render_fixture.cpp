@@ -6,10 +6,10 @@
 
 #include "files/asset_pictures.h"
 #include "files/paths.h"
+#include "model/stage_model.h"
 #include "services/main_unit.h"
 #include "services/replay_log.h"
 #include "services/surfaces.h"
-#include "model/stage_model.h"
 #include "support/real_sheets.h"
 #include "support/run_folder.h"
 #include "support/stage_rows.h"
@@ -37,8 +37,7 @@ void SetMap(const std::array<std::string, 15>& rows) {
 
 void SetWalledMap() {
   for (int x = 0; x < MapWidth; ++x)
-    for (int y = 0; y < MapHeight; ++y)
-      Stage.WorkMap[CellIndex(x, y)] = IsBorderCell(x, y) ? tcBlock : tcEmpty;
+    for (int y = 0; y < MapHeight; ++y) Stage.WorkMap[CellIndex(x, y)] = IsBorderCell(x, y) ? tcBlock : tcEmpty;
 }
 
 const plat::Bitmap* SheetPtr(int entry) { return &Surfaces.AssetBitmaps[entry]; }

@@ -28,8 +28,7 @@ void SetWalledMap();
 const plat::Bitmap* SheetPtr(int entry);
 
 // Records of one primitive (all when empty) whose destination is dest.
-std::vector<plat::DrawRecord> RecordsOn(const plat::Bitmap& dest,
-                                        const std::string& primitive = {});
+std::vector<plat::DrawRecord> RecordsOn(const plat::Bitmap& dest, const std::string& primitive = {});
 
 class RenderTest : public ::testing::Test {
  protected:
@@ -39,8 +38,7 @@ class RenderTest : public ::testing::Test {
 };
 
 // Skips the test when the game data is not built.
-#define REQUIRE_SHEETS()             \
-  if (!::rendertest::SheetsLoaded()) \
-  GTEST_SKIP() << "the game's sheets are not built (build the target gamedata)"
+#define REQUIRE_SHEETS() \
+  if (!::rendertest::SheetsLoaded()) GTEST_SKIP() << "the game's sheets are not built (build the target gamedata)"
 
 }  // namespace rendertest

@@ -9,16 +9,16 @@
 #include <string>
 #include <vector>
 
+#include "files/builtin_stages.h"
+#include "model/stage_model.h"
+#include "program/main_loop.h"
 #include "render/static_layer.h"
 #include "render/static_screens.h"
 #include "render/top_border.h"
 #include "render_fixture.h"
-#include "files/builtin_stages.h"
-#include "program/main_loop.h"
+#include "rules/setup.h"
 #include "services/screens.h"
 #include "services/surfaces.h"
-#include "rules/setup.h"
-#include "model/stage_model.h"
 #include "support/run_folder.h"
 
 namespace rendertest {
@@ -89,8 +89,8 @@ TEST_F(SetupLayerTest, EveryBuiltinStageGetsItsTilesAndPlates) {
           for (int x = 0; x < 32; ++x) {
             const int px = 32 * cx + x, py = 32 * cy + y;
             plat::Colour want = CellPixel(code, x, y);
-            const bool inPlate = cy == 0 && py >= 5 && py <= 26 &&
-                                 ((px >= 273 && px <= stageRight) || (px >= 549 && px <= 637));
+            const bool inPlate =
+                cy == 0 && py >= 5 && py <= 26 && ((px >= 273 && px <= stageRight) || (px >= 549 && px <= 637));
             if (inPlate && plates) want = g.At(tx + (px + phase) % 32, sy + py - 5);
             if (inPlate && code != tcBlock) continue;  // a floor's own strip
             ASSERT_EQ(layer.At(px, py), want) << "pixel " << px << "," << py;

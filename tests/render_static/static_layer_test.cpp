@@ -12,13 +12,13 @@
 #include <tuple>
 #include <utility>
 
+#include "model/stage_model.h"
 #include "render_fixture.h"
-#include "support/ground_cells.h"
 #include "services/main_unit.h"
 #include "services/replay_log.h"
 #include "services/screens.h"
 #include "services/surfaces.h"
-#include "model/stage_model.h"
+#include "support/ground_cells.h"
 
 namespace rendertest {
 namespace {
@@ -32,8 +32,7 @@ const plat::Bitmap& Layer() { return Surfaces.StaticLayer; }
 template <typename F>
 void ExpectCell(int c, int r, F f) {
   for (int y = 0; y < 32; ++y)
-    for (int x = 0; x < 32; ++x)
-      ASSERT_EQ(Layer().At(32 * c + x, 32 * r + y), f(x, y)) << "pixel " << x << "," << y;
+    for (int x = 0; x < 32; ++x) ASSERT_EQ(Layer().At(32 * c + x, 32 * r + y), f(x, y)) << "pixel " << x << "," << y;
 }
 
 class StaticLayerTest : public RenderTest {};
@@ -44,9 +43,7 @@ TEST_F(StaticLayerTest, EveryStyleVariantTakesItsCellOfTheSheet) {
   std::map<std::tuple<char, int, int>, Pos> cells;
   for (const harness::TGroundCellRun& r : harness::GroundCellMap)
     for (int v = r.first; v <= r.last; ++v)
-      ASSERT_TRUE(
-          cells.emplace(std::tuple(r.kind, r.type, v), Pos(r.x0 + r.step * (v - r.first), r.y))
-              .second);
+      ASSERT_TRUE(cells.emplace(std::tuple(r.kind, r.type, v), Pos(r.x0 + r.step * (v - r.first), r.y)).second);
   int checked = 0;
   auto check = [&](char kind, auto source, const auto& maxTable) {
     for (int type = 0; type < static_cast<int>(maxTable.size()); ++type) {
@@ -83,10 +80,10 @@ TEST_F(StaticLayerTest, FloorTilesByVariant) {
     int code, v;
     Pos at;
   };
-  for (const Case& c : {Case{tcIceBlock, 0, {224, 0}}, Case{tcIceBlock, 1, {256, 0}},
-                        Case{tcIceBlock, 2, {384, 192}}, Case{tcIceBlock, 3, {384, 160}},
-                        Case{tcIceBlock, 4, {320, 32}}, Case{tcForbiddenFloor, 1, {320, 0}},
-                        Case{tcSealedFloor, 0, {352, 0}}, Case{tcSealedFloor, 1, {384, 0}}}) {
+  for (const Case& c :
+       {Case{tcIceBlock, 0, {224, 0}}, Case{tcIceBlock, 1, {256, 0}}, Case{tcIceBlock, 2, {384, 192}},
+        Case{tcIceBlock, 3, {384, 160}}, Case{tcIceBlock, 4, {320, 32}}, Case{tcForbiddenFloor, 1, {320, 0}},
+        Case{tcSealedFloor, 0, {352, 0}}, Case{tcSealedFloor, 1, {384, 0}}}) {
     TTileSource t;
     ASSERT_TRUE(FloorTileSource(c.code, c.v, t));
     EXPECT_EQ(Pos(t.x, t.y), c.at) << c.code << "." << c.v;
@@ -192,8 +189,7 @@ TEST_F(StaticLayerTest, StaticLayerPassDrawsEveryCellByItsCode) {
     if (r.args[2] == 32 && r.args[3] == 32) {
       ASSERT_TRUE(plates.empty()) << "a tile after the plates";
       ASSERT_EQ(r.src, SheetPtr(shGround));
-      ASSERT_TRUE(tileOfCell.emplace(Pos(r.args[4] / 32, r.args[5] / 32), Pos(r.args[0], r.args[1]))
-                      .second);
+      ASSERT_TRUE(tileOfCell.emplace(Pos(r.args[4] / 32, r.args[5] / 32), Pos(r.args[0], r.args[1])).second);
     } else {
       plates.push_back(r);
     }
@@ -203,18 +199,10 @@ TEST_F(StaticLayerTest, StaticLayerPassDrawsEveryCellByItsCode) {
     for (int y = 0; y < 15; ++y) {
       Pos want{32, 0};
       switch (Stage.WorkMap[CellIndex(x, y)]) {
-        case tcBlock:
-          want = {256, 32};
-          break;
-        case tcIceBlock:
-          want = {384, 160};
-          break;
-        case tcForbiddenFloor:
-          want = {320, 0};
-          break;
-        case tcSealedFloor:
-          want = {352, 0};
-          break;
+        case tcBlock: want = {256, 32}; break;
+        case tcIceBlock: want = {384, 160}; break;
+        case tcForbiddenFloor: want = {320, 0}; break;
+        case tcSealedFloor: want = {352, 0}; break;
       }
       EXPECT_EQ(tileOfCell[Pos(x, y)], want) << x << "," << y;
     }
@@ -251,8 +239,8 @@ namespace {
 TEST_F(StaticLayerTest, InstalledStepsReachTheStaticDrawing) {
   Screens = {};
   InstallStaticRenderScreens();
-  ASSERT_TRUE(Screens.DrawStaticLayer && Screens.DrawBlockTile && Screens.DrawBackTile &&
-              Screens.DrawScenery && Screens.DrawStagePreview && Screens.TickAnimationCounters);
+  ASSERT_TRUE(Screens.DrawStaticLayer && Screens.DrawBlockTile && Screens.DrawBackTile && Screens.DrawScenery &&
+              Screens.DrawStagePreview && Screens.TickAnimationCounters);
   Stage.Attr.BlockType = 0;
   Stage.Attr.BackType = 0;
   Screens.DrawBlockTile(1, 1);

@@ -9,11 +9,11 @@
 #include <string>
 #include <utility>
 
+#include "model/stage_model.h"
 #include "render/static_layer.h"
 #include "render_fixture.h"
 #include "services/main_unit.h"
 #include "services/surfaces.h"
-#include "model/stage_model.h"
 
 namespace rendertest {
 namespace {
@@ -177,9 +177,7 @@ TEST_F(TopBorderTest, PlatesLandOnTheLayerPixels) {
     for (int x : {273, 300, 360, 549, 580, 637}) {
       const bool inPlate = y >= 5 && y <= 26;
       plat::Colour want = plat::kWhite;
-      if (inPlate)
-        want = x >= 576 && x <= 607 ? sheet.At(352 + x % 32, 613 + y - 5)
-                                    : sheet.At(64 + (x + 24) % 32, y);
+      if (inPlate) want = x >= 576 && x <= 607 ? sheet.At(352 + x % 32, 613 + y - 5) : sheet.At(64 + (x + 24) % 32, y);
       EXPECT_EQ(layer.At(x, y), want) << x << "," << y;
     }
     EXPECT_EQ(layer.At(361, y), plat::kWhite);  // one-digit stage plate ends at 360

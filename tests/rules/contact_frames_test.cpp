@@ -3,13 +3,13 @@
 // moves the player and runs the check when an action's last frame has run.
 #include <gtest/gtest.h>
 
-#include "setup_stage_fixture.h"
+#include "model/stage_model.h"
 #include "program/main_loop.h"
-#include "services/main_unit.h"
-#include "services/screens.h"
 #include "rules/contact.h"
 #include "rules/setup.h"
-#include "model/stage_model.h"
+#include "services/main_unit.h"
+#include "services/screens.h"
+#include "setup_stage_fixture.h"
 #include "support/session.h"
 
 namespace rules_a {

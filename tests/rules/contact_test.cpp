@@ -7,9 +7,9 @@
 #include <utility>
 #include <vector>
 
-#include "setup_stage_fixture.h"
-#include "rules/contact.h"
 #include "model/stage_model.h"
+#include "rules/contact.h"
+#include "setup_stage_fixture.h"
 
 namespace rules_a {
 namespace {
@@ -146,8 +146,8 @@ TEST_F(ContactTest, CarryingPlayerIsHeldInAWarpCell) {
     std::uint8_t action;
     std::int32_t settle;  // the settle animation starts only in a fall's holds
   };
-  for (const Case c : {Case{"Wp", "..", paFall, 16}, Case{"Wi", ">>", paFall, 16},
-                       Case{"Wp", "Js", paFall, 16}, Case{"Wi", "..", paNone, 0}}) {
+  for (const Case c : {Case{"Wp", "..", paFall, 16}, Case{"Wi", ">>", paFall, 16}, Case{"Wp", "Js", paFall, 16},
+                       Case{"Wi", "..", paNone, 0}}) {
     Place({{0, 0, c.here}, {0, 1, c.below}}, c.action, 1);
     Stage.StandLaunched = 1;
     Stage.ForbiddenGlow = 1;

@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/draw_log.h"
-#include "setup_stage_fixture.h"
 #include "files/results.h"
+#include "model/stage_model.h"
+#include "platform/draw_log.h"
+#include "rules/creature.h"
 #include "services/main_unit.h"
 #include "services/surfaces.h"
-#include "rules/creature.h"
-#include "model/stage_model.h"
+#include "setup_stage_fixture.h"
 
 namespace rules_a {
 namespace {
@@ -205,9 +205,7 @@ TEST_F(CreatureTest, FliesInsideItsPocketAndComesBackToRest) {
   }
   Put(rows, 8, 6, "##");  // a pillar to bounce off
   Put(rows, 2, 13, "P>");
-  auto emptyAt = [](int px, int py) {
-    return Stage.WorkMap[CellIndex(px / 32, py / 32)] == tcEmpty;
-  };
+  auto emptyAt = [](int px, int py) { return Stage.WorkMap[CellIndex(px / 32, py / 32)] == tcEmpty; };
   int flights = 0;
   int rests = 0;
   for (int seed : {3, 99, 180}) {
@@ -352,8 +350,8 @@ TEST_F(CreatureStateTest, BreathesFireOnlyWithRoomAhead) {
     std::uint8_t altBefore;
     std::uint8_t state;
   };
-  for (const Case c : {Case{0, false, 0, 8}, Case{1, false, 0, 8}, Case{0, true, 0, 2},
-                       Case{1, true, 0, 2}, Case{0, false, 1, 2}}) {
+  for (const Case c :
+       {Case{0, false, 0, 8}, Case{1, false, 0, 8}, Case{0, true, 0, 2}, Case{1, true, 0, 2}, Case{0, false, 1, 2}}) {
     TRows rows = Walled();
     rules_a::Put(rows, 2, 13, "P>");
     // The creature at (256, 200): the flame's cells are column 9 ahead or 7 behind.
@@ -408,8 +406,22 @@ TEST_F(CreatureStateTest, DrawsByStateAndPose) {
       {"alternate left, state 2 late", 2, 1, 1, 0, 18, {0, 72, 192, 24, 24, X + 4, Y + 5}, {}},
       {"state 4 hovering drops it", 4, 0, 1, 0, 23, {0, 0, 120, 24, 24, X + 4, Y + 5}, {}},
       {"never in state 7", 7, 0, 1, 0, 20, {0, 0, 120, 24, 24, X + 4, Y + 5}, {}},
-      {"fire right, first flame", 8, 0, 0, 1, 55, {24, 48, 168, 24, 24, X + 4, Y + 5}, {0, 0, 20, 24, 20, X + 25, Y + 8}},
-      {"fire left, last flame", 8, 1, 0, 1, 42, {24, 72, 192, 24, 24, X + 4, Y + 5}, {168, 0, 20, 24, 20, X - 17, Y + 8}},
+      {"fire right, first flame",
+       8,
+       0,
+       0,
+       1,
+       55,
+       {24, 48, 168, 24, 24, X + 4, Y + 5},
+       {0, 0, 20, 24, 20, X + 25, Y + 8}},
+      {"fire left, last flame",
+       8,
+       1,
+       0,
+       1,
+       42,
+       {24, 72, 192, 24, 24, X + 4, Y + 5},
+       {168, 0, 20, 24, 20, X - 17, Y + 8}},
       {"fire, no flame yet", 8, 0, 0, 1, 100, {24, 48, 168, 24, 24, X + 4, Y + 5}, {}},
       {"fire ending", 8, 0, 0, 1, 17, {24, 0, 120, 24, 24, X + 4, Y + 5}, {}},
   };

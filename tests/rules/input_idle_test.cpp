@@ -5,13 +5,13 @@
 #include <functional>
 #include <string>
 
-#include "input_fixture.h"
 #include "files/paths.h"
 #include "files/results.h"
+#include "input_fixture.h"
+#include "rules/input_frame.h"
 #include "services/input.h"
 #include "services/main_unit.h"
 #include "services/surfaces.h"
-#include "rules/input_frame.h"
 #include "support/run_folder.h"
 
 namespace rules {
@@ -43,7 +43,10 @@ TEST_F(IdleInputTest, IdleGagUnlocksItsAchievementAndRepeats) {
     std::int32_t windBack;
   };
   const Case cases[] = {
-      {0, 2331, 23, 2171}, {1, 2222, 24, 2082}, {2, 2051, 25, 1531}, {4, 1683, 28, 1631},
+      {0, 2331, 23, 2171},
+      {1, 2222, 24, 2082},
+      {2, 2051, 25, 1531},
+      {4, 1683, 28, 1631},
   };
   for (const Case& c : cases) {
     BuildStage(OpenField());
@@ -99,23 +102,50 @@ TEST_F(IdleInputTest, WhatStopsTheIdleCount) {
       {"updraft", [] { SetCell(9, 12, tcUpdraft); }, {}, false},
       {"sealed floor", [] { Stage.SealedGlow = 1; }, {}, false},
       {"held in a warp", [] { Stage.WarpHooked = 1; }, {}, false},
-      {"conveyor ride", [] { Stage.PlayerAction = paConveyLeft; Stage.ActionFrames = 4; }, {}, false},
-      {"putting down", [] { Stage.PlayerAction = paPutDown; Stage.ActionFrames = 4; }, {}, false},
-      {"putting down, last step", [] { Stage.PlayerAction = paPutDownEnd; Stage.ActionFrames = 4; }, {}, true},
-      {"ladder over a hole", [] {
+      {"conveyor ride",
+       [] {
+         Stage.PlayerAction = paConveyLeft;
+         Stage.ActionFrames = 4;
+       },
+       {},
+       false},
+      {"putting down",
+       [] {
+         Stage.PlayerAction = paPutDown;
+         Stage.ActionFrames = 4;
+       },
+       {},
+       false},
+      {"putting down, last step",
+       [] {
+         Stage.PlayerAction = paPutDownEnd;
+         Stage.ActionFrames = 4;
+       },
+       {},
+       true},
+      {"ladder over a hole",
+       [] {
          SetCell(9, 12, tcLadder);
          SetCell(9, 13, tcEmpty);
-       }, {}, false},
+       },
+       {},
+       false},
       {"ladder over a block", [] { SetCell(9, 12, tcLadder); }, {}, true},
-      {"ladder over an updraft", [] {
+      {"ladder over an updraft",
+       [] {
          SetCell(9, 12, tcLadder);
          SetCell(9, 13, tcUpdraft);
-       }, {}, true},
-      {"ladder over an updraft, carrying", [] {
+       },
+       {},
+       true},
+      {"ladder over an updraft, carrying",
+       [] {
          SetCell(9, 12, tcLadder);
          SetCell(9, 13, tcUpdraft);
          Stage.CarryFlag = 1;
-       }, {}, false},
+       },
+       {},
+       false},
   };
   for (const Case& c : cases) {
     BuildStage(OpenField());

@@ -6,9 +6,9 @@
 #include <string>
 
 #include "input_fixture.h"
+#include "rules/input_frame.h"
 #include "services/input.h"
 #include "services/main_unit.h"
-#include "rules/input_frame.h"
 
 namespace rules {
 namespace {
@@ -35,25 +35,38 @@ TEST_F(KeysInputTest, JumpKeyStartsTheWindUpWhereThePlayerStands) {
       {"facing front", [] { Stage.PlayerFacing = fcFront; }, false},
       {"facing back", [] { Stage.PlayerFacing = fcBack; }, false},
       {"key latched", [] { Input.KeyLatch = 1; }, false},
-      {"walking", [] { Stage.PlayerAction = paWalkRight; Stage.ActionFrames = 3; }, false},
+      {"walking",
+       [] {
+         Stage.PlayerAction = paWalkRight;
+         Stage.ActionFrames = 3;
+       },
+       false},
       {"on top of a ladder", [] { Stage.PlayerAction = paLadderBelow; }, true},
-      {"in a ladder cell", [] {
+      {"in a ladder cell",
+       [] {
          Stage.PlayerAction = paLadderBelow;
          SetCell(9, 12, tcLadder);
-       }, false},
+       },
+       false},
       {"ladder over ground", [] { Stage.PlayerAction = paLadderOpenAbove; }, true},
-      {"ladder over a hole", [] {
+      {"ladder over a hole",
+       [] {
          Stage.PlayerAction = paLadderOpenAbove;
          SetCell(9, 13, tcEmpty);
-       }, false},
-      {"ladder over an updraft", [] {
+       },
+       false},
+      {"ladder over an updraft",
+       [] {
          Stage.PlayerAction = paLadderOpenAbove;
          SetCell(9, 13, tcUpdraft);
-       }, false},
-      {"updraft over a hole", [] {
+       },
+       false},
+      {"updraft over a hole",
+       [] {
          SetCell(9, 12, tcUpdraft);
          SetCell(9, 13, tcEmpty);
-       }, false},
+       },
+       false},
       {"updraft over ground", [] { SetCell(9, 12, tcUpdraft); }, true},
       {"on a lift facing sideways", [] { SetCell(9, 13, tcLift); }, true},
   };
@@ -159,10 +172,12 @@ TEST_F(KeysInputTest, HandleTurnNeedsALiftAndAnIntactRopeLadderBelow) {
       {"handle over ground", [] {}, true},
       {"no lift in the stage", [] { Stage.LiftObjects.Count = 0; }, false},
       {"intact rope ladder below", [] { SetCell(9, 13, tcRopeLadder); }, true},
-      {"rope ladder falling apart below", [] {
+      {"rope ladder falling apart below",
+       [] {
          SetCell(9, 13, tcRopeLadder);
          Stage.RopeLadderObjects.State[1] = 3;
-       }, false},
+       },
+       false},
       {"not gripping", [] { Stage.PlayerFacing = fcFront; }, false},
   };
   for (const Case& c : cases) {
@@ -218,23 +233,31 @@ TEST_F(KeysInputTest, UseKeyReachesOrPutsDown) {
       {"sealed floor", [] { Stage.SealedGlow = 1; }, paNone, 0},
       {"facing front", [] { Stage.PlayerFacing = fcFront; }, paNone, 0},
       {"put down", [] { Stage.CarryFlag = 1; }, paPutDownStart, 1},
-      {"put down onto an OFF block", [] {
+      {"put down onto an OFF block",
+       [] {
          Stage.CarryFlag = 1;
          SetCell(10, 12, tcOffBlock);
-       }, paPutDownStart, 1},
-      {"put down, front taken", [] {
+       },
+       paPutDownStart, 1},
+      {"put down, front taken",
+       [] {
          Stage.CarryFlag = 1;
          SetCell(10, 12, tcKey);
-       }, paNone, 0},
-      {"put down, no room above the front", [] {
+       },
+       paNone, 0},
+      {"put down, no room above the front",
+       [] {
          Stage.CarryFlag = 1;
          SetCell(10, 11, tcBlock);
-       }, paNone, 0},
-      {"put down left", [] {
+       },
+       paNone, 0},
+      {"put down left",
+       [] {
          Stage.CarryFlag = 1;
          Stage.PlayerFacing = fcLeft;
          SetCell(10, 11, tcBlock);
-       }, paPutDownStart, 1},
+       },
+       paPutDownStart, 1},
   };
   for (const Case& c : cases) {
     BuildStage(OpenField());

@@ -6,10 +6,10 @@
 #include <string>
 
 #include "input_fixture.h"
-#include "services/main_unit.h"
 #include "rules/input_frame.h"
 #include "rules/input_lift.h"
 #include "rules/settle.h"
+#include "services/main_unit.h"
 
 namespace rules {
 namespace {
@@ -32,9 +32,9 @@ class LiftInputTest : public RulesTest {
   // Puts a movable object of `code` at (x, y) into its table.
   static int Place(std::uint8_t code, int x, int y) {
     SetCell(x, y, code);
-    const int kind = code == tcBalloon        ? mkBalloon
-                     : code == tcJumpStand    ? mkJumpStand
-                     : code == tcOneShotStand ? mkOneShotStand
+    const int kind = code == tcBalloon            ? mkBalloon
+                     : code == tcJumpStand        ? mkJumpStand
+                     : code == tcOneShotStand     ? mkOneShotStand
                      : code == tcConveyorReverser ? mkReverser
                                                   : mkSwitch;
     TMovableTable* t = &MovableTable(kind);

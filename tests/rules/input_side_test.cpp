@@ -5,10 +5,10 @@
 #include <functional>
 
 #include "input_fixture.h"
+#include "rules/input_frame.h"
 #include "services/input.h"
 #include "services/main_unit.h"
 #include "services/screens.h"
-#include "rules/input_frame.h"
 
 namespace rules {
 namespace {
@@ -37,25 +37,58 @@ TEST_F(SideInputTest, WalksTurnsAndTreads) {
       {"both keys", [] {}, {.left = true, .right = true}, paNone, 0, fcRight},
       {"wall", [] { SetCell(8, 12, tcBlock); }, {.left = true}, paNone, 0, fcLeft},
       {"key door without a key", [] { SetCell(8, 12, tcKeyDoor); }, {.left = true}, paNone, 0, fcLeft},
-      {"against a conveyor", [] { SetCell(9, 13, tcConveyorRight); }, {.left = true}, paWalkAgainstConveyor, 16,
+      {"against a conveyor",
+       [] { SetCell(9, 13, tcConveyorRight); },
+       {.left = true},
+       paWalkAgainstConveyor,
+       16,
        fcLeft},
       {"with a conveyor", [] { SetCell(9, 13, tcConveyorLeft); }, {.left = true}, paWalkLeft, 8, fcLeft},
-      {"right against a conveyor", [] { SetCell(9, 13, tcConveyorLeft); }, {.right = true},
-       paWalkAgainstConveyor, 16, fcRight},
+      {"right against a conveyor",
+       [] { SetCell(9, 13, tcConveyorLeft); },
+       {.right = true},
+       paWalkAgainstConveyor,
+       16,
+       fcRight},
       {"held in a warp on a conveyor",
        [] {
          SetCell(9, 13, tcConveyorRight);
          Stage.WarpHooked = 1;
        },
-       {.left = true}, paWalkLeft, 8, fcLeft},
+       {.left = true},
+       paWalkLeft,
+       8,
+       fcLeft},
       {"into an open gate", [] { SetCell(8, 12, tcGateOpen); }, {.left = true}, paWalkLeft, 8, fcLeft},
       {"off a ladder rest", [] { Stage.PlayerAction = paLadderBelow; }, {.left = true}, paWalkLeft, 8, fcLeft},
-      {"conveyor ride goes on", [] { Stage.PlayerAction = paConveyRight; Stage.ActionFrames = 3; },
-       {.left = true}, paConveyRight, 3, fcLeft},
-      {"falling: turn only", [] { Stage.PlayerAction = paFall; Stage.ActionFrames = 4; }, {.left = true},
-       paFall, 4, fcLeft},
-      {"mid-walk: no turn", [] { Stage.PlayerAction = paWalkRight; Stage.ActionFrames = 4; Stage.ActionAnim = 1; },
-       {.left = true}, paWalkRight, 4, fcRight},
+      {"conveyor ride goes on",
+       [] {
+         Stage.PlayerAction = paConveyRight;
+         Stage.ActionFrames = 3;
+       },
+       {.left = true},
+       paConveyRight,
+       3,
+       fcLeft},
+      {"falling: turn only",
+       [] {
+         Stage.PlayerAction = paFall;
+         Stage.ActionFrames = 4;
+       },
+       {.left = true},
+       paFall,
+       4,
+       fcLeft},
+      {"mid-walk: no turn",
+       [] {
+         Stage.PlayerAction = paWalkRight;
+         Stage.ActionFrames = 4;
+         Stage.ActionAnim = 1;
+       },
+       {.left = true},
+       paWalkRight,
+       4,
+       fcRight},
       {"shift on a block", [] {}, {.left = true, .shift = true}, paNone, 0, fcLeft},
       {"shift on ice", [] { SetCell(9, 13, tcIceBlock); }, {.left = true, .shift = true}, paWalkLeft, 8, fcLeft},
       {"shift on ice in a ladder",
@@ -63,13 +96,19 @@ TEST_F(SideInputTest, WalksTurnsAndTreads) {
          SetCell(9, 13, tcIceBlock);
          SetCell(9, 12, tcLadder);
        },
-       {.left = true, .shift = true}, paNone, 0, fcLeft},
+       {.left = true, .shift = true},
+       paNone,
+       0,
+       fcLeft},
       {"shift on ice in an updraft",
        [] {
          SetCell(9, 13, tcIceBlock);
          SetCell(9, 12, tcUpdraft);
        },
-       {.left = true, .shift = true}, paNone, 0, fcLeft},
+       {.left = true, .shift = true},
+       paNone,
+       0,
+       fcLeft},
       {"shift while animating", [] { Stage.ActionAnim = 1; }, {.left = true, .shift = true}, paNone, 0, fcRight},
   };
   for (const Case& c : cases) {
@@ -112,7 +151,7 @@ TEST_F(SideInputTest, CarryGuardStopsTheWholeFrame) {
     Stage.CarryFlag = 1;
     Stage.IdleTimer = 50;
     Stage.DirectionDelay = 2;
-    InputFrame({.left = c.dir < 0, .right = c.dir > 0, .esc = true});
+    InputFrame({.left = c.dir<0, .right = c.dir> 0, .esc = true});
     EXPECT_EQ(Stage.PlayerAction, paNone) << c.name;
     EXPECT_EQ(Stage.PlayerFacing, c.dir < 0 ? fcLeft : fcRight) << c.name;
     // Nothing after the guard: no pause, no countdown.
@@ -223,8 +262,7 @@ TEST_F(SideInputTest, WalkStartsTheSettleAnimationByItsPhase) {
     std::int32_t landingPose, settle, settleAfter;
   };
   const Case cases[] = {
-      {2, 0, 25}, {0, 16, 25}, {0, 20, 25}, {0, 0, 1}, {1, 0, 1},
-      {0, 21, 1}, {0, 24, 1},  {0, 10, 10}, {0, 25, 25},
+      {2, 0, 25}, {0, 16, 25}, {0, 20, 25}, {0, 0, 1}, {1, 0, 1}, {0, 21, 1}, {0, 24, 1}, {0, 10, 10}, {0, 25, 25},
   };
   for (const Case& c : cases) {
     BuildStage(OpenField());

@@ -6,10 +6,10 @@
 #include <string>
 
 #include "input_fixture.h"
+#include "rules/input_frame.h"
 #include "services/input.h"
 #include "services/main_unit.h"
 #include "services/screens.h"
-#include "rules/input_frame.h"
 
 namespace rules {
 namespace {
@@ -24,20 +24,13 @@ class UpDownInputTest : public RulesTest {
 
 // Two warps at (4, 12) and (14, 12); the player on the first.
 const TRows kWarps = {
-    "########################################",
-    "##....................................##",
-    "##....................................##",
-    "##....................................##",
-    "##....................................##",
-    "##....................................##",
-    "##....................................##",
-    "##....................................##",
-    "##....................................##",
-    "##....................................##",
-    "##....................................##",
-    "##....................................##",
-    "##......Wp..................Wp........##",
-    "########################################",
+    "########################################", "##....................................##",
+    "##....................................##", "##....................................##",
+    "##....................................##", "##....................................##",
+    "##....................................##", "##....................................##",
+    "##....................................##", "##....................................##",
+    "##....................................##", "##....................................##",
+    "##......Wp..................Wp........##", "########################################",
     "########################################",
 };
 
@@ -88,12 +81,14 @@ TEST_F(UpDownInputTest, WhenUpDoesNotWarp) {
     std::function<void()> setup;
   };
   const Case cases[] = {
-      {"inert warp", [] {
+      {"inert warp",
+       [] {
          BuildStage(OpenField());
          SetCell(9, 12, tcInertWarp);
        }},
       {"walking", [] { Stage.PlayerAction = paWalkRight; }},
-      {"carrying under a ladder", [] {
+      {"carrying under a ladder",
+       [] {
          Stage.CarryFlag = 1;
          SetCell(4, 11, tcLadder);
        }},
@@ -141,27 +136,46 @@ TEST_F(UpDownInputTest, UpClimbsFacesHandlesAndGrabsRopeLadders) {
   const Case cases[] = {
       {"ladder open above", [] { Stage.PlayerAction = paLadderOpenAbove; }, {.up = true}, paClimbUp, fcBack},
       {"ladder both ways", [] { Stage.PlayerAction = paLadderBothWays; }, {.up = true}, paClimbUp, fcBack},
-      {"barrier above", [] {
+      {"barrier above",
+       [] {
          Stage.PlayerAction = paLadderOpenAbove;
          SetCell(9, 11, tcBarrier);
-       }, {.up = true}, paClimbUp, fcBack},
-      {"block above", [] {
+       },
+       {.up = true},
+       paClimbUp,
+       fcBack},
+      {"block above",
+       [] {
          Stage.PlayerAction = paLadderOpenAbove;
          SetCell(9, 11, tcBlock);
-       }, {.up = true}, paLadderOpenAbove, fcRight},
+       },
+       {.up = true},
+       paLadderOpenAbove,
+       fcRight},
       {"on top of a ladder", [] { Stage.PlayerAction = paLadderBelow; }, {.up = true}, paLadderBelow, fcRight},
-      {"up and down", [] { Stage.PlayerAction = paLadderOpenAbove; }, {.up = true, .down = true},
-       paLadderOpenAbove, fcRight},
-      {"carrying", [] {
+      {"up and down",
+       [] { Stage.PlayerAction = paLadderOpenAbove; },
+       {.up = true, .down = true},
+       paLadderOpenAbove,
+       fcRight},
+      {"carrying",
+       [] {
          Stage.PlayerAction = paLadderOpenAbove;
          Stage.CarryFlag = 1;
-       }, {.up = true}, paLadderOpenAbove, fcRight},
+       },
+       {.up = true},
+       paLadderOpenAbove,
+       fcRight},
       {"handle", [] { SetCell(9, 12, tcHandle); }, {.up = true}, paNone, fcHandle},
       {"handle with up and down", [] { SetCell(9, 12, tcHandle); }, {.up = true, .down = true}, paNone, fcHandle},
-      {"handle while walking", [] {
+      {"handle while walking",
+       [] {
          SetCell(9, 12, tcHandle);
          Stage.PlayerAction = paWalkRight;
-       }, {.up = true}, paWalkRight, fcRight},
+       },
+       {.up = true},
+       paWalkRight,
+       fcRight},
   };
   for (const Case& c : cases) {
     BuildStage(OpenField());
@@ -219,37 +233,51 @@ TEST_F(UpDownInputTest, DownOnALadderClimbsDropsOrStays) {
   };
   const Case cases[] = {
       {"on a lift", [] { SetCell(9, 13, tcLift); }, paNone, 0, fcFront},
-      {"on a lift, held in a warp", [] {
+      {"on a lift, held in a warp",
+       [] {
          SetCell(9, 13, tcLift);
          Stage.WarpHooked = 1;
-       }, paNone, 0, fcRight},
+       },
+       paNone, 0, fcRight},
       {"ladder below", [] { Stage.PlayerAction = paLadderBelow; }, paClimbDown, 8, fcBack},
-      {"ladder below, carrying", [] {
+      {"ladder below, carrying",
+       [] {
          Stage.PlayerAction = paLadderBelow;
          Stage.CarryFlag = 1;
-       }, paLadderBelow, 0, fcRight},
-      {"open below", [] {
+       },
+       paLadderBelow, 0, fcRight},
+      {"open below",
+       [] {
          Stage.PlayerAction = paLadderOpenAbove;
          Stage.PlayerFacing = fcBack;
          SetCell(9, 13, tcEmpty);
-       }, paFall, 6, fcLeft},
-      {"open below, carrying", [] {
+       },
+       paFall, 6, fcLeft},
+      {"open below, carrying",
+       [] {
          Stage.PlayerAction = paLadderOpenAbove;
          Stage.CarryFlag = 1;
          SetCell(9, 13, tcEmpty);
-       }, paLadderOpenAbove, 0, fcRight},
-      {"ladder cell over a ladder", [] {
+       },
+       paLadderOpenAbove, 0, fcRight},
+      {"ladder cell over a ladder",
+       [] {
          SetCell(9, 12, tcLadder);
          SetCell(9, 13, tcLadder);
-       }, paFall, 6, fcLeft},
-      {"over an updraft", [] {
+       },
+       paFall, 6, fcLeft},
+      {"over an updraft",
+       [] {
          Stage.PlayerAction = paLadderOpenBelow;
          SetCell(9, 13, tcUpdraft);
-       }, paLadderOpenBelow, 0, fcRight},
-      {"open below from the foot of a ladder", [] {
+       },
+       paLadderOpenBelow, 0, fcRight},
+      {"open below from the foot of a ladder",
+       [] {
          Stage.PlayerAction = paLadderOpenBelow;
          SetCell(9, 13, tcKey);
-       }, paFall, 6, fcLeft},
+       },
+       paFall, 6, fcLeft},
       {"standing on a block", [] {}, paNone, 0, fcRight},
   };
   for (const Case& c : cases) {

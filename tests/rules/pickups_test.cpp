@@ -5,17 +5,17 @@
 #include <string>
 #include <vector>
 
-#include "setup_stage_fixture.h"
 #include "files/integrity.h"
 #include "files/results.h"
+#include "model/stage_model.h"
+#include "rules/contact.h"
+#include "rules/pickups.h"
 #include "services/input.h"
 #include "services/main_unit.h"
 #include "services/replay_log.h"
 #include "services/screens.h"
 #include "services/surfaces.h"
-#include "rules/contact.h"
-#include "rules/pickups.h"
-#include "model/stage_model.h"
+#include "setup_stage_fixture.h"
 #include "support/session.h"
 
 namespace rules_a {
@@ -212,10 +212,8 @@ TEST_F(PickupsTest, ReversalFlashesTheReverserInFront) {
     std::uint8_t flash;
   };
   const std::vector<Case> cases = {
-      {fcRight, 13.0f, 13},
-      {fcLeft, 13.0f, 13},
-      {fcRight, 12.175f, 13},  // falling into the front cell
-      {fcRight, 13.175f, 0},   // falling out of it
+      {fcRight, 13.0f, 13},  {fcLeft, 13.0f, 13}, {fcRight, 12.175f, 13},  // falling into the front cell
+      {fcRight, 13.175f, 0},                                               // falling out of it
       {fcFront, 13.0f, 0},
   };
   for (const Case& c : cases) {

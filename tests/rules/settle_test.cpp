@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "input_fixture.h"
-#include "services/wipes.h"
 #include "rules/settle.h"
+#include "services/wipes.h"
 
 namespace rules {
 namespace {
@@ -35,49 +35,38 @@ class SettleTest : public RulesTest {};
 
 // One object of every kind over open cells; the floor is row 13.
 const TRows kDropColumns = {
-    "########################################",
-    "##..Bl..Js..J1..Sa..Rv..Sb............##",
-    "##....................................##",
-    "##....................................##",
-    "##....................................##",
-    "##....................................##",
-    "##....................................##",
-    "##....................................##",
-    "##....................................##",
-    "##....................................##",
-    "##....................................##",
-    "##....................................##",
-    "##..............................P>....##",
-    "########################################",
+    "########################################", "##..Bl..Js..J1..Sa..Rv..Sb............##",
+    "##....................................##", "##....................................##",
+    "##....................................##", "##....................................##",
+    "##....................................##", "##....................................##",
+    "##....................................##", "##....................................##",
+    "##....................................##", "##....................................##",
+    "##..............................P>....##", "########################################",
     "########################################",
 };
 
 // One object over the player's head in column 4.
 TRows OverThePlayer(const char* objectRow) {
   return {
-      "########################################",
-      "##....................................##",
-      "##....................................##",
-      "##....................................##",
-      "##....................................##",
-      "##....................................##",
-      "##....................................##",
-      "##....................................##",
-      "##....................................##",
-      "##....................................##",
-      "##....................................##",
-      objectRow,
-      "##......P>............................##",
-      "########################################",
+      "########################################", "##....................................##",
+      "##....................................##", "##....................................##",
+      "##....................................##", "##....................................##",
+      "##....................................##", "##....................................##",
+      "##....................................##", "##....................................##",
+      "##....................................##", objectRow,
+      "##......P>............................##", "########################################",
       "########################################",
   };
 }
 
 TEST_F(SettleTest, EveryKindFallsCellByCellAndLandsWithOneSound) {
   BuildStage(kDropColumns);
-  const std::array<std::pair<int, std::uint8_t>, 6> columns = {
-      {{2, tcBalloon}, {4, tcJumpStand}, {6, tcOneShotStand}, {8, tcSwitchA}, {10, tcConveyorReverser},
-       {12, tcSwitchB}}};
+  const std::array<std::pair<int, std::uint8_t>, 6> columns = {{{2, tcBalloon},
+                                                                {4, tcJumpStand},
+                                                                {6, tcOneShotStand},
+                                                                {8, tcSwitchA},
+                                                                {10, tcConveyorReverser},
+                                                                {12, tcSwitchB}}};
   SettleObjects();
   for (auto [x, code] : columns) {
     EXPECT_EQ(Cell(x, 1), tcEmpty) << x;
@@ -204,19 +193,15 @@ TEST_F(SettleTest, PlayerWalkingUnderAnObjectHoldsItByTheWalksColumnRule) {
     bool held;
   };
   const Case cases[] = {
-      {4, paNone, 4.0f, true},
-      {4, paWalkRight, 4.375f, true},   // rounds to 4
-      {4, paWalkRight, 4.5f, false},    // rounds to 5
-      {5, paWalkRight, 4.0f, true},     // ahead of him: Trunc(4 + 1.05) = 5
-      {5, paWalkRight, 3.875f, false},  // Trunc(4.925) = 4
-      {5, paConveyRight, 4.0f, true},
-      {5, paWalkLeft, 4.5f, true},      // behind him: rounds to 5
-      {5, paWalkLeft, 4.375f, false},
-      {3, paWalkLeft, 4.0f, true},      // ahead: Trunc(4 - 0.05) = 3
-      {3, paWalkLeft, 4.125f, false},
-      {5, paDriftRight, 4.0f, true},    // Trunc(4 + 1.0) = 5
-      {3, paDriftLeft, 4.0f, true},     // Trunc(4 - 0.0001) = 3
-      {4, paDriftLeft, 4.0f, false},    // X <= PX: Trunc(3.9999) = 3
+      {4, paNone, 4.0f, true},         {4, paWalkRight, 4.375f, true},  // rounds to 4
+      {4, paWalkRight, 4.5f, false},                                    // rounds to 5
+      {5, paWalkRight, 4.0f, true},                                     // ahead of him: Trunc(4 + 1.05) = 5
+      {5, paWalkRight, 3.875f, false},                                  // Trunc(4.925) = 4
+      {5, paConveyRight, 4.0f, true},  {5, paWalkLeft, 4.5f, true},     // behind him: rounds to 5
+      {5, paWalkLeft, 4.375f, false},  {3, paWalkLeft, 4.0f, true},     // ahead: Trunc(4 - 0.05) = 3
+      {3, paWalkLeft, 4.125f, false},  {5, paDriftRight, 4.0f, true},   // Trunc(4 + 1.0) = 5
+      {3, paDriftLeft, 4.0f, true},                                     // Trunc(4 - 0.0001) = 3
+      {4, paDriftLeft, 4.0f, false},                                    // X <= PX: Trunc(3.9999) = 3
   };
   for (const Case& c : cases) {
     BuildStage(OverThePlayer("##....................................##"));
@@ -227,8 +212,7 @@ TEST_F(SettleTest, PlayerWalkingUnderAnObjectHoldsItByTheWalksColumnRule) {
     Stage.PlayerAction = c.action;
     Stage.PlayerX = c.playerX;
     SettleObjects();
-    EXPECT_EQ(Stage.BalloonObjects.State[1] == 0, c.held)
-        << c.objectX << " " << int(c.action) << " " << c.playerX;
+    EXPECT_EQ(Stage.BalloonObjects.State[1] == 0, c.held) << c.objectX << " " << int(c.action) << " " << c.playerX;
     EXPECT_EQ(Cell(c.objectX, 11), c.held ? tcBalloon : tcEmpty);
   }
 }
@@ -249,11 +233,10 @@ TEST_F(SettleTest, SupportRowsDependOnActionAndKind) {
   const Case cases[] = {
       {balloon, paLand, 0, 11.6f, 0, false},  // Trunc 11
       {stand, paLand, 0, 11.6f, 0, true},     // Round 12
-      {balloon, paLand, 0, 12.4f, 0, true},
-      {stand, paLand, 0, 12.4f, 0, true},
-      {balloon, paLandSettle, 0, 12.6f, 0, true},  // Trunc 12
-      {stand, paLandSettle, 0, 12.6f, 0, false},   // Round 13
-      {stand, paClimbUp, 0, 12.6f, 0, true},       // Trunc 12
+      {balloon, paLand, 0, 12.4f, 0, true},         {stand, paLand, 0, 12.4f, 0, true},
+      {balloon, paLandSettle, 0, 12.6f, 0, true},    // Trunc 12
+      {stand, paLandSettle, 0, 12.6f, 0, false},     // Round 13
+      {stand, paClimbUp, 0, 12.6f, 0, true},         // Trunc 12
       {balloon, paUpdraftRise, 0, 13.2f, 0, true},   // Trunc(12.95)
       {balloon, paUpdraftRise, 0, 13.3f, 0, false},  // Trunc 13 and 13
       {balloon, paRise, 4, 12.6f, 0, true},          // Trunc 12
@@ -296,15 +279,12 @@ TEST_F(SettleTest, MovingLiftUnderTheColumnCancelsTheFall) {
   };
   // The balloon rests at (4, 3); the lift would take (4, 4).
   const Case cases[] = {
-      {lmLeft, 4.4f, 4.0f, true},    // Trunc(4.4 - 0.05) = 4
-      {lmLeft, 3.6f, 4.0f, true},    // past the column: Round(3.6) = 4
-      {lmLeft, 5.5f, 4.0f, false},   // Trunc(5.45) = 5
-      {lmRight, 3.5f, 4.0f, true},   // Trunc(3.5 + 1.05) = 4
-      {lmRight, 2.5f, 4.0f, false},
-      {lmUp, 4.0f, 4.5f, true},      // Trunc(4.5) = 4
-      {lmUp, 4.0f, 5.5f, false},
-      {lmDown, 4.0f, 4.0f, false},
-      {lmStopped, 4.0f, 4.0f, false},
+      {lmLeft, 4.4f, 4.0f, true},                              // Trunc(4.4 - 0.05) = 4
+      {lmLeft, 3.6f, 4.0f, true},                              // past the column: Round(3.6) = 4
+      {lmLeft, 5.5f, 4.0f, false},                             // Trunc(5.45) = 5
+      {lmRight, 3.5f, 4.0f, true},                             // Trunc(3.5 + 1.05) = 4
+      {lmRight, 2.5f, 4.0f, false}, {lmUp, 4.0f, 4.5f, true},  // Trunc(4.5) = 4
+      {lmUp, 4.0f, 5.5f, false},    {lmDown, 4.0f, 4.0f, false}, {lmStopped, 4.0f, 4.0f, false},
   };
   for (const Case& c : cases) {
     BuildStage({
@@ -432,10 +412,10 @@ TEST_F(SettleTest, StackedObjectsStartInPassOrder) {
       "########################################",
   });
   SettleObjects();
-  EXPECT_EQ(Stage.BalloonObjects.State[1], 0);  // (2, 2)
-  EXPECT_EQ(Stage.BalloonObjects.State[2], 1);  // (2, 3)
-  EXPECT_EQ(Stage.BalloonObjects.State[3], 0);  // (5, 2)
-  EXPECT_EQ(Stage.BalloonObjects.State[4], 1);  // (8, 3)
+  EXPECT_EQ(Stage.BalloonObjects.State[1], 0);    // (2, 2)
+  EXPECT_EQ(Stage.BalloonObjects.State[2], 1);    // (2, 3)
+  EXPECT_EQ(Stage.BalloonObjects.State[3], 0);    // (5, 2)
+  EXPECT_EQ(Stage.BalloonObjects.State[4], 1);    // (8, 3)
   EXPECT_EQ(Stage.JumpStandObjects.State[1], 1);  // (5, 3)
   EXPECT_EQ(Stage.JumpStandObjects.State[2], 1);  // (8, 2)
   EXPECT_EQ(Cell(8, 2), tcEmpty);

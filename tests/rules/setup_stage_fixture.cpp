@@ -4,21 +4,19 @@
 
 #include "files/paths.h"
 #include "files/results.h"
-#include "services/input.h"
+#include "model/stage_model.h"
 #include "program/main_loop.h"
+#include "rules/setup.h"
+#include "services/input.h"
 #include "services/main_unit.h"
 #include "services/replay_log.h"
 #include "services/screens.h"
 #include "services/surfaces.h"
 #include "services/wipes.h"
-#include "rules/setup.h"
-#include "model/stage_model.h"
 
 namespace rules_a {
 
-void LoadRows(const TRows& rows) {
-  harness::FillStageMap(rows);
-}
+void LoadRows(const TRows& rows) { harness::FillStageMap(rows); }
 
 std::uint8_t Work(int x, int y) { return Stage.WorkMap[CellIndex(x, y)]; }
 std::uint8_t Base(int x, int y) { return Stage.BaseMap[CellIndex(x, y)]; }

@@ -21,7 +21,6 @@ using harness::TokenCode;
 using harness::TRows;
 using harness::Walled;
 
-
 // Fills StageMap (file order) from the rows, then WorkMap from it.
 void LoadRows(const TRows& rows);
 

@@ -6,13 +6,13 @@
 #include <utility>
 #include <vector>
 
-#include "setup_stage_fixture.h"
+#include "model/stage_model.h"
 #include "program/main_loop.h"
+#include "rules/setup.h"
 #include "services/replay_log.h"
 #include "services/screens.h"
 #include "services/surfaces.h"
-#include "rules/setup.h"
-#include "model/stage_model.h"
+#include "setup_stage_fixture.h"
 
 namespace rules_a {
 namespace {
@@ -78,15 +78,24 @@ TEST_F(SetupTest, BuildsOneTablePerKindInColumnOrder) {
     int count;
   };
   const std::vector<Row> counts = {
-      {"jump stands", S.JumpStandObjects.Count},   {"one-shot stands", S.OneShotStandObjects.Count},
-      {"switches", S.SwitchObjects.Count},          {"reversers", S.ConveyorReverserObjects.Count},
-      {"lifts", S.LiftObjects.Count},               {"keys", S.KeyObjects.Count},
-      {"key doors", S.KeyDoorObjects.Count},        {"magic balls", S.MagicBallObjects.Count},
-      {"gates", S.GateObjects.Count},               {"barriers", S.BarrierObjects.Count},
-      {"conveyors right", S.ConveyorRightObjects.Count}, {"conveyors left", S.ConveyorLeftObjects.Count},
-      {"clouds", S.CloudObjects.Count},             {"on/off blocks", S.OnOffBlockObjects.Count},
-      {"rope ladders", S.RopeLadderObjects.Count},  {"warps", S.WarpObjects.Count},
-      {"updrafts", S.UpdraftObjects.Count},         {"handles", S.HandleObjects.Count},
+      {"jump stands", S.JumpStandObjects.Count},
+      {"one-shot stands", S.OneShotStandObjects.Count},
+      {"switches", S.SwitchObjects.Count},
+      {"reversers", S.ConveyorReverserObjects.Count},
+      {"lifts", S.LiftObjects.Count},
+      {"keys", S.KeyObjects.Count},
+      {"key doors", S.KeyDoorObjects.Count},
+      {"magic balls", S.MagicBallObjects.Count},
+      {"gates", S.GateObjects.Count},
+      {"barriers", S.BarrierObjects.Count},
+      {"conveyors right", S.ConveyorRightObjects.Count},
+      {"conveyors left", S.ConveyorLeftObjects.Count},
+      {"clouds", S.CloudObjects.Count},
+      {"on/off blocks", S.OnOffBlockObjects.Count},
+      {"rope ladders", S.RopeLadderObjects.Count},
+      {"warps", S.WarpObjects.Count},
+      {"updrafts", S.UpdraftObjects.Count},
+      {"handles", S.HandleObjects.Count},
       {"inert warps", S.InertWarpObjects.Count},
   };
   const std::vector<int> expected = {1, 1, 2, 1, 4, 1, 1, 2, 2, 1, 2, 2, 1, 2, 1, 2, 1, 1, 1};
@@ -240,8 +249,7 @@ TEST_F(SetupTest, IceTilesByVariant) {
     std::uint8_t variant;
     int srcX, srcY;
   };
-  for (const Case c : {Case{0, 224, 0}, Case{1, 256, 0}, Case{2, 384, 192}, Case{3, 384, 160},
-                       Case{4, 320, 32}}) {
+  for (const Case c : {Case{0, 224, 0}, Case{1, 256, 0}, Case{2, 384, 192}, Case{3, 384, 160}, Case{4, 320, 32}}) {
     TRows rows = Walled();
     Put(rows, 2, 13, "P>");
     Put(rows, 3, 12, "Ic");

@@ -10,12 +10,12 @@
 
 #include "input_fixture.h"
 #include "media/sorvel.h"
-#include "services/main_unit.h"
-#include "services/music.h"
+#include "model/stage_model.h"
 #include "rules/contact.h"
 #include "rules/pickups.h"
 #include "rules/settle.h"
-#include "model/stage_model.h"
+#include "services/main_unit.h"
+#include "services/music.h"
 #include "support/test_sound.h"
 
 namespace rules {
@@ -81,11 +81,18 @@ INSTANTIATE_TEST_SUITE_P(
     Rules, PlayRuleSounds,
     ::testing::Values(
         SoundCase{"Key", With({{11, "k."}}), nullptr, [] { Stand(11, 12), CheckPickupsAndGoal(); }, {{12, 1}}},
-        SoundCase{"MagicBall", With({{11, "o."}, {14, "o."}}), nullptr,
-                  [] { Stand(11, 12), CheckPickupsAndGoal(); }, {{2, 1}}},
-        SoundCase{"GateClosesBehind", With({{11, "G."}}), [] { Stand(11, 12), CheckPickupsAndGoal(); },
-                  [] { Stand(12, 12), CheckPickupsAndGoal(); }, {{15, 1}}},
-        SoundCase{"CloudLeftVanishes", OpenField(),
+        SoundCase{"MagicBall",
+                  With({{11, "o."}, {14, "o."}}),
+                  nullptr,
+                  [] { Stand(11, 12), CheckPickupsAndGoal(); },
+                  {{2, 1}}},
+        SoundCase{"GateClosesBehind",
+                  With({{11, "G."}}),
+                  [] { Stand(11, 12), CheckPickupsAndGoal(); },
+                  [] { Stand(12, 12), CheckPickupsAndGoal(); },
+                  {{15, 1}}},
+        SoundCase{"CloudLeftVanishes",
+                  OpenField(),
                   [] {
                     SetCell(11, 13, tcCloud);
                     auto& c = Stage.CloudObjects;
@@ -94,15 +101,19 @@ INSTANTIATE_TEST_SUITE_P(
                     c.Y[1] = 13;
                     c.CloudPressed[1] = 1;
                   },
-                  [] { Stand(12, 12), CheckPickupsAndGoal(); }, {{5, 1}}},
-        SoundCase{"Goal", With({{11, "GL"}}),
+                  [] { Stand(12, 12), CheckPickupsAndGoal(); },
+                  {{5, 1}}},
+        SoundCase{"Goal",
+                  With({{11, "GL"}}),
                   [] {
                     Stage.GoalX = 11;
                     Stage.GoalY = 12;
                   },
-                  [] { Stand(11, 12), CheckPickupsAndGoal(); }, {{7, 1}}},
+                  [] { Stand(11, 12), CheckPickupsAndGoal(); },
+                  {{7, 1}}},
         SoundCase{"ConveyorReversal", OpenField(), nullptr, [] { ReverseConveyors(); }, {{23, 1}}},
-        SoundCase{"ObjectLands", OpenField(),
+        SoundCase{"ObjectLands",
+                  OpenField(),
                   [] {
                     SetCell(14, 11, tcBalloon);
                     auto& b = Stage.BalloonObjects;
@@ -123,18 +134,20 @@ INSTANTIATE_TEST_SUITE_P(
                     }
                   },
                   {{8, 1}}},
-        SoundCase{"UpdraftRise", With({{11, "^^"}}), nullptr, [] { Stand(11, 12), UpdatePlayerContact(); },
-                  {{1, 1}}},
+        SoundCase{"UpdraftRise", With({{11, "^^"}}), nullptr, [] { Stand(11, 12), UpdatePlayerContact(); }, {{1, 1}}},
         // Taking and leaving a lift's controls: the lift start sound on the
         // alternate channel used last, not the next one.
-        SoundCase{"LiftControlTaken", With({{11, "L0"}}),
+        SoundCase{"LiftControlTaken",
+                  With({{11, "L0"}}),
                   [] {
                     PutPlayer(11, 11, fcFront);
                     MainUnit.AltChannel = 4;
                     MainUnit.LastAltChannel = 5;
                   },
-                  [] { InputFrame({.x = true}); }, {{26, 5}}},
-        SoundCase{"LiftControlLeft", With({{11, "L0"}}),
+                  [] { InputFrame({.x = true}); },
+                  {{26, 5}}},
+        SoundCase{"LiftControlLeft",
+                  With({{11, "L0"}}),
                   [] {
                     PutPlayer(11, 11, fcFront);
                     Stage.PlayerAction = paLiftControl;
@@ -142,11 +155,14 @@ INSTANTIATE_TEST_SUITE_P(
                     MainUnit.AltChannel = 5;
                     MainUnit.LastAltChannel = 4;
                   },
-                  [] { InputFrame({.z = true}); }, {{26, 4}}},
+                  [] { InputFrame({.z = true}); },
+                  {{26, 4}}},
         // Two sounds of one frame take the next channels in turn.
-        SoundCase{"GateAndKeyInOneFrame", With({{11, "G."}, {12, "k."}}),
+        SoundCase{"GateAndKeyInOneFrame",
+                  With({{11, "G."}, {12, "k."}}),
                   [] { Stand(11, 12), CheckPickupsAndGoal(); },
-                  [] { Stand(12, 12), CheckPickupsAndGoal(); }, {{15, 1}, {12, 2}}}),
+                  [] { Stand(12, 12), CheckPickupsAndGoal(); },
+                  {{15, 1}, {12, 2}}}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 }  // namespace

@@ -52,11 +52,9 @@ TEST_P(ScrambleRoundTrip, DecodingRestoresTheScrambledPicture) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, ScrambleRoundTrip,
-                         ::testing::Values(SizeCase{7, 5, 256}, SizeCase{15, 40, 16},
-                                           SizeCase{16, 16, 256}, SizeCase{20, 17, 2},
-                                           SizeCase{63, 64, 256}, SizeCase{300, 70, 256},
-                                           SizeCase{257, 3, 100}, SizeCase{640, 480, 256},
-                                           SizeCase{1, 300, 256}),
+                         ::testing::Values(SizeCase{7, 5, 256}, SizeCase{15, 40, 16}, SizeCase{16, 16, 256},
+                                           SizeCase{20, 17, 2}, SizeCase{63, 64, 256}, SizeCase{300, 70, 256},
+                                           SizeCase{257, 3, 100}, SizeCase{640, 480, 256}, SizeCase{1, 300, 256}),
                          [](const auto& info) {
                            return std::to_string(info.param.W) + "x" + std::to_string(info.param.H);
                          });
@@ -120,10 +118,9 @@ TEST_F(SaveFilesTest, LoadingAssetsReportsEachBadFile) {
   LoadBitmapAsset(p, "datam0.dat", failed);
   LoadBitmapAsset(p, "data0.dat", failed);
   EXPECT_EQ(failed, 1);
-  EXPECT_EQ(Recorder.Texts(), (std::vector<std::string>{
-                                  "dataan.datファイルがbrimaxdataフォルダ内に存在しません。",
-                                  "datam0.datファイルがbrimaxdataフォルダ内に存在しません。",
-                                  "data0.datファイルが8bitBMP以外のファイルです。"}));
+  EXPECT_EQ(Recorder.Texts(), (std::vector<std::string>{"dataan.datファイルがbrimaxdataフォルダ内に存在しません。",
+                                                        "datam0.datファイルがbrimaxdataフォルダ内に存在しません。",
+                                                        "data0.datファイルが8bitBMP以外のファイルです。"}));
   for (const auto& m : Recorder.Messages) {
     EXPECT_EQ(m.Caption, "Tovarinelle ver.Brimax");
     EXPECT_EQ(m.Icon, plat::MsgIcon::Error);
@@ -180,9 +177,8 @@ TEST_F(SaveFilesTest, StartUpLoadsAndRestoresAllSheetsOrReportsEveryMissingOne) 
     WriteBytes(Root / "brimaxdata" / kAssetFileNames[i], plat::EncodeBmp8(p));
   }
   EXPECT_FALSE(LoadAssetBitmaps());
-  EXPECT_EQ(Recorder.Texts(), (std::vector<std::string>{
-                                  "data5.datファイルがbrimaxdataフォルダ内に存在しません。",
-                                  "data36.datファイルがbrimaxdataフォルダ内に存在しません。"}));
+  EXPECT_EQ(Recorder.Texts(), (std::vector<std::string>{"data5.datファイルがbrimaxdataフォルダ内に存在しません。",
+                                                        "data36.datファイルがbrimaxdataフォルダ内に存在しません。"}));
 
   for (int i : {10, 40}) {
     TIndexedPicture p = sheet(i);
@@ -240,7 +236,8 @@ TIndexedPicture PatternPicture(int w, int h) {
   p.height = h;
   p.pixels.resize(static_cast<std::size_t>(w) * h);
   for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) p.pixels[static_cast<std::size_t>(y) * w + x] = static_cast<std::uint8_t>(x * 7 + y * 13);
+    for (int x = 0; x < w; ++x)
+      p.pixels[static_cast<std::size_t>(y) * w + x] = static_cast<std::uint8_t>(x * 7 + y * 13);
   p.palette.resize(256);
   for (int i = 0; i < 256; ++i)
     p.palette[i] = {std::uint8_t(i), std::uint8_t(255 - i), std::uint8_t(i * 3), 0};  // blue, green, red

@@ -45,9 +45,7 @@ class InterposedCalls {
 
  private:
   static inline InterposedCalls* Current = nullptr;
-  static std::string PathOf(int fd) {
-    return fs::read_symlink("/proc/self/fd/" + std::to_string(fd)).string();
-  }
+  static std::string PathOf(int fd) { return fs::read_symlink("/proc/self/fd/" + std::to_string(fd)).string(); }
   static int Fsync(int fd) {
     struct stat st {};
     ::fstat(fd, &st);
@@ -145,8 +143,8 @@ TEST_F(AtomicWriteTest, ALinkToAFileNotThereYetIsWrittenThroughOrLeftAlone) {
   const std::vector<std::uint8_t> bytes = {4, 5, 6};
   struct Case {
     const char* name;
-    std::string linkTo;    // as the link holds it
-    fs::path lands;        // where the file appears; empty: the write fails
+    std::string linkTo;  // as the link holds it
+    fs::path lands;      // where the file appears; empty: the write fails
   };
   const std::vector<Case> cases = {
       {"absolute", (Root / "synced" / "a.sav").string(), Root / "synced" / "a.sav"},
@@ -189,9 +187,18 @@ TEST_F(AtomicWriteTest, EverySaveThroughALinkToAFolderNotThereKeepsTheLink) {
     const char* message;  // shown by the save itself; empty when its caller shows it
   };
   const std::vector<Kind> kinds = {
-      {"brimax.sav", [] { SetDefaultProgress(Progress); return WriteProgressFile(); },
+      {"brimax.sav",
+       [] {
+         SetDefaultProgress(Progress);
+         return WriteProgressFile();
+       },
        "セーブファイルの書込に失敗しました。"},
-      {"brimax.rlt", [] { Results = {}; return SaveResultsFile(); }, "リザルトファイルの書込に失敗しました。"},
+      {"brimax.rlt",
+       [] {
+         Results = {};
+         return SaveResultsFile();
+       },
+       "リザルトファイルの書込に失敗しました。"},
       {"brimax.str", [] { return WriteGameFolderMemory(); }, "ディレクトリ記憶用ファイルの書込に失敗しました。"},
       {"brimax.cfg",
        [this] {
@@ -210,7 +217,8 @@ TEST_F(AtomicWriteTest, EverySaveThroughALinkToAFolderNotThereKeepsTheLink) {
     EXPECT_TRUE(fs::is_symlink(Save(k.file)));
     EXPECT_EQ(fs::read_symlink(Save(k.file)), away);
     EXPECT_EQ(TemporaryFiles(Root / "savedata"), 0);
-    const std::vector<std::string> shown = *k.message ? std::vector<std::string>{k.message} : std::vector<std::string>{};
+    const std::vector<std::string> shown =
+        *k.message ? std::vector<std::string>{k.message} : std::vector<std::string>{};
     EXPECT_EQ(Recorder.Texts(), shown);
 
     // The synced folder is mounted: the save goes there.

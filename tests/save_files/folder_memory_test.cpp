@@ -4,9 +4,7 @@
 
 namespace {
 
-std::string ProgramFolder(const SaveFilesTest&, const std::filesystem::path& root) {
-  return root.string();
-}
+std::string ProgramFolder(const SaveFilesTest&, const std::filesystem::path& root) { return root.string(); }
 
 std::string FieldText(const std::vector<std::uint8_t>& file, std::size_t field) {
   std::string s;
@@ -76,8 +74,7 @@ TEST_F(SaveFilesTest, FolderMemoryFailures) {
   FolderMemory.ReloadPath.Text = "/old/x.tvm";
   FolderMemory.ReloadPath.Bytes[0] = 'x';
   EXPECT_EQ(ReadFolderMemoryAtStartup(), TFolderMemoryLoad::ReadFailed);
-  EXPECT_EQ(Recorder.Texts(),
-            std::vector<std::string>{"ディレクトリ記憶用ファイルの読込に失敗しました。"});
+  EXPECT_EQ(Recorder.Texts(), std::vector<std::string>{"ディレクトリ記憶用ファイルの読込に失敗しました。"});
   EXPECT_EQ(FolderMemory.ReloadPath.Text, "");
   EXPECT_EQ(FolderMemory.ReloadPath.Bytes, (std::array<std::uint8_t, 1024>{}));
   EXPECT_EQ(FolderMemory.OpenFolder.Text, Root.string());
@@ -87,8 +84,7 @@ TEST_F(SaveFilesTest, FolderMemoryFailures) {
   RemoveSaveFolder();
   SaveReplayFolder("/r");
   EXPECT_EQ(FolderMemory.ReplayFolder.Text, "/r");
-  EXPECT_EQ(Recorder.Texts(),
-            std::vector<std::string>{"ディレクトリ記憶用ファイルの書込に失敗しました。"});
+  EXPECT_EQ(Recorder.Texts(), std::vector<std::string>{"ディレクトリ記憶用ファイルの書込に失敗しました。"});
 }
 
 TEST_F(SaveFilesTest, FolderMemoryWithTwoFieldsAndShortFiles) {
@@ -133,8 +129,7 @@ TEST_F(SaveFilesTest, FolderMemoryReaderSurvivesCorruptFiles) {
     WriteBytes(Save("brimax.str"), b);
     FolderMemory = {};
     ASSERT_EQ(ReadFolderMemoryAtStartup(), TFolderMemoryLoad::Read);
-    for (const TFolderField* f :
-         {&FolderMemory.ReplayFolder, &FolderMemory.OpenFolder, &FolderMemory.ReloadPath}) {
+    for (const TFolderField* f : {&FolderMemory.ReplayFolder, &FolderMemory.OpenFolder, &FolderMemory.ReloadPath}) {
       ASSERT_LE(f->Text.size(), 3u * 1024u);
     }
   }

@@ -93,9 +93,9 @@ TEST_F(SaveFilesTest, RemovingLeftoversTakesOnlyRegularFilesOfTheGivenSaves) {
   EXPECT_EQ(RemoveLeftovers(dir.string(), saves), 2);
   EXPECT_FALSE(fs::exists(dir / Temp("brimax.sav", "AAAAAA")));
   EXPECT_FALSE(fs::exists(dir / Temp("brimax.rlt", "BBBBBB")));
-  for (const std::string& kept : {Temp("brimax.cfg", "CCCCCC"), std::string("brimax.sav"),
-                                  Temp("brimax.sav", "FOLDER"), Temp("brimax.rlt", "AFIFO0"),
-                                  std::string("brimax.sav.tmpbackup"), std::string("brimax.sav.tmpAAAAAA")})
+  for (const std::string& kept :
+       {Temp("brimax.cfg", "CCCCCC"), std::string("brimax.sav"), Temp("brimax.sav", "FOLDER"),
+        Temp("brimax.rlt", "AFIFO0"), std::string("brimax.sav.tmpbackup"), std::string("brimax.sav.tmpAAAAAA")})
     EXPECT_TRUE(fs::exists(fs::symlink_status(dir / kept))) << kept;
   EXPECT_TRUE(fs::is_symlink(dir / Temp("brimax.sav", "LINKED")));
   EXPECT_EQ(ReadBytes(Root / "precious"), std::vector<std::uint8_t>{9});

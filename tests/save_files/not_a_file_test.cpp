@@ -44,8 +44,7 @@ class NotAFileTest : public SaveFilesTest {
         if (!harness::MakeNotAFileOrSkip(kind, path)) continue;
         Recorder.Messages.clear();
         bool ok = true;
-        const bool inTime =
-            harness::RunWithin([&] { ok = c.run(); }, kLimit, {path, path + ".fifo"});
+        const bool inTime = harness::RunWithin([&] { ok = c.run(); }, kLimit, {path, path + ".fifo"});
         EXPECT_TRUE(inTime) << "still waiting after " << kLimit.count() << " ms";
         EXPECT_FALSE(ok);
         EXPECT_EQ(Recorder.Texts(), c.messages);
@@ -57,23 +56,32 @@ class NotAFileTest : public SaveFilesTest {
   }
   static int TemporaryFiles(const fs::path& dir) {
     int n = 0;
-    for (const auto& e : fs::directory_iterator(dir)) n += e.path().filename().string().find(SaveTempInfix) != std::string::npos;
+    for (const auto& e : fs::directory_iterator(dir))
+      n += e.path().filename().string().find(SaveTempInfix) != std::string::npos;
     return n;
   }
 };
 
 TEST_F(NotAFileTest, EveryReaderRefusesAtOnceWithItsMessage) {
   RunCases({
-      {"progress", "savedata/brimax.sav", [] { return ReadProgressAtStartup() != TProgressLoad::ReadFailed; },
+      {"progress",
+       "savedata/brimax.sav",
+       [] { return ReadProgressAtStartup() != TProgressLoad::ReadFailed; },
        {"セーブファイルの読込に失敗しました。"}},
-      {"results", "savedata/brimax.rlt", [] { return ReadResultsAtStartup() != TResultsLoad::ReadFailed; },
+      {"results",
+       "savedata/brimax.rlt",
+       [] { return ReadResultsAtStartup() != TResultsLoad::ReadFailed; },
        {"リザルトファイルの読込に失敗しました。"}},
-      {"settings", "savedata/brimax.cfg", [] { return ReadSettingsAtStartup() != TSettingsLoad::ReadFailed; },
+      {"settings",
+       "savedata/brimax.cfg",
+       [] { return ReadSettingsAtStartup() != TSettingsLoad::ReadFailed; },
        {"コンフィグファイルの読込に失敗しました。"}},
-      {"folder memory", "savedata/brimax.str",
+      {"folder memory",
+       "savedata/brimax.str",
        [] { return ReadFolderMemoryAtStartup() != TFolderMemoryLoad::ReadFailed; },
        {"ディレクトリ記憶用ファイルの読込に失敗しました。"}},
-      {"picture", "brimaxdata/data5.dat",
+      {"picture",
+       "brimaxdata/data5.dat",
        [] {
          TIndexedPicture p;
          std::uint8_t failed = 0;
@@ -81,21 +89,26 @@ TEST_F(NotAFileTest, EveryReaderRefusesAtOnceWithItsMessage) {
          return failed == 0;
        },
        {"data5.datファイルが8bitBMP以外のファイルです。"}},
-      {"built-in stages", "brimaxdata/map.dat", [] { return LoadBuiltinStagesFile() != TMapDataLoad::ReadFailed; },
+      {"built-in stages",
+       "brimaxdata/map.dat",
+       [] { return LoadBuiltinStagesFile() != TMapDataLoad::ReadFailed; },
        {"マップデータの読込に失敗しました。"}},
-      {"stage file", "stages/mine.tvm",
+      {"stage file",
+       "stages/mine.tvm",
        [this] {
          TStageFileData d;
          return ReadStageFile((Root / "stages/mine.tvm").string(), d) != TFileRead::ReadFailed;
        },
        {}},
-      {"other edition's stage file", "stages/mine.vdm",
+      {"other edition's stage file",
+       "stages/mine.vdm",
        [this] {
          TStageFileData d;
          return ReadVdmFile((Root / "stages/mine.vdm").string(), d) != TFileRead::ReadFailed;
        },
        {}},
-      {"replay", "stages/mine.rpy",
+      {"replay",
+       "stages/mine.rpy",
        [this] {
          TReplayFileData d;
          return ReadReplayFile((Root / "stages/mine.rpy").string(), d) != TFileRead::ReadFailed;
@@ -109,27 +122,31 @@ TEST_F(NotAFileTest, EveryWriterLeavesTheNodeAndSaysTheWriteFailed) {
   replay.Keys = {0};
   replay.Runs = {1};
   RunCases({
-      {"progress", "savedata/brimax.sav", [] { return WriteProgressFile(); },
-       {"セーブファイルの書込に失敗しました。"}},
-      {"results", "savedata/brimax.rlt", [] { return SaveResultsFile(); },
-       {"リザルトファイルの書込に失敗しました。"}},
+      {"progress", "savedata/brimax.sav", [] { return WriteProgressFile(); }, {"セーブファイルの書込に失敗しました。"}},
+      {"results", "savedata/brimax.rlt", [] { return SaveResultsFile(); }, {"リザルトファイルの書込に失敗しました。"}},
       // The settings writer's caller shows the message.
-      {"settings", "savedata/brimax.cfg",
+      {"settings",
+       "savedata/brimax.cfg",
        [this] {
          TSettingsState s;
          SetDefaultSettings(s);
          return WriteSettingsFile(s, Save("brimax.cfg").string());
        },
        {}},
-      {"folder memory", "savedata/brimax.str", [] { return WriteGameFolderMemory(); },
+      {"folder memory",
+       "savedata/brimax.str",
+       [] { return WriteGameFolderMemory(); },
        {"ディレクトリ記憶用ファイルの書込に失敗しました。"}},
       // The stage and replay writers' callers show theirs.
-      {"stage file", "stages/mine.tvm",
-       [this] { return StoreStageFile((Root / "stages/mine.tvm").string(), {}, TMarkByte::Always); }, {}},
-      {"other edition's stage file", "stages/mine.vdm",
-       [this] { return StoreVdmFile((Root / "stages/mine.vdm").string(), {}); }, {}},
-      {"replay", "stages/mine.rpy", [&] { return StoreReplayFile((Root / "stages/mine.rpy").string(), replay); },
+      {"stage file",
+       "stages/mine.tvm",
+       [this] { return StoreStageFile((Root / "stages/mine.tvm").string(), {}, TMarkByte::Always); },
        {}},
+      {"other edition's stage file",
+       "stages/mine.vdm",
+       [this] { return StoreVdmFile((Root / "stages/mine.vdm").string(), {}); },
+       {}},
+      {"replay", "stages/mine.rpy", [&] { return StoreReplayFile((Root / "stages/mine.rpy").string(), replay); }, {}},
   });
 }
 

@@ -66,8 +66,7 @@ struct BrokenProgressCase {
   bool FixCheck;  // recompute the check value after the change
 };
 
-class BrokenProgress : public SaveFilesTest,
-                       public ::testing::WithParamInterface<BrokenProgressCase> {};
+class BrokenProgress : public SaveFilesTest, public ::testing::WithParamInterface<BrokenProgressCase> {};
 
 TEST_P(BrokenProgress, IsRegeneratedWithTheDefaults) {
   TProgressState p;
@@ -92,14 +91,14 @@ TEST_P(BrokenProgress, IsRegeneratedWithTheDefaults) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BrokenProgress,
-    ::testing::Values(
-        BrokenProgressCase{"LastOpenRaisedByHand", [](TProgressState& p) { p.LastOpenStage = 47; }, false},
-        BrokenProgressCase{"FlagSetByHand", [](TProgressState& p) { p.StageCleared[9] = 1; }, false},
-        BrokenProgressCase{"CheckChanged", [](TProgressState& p) { p.SaveCheck += 1; }, false},
-        BrokenProgressCase{"LastOpenAbove54", [](TProgressState& p) { p.LastOpenStage = 200; }, true},
-        BrokenProgressCase{"FlagOf2", [](TProgressState& p) { p.StageCleared[3] = 2; }, true},
-        BrokenProgressCase{"ExtraOpenOf2", [](TProgressState& p) { p.ExtraOpen = 2; }, true},
-        BrokenProgressCase{"ClearCountAbove55", [](TProgressState& p) { p.ClearCount = 56; }, true}),
+    ::testing::Values(BrokenProgressCase{"LastOpenRaisedByHand", [](TProgressState& p) { p.LastOpenStage = 47; },
+                                         false},
+                      BrokenProgressCase{"FlagSetByHand", [](TProgressState& p) { p.StageCleared[9] = 1; }, false},
+                      BrokenProgressCase{"CheckChanged", [](TProgressState& p) { p.SaveCheck += 1; }, false},
+                      BrokenProgressCase{"LastOpenAbove54", [](TProgressState& p) { p.LastOpenStage = 200; }, true},
+                      BrokenProgressCase{"FlagOf2", [](TProgressState& p) { p.StageCleared[3] = 2; }, true},
+                      BrokenProgressCase{"ExtraOpenOf2", [](TProgressState& p) { p.ExtraOpen = 2; }, true},
+                      BrokenProgressCase{"ClearCountAbove55", [](TProgressState& p) { p.ClearCount = 56; }, true}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 // A file of zeros, of any length up to the whole record, would open no
@@ -167,17 +166,16 @@ std::vector<int> Range(int from, int to) {
   return v;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, AreaUnlocking,
-    ::testing::Values(AreaCase{"LastStageOfFirstArea", {}, 3, 0, 3, 7},
-                      AreaCase{"FirstStageOfFirstArea", {}, 3, 0, 0, 7},
-                      AreaCase{"AreaNotAtTheEnd", {}, 7, 0, 2, 7},
-                      AreaCase{"LaterAreasAlreadyHoldClears", {5, 9}, 3, 0, 1, 15},
-                      AreaCase{"Area11CappedAtLastArea", Range(0, 43), 47, 0, 44, 49},
-                      AreaCase{"Area11WithExtraOpen", Range(0, 43), 47, 1, 44, 54},
-                      AreaCase{"LastAreaStaysTheEnd", Range(0, 47), 49, 0, 48, 49},
-                      AreaCase{"ExtraStage", Range(0, 49), 54, 1, 52, 54}),
-    [](const auto& info) { return std::string(info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Cases, AreaUnlocking,
+                         ::testing::Values(AreaCase{"LastStageOfFirstArea", {}, 3, 0, 3, 7},
+                                           AreaCase{"FirstStageOfFirstArea", {}, 3, 0, 0, 7},
+                                           AreaCase{"AreaNotAtTheEnd", {}, 7, 0, 2, 7},
+                                           AreaCase{"LaterAreasAlreadyHoldClears", {5, 9}, 3, 0, 1, 15},
+                                           AreaCase{"Area11CappedAtLastArea", Range(0, 43), 47, 0, 44, 49},
+                                           AreaCase{"Area11WithExtraOpen", Range(0, 43), 47, 1, 44, 54},
+                                           AreaCase{"LastAreaStaysTheEnd", Range(0, 47), 49, 0, 48, 49},
+                                           AreaCase{"ExtraStage", Range(0, 49), 54, 1, 52, 54}),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(SaveFilesTest, SecondClearOnlyRechecksAchievements) {
   SetDefaultProgress(Progress);

@@ -9,7 +9,6 @@ const char* kBroken = "リザルトデータが壊れているため、初期状
 constexpr TMarkList kLists[] = {mlAchievement,   mlAchievementNew, mlDemoWatched, mlClearVariant0,
                                 mlClearVariant4, mlLogoChara,      mlTitleVariant};
 
-
 TEST(CheckTableTest, MarksAreDistinctNonZeroBytesAndBannerMarksUseEntries11To33) {
   for (TMarkList list : kLists) {
     for (int k = 0; k < MarkListLength(list); ++k) {
@@ -32,9 +31,8 @@ TEST(ResultsLayout, EveryListLiesAtItsOffset) {
     std::size_t First, Last;
     std::uint8_t FirstMark, LastMark;
   } lists[] = {
-      {mlAchievement, 1, 40, 223, 39},   {mlAchievementNew, 41, 80, 150, 156},
-      {mlDemoWatched, 81, 86, 15, 161},  {mlClearVariant0, 87, 88, 157, 127},
-      {mlClearVariant4, 89, 91, 118, 209}, {mlLogoChara, 92, 104, 105, 132},
+      {mlAchievement, 1, 40, 223, 39},     {mlAchievementNew, 41, 80, 150, 156}, {mlDemoWatched, 81, 86, 15, 161},
+      {mlClearVariant0, 87, 88, 157, 127}, {mlClearVariant4, 89, 91, 118, 209},  {mlLogoChara, 92, 104, 105, 132},
       {mlTitleVariant, 105, 109, 91, 108},
   };
   for (const auto& l : lists) {
@@ -104,8 +102,7 @@ TEST_F(SaveFilesTest, AnyWrongMarkRegeneratesEmptyResults) {
     Results.AchievementCount = static_cast<std::uint8_t>(count);
     const auto bytes = ResultsToBytes(Results);
     WriteBytes(Save("brimax.rlt"), {bytes.begin(), bytes.end()});
-    EXPECT_EQ(ReadResultsAtStartup(),
-              count == 40 ? TResultsLoad::Valid : TResultsLoad::Regenerated);
+    EXPECT_EQ(ReadResultsAtStartup(), count == 40 ? TResultsLoad::Valid : TResultsLoad::Regenerated);
   }
 }
 
@@ -193,17 +190,12 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, TitleChoice,
     ::testing::Values(TitleCase{"LowestProgress", 3, 0, 0, 100, 0, 0},
                       TitleCase{"LowestProgressSeenBefore", 3, 0, 1, 100, 0, 0},
-                      TitleCase{"FullX79", 54, 55, 5, 79, 3, 4},
-                      TitleCase{"FullX80", 54, 55, 5, 80, 4, 4},
-                      TitleCase{"FullX0", 54, 55, 5, 0, 0, 4},
-                      TitleCase{"FullOnlyFirstSeen", 54, 55, 1, 100, 1, 1},
+                      TitleCase{"FullX79", 54, 55, 5, 79, 3, 4}, TitleCase{"FullX80", 54, 55, 5, 80, 4, 4},
+                      TitleCase{"FullX0", 54, 55, 5, 0, 0, 4}, TitleCase{"FullOnlyFirstSeen", 54, 55, 1, 100, 1, 1},
                       TitleCase{"FullSecondNewlyAllowed", 54, 55, 2, 100, 2, 2},
-                      TitleCase{"Level1X49", 7, 3, 1, 49, 0, 1},
-                      TitleCase{"Level1X50", 7, 3, 1, 50, 1, 1},
-                      TitleCase{"Level1TooFewClears", 7, 2, 1, 100, 0, 0},
-                      TitleCase{"Level2X66", 15, 8, 5, 66, 2, 2},
-                      TitleCase{"Level2X65", 15, 8, 5, 65, 1, 2},
-                      TitleCase{"Level3X75", 27, 14, 5, 75, 3, 3},
+                      TitleCase{"Level1X49", 7, 3, 1, 49, 0, 1}, TitleCase{"Level1X50", 7, 3, 1, 50, 1, 1},
+                      TitleCase{"Level1TooFewClears", 7, 2, 1, 100, 0, 0}, TitleCase{"Level2X66", 15, 8, 5, 66, 2, 2},
+                      TitleCase{"Level2X65", 15, 8, 5, 65, 1, 2}, TitleCase{"Level3X75", 27, 14, 5, 75, 3, 3},
                       TitleCase{"Level3X74", 27, 14, 5, 74, 2, 3}),
     [](const auto& info) { return std::string(info.param.Name); });
 

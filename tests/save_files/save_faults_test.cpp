@@ -75,9 +75,8 @@ class SaveFaultsTest : public SaveFilesTest {
                                         v == 0 ? "/a" : (Root / std::string(200, 'r')).string());
                        return WriteGameFolderMemory();
                      }});
-    kinds.push_back({"replay", Root / "mine.rpy", [this](int v) {
-                       return StoreReplayFile((Root / "mine.rpy").string(), Replay(v));
-                     }});
+    kinds.push_back({"replay", Root / "mine.rpy",
+                     [this](int v) { return StoreReplayFile((Root / "mine.rpy").string(), Replay(v)); }});
     kinds.push_back({"stage file", Root / "mine.tvm", [this](int v) {
                        TStageFileData d;
                        d.Map[v * 20] = 1;
@@ -115,13 +114,11 @@ TEST_F(SaveFaultsTest, AProcessKilledWhileSavingLeavesEveryFileWhole) {
       versions[k][v] = ReadBytes(kinds[k].path);
     }
   const auto round = (std::chrono::steady_clock::now() - roundStart) / 2;
-  for (std::size_t k = 0; k < kinds.size(); ++k)
-    ASSERT_NE(versions[k][0], versions[k][1]) << kinds[k].name;
+  for (std::size_t k = 0; k < kinds.size(); ++k) ASSERT_NE(versions[k][0], versions[k][1]) << kinds[k].name;
 
   // Kills land anywhere in the first two rounds of saves of the child.
   std::mt19937 rng(2024);
-  const auto roundUs = std::max<long long>(
-      200, std::chrono::duration_cast<std::chrono::microseconds>(round).count());
+  const auto roundUs = std::max<long long>(200, std::chrono::duration_cast<std::chrono::microseconds>(round).count());
   std::uniform_int_distribution<long long> delay(0, 2 * roundUs);
   int seenNew = 0;
   for (int kill = 0; kill < 40; ++kill) {
@@ -142,8 +139,7 @@ TEST_F(SaveFaultsTest, AProcessKilledWhileSavingLeavesEveryFileWhole) {
     for (std::size_t k = 0; k < kinds.size(); ++k) {
       const std::vector<std::uint8_t> now = ReadBytes(kinds[k].path);
       const bool whole = now == versions[k][0] || now == versions[k][1];
-      ASSERT_TRUE(whole) << kinds[k].name << " is torn after kill " << kill << " ("
-                         << now.size() << " bytes)";
+      ASSERT_TRUE(whole) << kinds[k].name << " is torn after kill " << kill << " (" << now.size() << " bytes)";
       seenNew += now == versions[k][1];
     }
   }
@@ -228,8 +224,8 @@ TEST_F(SaveFaultsTest, AFullDiskKeepsABrokenSettingsFileAndSaysSo) {
   }
   EXPECT_EQ(result, TSettingsLoad::Regenerated);
   EXPECT_EQ(ReadBytes(Save("brimax.cfg")), broken);
-  EXPECT_EQ(Recorder.Texts(), (std::vector<std::string>{GameSettingsMessages().Broken,
-                                                        GameSettingsMessages().WriteFailed}));
+  EXPECT_EQ(Recorder.Texts(),
+            (std::vector<std::string>{GameSettingsMessages().Broken, GameSettingsMessages().WriteFailed}));
   EXPECT_EQ(TemporaryFiles(), 0);
 }
 

@@ -13,12 +13,12 @@
 
 #include <unistd.h>
 
-#include "platform/dialogs.h"
 #include "files/folder_memory.h"
 #include "files/paths.h"
 #include "files/progress.h"
 #include "files/results.h"
 #include "files/settings.h"
+#include "platform/dialogs.h"
 
 struct TRecordedMessage {
   std::string Caption;
@@ -29,8 +29,8 @@ struct TRecordedMessage {
 class TMessageRecorder final : public plat::DialogBackend {
  public:
   std::vector<TRecordedMessage> Messages;
-  plat::MsgResult Message(const std::string& caption, const std::string& text,
-                          plat::MsgButtons, plat::MsgIcon icon) override {
+  plat::MsgResult Message(const std::string& caption, const std::string& text, plat::MsgButtons,
+                          plat::MsgIcon icon) override {
     Messages.push_back({caption, text, icon});
     return plat::MsgResult::Ok;
   }
@@ -55,8 +55,7 @@ class SaveFilesTest : public ::testing::Test {
     for (char& c : name) {
       if (c == '/') c = '_';
     }
-    Root = std::filesystem::temp_directory_path() /
-           ("brimax_save_" + std::to_string(::getpid()) + "_" + name);
+    Root = std::filesystem::temp_directory_path() / ("brimax_save_" + std::to_string(::getpid()) + "_" + name);
     std::filesystem::remove_all(Root);
     std::filesystem::create_directories(Root / "savedata");
     std::filesystem::create_directories(Root / "brimaxdata");
@@ -74,7 +73,6 @@ class SaveFilesTest : public ::testing::Test {
 
   std::filesystem::path Save(const std::string& name) const { return Root / "savedata" / name; }
 
-
  public:
   static void WriteBytes(const std::filesystem::path& p, const std::vector<std::uint8_t>& b) {
     std::ofstream f(p, std::ios::binary | std::ios::trunc);
@@ -84,6 +82,7 @@ class SaveFilesTest : public ::testing::Test {
     std::ifstream f(p, std::ios::binary);
     return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
   }
+
  protected:
   // Makes the save folder unusable for writing: it disappears.
   void RemoveSaveFolder() { std::filesystem::remove_all(Root / "savedata"); }

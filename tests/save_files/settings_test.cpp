@@ -4,9 +4,7 @@ namespace {
 
 const char* kBroken = "コンフィグデータが壊れているため、初期状態で再生成します。";
 
-std::vector<std::uint8_t> DefaultBytes() {
-  return {1, 2, 3, 4, 1, 0, 1, 0, 0, 0, 1, 1, 1};
-}
+std::vector<std::uint8_t> DefaultBytes() { return {1, 2, 3, 4, 1, 0, 1, 0, 0, 0, 1, 1, 1}; }
 
 std::vector<std::uint8_t> ValidFile() {
   std::vector<std::uint8_t> b = {8, 7, 6, 5, 0, 2, 1, 1, 1, 1, 0, 0, 0};
@@ -53,21 +51,20 @@ std::vector<std::uint8_t> With(std::size_t at, std::uint8_t v) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SettingsFile,
-    ::testing::Values(
-        SettingsCase{"Full", ValidFile(), TSettingsLoad::Valid},
-        SettingsCase{"NoName", {1, 2, 3, 4, 1, 0, 1, 0, 0, 0, 1, 1, 1}, TSettingsLoad::Valid},
-        SettingsCase{"Empty", {}, TSettingsLoad::Regenerated},
-        SettingsCase{"Button8", With(0, 8), TSettingsLoad::Valid},
-        SettingsCase{"Button9", With(3, 9), TSettingsLoad::Regenerated},
-        SettingsCase{"Button0", With(1, 0), TSettingsLoad::Regenerated},
-        SettingsCase{"AskOption2", With(5, 2), TSettingsLoad::Valid},
-        SettingsCase{"AskOption3", With(5, 3), TSettingsLoad::Regenerated},
-        SettingsCase{"SoundMode0", With(6, 0), TSettingsLoad::Regenerated},
-        SettingsCase{"SoundMode2", With(6, 2), TSettingsLoad::Regenerated},
-        SettingsCase{"JoystickFlag2", With(4, 2), TSettingsLoad::Regenerated},
-        SettingsCase{"CompositionFlag2", With(10, 2), TSettingsLoad::Regenerated},
-        SettingsCase{"StoredNameFlag2", With(12, 2), TSettingsLoad::Regenerated},
-        SettingsCase{"ShortBeforeSoundMode", {1, 2, 3, 4, 1}, TSettingsLoad::Regenerated}),
+    ::testing::Values(SettingsCase{"Full", ValidFile(), TSettingsLoad::Valid},
+                      SettingsCase{"NoName", {1, 2, 3, 4, 1, 0, 1, 0, 0, 0, 1, 1, 1}, TSettingsLoad::Valid},
+                      SettingsCase{"Empty", {}, TSettingsLoad::Regenerated},
+                      SettingsCase{"Button8", With(0, 8), TSettingsLoad::Valid},
+                      SettingsCase{"Button9", With(3, 9), TSettingsLoad::Regenerated},
+                      SettingsCase{"Button0", With(1, 0), TSettingsLoad::Regenerated},
+                      SettingsCase{"AskOption2", With(5, 2), TSettingsLoad::Valid},
+                      SettingsCase{"AskOption3", With(5, 3), TSettingsLoad::Regenerated},
+                      SettingsCase{"SoundMode0", With(6, 0), TSettingsLoad::Regenerated},
+                      SettingsCase{"SoundMode2", With(6, 2), TSettingsLoad::Regenerated},
+                      SettingsCase{"JoystickFlag2", With(4, 2), TSettingsLoad::Regenerated},
+                      SettingsCase{"CompositionFlag2", With(10, 2), TSettingsLoad::Regenerated},
+                      SettingsCase{"StoredNameFlag2", With(12, 2), TSettingsLoad::Regenerated},
+                      SettingsCase{"ShortBeforeSoundMode", {1, 2, 3, 4, 1}, TSettingsLoad::Regenerated}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 // Each one-byte field at its offset: a reader or writer that swaps two
@@ -78,9 +75,9 @@ TEST(SettingsLayout, EveryFieldLiesAtItsOffset) {
     std::size_t At;
     F Field;
   } fields[] = {
-      {4, &TSettingsState::UseJoystick},       {5, &TSettingsState::ReplayAskOption},
-      {6, &TSettingsState::SoundMode},         {7, &TSettingsState::FullScreenAtStart},
-      {8, &TSettingsState::AutoLoadLastFile},  {9, &TSettingsState::EditorAutoLoad},
+      {4, &TSettingsState::UseJoystick},         {5, &TSettingsState::ReplayAskOption},
+      {6, &TSettingsState::SoundMode},           {7, &TSettingsState::FullScreenAtStart},
+      {8, &TSettingsState::AutoLoadLastFile},    {9, &TSettingsState::EditorAutoLoad},
       {10, &TSettingsState::DisableComposition}, {11, &TSettingsState::FullScreenByDisplayMode},
       {12, &TSettingsState::UseStoredName},
   };
@@ -155,8 +152,8 @@ TEST_F(SaveFilesTest, SettingsWriteFailureIsReportedAndDefaultsStay) {
   const std::string path = (Root / "nowhere" / "brimax.cfg").string();
   std::filesystem::create_directories(Root / "nowhere");
   WriteBytes(path, {});
-  std::filesystem::permissions(Root / "nowhere", std::filesystem::perms::owner_read |
-                                                     std::filesystem::perms::owner_exec);
+  std::filesystem::permissions(Root / "nowhere",
+                               std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
   const bool canStillWrite = ::access((Root / "nowhere").c_str(), W_OK) == 0;  // root ignores modes
   TSettingsState s;
   EXPECT_EQ(LoadSettingsFile(s, path, EditorSettingsMessages()), TSettingsLoad::Regenerated);

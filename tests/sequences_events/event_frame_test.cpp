@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <string>
 
+#include "model/stage_model.h"
 #include "platform/draw_log.h"
 #include "platform/keys.h"
 #include "render/stage_frame.h"
@@ -18,16 +19,13 @@
 #include "services/replay_log.h"
 #include "services/screens.h"
 #include "services/surfaces.h"
-#include "model/stage_model.h"
 
 namespace seqtest {
 namespace {
 
 namespace vk = plat::vk;
 
-const char* KindName(std::uint8_t kind) {
-  return kind == esWarp ? "warp" : kind == esSwitch ? "switch" : "key door";
-}
+const char* KindName(std::uint8_t kind) { return kind == esWarp ? "warp" : kind == esSwitch ? "switch" : "key door"; }
 
 std::int32_t Counter(std::uint8_t kind) {
   return kind == esWarp ? Stage.WarpFrame : kind == esSwitch ? Stage.SwitchFrame : Stage.DoorFrame;
@@ -37,9 +35,7 @@ std::int32_t Counter(std::uint8_t kind, const TSeen& s) {
 }
 // The counter of the first drawn frame, and the Esc limit.
 std::int32_t FirstFrame(std::uint8_t kind) { return kind == esSwitch ? 2 : 1; }
-std::int32_t EscLimit(std::uint8_t kind) {
-  return kind == esWarp ? 17 : kind == esSwitch ? 11 : 33;
-}
+std::int32_t EscLimit(std::uint8_t kind) { return kind == esWarp ? 17 : kind == esSwitch ? 11 : 33; }
 
 class EventFrameTest : public SequenceTest {
  protected:
@@ -232,8 +228,8 @@ class SequenceRendererTest : public SequenceTest {
     plat::DisableDrawLog();
     return plat::DrawLog.Records;
   }
-  static std::vector<plat::DrawRecord> From(const std::vector<plat::DrawRecord>& rs,
-                                            const plat::Bitmap& src, const std::string& prim) {
+  static std::vector<plat::DrawRecord> From(const std::vector<plat::DrawRecord>& rs, const plat::Bitmap& src,
+                                            const std::string& prim) {
     std::vector<plat::DrawRecord> out;
     for (const auto& r : rs)
       if (r.src == &src && r.primitive == prim) out.push_back(r);
@@ -263,7 +259,7 @@ TEST_F(SequenceRendererTest, LiftsAreDrawnOnceWholeAndTheSparkleHolds) {
     Stage.SparkleFrame = 3;
     const auto lift = From(Frame(kind), AssetSheet(shLifts), "BlitMasked");
     ASSERT_EQ(lift.size(), 1u) << KindName(kind);
-    EXPECT_EQ(lift[0].args[4], 32) << KindName(kind);       // all 32 rows
+    EXPECT_EQ(lift[0].args[4], 32) << KindName(kind);          // all 32 rows
     EXPECT_EQ(lift[0].args[6], 6 * 32 - 3) << KindName(kind);  // 3 px above the cell
     EXPECT_EQ(Stage.SparkleFrame, 3) << KindName(kind);
   }

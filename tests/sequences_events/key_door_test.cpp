@@ -3,16 +3,16 @@
 // moves; the pause menu inside it; retry from that menu.
 #include <algorithm>
 
+#include "model/stage_model.h"
 #include "platform/clock.h"
 #include "platform/keys.h"
+#include "program/main_form.h"
 #include "seq_fixture.h"
 #include "sequences/event_frame.h"
 #include "sequences/key_door.h"
-#include "program/main_form.h"
+#include "services/input.h"
 #include "services/main_unit.h"
 #include "services/music.h"
-#include "services/input.h"
-#include "model/stage_model.h"
 
 namespace seqtest {
 namespace {
@@ -21,9 +21,7 @@ namespace vk = plat::vk;
 
 using KeyDoorTest = SequenceTest;
 
-int Count(const std::vector<int>& v, int x) {
-  return static_cast<int>(std::count(v.begin(), v.end(), x));
-}
+int Count(const std::vector<int>& v, int x) { return static_cast<int>(std::count(v.begin(), v.end(), x)); }
 
 std::vector<int> AllEffects(const std::vector<TSeen>& seen) {
   std::vector<int> out;

@@ -24,7 +24,6 @@ using harness::TokenCode;
 using harness::TRows;
 using harness::Walled;
 
-
 std::uint8_t Work(int x, int y);
 std::uint8_t Base(int x, int y);
 

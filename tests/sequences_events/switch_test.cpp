@@ -2,6 +2,7 @@
 // with the use pose running down, the block animation and the occupancy
 // decision at frame 3, the codes written at the end, the flags and the
 // menu that was already open when the use began.
+#include "model/stage_model.h"
 #include "platform/keys.h"
 #include "seq_fixture.h"
 #include "sequences/switch_seq.h"
@@ -9,7 +10,6 @@
 #include "services/main_unit.h"
 #include "services/music.h"
 #include "services/screens.h"
-#include "model/stage_model.h"
 
 namespace seqtest {
 namespace {
@@ -174,18 +174,13 @@ TEST(SwitchOccupancy, OverlapsAreTakenFromTheFourCornerCells) {
   };
   // The block is at (10, 10); each case puts one thing at (x, y).
   const Case cases[] = {
-      {"balloon", 10.0f, 10.0f, true, true},
-      {"balloon", 9.2f, 10.0f, true, true},    // 9.2 + 0.9 reaches column 10
-      {"balloon", 9.05f, 10.0f, true, false},  // 9.95 stays in column 9
-      {"balloon", 10.0f, 9.3f, false, true},
-      {"balloon", 10.95f, 10.0f, true, true},
-      {"balloon", 11.0f, 10.0f, true, false},
-      {"balloon", 10.0f, 8.95f, true, false},
-      {"switch", 10.0f, 9.5f, true, true},
-      {"lift", 10.0f, 9.5f, true, true},
+      {"balloon", 10.0f, 10.0f, true, true},  {"balloon", 9.2f, 10.0f, true, true},  // 9.2 + 0.9 reaches column 10
+      {"balloon", 9.05f, 10.0f, true, false},                                        // 9.95 stays in column 9
+      {"balloon", 10.0f, 9.3f, false, true},  {"balloon", 10.95f, 10.0f, true, true},
+      {"balloon", 11.0f, 10.0f, true, false}, {"balloon", 10.0f, 8.95f, true, false},
+      {"switch", 10.0f, 9.5f, true, true},    {"lift", 10.0f, 9.5f, true, true},
       {"lift", 10.0f, 9.5f, false, false},  // a lift never stops a block turning OFF
-      {"player", 10.0f, 10.0f, true, true},
-      {"player", 10.0f, 10.0f, false, true},
+      {"player", 10.0f, 10.0f, true, true},   {"player", 10.0f, 10.0f, false, true},
       {"player", 11.0f, 10.0f, true, false},
   };
   for (const Case& c : cases) {
@@ -216,8 +211,7 @@ TEST(SwitchOccupancy, OverlapsAreTakenFromTheFourCornerCells) {
   Stage.OnOffBlockObjects.Count = 1;
   Stage.OnOffBlockObjects.X[1] = 10;
   Stage.OnOffBlockObjects.Y[1] = 10;
-  for (std::uint8_t code : {tcBalloon, tcJumpStand, tcSwitchA, tcSwitchB, tcOneShotStand,
-                            tcConveyorReverser}) {
+  for (std::uint8_t code : {tcBalloon, tcJumpStand, tcSwitchA, tcSwitchB, tcOneShotStand, tcConveyorReverser}) {
     Stage.WorkMap[CellIndex(10, 10)] = code;
     EXPECT_TRUE(OnOffBlockOccupied(1, true)) << int(code);
   }

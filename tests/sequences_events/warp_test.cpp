@@ -2,12 +2,12 @@
 // 9 (repeated while a menu holds the frame there), the arrival with the
 // sprite state cleared and a facing from the cell below, and the live stage
 // (objects fall, landings hold their timer).
+#include "sequences/warp.h"
+#include "model/stage_model.h"
 #include "platform/keys.h"
 #include "seq_fixture.h"
-#include "sequences/warp.h"
 #include "services/main_unit.h"
 #include "services/music.h"
-#include "model/stage_model.h"
 
 namespace seqtest {
 namespace {
@@ -53,9 +53,8 @@ TEST_F(WarpTest, MovesAtFrameNineAndEndsAtSeventeen) {
   EXPECT_EQ(S.WarpAnimTick, 0);
   EXPECT_EQ(S.PlayerAction, paNone);
   EXPECT_EQ(S.ActionFrames, 0);
-  for (std::int32_t v : {static_cast<std::int32_t>(S.WalkFrame), S.SettleTimer, S.LandingPoseTimer,
-                         S.SpriteHoldTimer, S.EmoteTimer, S.IdleTimer, S.FrontTimer,
-                         static_cast<std::int32_t>(S.StandLaunched)})
+  for (std::int32_t v : {static_cast<std::int32_t>(S.WalkFrame), S.SettleTimer, S.LandingPoseTimer, S.SpriteHoldTimer,
+                         S.EmoteTimer, S.IdleTimer, S.FrontTimer, static_cast<std::int32_t>(S.StandLaunched)})
     EXPECT_EQ(v, 0);
   EXPECT_EQ(S.JustWarped, 1);  // holding Up does not warp straight back
 }

@@ -9,20 +9,20 @@
 #include <string>
 #include <vector>
 
+#include "model/stage_model.h"
 #include "platform/clock.h"
 #include "platform/keys.h"
+#include "program/main_loop.h"
 #include "render/stage_frame.h"
 #include "seq_fixture.h"
 #include "sequences/intro_banner.h"
 #include "services/input.h"
-#include "program/main_loop.h"
 #include "services/main_unit.h"
 #include "services/music.h"
 #include "services/pause_menu.h"
 #include "services/replay_log.h"
 #include "services/screens.h"
 #include "services/surfaces.h"
-#include "model/stage_model.h"
 
 namespace seqtest {
 namespace {
@@ -386,11 +386,7 @@ TEST_F(IntroTest, ReplayRetryFromTheIntroMenuRestartsWithTheStoredSeed) {
   Screens.SetupStage = [&] { ++setups; };
   // Up from Resume wraps to Title (no Save replay in a replay), Up again to
   // Stage select, Up to Retry.
-  session->input.Press(vk::Escape, 5)
-      .Press(vk::Up, 7)
-      .Press(vk::Up, 9)
-      .Press(vk::Up, 11)
-      .Press(vk::Z, 13);
+  session->input.Press(vk::Escape, 5).Press(vk::Up, 7).Press(vk::Up, 9).Press(vk::Up, 11).Press(vk::Z, 13);
   Run(RunStageIntro);
 
   EXPECT_EQ(MainUnit.GameState, gsStartStage);

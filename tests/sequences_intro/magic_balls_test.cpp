@@ -10,22 +10,22 @@
 #include <string>
 #include <vector>
 
+#include "model/stage_model.h"
 #include "platform/clock.h"
 #include "platform/keys.h"
 #include "platform/raster.h"
+#include "program/main_loop.h"
 #include "render/stage_frame.h"
 #include "seq_fixture.h"
 #include "sequences/barrier_vanish.h"
 #include "sequences/magic_balls_done.h"
 #include "services/input.h"
-#include "program/main_loop.h"
 #include "services/main_unit.h"
 #include "services/music.h"
 #include "services/pause_menu.h"
 #include "services/replay_log.h"
 #include "services/screens.h"
 #include "services/surfaces.h"
-#include "model/stage_model.h"
 
 namespace seqtest {
 namespace {
@@ -40,12 +40,9 @@ constexpr int kAllFrames = kSparkleFrames + kRingFrames + kVanishFrames;
 // The frame of the whole run (from 0) that draws counter value f of a phase.
 int IndexOf(int phase, int f) {
   switch (phase) {
-    case 0:
-      return f - 2;
-    case 1:
-      return kSparkleFrames + f - 1;
-    default:
-      return kSparkleFrames + kRingFrames + f - 1;
+    case 0: return f - 2;
+    case 1: return kSparkleFrames + f - 1;
+    default: return kSparkleFrames + kRingFrames + f - 1;
   }
 }
 
@@ -114,9 +111,7 @@ TEST_F(MagicBallsTest, SparklesRingsAndBarrierVanishRunFrameByFrame) {
   for (int i = 0; i < kAllFrames; ++i) {
     SCOPED_TRACE(i);
     const int phase = i < kSparkleFrames ? 0 : i < kSparkleFrames + kRingFrames ? 1 : 2;
-    const int f = phase == 0   ? i + 2
-                  : phase == 1 ? i - kSparkleFrames + 1
-                               : i - kSparkleFrames - kRingFrames + 1;
+    const int f = phase == 0 ? i + 2 : phase == 1 ? i - kSparkleFrames + 1 : i - kSparkleFrames - kRingFrames + 1;
     EXPECT_EQ(Frames[i].DrawnPhase, phase);
     EXPECT_EQ(Frames[i].DrawnF, f);
     ASSERT_EQ(IndexOf(phase, f), i);
@@ -128,8 +123,7 @@ TEST_F(MagicBallsTest, SparklesRingsAndBarrierVanishRunFrameByFrame) {
   }
 
   // Sounds: the two chimes, the barrier sound, one gate sound for two gates.
-  EXPECT_EQ(AllEffects(),
-            (std::vector<int>{SndConfirm, SndConfirm, SndBarrierVanish, SndGateClose}));
+  EXPECT_EQ(AllEffects(), (std::vector<int>{SndConfirm, SndConfirm, SndBarrierVanish, SndGateClose}));
   EXPECT_EQ(FrameWith(1, 7)->Effects, (std::vector<int>{SndConfirm}));
   EXPECT_EQ(FrameWith(1, 40)->Effects, (std::vector<int>{SndConfirm}));
   EXPECT_EQ(FrameWith(2, 1)->Effects, (std::vector<int>{SndBarrierVanish}));
@@ -197,8 +191,7 @@ TEST_F(MagicBallsTest, SparklesRingsAndBarrierVanishRunFrameByFrame) {
   EXPECT_EQ(MainUnit.GameState, gsPlay);
   // Every frame ran in play and was logged like a play frame.
   const auto& L = ReplayLog;
-  EXPECT_EQ(std::accumulate(L.ReplayRuns.begin(), L.ReplayRuns.begin() + L.ReplayPos + 1, 0),
-            kAllFrames);
+  EXPECT_EQ(std::accumulate(L.ReplayRuns.begin(), L.ReplayRuns.begin() + L.ReplayPos + 1, 0), kAllFrames);
 }
 
 struct TEscCase {
@@ -251,8 +244,7 @@ TEST_F(MagicBallsTest, InactiveWindowHoldsTheSequenceWithoutLoggingInput) {
   }
   EXPECT_EQ(Frames[7].DrawnF, 7);
   const auto& L = ReplayLog;
-  EXPECT_EQ(std::accumulate(L.ReplayRuns.begin(), L.ReplayRuns.begin() + L.ReplayPos + 1, 0),
-            kAllFrames);
+  EXPECT_EQ(std::accumulate(L.ReplayRuns.begin(), L.ReplayRuns.begin() + L.ReplayPos + 1, 0), kAllFrames);
   EXPECT_EQ(Stage.BarriersGone, 1);
 }
 
@@ -283,8 +275,7 @@ TEST_F(MagicBallsTest, EnteredWithTheMenuOpenItWaitsAndReturnsToPlayAfterTheRing
   EXPECT_EQ(Input.KeyLatch, 0);
   // Only the barrier vanish ran in gsPlay, so only its frames were logged.
   const auto& L = ReplayLog;
-  EXPECT_EQ(std::accumulate(L.ReplayRuns.begin(), L.ReplayRuns.begin() + L.ReplayPos + 1, 0),
-            kVanishFrames);
+  EXPECT_EQ(std::accumulate(L.ReplayRuns.begin(), L.ReplayRuns.begin() + L.ReplayPos + 1, 0), kVanishFrames);
 }
 
 // A replay whose recorded input runs out at F = 50 of the rings: the
@@ -351,10 +342,7 @@ TEST_F(MagicBallsTest, SeekQuitAndMenuChoicesLeaveEarly) {
     int setups = 0;
     Screens.SetupStage = [&] { ++setups; };
     const int at = IndexOf(1, 20);
-    session->input.Press(vk::Escape, at)
-        .Press(vk::Down, at + 2)
-        .Press(vk::Down, at + 4)
-        .Press(vk::Z, at + 6);
+    session->input.Press(vk::Escape, at).Press(vk::Down, at + 2).Press(vk::Down, at + 4).Press(vk::Z, at + 6);
     RunSequence();
     EXPECT_EQ(MainUnit.GameState, gsStageMenu);
     // The sequence counters outlive the stage-select reset.
@@ -371,9 +359,8 @@ struct TWalkCase {
 
 // The walk cycle stops on a standing frame for a sideways player only.
 TEST_F(MagicBallsTest, SidewaysWalkFrameStopsOnTheNextStandingFrame) {
-  const TWalkCase cases[] = {{fcRight, 0, 0}, {fcRight, 1, 4}, {fcRight, 2, 4}, {fcLeft, 3, 4},
-                             {fcRight, 4, 4}, {fcLeft, 5, 0},  {fcRight, 6, 0}, {fcLeft, 7, 0},
-                             {fcBack, 6, 6},  {fcFront, 3, 3}};
+  const TWalkCase cases[] = {{fcRight, 0, 0}, {fcRight, 1, 4}, {fcRight, 2, 4}, {fcLeft, 3, 4}, {fcRight, 4, 4},
+                             {fcLeft, 5, 0},  {fcRight, 6, 0}, {fcLeft, 7, 0},  {fcBack, 6, 6}, {fcFront, 3, 3}};
   MainUnit.QuitRequested = 1;  // the set-up only: no frame runs
   for (const auto& c : cases) {
     Stage.PlayerFacing = c.facing;
@@ -424,8 +411,7 @@ TEST_F(BarrierVanishTest, OnlyCharacterThreesDriftIsCutShort) {
   const struct {
     std::uint8_t character, action;
     std::uint8_t framesAfter;
-  } cases[] = {
-      {3, paDriftRight, 0}, {3, paDriftLeft, 0}, {3, paRiseRight, 6}, {0, paDriftRight, 6}};
+  } cases[] = {{3, paDriftRight, 0}, {3, paDriftLeft, 0}, {3, paRiseRight, 6}, {0, paDriftRight, 6}};
   MainUnit.QuitRequested = 1;  // the closing step still runs
   for (const auto& c : cases) {
     Stage.CharacterNo = c.character;

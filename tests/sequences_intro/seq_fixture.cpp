@@ -2,22 +2,23 @@
 
 #include <stdexcept>
 
-#include "media/component_load.h"
-#include "media/oggdata.h"
-#include "media/oggplayer.h"
-#include "platform/clock.h"
-#include "platform/raster.h"
-#include "platform/window.h"
-#include "render/demo_overlay.h"
-#include "sequences/intro.h"
-#include "services/demo_play.h"
-#include "services/file_loading.h"
 #include "files/paths.h"
 #include "files/progress.h"
 #include "files/results.h"
 #include "files/settings.h"
-#include "services/input.h"
+#include "media/component_load.h"
+#include "media/oggdata.h"
+#include "media/oggplayer.h"
+#include "model/stage_model.h"
+#include "platform/clock.h"
+#include "platform/raster.h"
+#include "platform/window.h"
 #include "program/main_form.h"
+#include "render/demo_overlay.h"
+#include "sequences/intro.h"
+#include "services/demo_play.h"
+#include "services/file_loading.h"
+#include "services/input.h"
 #include "services/main_unit.h"
 #include "services/music.h"
 #include "services/overlay.h"
@@ -26,7 +27,6 @@
 #include "services/screens.h"
 #include "services/surfaces.h"
 #include "services/wipes.h"
-#include "model/stage_model.h"
 #include "support/game_reset.h"
 #include "support/media_fixtures.h"
 #include "support/test_sound.h"
@@ -58,15 +58,13 @@ std::vector<TOutlined> OutlinedTexts(const std::vector<plat::DrawRecord>& record
       continue;
     }
     const plat::DrawRecord& main = *texts[i + 4];
-    out.push_back(
-        {main.text, main.args[0], main.args[1], main.size, main.colour, texts[i]->colour});
+    out.push_back({main.text, main.args[0], main.args[1], main.size, main.colour, texts[i]->colour});
     i += 5;
   }
   return out;
 }
 
-std::vector<plat::DrawRecord> Of(const std::vector<plat::DrawRecord>& records,
-                                 const std::string& primitive) {
+std::vector<plat::DrawRecord> Of(const std::vector<plat::DrawRecord>& records, const std::string& primitive) {
   std::vector<plat::DrawRecord> out;
   for (const auto& r : records)
     if (r.primitive == primitive) out.push_back(r);
@@ -76,13 +74,11 @@ std::vector<plat::DrawRecord> Of(const std::vector<plat::DrawRecord>& records,
 void SetFieldWithStart(int x, int y) {
   auto& S = Stage;
   for (int cx = 0; cx < MapWidth; ++cx)
-    for (int cy = 0; cy < MapHeight; ++cy)
-      S.WorkMap[CellIndex(cx, cy)] = IsBorderCell(cx, cy) ? tcBlock : tcEmpty;
+    for (int cy = 0; cy < MapHeight; ++cy) S.WorkMap[CellIndex(cx, cy)] = IsBorderCell(cx, cy) ? tcBlock : tcEmpty;
   S.WorkMap[CellIndex(x, y)] = tcStart;
   S.BaseMap = S.WorkMap;
   for (int cx = 0; cx < MapWidth; ++cx)
-    for (int cy = 0; cy < MapHeight; ++cy)
-      S.StageMap[FileIndex(cx, cy)] = S.WorkMap[CellIndex(cx, cy)];
+    for (int cy = 0; cy < MapHeight; ++cy) S.StageMap[FileIndex(cx, cy)] = S.WorkMap[CellIndex(cx, cy)];
   S.PlayerX = static_cast<float>(x);
   S.PlayerY = static_cast<float>(y);
 }
@@ -91,19 +87,13 @@ int PlaceCell(std::uint8_t code, int x, int y) {
   auto& S = Stage;
   S.WorkMap[CellIndex(x, y)] = code;
   switch (code) {
-    case tcMagicBall:
-      return Append(S.MagicBallObjects, x, y);
-    case tcBarrier:
-      return Append(S.BarrierObjects, x, y);
+    case tcMagicBall: return Append(S.MagicBallObjects, x, y);
+    case tcBarrier: return Append(S.BarrierObjects, x, y);
     case tcGateClosed:
-    case tcGateOpen:
-      return Append(S.GateObjects, x, y);
-    case tcKey:
-      return Append(S.KeyObjects, x, y);
-    case tcBalloon:
-      return Append(S.BalloonObjects, x, y);
-    default:
-      return 0;
+    case tcGateOpen: return Append(S.GateObjects, x, y);
+    case tcKey: return Append(S.KeyObjects, x, y);
+    case tcBalloon: return Append(S.BalloonObjects, x, y);
+    default: return 0;
   }
 }
 

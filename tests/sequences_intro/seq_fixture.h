@@ -45,8 +45,7 @@ struct TOutlined {
 };
 std::vector<TOutlined> OutlinedTexts(const std::vector<plat::DrawRecord>& records);
 // The records of one primitive.
-std::vector<plat::DrawRecord> Of(const std::vector<plat::DrawRecord>& records,
-                                 const std::string& primitive);
+std::vector<plat::DrawRecord> Of(const std::vector<plat::DrawRecord>& records, const std::string& primitive);
 
 // A walled field with the player standing on the start cell (x, y).
 void SetFieldWithStart(int x, int y);
@@ -78,6 +77,5 @@ class SequenceTest : public harness::GameLoopTest {
   int drawnPhase_ = -1;
   int drawnF_ = -1;
 };
-
 
 }  // namespace seqtest

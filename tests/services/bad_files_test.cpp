@@ -24,12 +24,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/instance_lock.h"
 #include "files/atomic_write.h"
 #include "files/leftovers.h"
+#include "platform/instance_lock.h"
 #include "program/main_form.h"
-#include "services/screens.h"
 #include "services/main_unit.h"
+#include "services/screens.h"
 #include "services_fixture.h"
 #include "support/library_code.h"
 #include "support/not_a_file.h"
@@ -74,8 +74,8 @@ class GameProcessTest : public ::testing::Test {
   // Its own runtime folder (the program's folder unless given): another copy
   // on this machine does not refuse it.
   std::vector<std::string> Environment(const std::string& runtimeFolder = {}) const {
-    return {"XDG_RUNTIME_DIR=" + (runtimeFolder.empty() ? folder.Path() : runtimeFolder),
-            "SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"};
+    return {"XDG_RUNTIME_DIR=" + (runtimeFolder.empty() ? folder.Path() : runtimeFolder), "SDL_VIDEODRIVER=dummy",
+            "SDL_AUDIODRIVER=dummy"};
   }
   static std::string Box(const std::string& text) { return std::string("[") + kCaption + "] " + text; }
 
@@ -124,11 +124,10 @@ TEST_F(GameProcessTest, ADamagedDecoderLibraryEndsTheStartWithItsMessage) {
 
     // The editor, with no display to show its window: its start-up goes as
     // far as the music.
-    const harness::ProgramRun edit =
-        harness::RunProgram({editor.Program()},
-                            {"XDG_RUNTIME_DIR=" + editor.Path(), "DISPLAY=", "SDL_VIDEODRIVER=dummy",
-                             "SDL_AUDIODRIVER=dummy"},
-                            editor.Path(), 30s);
+    const harness::ProgramRun edit = harness::RunProgram(
+        {editor.Program()},
+        {"XDG_RUNTIME_DIR=" + editor.Path(), "DISPLAY=", "SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"},
+        editor.Path(), 30s);
     ExpectOrdinaryFailedExit(edit);
     EXPECT_NE(edit.Errors.find("[ver.Brimaxステージエディタ] zudovizi.soの読込に失敗しました。"), std::string::npos)
         << edit.Errors;
@@ -152,8 +151,8 @@ TEST_F(GameProcessTest, AFifoOnTheCommandLineIsAReadFailureAndTheGameGoesOn) {
     SCOPED_TRACE(name);
     const std::string path = folder.Path() + name;
     ASSERT_EQ(mkfifo(path.c_str(), 0644), 0);
-    const std::string message =
-        std::string(name) == "x.rpy" ? "リプレイファイルの読込に失敗しました。" : "ステージファイルの読込に失敗しました。";
+    const std::string message = std::string(name) == "x.rpy" ? "リプレイファイルの読込に失敗しました。"
+                                                             : "ステージファイルの読込に失敗しました。";
     // The message comes at once, and the game then runs on (it is ended
     // here once the message is out).
     const harness::ProgramRun run = Run({path}, Box(message));
@@ -202,8 +201,8 @@ TEST_F(GameProcessTest, TwoCopiesWithRuntimeFoldersOfTheirOwnLeaveEachOthersSave
   const std::string started = Box("起動時読み込み対象のステージファイルが存在しません。");
   for (const char* run : {"runA", "runB"}) fs::create_directory(folder.Path() + run);
   harness::XProgram first({folder.Program()}, Environment(folder.Path() + "runA"), folder.Path());
-  ASSERT_TRUE(harness::WaitUntil(
-      [&] { return HeldSharedByAnother(plat::InstanceLockPath(GameSavesLockName, save)); }, 30))
+  ASSERT_TRUE(
+      harness::WaitUntil([&] { return HeldSharedByAnother(plat::InstanceLockPath(GameSavesLockName, save)); }, 30))
       << "the first copy did not start";
   const std::string inProgress = Temp("brimax.rlt", "Ab12Cd");
   std::ofstream(save + inProgress) << "saving";
@@ -243,11 +242,10 @@ TEST(ToolProcessTest, EditorAndConverterLeaveTheSavesOfOtherCopiesAlone) {
     const std::string older = std::string(tool.save) + ".tmpAb12Cd";
     for (const std::string& name : {leftover, users, older}) std::ofstream(save + name) << "saving";
     auto run = [&] {
-      const harness::ProgramRun r =
-          harness::RunProgram({folder.Program()},
-                              {"XDG_RUNTIME_DIR=" + folder.Path(), "DISPLAY=", "SDL_VIDEODRIVER=dummy",
-                               "SDL_AUDIODRIVER=dummy"},
-                              folder.Path(), 30s, {});
+      const harness::ProgramRun r = harness::RunProgram(
+          {folder.Program()},
+          {"XDG_RUNTIME_DIR=" + folder.Path(), "DISPLAY=", "SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"},
+          folder.Path(), 30s, {});
       EXPECT_TRUE(r.Finished && WIFEXITED(r.Status)) << r.Errors;
     };
     {
@@ -297,9 +295,15 @@ class LeftoversStartupTest : public ServicesTest {
   // Names that are not the game's leftovers: the other programs', other
   // suffixes, the user's own files, and what older builds left.
   static std::vector<std::string> OtherNames() {
-    return {Temp("brimax_edit.str", "ABCDEF"), Temp("rpy_to_tvm.str", "ABCDEF"), Temp("brimax.sav", "12345"),
-            Temp("brimax.sav", "1234567"),     Temp("brimax.sav", "-12345"),     Temp("x.sav", "ABCDEF"),
-            "brimax.sav.tmpbackup",            "brimax.sav.tmpABCDEF",           "notes.txt"};
+    return {Temp("brimax_edit.str", "ABCDEF"),
+            Temp("rpy_to_tvm.str", "ABCDEF"),
+            Temp("brimax.sav", "12345"),
+            Temp("brimax.sav", "1234567"),
+            Temp("brimax.sav", "-12345"),
+            Temp("x.sav", "ABCDEF"),
+            "brimax.sav.tmpbackup",
+            "brimax.sav.tmpABCDEF",
+            "notes.txt"};
   }
   static std::vector<std::string> AllNames() {
     std::vector<std::string> all = GameLeftovers();

@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "files/settings.h"
 #include "media/pelnix9.h"
 #include "platform/clock.h"
 #include "platform/keys.h"
-#include "files/settings.h"
-#include "services/fullscreen.h"
 #include "program/main_form.h"
+#include "services/fullscreen.h"
 #include "services/overlay.h"
 #include "services_fixture.h"
 
@@ -36,9 +36,7 @@ class FakeDisplay : public TPelnixBackend {
   TPelnixAdapterIdentifier AdapterIdentifier(std::uint32_t) override { return {}; }
   bool HardwareDevice(std::uint32_t) override { return true; }
   bool HardwareTransform(std::uint32_t) override { return true; }
-  bool DepthStencilMatch(std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t) override {
-    return true;
-  }
+  bool DepthStencilMatch(std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t) override { return true; }
   void ClientSize(int& w, int& h) override { w = 640, h = 480; }
   std::uint32_t CreateDevice(const TPelnixPresentParams& p) override {
     D.Devices.push_back(p);

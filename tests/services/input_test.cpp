@@ -8,11 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "files/results.h"
+#include "files/settings.h"
+#include "model/stage_model.h"
 #include "platform/clock.h"
 #include "platform/draw_log.h"
 #include "platform/keys.h"
-#include "files/results.h"
-#include "files/settings.h"
 #include "services/input.h"
 #include "services/main_unit.h"
 #include "services/replay_interrupt.h"
@@ -20,7 +21,6 @@
 #include "services/screens.h"
 #include "services/wipes.h"
 #include "services_fixture.h"
-#include "model/stage_model.h"
 
 namespace servicestest {
 namespace {
@@ -42,9 +42,9 @@ class InputTest : public ServicesTest {
 
 // Which keys hold KeyLatch in each screen; every other key lets it go.
 TEST_F(InputTest, KeyLatchIsHeldOnlyByTheKeysOfTheCurrentScreen) {
-  const std::vector<int> every = {vk::Z, vk::X, vk::Shift, vk::Escape, vk::Up, vk::Down,
-                                  vk::Left, vk::Right, vk::M, vk::P, vk::H, vk::C,
-                                  vk::R, vk::Digit(1), vk::Digit(5), vk::Digit(6)};
+  const std::vector<int> every = {vk::Z,    vk::X,        vk::Shift,    vk::Escape,  vk::Up, vk::Down,
+                                  vk::Left, vk::Right,    vk::M,        vk::P,       vk::H,  vk::C,
+                                  vk::R,    vk::Digit(1), vk::Digit(5), vk::Digit(6)};
   const std::vector<int> digits = {vk::Digit(1), vk::Digit(5)};
   struct Case {
     const char* name;
@@ -57,17 +57,14 @@ TEST_F(InputTest, KeyLatchIsHeldOnlyByTheKeysOfTheCurrentScreen) {
     return s;
   };
   const std::vector<Case> cases = {
-      {"title", gsTitle, pmNormal,
-       with({vk::Z, vk::X, vk::Up, vk::Down, vk::Shift, vk::Escape}, true)},
+      {"title", gsTitle, pmNormal, with({vk::Z, vk::X, vk::Up, vk::Down, vk::Shift, vk::Escape}, true)},
       {"file stage", gsFileStage, pmNormal,
-       with({vk::Z, vk::M, vk::P, vk::X, vk::H, vk::C, vk::Left, vk::Right, vk::Shift,
-             vk::Escape}, true)},
+       with({vk::Z, vk::M, vk::P, vk::X, vk::H, vk::C, vk::Left, vk::Right, vk::Shift, vk::Escape}, true)},
       {"play", gsPlay, pmNormal, {vk::Z, vk::X, vk::Escape}},
       {"pause recording", gsPause, pmNormal, {vk::Z, vk::X, vk::Up, vk::Down, vk::Escape, vk::R}},
       {"pause of a replay", gsPause, pmReplay, {vk::Z, vk::X, vk::Up, vk::Down, vk::Escape}},
       {"stage menu", gsStageMenu, pmNormal,
-       with({vk::Z, vk::M, vk::P, vk::X, vk::H, vk::Left, vk::Right, vk::Shift, vk::Escape},
-            true)},
+       with({vk::Z, vk::M, vk::P, vk::X, vk::H, vk::Left, vk::Right, vk::Shift, vk::Escape}, true)},
       {"picker", gsStagePicker, pmNormal, {vk::Z, vk::H, vk::X, vk::Left, vk::Right, vk::Escape}},
       {"opening", gsOpening, pmNormal, with({vk::Z, vk::X}, true)},
       {"ending", gsEnding, pmNormal, {vk::Z}},
@@ -144,14 +141,10 @@ TEST_F(InputTest, JoystickAxesAndButtonsJoinTheKeyboard) {
     std::uint8_t left, right, up, down, z, xKey, shift, esc;
   };
   const std::vector<Case> cases = {
-      {13106, 32767, 0, 1, 0, 0, 0, 0, 0, 0, 0},
-      {13107, 52428, 0, 0, 0, 0, 0, 0, 0, 0, 0},
-      {52429, 13106, 0, 0, 1, 1, 0, 0, 0, 0, 0},
-      {32767, 52429, 0, 0, 0, 0, 1, 0, 0, 0, 0},
-      {32767, 32767, 0x1, 0, 0, 0, 0, 1, 0, 0, 0},
-      {32767, 32767, 0x2, 0, 0, 0, 0, 0, 1, 0, 0},
-      {32767, 32767, 0x4, 0, 0, 0, 0, 0, 0, 1, 0},
-      {32767, 32767, 0x8, 0, 0, 0, 0, 0, 0, 0, 1},
+      {13106, 32767, 0, 1, 0, 0, 0, 0, 0, 0, 0},    {13107, 52428, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+      {52429, 13106, 0, 0, 1, 1, 0, 0, 0, 0, 0},    {32767, 52429, 0, 0, 0, 0, 1, 0, 0, 0, 0},
+      {32767, 32767, 0x1, 0, 0, 0, 0, 1, 0, 0, 0},  {32767, 32767, 0x2, 0, 0, 0, 0, 0, 1, 0, 0},
+      {32767, 32767, 0x4, 0, 0, 0, 0, 0, 0, 1, 0},  {32767, 32767, 0x8, 0, 0, 0, 0, 0, 0, 0, 1},
       {32767, 32767, 0xF0, 0, 0, 0, 0, 0, 0, 0, 0},  // buttons 5-8 do nothing
   };
   for (const Case& c : cases) {
@@ -159,11 +152,9 @@ TEST_F(InputTest, JoystickAxesAndButtonsJoinTheKeyboard) {
     plat::SetTestJoystick(plat::JoyInfo{c.x, c.y, 32767, c.buttons});
     PollInput();
     EXPECT_EQ(Input.JoyResult, plat::kJoyOk);
-    EXPECT_EQ(std::vector<std::uint8_t>({Input.InputLeft, Input.InputRight, Input.InputUp,
-                                         Input.InputDown, Input.InputZ, Input.InputX,
-                                         Input.InputShift, Input.InputEsc}),
-              std::vector<std::uint8_t>({c.left, c.right, c.up, c.down, c.z, c.xKey, c.shift,
-                                         c.esc}));
+    EXPECT_EQ(std::vector<std::uint8_t>({Input.InputLeft, Input.InputRight, Input.InputUp, Input.InputDown,
+                                         Input.InputZ, Input.InputX, Input.InputShift, Input.InputEsc}),
+              std::vector<std::uint8_t>({c.left, c.right, c.up, c.down, c.z, c.xKey, c.shift, c.esc}));
   }
   // Unplugged: the keyboard alone still works.
   plat::SetTestJoystick(std::nullopt);
@@ -228,12 +219,11 @@ TEST_F(ReplayLogTest, OverflowStopsTheRecordingAt30000Entries) {
   }
   EXPECT_EQ(ReplayLog.Recording, 0);
   EXPECT_EQ(ReplayLog.ReplayPos, 30000);
-  EXPECT_EQ(ReplayLog.ReplayRuns[29999], 1);   // the last entry written
-  EXPECT_EQ(ReplayLog.ReplayRuns[30000], 0);   // never written
+  EXPECT_EQ(ReplayLog.ReplayRuns[29999], 1);  // the last entry written
+  EXPECT_EQ(ReplayLog.ReplayRuns[30000], 0);  // never written
   // The log grew in steps of 500 entries.
   EXPECT_EQ(capacities.front(), 500);
-  for (std::size_t i = 1; i < capacities.size(); ++i)
-    EXPECT_EQ(capacities[i] - capacities[i - 1], 500);
+  for (std::size_t i = 1; i < capacities.size(); ++i) EXPECT_EQ(capacities[i] - capacities[i - 1], 500);
   EXPECT_GE(ReplayLog.ReplayKeys.size(), 30001u);
   EXPECT_EQ(ReplayLog.ReplayKeys.size(), ReplayLog.ReplayRuns.size());
   // Nothing more is recorded by the frames of this stage.

@@ -7,11 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "model/stage_model.h"
 #include "platform/clock.h"
 #include "platform/keys.h"
-#include "services/input.h"
 #include "program/main_form.h"
 #include "program/main_loop.h"
+#include "services/input.h"
 #include "services/main_unit.h"
 #include "services/music.h"
 #include "services/replay_log.h"
@@ -19,7 +20,6 @@
 #include "services/surfaces.h"
 #include "services/wipes.h"
 #include "services_fixture.h"
-#include "model/stage_model.h"
 
 namespace servicestest {
 namespace {
@@ -124,8 +124,8 @@ TEST_F(MainLoopTest, DispatcherRunsTheStepOfEachState) {
     Calls calls;
     std::uint8_t after;
   };
-  const Calls play = {"DrawStageFrame", "TickAnimationCounters", "SettleObjects",
-                      "HandlePlayerInput", "RunPlayerAction", "UpdatePlayerContact"};
+  const Calls play = {"DrawStageFrame",    "TickAnimationCounters", "SettleObjects",
+                      "HandlePlayerInput", "RunPlayerAction",       "UpdatePlayerContact"};
   const std::vector<Case> cases = {
       {gsTitle, {"RunTitleMenu"}, gsTitle},
       {gsFileStage, {"RunFileStageScreen"}, gsFileStage},
@@ -168,8 +168,8 @@ TEST_F(MainLoopTest, PlayFrameChoosesTheNextActionOnlyWhenIdle) {
   Stage.PlayerAction = 3;
   Stage.ActionFrames = 4;
   PlayFrame();
-  EXPECT_EQ(calls, (Calls{"DrawStageFrame", "TickAnimationCounters", "SettleObjects",
-                          "HandlePlayerInput", "RunPlayerAction"}));
+  EXPECT_EQ(calls, (Calls{"DrawStageFrame", "TickAnimationCounters", "SettleObjects", "HandlePlayerInput",
+                          "RunPlayerAction"}));
   // Once recorded input has run out only the replay-end frame is drawn,
   // and the interrupt check still follows.
   calls.clear();
@@ -231,9 +231,13 @@ TEST_F(MainLoopTest, RestartFromStoredSeedTakesTheLowByte) {
     std::int32_t seed;
     std::int32_t state;
   };
-  const Case cases[] = {{0, 9},         {1, 46},          {255, (255 * 37 + 9) % 256},
-                        {256, 9},       {-1, (255 * 37 + 9) % 256},
-                        {INT32_MAX, (255 * 37 + 9) % 256}, {INT32_MIN, 9}};
+  const Case cases[] = {{0, 9},
+                        {1, 46},
+                        {255, (255 * 37 + 9) % 256},
+                        {256, 9},
+                        {-1, (255 * 37 + 9) % 256},
+                        {INT32_MAX, (255 * 37 + 9) % 256},
+                        {INT32_MIN, 9}};
   for (const Case& c : cases) {
     MainUnit.PlayMode = pmReplay;
     MainUnit.RandomSeed = c.seed;
@@ -249,8 +253,7 @@ TEST_F(MainLoopTest, SeekStillRunningWhenPlayIsLeftIsCleared) {
     std::uint8_t state;
     std::uint8_t seekAfter;
   };
-  const Case cases[] = {{gsPlay, 2}, {gsStageIntro, 2}, {gsPause, 2},
-                        {gsFileStage, 0}, {gsTitle, 0}, {gsStageMenu, 0}};
+  const Case cases[] = {{gsPlay, 2}, {gsStageIntro, 2}, {gsPause, 2}, {gsFileStage, 0}, {gsTitle, 0}, {gsStageMenu, 0}};
   for (const Case& c : cases) {
     MainUnit.GameState = c.state;
     ReplayLog.ReplaySeek = 2;

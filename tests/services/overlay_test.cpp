@@ -8,16 +8,16 @@
 #include <string>
 #include <vector>
 
+#include "files/results.h"
+#include "model/stage_model.h"
 #include "platform/clock.h"
 #include "platform/draw_log.h"
 #include "platform/keys.h"
-#include "files/results.h"
 #include "services/main_unit.h"
 #include "services/overlay.h"
 #include "services/replay_log.h"
 #include "services/surfaces.h"
 #include "services_fixture.h"
-#include "model/stage_model.h"
 
 namespace servicestest {
 namespace {
@@ -64,8 +64,7 @@ TEST_F(OverlayTest, OutlinedTextDrawsFourOutlinesThenTheText) {
   const plat::Colour o = plat::Rgb(4, 5, 6), t = plat::Rgb(1, 2, 3);
   // Halves round away from zero: 9.5 -> 10, 11.5 -> 12, 10.5 -> 11; 12 points are 16 pixels.
   EXPECT_EQ(got, (std::vector<std::tuple<int, int, plat::Colour, int>>{
-                     {10, 20, o, 16}, {12, 20, o, 16}, {11, 19, o, 16}, {11, 21, o, 16},
-                     {11, 20, t, 16}}));
+                     {10, 20, o, 16}, {12, 20, o, 16}, {11, 19, o, 16}, {11, 21, o, 16}, {11, 20, t, 16}}));
   // Nothing while a seek fast-forwards.
   ReplayLog.ReplaySeek = 2;
   plat::EnableDrawLog();
@@ -215,7 +214,7 @@ TEST_F(OverlayTest, ReplayClockAndSkipStep) {
   Overlay.FpsValue = 40;
   MainUnit.PlayMode = pmReplay;
   MainUnit.GameState = gsPlay;
-  ReplayLog.ReplayLength = (3 * 60 + 5) * 25;    // 03:05
+  ReplayLog.ReplayLength = (3 * 60 + 5) * 25;        // 03:05
   ReplayLog.ReplayFrame = (12 * 60 + 34) * 25 + 24;  // 12:34
   struct Step {
     int step, plusX, stepX;
@@ -227,8 +226,8 @@ TEST_F(OverlayTest, ReplayClockAndSkipStep) {
     const auto texts = Texts(Overlay1(), kWhiteText);
     EXPECT_TRUE(Has(texts, "±@" + std::to_string(s.plusX) + ",396"));
     EXPECT_TRUE(Has(texts, std::to_string(s.step) + "@" + std::to_string(s.stepX) + ",397"));
-    for (const char* shown : {"0@583,437", "3@591,437", ":@601,437", "0@609,437", "5@617,437",
-                              "12@583,416", ":@601,416", "34@609,416"})
+    for (const char* shown :
+         {"0@583,437", "3@591,437", ":@601,437", "0@609,437", "5@617,437", "12@583,416", ":@601,416", "34@609,416"})
       EXPECT_TRUE(Has(texts, shown)) << shown;
   }
   // Outside play only the length is shown.

@@ -3,18 +3,6 @@
 #include <filesystem>
 #include <set>
 
-#include "media/component_load.h"
-#include "media/oggdata.h"
-#include "media/oggplayer.h"
-#include "media/pelnix9.h"
-#include "media/sorvel.h"
-#include "platform/bmp.h"
-#include "platform/dialogs.h"
-#include "platform/draw_log.h"
-#include "platform/keys.h"
-#include "platform/raster.h"
-#include "support/media_fixtures.h"
-#include "services/file_loading.h"
 #include "files/asset_pictures.h"
 #include "files/folder_memory.h"
 #include "files/integrity.h"
@@ -23,9 +11,21 @@
 #include "files/results.h"
 #include "files/settings.h"
 #include "files/stage_files.h"
+#include "media/component_load.h"
+#include "media/oggdata.h"
+#include "media/oggplayer.h"
+#include "media/pelnix9.h"
+#include "media/sorvel.h"
+#include "model/stage_model.h"
+#include "platform/bmp.h"
+#include "platform/dialogs.h"
+#include "platform/draw_log.h"
+#include "platform/keys.h"
+#include "platform/raster.h"
+#include "program/main_form.h"
+#include "services/file_loading.h"
 #include "services/fullscreen.h"
 #include "services/input.h"
-#include "program/main_form.h"
 #include "services/main_unit.h"
 #include "services/music.h"
 #include "services/overlay.h"
@@ -33,14 +33,13 @@
 #include "services/screens.h"
 #include "services/surfaces.h"
 #include "services/wipes.h"
-#include "model/stage_model.h"
 #include "support/game_reset.h"
 #include "support/headless_game.h"
+#include "support/media_fixtures.h"
 
 namespace fs = std::filesystem;
 
 namespace servicestest {
-
 
 void ResetServiceModules() {
   harness::ResetGameModules();
@@ -64,8 +63,8 @@ void FillBackBufferWhite() {
 
 bool GameDataBuilt() {
   const std::string data = harness::BinaryPath("brimaxdata/");
-  return fs::exists(data + "map.dat") && fs::exists(data + "dataw.dat") &&
-         fs::exists(data + "dataan.dat") && fs::exists(harness::BinaryPath("brimaxogg/zudovizi.so"));
+  return fs::exists(data + "map.dat") && fs::exists(data + "dataw.dat") && fs::exists(data + "dataan.dat") &&
+         fs::exists(harness::BinaryPath("brimaxogg/zudovizi.so"));
 }
 
 void CopyGameData(const harness::RunFolder& folder, bool smallPictures) {

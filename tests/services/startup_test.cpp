@@ -9,23 +9,23 @@
 #include <string>
 #include <vector>
 
-#include "media/oggdata.h"
-#include "media/oggplayer.h"
-#include "platform/instance_lock.h"
-#include "platform/keys.h"
-#include "services/file_loading.h"
 #include "files/folder_memory.h"
 #include "files/paths.h"
 #include "files/settings.h"
+#include "media/oggdata.h"
+#include "media/oggplayer.h"
+#include "model/stage_model.h"
+#include "platform/instance_lock.h"
+#include "platform/keys.h"
+#include "program/main_form.h"
+#include "services/file_loading.h"
 #include "services/fullscreen.h"
 #include "services/input.h"
-#include "program/main_form.h"
 #include "services/main_unit.h"
 #include "services/music.h"
 #include "services/replay_log.h"
 #include "services/screens.h"
 #include "services_fixture.h"
-#include "model/stage_model.h"
 
 using plat::MsgResult;
 
@@ -39,8 +39,7 @@ class StartupTest : public ServicesTest {
   void SetUp() override {
     ServicesTest::SetUp();
     if (!GameDataBuilt())
-      GTEST_SKIP() << "the game data (brimaxdata, brimaxogg/zudovizi.so) is not built in "
-                   << harness::BinaryPath();
+      GTEST_SKIP() << "the game data (brimaxdata, brimaxogg/zudovizi.so) is not built in " << harness::BinaryPath();
     CopyGameData(folder(), SmallPictures());
     MainForm.ProgramFolderOverride = folder().Path();
   }
@@ -112,13 +111,12 @@ TEST_F(RealDataStartupTest, CompleteStartLeavesTheGameReadyForTheOpening) {
 
 struct FatalCase {
   const char* name;
-  std::vector<std::string> remove;       // below the program folder
+  std::vector<std::string> remove;         // below the program folder
   std::optional<std::string> replaceWith;  // garbage put at remove[0] instead
   std::vector<std::string> messages;
 };
 
-class FatalStartupTest : public StartupTest,
-                         public ::testing::WithParamInterface<FatalCase> {};
+class FatalStartupTest : public StartupTest, public ::testing::WithParamInterface<FatalCase> {};
 
 TEST_P(FatalStartupTest, ShowsItsMessagesAndEndsWithoutTheGame) {
   const FatalCase& c = GetParam();
@@ -126,7 +124,10 @@ TEST_P(FatalStartupTest, ShowsItsMessagesAndEndsWithoutTheGame) {
   if (c.replaceWith) folder().PutFile(c.remove[0], *c.replaceWith);
   for (const auto& m : c.messages) dialogs().Answer(MsgResult::Ok, m);
   bool loopEntered = false;
-  Screens.RunOpening = [&] { loopEntered = true; MainUnit.QuitRequested = 1; };
+  Screens.RunOpening = [&] {
+    loopEntered = true;
+    MainUnit.QuitRequested = 1;
+  };
 
   EXPECT_FALSE(FormCreate({}, true));
   EXPECT_FALSE(loopEntered);
@@ -153,10 +154,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {"brimaxogg/zudovizi.so"},
                   std::string("not a library"),
                   {"zudovizi.soの読込に失敗しました。"}},
-        FatalCase{"NoDataFolder",
-                  {"brimaxdata"},
-                  std::nullopt,
-                  {"brimaxdataフォルダがディレクトリ内に存在しません。"}},
+        FatalCase{"NoDataFolder", {"brimaxdata"}, std::nullopt, {"brimaxdataフォルダがディレクトリ内に存在しません。"}},
         FatalCase{"NoShadeStrip",
                   {"brimaxdata/dataan.dat"},
                   std::nullopt,
@@ -170,14 +168,9 @@ INSTANTIATE_TEST_SUITE_P(
                   {"brimaxdata/data5.dat"},
                   std::string("BM not a picture at all"),
                   {"data5.datファイルが8bitBMP以外のファイルです。"}},
-        FatalCase{"NoMapData",
-                  {"brimaxdata/map.dat"},
-                  std::nullopt,
-                  {"マップデータがbrimaxdataフォルダ内に存在しません。"}},
-        FatalCase{"EmptyMapData",
-                  {"brimaxdata/map.dat"},
-                  std::string(),
-                  {"マップデータが壊れています。"}}),
+        FatalCase{
+            "NoMapData", {"brimaxdata/map.dat"}, std::nullopt, {"マップデータがbrimaxdataフォルダ内に存在しません。"}},
+        FatalCase{"EmptyMapData", {"brimaxdata/map.dat"}, std::string(), {"マップデータが壊れています。"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(StartupTest, MissingEffectArchiveIsReportedAndTheGameStartsSilent) {
@@ -385,7 +378,10 @@ TEST_F(ProgramTest, SecondCopyIsRefused) {
   ASSERT_TRUE(first.Held()) << first.Error();
   dialogs().Answer(MsgResult::Ok, "二重起動はできません。");
   bool started = false;
-  Screens.RunOpening = [&] { started = true; MainUnit.QuitRequested = 1; };
+  Screens.RunOpening = [&] {
+    started = true;
+    MainUnit.QuitRequested = 1;
+  };
   EXPECT_NE(RunGameProgram({}), 0);
   EXPECT_FALSE(started);
   EXPECT_FALSE(MainForm.Form);

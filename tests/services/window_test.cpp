@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "model/stage_model.h"
 #include "platform/draw_log.h"
 #include "program/main_form.h"
 #include "services/main_unit.h"
@@ -12,13 +13,11 @@
 #include "services/surfaces.h"
 #include "services/wipes.h"
 #include "services_fixture.h"
-#include "model/stage_model.h"
 
 namespace servicestest {
 namespace {
 
-constexpr const char* kRefusal =
-    "エディットステージ選択画面以外では、ファイル読込処理は実行されません。";
+constexpr const char* kRefusal = "エディットステージ選択画面以外では、ファイル読込処理は実行されません。";
 
 class DropTest : public ServicesTest {
  protected:

@@ -8,12 +8,12 @@
 #include <iterator>
 #include <vector>
 
+#include "files/results.h"
 #include "media/oggdata.h"
 #include "media/oggplayer.h"
 #include "media/oggzudovizi.h"
 #include "platform/clock.h"
 #include "platform/draw_log.h"
-#include "files/results.h"
 #include "program/main_form.h"
 #include "services/main_unit.h"
 #include "services/music.h"
@@ -161,8 +161,7 @@ TEST_F(WipesTest, WipeOutStepDialogDarkensOnlyTheDialogArea) {
     const plat::Colour inside = StripColour(c < 16 ? c / 2 : 7);
     const auto& b = Surfaces.BackBuffer;
     for (auto [x, y] : {std::pair{160, 320}, {511, 415}, {300, 380}}) EXPECT_EQ(b.At(x, y), inside);
-    for (auto [x, y] : {std::pair{159, 320}, {512, 320}, {160, 319}, {160, 416}})
-      EXPECT_EQ(b.At(x, y), plat::kWhite);
+    for (auto [x, y] : {std::pair{159, 320}, {512, 320}, {160, 319}, {160, 416}}) EXPECT_EQ(b.At(x, y), plat::kWhite);
   }
 }
 
@@ -196,14 +195,14 @@ TEST_F(WipeMusicTest, EachTypeFadesAsItShould) {
   struct Case {
     std::uint8_t type;
     float target;
-    int stateAfter;       // 3 looping, 2 playing once
-    float volumeAtHalf;   // after 0.3375 s of output
+    int stateAfter;      // 3 looping, 2 playing once
+    float volumeAtHalf;  // after 0.3375 s of output
   };
   const std::vector<Case> cases = {
       {0, 1.0f, 3, 1.0f},
-      {1, 0.0f, 2, 0.5f},            // 0.675 s
-      {2, 0.0f, 2, 1.0f - 0.45f},    // 0.75 s
-      {3, 0.0f, 3, 0.5f},            // 0.675 s, still looping
+      {1, 0.0f, 2, 0.5f},          // 0.675 s
+      {2, 0.0f, 2, 1.0f - 0.45f},  // 0.75 s
+      {3, 0.0f, 3, 0.5f},          // 0.675 s, still looping
   };
   std::vector<std::int16_t> buffer(static_cast<std::size_t>(0.3375 * 44100) * 2);
   for (const Case& c : cases) {

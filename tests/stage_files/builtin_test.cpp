@@ -8,10 +8,10 @@
 #include <sstream>
 
 #include "content/stagebuild/stage_source.h"
-#include "helpers.h"
 #include "files/builtin_stages.h"
 #include "files/integrity.h"
 #include "files/paths.h"
+#include "helpers.h"
 #include "model/stage_model.h"
 
 namespace {
@@ -111,8 +111,8 @@ TEST(MapData, CellsAreStoredScrambled) {
     int p;
     std::size_t at;
     int divisor, offset;
-  } cells[] = {{0, 18, 1, 0},      {1, 0, 1, 23},          {9, 152, 1, 117},       {10, 195, 1, 99},
-               {255, 115, 1, 47},  {256, 274, 1, 93},      {5000, 4908, 2, 78},    {16499, 16504, 2, 45}};
+  } cells[] = {{0, 18, 1, 0},     {1, 0, 1, 23},     {9, 152, 1, 117},    {10, 195, 1, 99},
+               {255, 115, 1, 47}, {256, 274, 1, 93}, {5000, 4908, 2, 78}, {16499, 16504, 2, 45}};
   for (const auto& cell : cells) {
     const int s = cell.p / 300, r = cell.p % 300 / 20, c = cell.p % 20;
     const int v = want->Stages[static_cast<std::size_t>(s)][static_cast<std::size_t>(CellIndex(c, r))];
@@ -236,8 +236,7 @@ TEST(StageModel, LoadBuiltinStageFillsBothMapsAndTheAttributes) {
   Stage.ReplayPlayerBytes.fill('y');
   LoadBuiltinStage();
   for (int x = 0; x < MapWidth; ++x)
-    for (int y = 0; y < MapHeight; ++y)
-      ASSERT_EQ(Stage.StageMap[FileIndex(x, y)], Stage.WorkMap[CellIndex(x, y)]);
+    for (int y = 0; y < MapHeight; ++y) ASSERT_EQ(Stage.StageMap[FileIndex(x, y)], Stage.WorkMap[CellIndex(x, y)]);
   EXPECT_EQ(Stage.WorkMap, d->Stages[12]);
   for (int k = 0; k < TStageAttr::Count; ++k) EXPECT_EQ(Stage.Attr[k], d->Attrs[static_cast<std::size_t>(k)][12]);
   EXPECT_EQ(Stage.CharacterNo, Stage.Attr.StageCharacter);
@@ -340,10 +339,8 @@ TEST(StageSources, ParsesEveryTokenAndAttribute) {
   ASSERT_FALSE(s);
   EXPECT_EQ(error.Line, 14) << error.Text();  // the row of 19 cells
 
-  text.replace(text.find("##..L3..Hd..Wi..Wp..Wp..Ic..........##"), 38,
-               "##..L3..Hd..Wi..Wp..Wp..Ic............##");
-  text.replace(text.find("##############<<######Sf##Ic##Fb######"), 38,
-               "##############<<######Sf##Ic##Fb########");
+  text.replace(text.find("##..L3..Hd..Wi..Wp..Wp..Ic..........##"), 38, "##..L3..Hd..Wi..Wp..Wp..Ic............##");
+  text.replace(text.find("##############<<######Sf##Ic##Fb######"), 38, "##############<<######Sf##Ic##Fb########");
   s = ParseStageSource(text, "stage03.txt", error);
   ASSERT_TRUE(s) << error.Text();
   EXPECT_EQ(s->Slot, 3);
@@ -354,15 +351,40 @@ TEST(StageSources, ParsesEveryTokenAndAttribute) {
   const struct {
     int x, y;
     std::uint8_t code;
-  } cells[] = {{2, 2, tcLadder},  {4, 2, tcKeyDoor},  {6, 2, tcBalloon},   {8, 2, tcJumpStand},
-               {10, 2, tcKey},    {12, 2, tcMagicBall}, {13, 2, tcGateClosed}, {14, 2, tcGateOpen},
-               {15, 2, tcCloud},  {17, 2, tcGoal},    {14, 3, tcBarrier},  {16, 3, tcOffBlock},
-               {18, 3, tcOnBlock}, {2, 4, tcRopeLadder}, {4, 4, tcSwitchA}, {6, 4, tcSwitchB},
-               {8, 4, tcOneShotStand}, {10, 4, tcUpdraft}, {12, 4, tcConveyorReverser}, {14, 4, tcLift},
-               {16, 4, tcLift1}, {18, 4, tcLift2}, {2, 5, tcLift3}, {4, 5, tcHandle},
-               {6, 5, tcInertWarp}, {8, 5, tcWarp}, {12, 5, tcIceBlock}, {1, 13, tcStart},
-               {18, 13, tcConveyorRight}, {7, 14, tcConveyorLeft}, {11, 14, tcSealedFloor},
-               {18, 1, tcForbiddenFloor}, {0, 0, tcBlock}, {1, 1, tcEmpty}};
+  } cells[] = {{2, 2, tcLadder},
+               {4, 2, tcKeyDoor},
+               {6, 2, tcBalloon},
+               {8, 2, tcJumpStand},
+               {10, 2, tcKey},
+               {12, 2, tcMagicBall},
+               {13, 2, tcGateClosed},
+               {14, 2, tcGateOpen},
+               {15, 2, tcCloud},
+               {17, 2, tcGoal},
+               {14, 3, tcBarrier},
+               {16, 3, tcOffBlock},
+               {18, 3, tcOnBlock},
+               {2, 4, tcRopeLadder},
+               {4, 4, tcSwitchA},
+               {6, 4, tcSwitchB},
+               {8, 4, tcOneShotStand},
+               {10, 4, tcUpdraft},
+               {12, 4, tcConveyorReverser},
+               {14, 4, tcLift},
+               {16, 4, tcLift1},
+               {18, 4, tcLift2},
+               {2, 5, tcLift3},
+               {4, 5, tcHandle},
+               {6, 5, tcInertWarp},
+               {8, 5, tcWarp},
+               {12, 5, tcIceBlock},
+               {1, 13, tcStart},
+               {18, 13, tcConveyorRight},
+               {7, 14, tcConveyorLeft},
+               {11, 14, tcSealedFloor},
+               {18, 1, tcForbiddenFloor},
+               {0, 0, tcBlock},
+               {1, 1, tcEmpty}};
   for (const auto& c : cells) EXPECT_EQ(s->Map[FileIndex(c.x, c.y)], c.code) << c.x << "," << c.y;
   EXPECT_TRUE(CheckStage(s->Map, s->Attr, ReplayCharacterMax).Valid());
   EXPECT_EQ(FormatStageSource(*s), FormatStageSource(*ParseStageSource(FormatStageSource(*s), "x", error)));
@@ -438,8 +460,8 @@ TEST(StageSources, ToolRefusesWithStatusAndMessage) {
   WriteSources(*d, dir);
   TempDir out;
   const std::string log = out.File("log.txt");
-  const std::string cmd = std::string(bin) + "/stagebuild " + dir.Path().string() + " " + out.File("map.dat") +
-                          " 2> " + log;
+  const std::string cmd =
+      std::string(bin) + "/stagebuild " + dir.Path().string() + " " + out.File("map.dat") + " 2> " + log;
   const int status = std::system(cmd.c_str());
   EXPECT_NE(status, 0);
   EXPECT_FALSE(std::filesystem::exists(out.File("map.dat")));

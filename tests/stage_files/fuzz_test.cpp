@@ -7,10 +7,10 @@
 #include <chrono>
 #include <memory>
 
-#include "helpers.h"
 #include "files/builtin_stages.h"
 #include "files/integrity.h"
 #include "files/stage_files.h"
+#include "helpers.h"
 
 namespace {
 
@@ -150,14 +150,15 @@ TEST(Fuzz, MapData) {
     }
     ++accepted;
     for (int s = 0; s < BuiltinStagesChecked; ++s)
-      ASSERT_TRUE(CheckStage(CellMapToFileMap(out->Stages[static_cast<std::size_t>(s)]),
-                             [&] {
-                               TStageAttr a;
-                               for (int k = 0; k < TStageAttr::Count; ++k)
-                                 a[k] = out->Attrs[static_cast<std::size_t>(k)][static_cast<std::size_t>(s)];
-                               return a;
-                             }(),
-                             ReplayCharacterMax)
+      ASSERT_TRUE(CheckStage(
+                      CellMapToFileMap(out->Stages[static_cast<std::size_t>(s)]),
+                      [&] {
+                        TStageAttr a;
+                        for (int k = 0; k < TStageAttr::Count; ++k)
+                          a[k] = out->Attrs[static_cast<std::size_t>(k)][static_cast<std::size_t>(s)];
+                        return a;
+                      }(),
+                      ReplayCharacterMax)
                       .Valid());
     auto again = std::make_unique<TBuiltinStageData>();
     ASSERT_TRUE(DecodeMapData(EncodeMapData(*out), *again));

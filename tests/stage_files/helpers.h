@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/dialogs.h"
 #include "model/stage_types.h"
+#include "platform/dialogs.h"
 
 // A valid stage: blocks all round, start at (2,12), goal at (17,12).
 inline TFileMap ValidMap() {
@@ -74,18 +74,14 @@ class RecordingDialogs : public plat::DialogBackend {
 // Random corruption of a valid file: truncations, byte flips, growth.
 inline std::vector<std::uint8_t> Mutate(std::vector<std::uint8_t> bytes, std::mt19937& rng) {
   switch (rng() % 4) {
-    case 0:
-      bytes.resize(rng() % (bytes.size() + 1));
-      break;
+    case 0: bytes.resize(rng() % (bytes.size() + 1)); break;
     case 1:
     case 2: {
       const int flips = 1 + static_cast<int>(rng() % 8);
       for (int i = 0; i < flips && !bytes.empty(); ++i) bytes[rng() % bytes.size()] = static_cast<std::uint8_t>(rng());
       break;
     }
-    default:
-      bytes.resize(bytes.size() + rng() % 64, static_cast<std::uint8_t>(rng()));
-      break;
+    default: bytes.resize(bytes.size() + rng() % 64, static_cast<std::uint8_t>(rng())); break;
   }
   return bytes;
 }

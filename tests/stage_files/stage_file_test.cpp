@@ -4,10 +4,10 @@
 
 #include <filesystem>
 
-#include "helpers.h"
 #include "files/atomic_write.h"
 #include "files/integrity.h"
 #include "files/stage_files.h"
+#include "helpers.h"
 
 namespace {
 
@@ -73,7 +73,8 @@ TReplayFileData SampleReplay(int entries) {
 }
 
 std::int32_t I32At(const std::vector<std::uint8_t>& b, std::size_t at) {
-  return static_cast<std::int32_t>(b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<std::uint32_t>(b[at + 3]) << 24);
+  return static_cast<std::int32_t>(b[at] | b[at + 1] << 8 | b[at + 2] << 16 |
+                                   static_cast<std::uint32_t>(b[at + 3]) << 24);
 }
 
 // ---------------------------------------------------------------------------
@@ -101,16 +102,35 @@ TEST(StageFile, LayoutPutsEveryFieldAtItsOffset) {
     std::size_t offset;
     std::uint8_t value;
   } bytes[] = {
-      {300, a.BackVariant},       {301, a.BlockVariant},       {302, a.LadderVariant},
-      {303, a.IceVariant},        {304, a.ForbiddenFloorVariant}, {305, a.KeyVariant},
-      {306, a.BalloonVariant},    {307, a.BarrierVariant},     {308, a.MusicNo},
-      {309, a.StartFacing},       {314, a.StageCharacter},     {315, a.BackType},
-      {316, a.BlockType},         {317, a.ConveyorVariant},    {318, a.MagicBallVariant},
-      {319, a.OnOffVariant},      {320, a.RopeLadderVariant},  {321, a.SwitchVariant},
-      {322, a.SealedFloorVariant}, {323, a.UpdraftVariant},    {324, a.ConveyorReverserVariant},
-      {325, 'a'},                 {384, d.StagePhrase[59]},    {385, a.CloudVariant},
-      {386, 'A'},                 {416, d.Maker[30]},          {417, d.ClearableMark},
-      {FileIndex(2, 12), tcStart}, {FileIndex(17, 12), tcGoal},
+      {300, a.BackVariant},
+      {301, a.BlockVariant},
+      {302, a.LadderVariant},
+      {303, a.IceVariant},
+      {304, a.ForbiddenFloorVariant},
+      {305, a.KeyVariant},
+      {306, a.BalloonVariant},
+      {307, a.BarrierVariant},
+      {308, a.MusicNo},
+      {309, a.StartFacing},
+      {314, a.StageCharacter},
+      {315, a.BackType},
+      {316, a.BlockType},
+      {317, a.ConveyorVariant},
+      {318, a.MagicBallVariant},
+      {319, a.OnOffVariant},
+      {320, a.RopeLadderVariant},
+      {321, a.SwitchVariant},
+      {322, a.SealedFloorVariant},
+      {323, a.UpdraftVariant},
+      {324, a.ConveyorReverserVariant},
+      {325, 'a'},
+      {384, d.StagePhrase[59]},
+      {385, a.CloudVariant},
+      {386, 'A'},
+      {416, d.Maker[30]},
+      {417, d.ClearableMark},
+      {FileIndex(2, 12), tcStart},
+      {FileIndex(17, 12), tcGoal},
   };
   for (const auto& e : bytes) EXPECT_EQ(b[e.offset], e.value) << "offset " << e.offset;
   EXPECT_EQ(I32At(b, 310), d.ClearCert);

@@ -351,8 +351,7 @@ TEST_P(ProofTest, NoSolutionWithoutTheIdea) {
   ASSERT_TRUE(play.Started) << play.Error;
   const lab::TSearchResult r = lab::Search(c.Proof.Rules, Limits(c.Proof.States ? c.Proof.States : lab::kProofStates));
   EXPECT_EQ(r.Outcome, lab::TOutcome::NoSolution)
-      << c.File << " line " << c.Proof.Line << ", " << c.Proof.Idea << " (" << c.Proof.Options
-      << "): " << Describe(r);
+      << c.File << " line " << c.Proof.Line << ", " << c.Proof.Idea << " (" << c.Proof.Options << "): " << Describe(r);
   // The stage table shows this result for this very stage and these rules.
   EXPECT_TRUE(lab::WriteProofRecord(harness::BinaryPath("proof-records"),
                                     lab::ProofRecordKey(play.Source, c.Proof.Rules),
@@ -422,6 +421,8 @@ TEST_P(WrongRouteEndTest, EndsWhereNoClearIsReachableOrWhereItSays) {
 }
 
 INSTANTIATE_TEST_SUITE_P(WrongEnds, WrongRouteEndTest, ::testing::ValuesIn(WrongRouteNames()),
-                         [](const ::testing::TestParamInfo<std::string>& info) { return harness::FileCaseName(info.param); });
+                         [](const ::testing::TestParamInfo<std::string>& info) {
+                           return harness::FileCaseName(info.param);
+                         });
 
 }  // namespace

@@ -169,19 +169,19 @@ TEST(StageTable, ShowsWhatItsOwnSearchOrATestRunsRecordProved) {
   lab::TSearchRules recorded, stale;
   ASSERT_TRUE(lab::ParseRuleOptions("--avoid 2,2", recorded, error));
   ASSERT_TRUE(lab::ParseRuleOptions("--avoid 3,3", stale, error));
-  ASSERT_TRUE(lab::WriteProofRecord(run.At("records"), lab::ProofRecordKey(source, recorded),
-                                    {TOutcome::NoSolution, 4321}));
+  ASSERT_TRUE(
+      lab::WriteProofRecord(run.At("records"), lab::ProofRecordKey(source, recorded), {TOutcome::NoSolution, 4321}));
   TStageSource other = source;
   other.Map[0] = other.Map[0] == 1 ? 2 : 1;
-  ASSERT_TRUE(lab::WriteProofRecord(run.At("records"), lab::ProofRecordKey(other, stale),
-                                    {TOutcome::NoSolution, 1234}));
+  ASSERT_TRUE(
+      lab::WriteProofRecord(run.At("records"), lab::ProofRecordKey(other, stale), {TOutcome::NoSolution, 1234}));
 
   // Headless, with no X display (which SDL would hand to D-Bus, whose kept
   // connection the leak checker of the checked build counts).
-  const std::string command = "env -u DISPLAY SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '" + program + "' '" + run.At("stages") +
-                              "' '" + run.At("proofs") + "' '" + run.At("table.md") + "' --data '" +
-                              harness::BinaryPath("brimaxdata") + "' --nodes 40 -j 2 --records '" +
-                              run.At("records") + "' 2>'" + run.At("stderr.txt") + "'";
+  const std::string command = "env -u DISPLAY SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '" + program + "' '" +
+                              run.At("stages") + "' '" + run.At("proofs") + "' '" + run.At("table.md") + "' --data '" +
+                              harness::BinaryPath("brimaxdata") + "' --nodes 40 -j 2 --records '" + run.At("records") +
+                              "' 2>'" + run.At("stderr.txt") + "'";
   ASSERT_EQ(std::system(command.c_str()), 0) << run.ReadFile("stderr.txt").value_or("");
   const std::optional<std::string> table = run.ReadFile("table.md");
   ASSERT_TRUE(table.has_value());

@@ -2,11 +2,11 @@
 
 #include <string>
 
+#include "model/stage_model.h"
 #include "platform/clock.h"
 #include "program/main_loop.h"
-#include "services/main_unit.h"
 #include "rules/setup.h"
-#include "model/stage_model.h"
+#include "services/main_unit.h"
 
 namespace harness {
 
@@ -53,8 +53,7 @@ void GameLoopTest::FillBuiltinSlot(int slot, const TRows& rows) {
   auto& map = Stage.BuiltinStages[static_cast<std::size_t>(slot)];
   for (int y = 0; y < MapHeight; ++y)
     for (int x = 0; x < MapWidth; ++x)
-      map[CellIndex(x, y)] =
-          TokenCode(rows[static_cast<std::size_t>(y)].substr(static_cast<std::size_t>(2 * x), 2));
+      map[CellIndex(x, y)] = TokenCode(rows[static_cast<std::size_t>(y)].substr(static_cast<std::size_t>(2 * x), 2));
 }
 
 void GameLoopTest::NextRandomGives(int value) {

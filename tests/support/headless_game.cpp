@@ -1,11 +1,11 @@
 #include "support/headless_game.h"
 
+#include "files/paths.h"
+#include "files/save_io.h"
 #include "media/component_load.h"
 #include "platform/clock.h"
 #include "platform/raster.h"
 #include "platform/window.h"
-#include "files/paths.h"
-#include "files/save_io.h"
 #include "program/main_form.h"
 #include "services/music.h"
 #include "services/pause_menu.h"
@@ -33,7 +33,6 @@ void HeadlessGame::StopGame() {
   session.reset();
 }
 
-
 std::vector<int> HeadlessGame::TakeEffects() {
   std::vector<int> out;
   for (const TPlayedEffect& e : TakePlayedEffects(sound)) out.push_back(e.Effect);
@@ -48,14 +47,11 @@ int HeadlessGame::EffectOn(int channel) const {
   return 0;
 }
 
-int HeadlessGame::LastEffect() const {
-  return EffectOn(Music.EffectChannel == 1 ? 3 : Music.EffectChannel - 1);
-}
+int HeadlessGame::LastEffect() const { return EffectOn(Music.EffectChannel == 1 ? 3 : Music.EffectChannel - 1); }
 
 void MarkShadeStrip() {
   auto& strip = Surfaces.AssetBitmaps[2];
-  for (int k = 0; k < 9; ++k)
-    plat::FillRect(strip, 32 * k, 0, 32 * k + 32, 32, 0xFFFFFFu & ~(1u << k));
+  for (int k = 0; k < 9; ++k) plat::FillRect(strip, 32 * k, 0, 32 * k + 32, 32, 0xFFFFFFu & ~(1u << k));
 }
 
 void MakePauseMenuSheets() {

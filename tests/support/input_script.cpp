@@ -26,9 +26,8 @@ InputScript& InputScript::Joystick(int frame, std::optional<plat::JoyInfo> state
 }
 
 bool InputScript::Down(int vk, int frame) const {
-  return std::any_of(holds_.begin(), holds_.end(), [&](const Span& s) {
-    return s.vk == vk && frame >= s.first && frame <= s.last;
-  });
+  return std::any_of(holds_.begin(), holds_.end(),
+                     [&](const Span& s) { return s.vk == vk && frame >= s.first && frame <= s.last; });
 }
 
 void InputScript::Apply(int frame) {

@@ -42,8 +42,7 @@ std::size_t ExportedCodeOffset(const std::vector<std::uint8_t>& b, const std::st
       if (!ReadAt(b, at, s) || ELF64_ST_TYPE(s.st_info) != STT_FUNC || s.st_value == 0) continue;
       const std::uint64_t nameAt = str.sh_offset + s.st_name;
       if (nameAt + name.size() >= b.size()) continue;
-      if (std::memcmp(b.data() + nameAt, name.c_str(), name.size() + 1) == 0)
-        return FileOffsetOf(b, eh, s.st_value);
+      if (std::memcmp(b.data() + nameAt, name.c_str(), name.size() + 1) == 0) return FileOffsetOf(b, eh, s.st_value);
     }
   }
   return 0;

@@ -19,8 +19,7 @@ namespace harness {
 
 enum class NotAFile { Fifo, Folder, LinkToFifo, Device };
 
-inline constexpr NotAFile kAllNotAFiles[] = {NotAFile::Fifo, NotAFile::Folder, NotAFile::LinkToFifo,
-                                            NotAFile::Device};
+inline constexpr NotAFile kAllNotAFiles[] = {NotAFile::Fifo, NotAFile::Folder, NotAFile::LinkToFifo, NotAFile::Device};
 
 const char* NotAFileName(NotAFile kind);
 
@@ -55,7 +54,6 @@ struct ProgramRun {
 // its output thrown away and its error output kept; killed after `limit`,
 // or as soon as its error output holds `stopAt` (when not empty).
 ProgramRun RunProgram(const std::vector<std::string>& argv, const std::vector<std::string>& env,
-                      const std::string& folder, std::chrono::milliseconds limit,
-                      const std::string& stopAt = {});
+                      const std::string& folder, std::chrono::milliseconds limit, const std::string& stopAt = {});
 
 }  // namespace harness

@@ -52,9 +52,9 @@ std::vector<std::string> ScriptedDialogs::MessageTexts() const {
 std::optional<ScriptedDialogs::Queued> ScriptedDialogs::Take(Kind kind, const std::string& what) {
   if (answers_.empty() || answers_.front().kind != kind) {
     ADD_FAILURE() << "unexpected " << KindName(kind) << ": " << what
-                  << (answers_.empty() ? " (no answer waiting)"
-                                       : std::string(" (the next answer is for a ") +
-                                             KindName(answers_.front().kind) + ")");
+                  << (answers_.empty()
+                          ? " (no answer waiting)"
+                          : std::string(" (the next answer is for a ") + KindName(answers_.front().kind) + ")");
     return std::nullopt;
   }
   Queued q = std::move(answers_.front());
@@ -62,8 +62,8 @@ std::optional<ScriptedDialogs::Queued> ScriptedDialogs::Take(Kind kind, const st
   return q;
 }
 
-plat::MsgResult ScriptedDialogs::Message(const std::string& caption, const std::string& text,
-                                         plat::MsgButtons buttons, plat::MsgIcon icon) {
+plat::MsgResult ScriptedDialogs::Message(const std::string& caption, const std::string& text, plat::MsgButtons buttons,
+                                         plat::MsgIcon icon) {
   Shown shown{Kind::Message, caption, text, buttons, icon, {}, true};
   plat::RunModalTick();
   auto q = Take(Kind::Message, "[" + caption + "] " + text);
@@ -103,4 +103,3 @@ std::optional<std::string> ScriptedDialogs::SaveFile(const plat::FileDialogReque
 }
 
 }  // namespace harness
-

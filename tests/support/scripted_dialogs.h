@@ -53,8 +53,8 @@ class ScriptedDialogs final : public plat::DialogBackend {
   std::vector<std::string> MessageTexts() const;
   void ClearSeen() { seen_.clear(); }
 
-  plat::MsgResult Message(const std::string& caption, const std::string& text,
-                          plat::MsgButtons buttons, plat::MsgIcon icon) override;
+  plat::MsgResult Message(const std::string& caption, const std::string& text, plat::MsgButtons buttons,
+                          plat::MsgIcon icon) override;
   std::optional<std::string> OpenFile(const plat::FileDialogRequest& request) override;
   std::optional<std::string> SaveFile(const plat::FileDialogRequest& request) override;
 

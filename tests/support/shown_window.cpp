@@ -4,8 +4,8 @@
 
 #include <memory>
 
-#include "platform/window.h"
 #include "files/save_io.h"
+#include "platform/window.h"
 #include "program/main_form.h"
 
 namespace harness {

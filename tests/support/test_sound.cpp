@@ -20,8 +20,7 @@ void LoadTestSound(TSorvel& sound) {
   Music.SoundComponent = &sound;
   const std::vector<std::uint8_t> wave = TinyWave();
   for (int n = 1; n <= SoundEffectCount; ++n)
-    Music.SoundEffects[n] =
-        TSorvelGenWave::CreateFromMemory(sound, "effect" + std::to_string(n), wave, false, false);
+    Music.SoundEffects[n] = TSorvelGenWave::CreateFromMemory(sound, "effect" + std::to_string(n), wave, false, false);
 }
 
 std::vector<TPlayedEffect> TakePlayedEffects(TSorvel& sound) {

@@ -1,18 +1,18 @@
 #include "support/x_desktop.h"
 
+#include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <X11/XKBlib.h>
 #include <X11/extensions/XTest.h>
 #include <fcntl.h>
 #include <grp.h>
 #include <poll.h>
 #include <pwd.h>
 #include <signal.h>
+#include <stdlib.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
-#include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -36,9 +36,8 @@ using Clock = std::chrono::steady_clock;
 // A window that went away between two requests is no error for the tests.
 int IgnoreXErrors(Display*, XErrorEvent*) { return 0; }
 
-pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env,
-            const std::string& folder, int keepFd = -1, bool quietErrors = false,
-            const std::optional<XUser>& user = std::nullopt) {
+pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env, const std::string& folder,
+            int keepFd = -1, bool quietErrors = false, const std::optional<XUser>& user = std::nullopt) {
   std::vector<char*> args;
   for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
@@ -84,8 +83,8 @@ XUser UserBoundByPermissions() {
   return nobody ? XUser{nobody->pw_uid, nobody->pw_gid} : XUser{65534, 65534};
 }
 
-XProgram::XProgram(const std::vector<std::string>& argv, const std::vector<std::string>& env,
-                   const std::string& folder, const std::optional<XUser>& user)
+XProgram::XProgram(const std::vector<std::string>& argv, const std::vector<std::string>& env, const std::string& folder,
+                   const std::optional<XUser>& user)
     : pid_(Spawn(argv, env, folder, -1, false, user)) {}
 
 XProgram::~XProgram() { Stop(); }
@@ -126,9 +125,9 @@ XDesktop::XDesktop(bool windowManager, int width, int height) : width_(width), h
     return;
   }
   const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
-  server_ = Spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", screen, "-nolisten",
-                   "tcp", "-noreset"},
-                  {}, "", fds[1], true);  // it reports every display number it tries
+  server_ =
+      Spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", screen, "-nolisten", "tcp", "-noreset"}, {},
+            "", fds[1], true);  // it reports every display number it tries
   close(fds[1]);
   std::string number;
   const auto end = Clock::now() + std::chrono::seconds(10);
@@ -169,9 +168,8 @@ bool XDesktop::StartWindowManager() {
   if (windowManager_) return true;
   windowManager_.emplace(std::vector<std::string>{"openbox"}, Environment(), "");
   // Ready once it announces itself on the root window.
-  bool up = WaitUntil(
-      [this] { return !Cardinals(DefaultRootWindow(display_), "_NET_SUPPORTING_WM_CHECK").empty(); },
-      10);
+  bool up =
+      WaitUntil([this] { return !Cardinals(DefaultRootWindow(display_), "_NET_SUPPORTING_WM_CHECK").empty(); }, 10);
   // ...and manages windows: a window shown now gets its frame. Until then a
   // program that shows its window might wait for it forever.
   if (up) {
@@ -262,8 +260,7 @@ std::string WindowTitle(Display* d, XWindow w) {
   unsigned long count = 0, after = 0;
   unsigned char* data = nullptr;
   std::string title;
-  if (XGetWindowProperty(d, w, netName, 0, 1024, False, utf8, &type, &format, &count, &after, &data) ==
-          Success &&
+  if (XGetWindowProperty(d, w, netName, 0, 1024, False, utf8, &type, &format, &count, &after, &data) == Success &&
       data) {
     title.assign(reinterpret_cast<char*>(data), count);
   }
@@ -334,8 +331,7 @@ std::optional<XRect> XDesktop::Rect(XWindow w) const {
   if (!XGetWindowAttributes(display_, w, &a)) return std::nullopt;
   int x = 0, y = 0;
   Window child;
-  if (!XTranslateCoordinates(display_, w, DefaultRootWindow(display_), 0, 0, &x, &y, &child))
-    return std::nullopt;
+  if (!XTranslateCoordinates(display_, w, DefaultRootWindow(display_), 0, 0, &x, &y, &child)) return std::nullopt;
   return XRect{x, y, a.width, a.height};
 }
 
@@ -346,8 +342,8 @@ std::vector<long> XDesktop::Cardinals(XWindow w, const std::string& property) co
   unsigned long count = 0, after = 0;
   unsigned char* data = nullptr;
   const Atom atom = XInternAtom(display_, property.c_str(), False);
-  if (XGetWindowProperty(display_, w, atom, 0, 64, False, AnyPropertyType, &type, &format, &count,
-                         &after, &data) == Success &&
+  if (XGetWindowProperty(display_, w, atom, 0, 64, False, AnyPropertyType, &type, &format, &count, &after, &data) ==
+          Success &&
       data && format == 32) {
     const long* values = reinterpret_cast<const long*>(data);
     out.assign(values, values + count);
@@ -371,17 +367,15 @@ std::vector<std::string> XDesktop::AtomNames(XWindow w, const std::string& prope
 XImageRgb XDesktop::Capture(const XRect& area) const {
   XImageRgb out;
   Sync();
-  XImage* img = XGetImage(display_, DefaultRootWindow(display_), area.x, area.y,
-                          static_cast<unsigned>(area.w), static_cast<unsigned>(area.h), AllPlanes,
-                          ZPixmap);
+  XImage* img = XGetImage(display_, DefaultRootWindow(display_), area.x, area.y, static_cast<unsigned>(area.w),
+                          static_cast<unsigned>(area.h), AllPlanes, ZPixmap);
   if (!img) return out;
   out.w = area.w;
   out.h = area.h;
   out.px.resize(static_cast<std::size_t>(area.w) * area.h);
   for (int y = 0; y < area.h; ++y)
     for (int x = 0; x < area.w; ++x)
-      out.px[static_cast<std::size_t>(y) * area.w + x] =
-          static_cast<std::uint32_t>(XGetPixel(img, x, y) & 0xFFFFFF);
+      out.px[static_cast<std::size_t>(y) * area.w + x] = static_cast<std::uint32_t>(XGetPixel(img, x, y) & 0xFFFFFF);
   XDestroyImage(img);
   return out;
 }
@@ -526,16 +520,16 @@ XProgramFolder::XProgramFolder(const std::string& program) : program_(program) {
   // A copy, not a link: the program finds its folder through its own path.
   fs::copy_file(BinaryPath(program), path_ + program, ec);
   fs::permissions(path_ + program, fs::perms::owner_all, fs::perm_options::add, ec);
-  for (const char* sub : {"brimaxdata", "brimaxogg"})
-    fs::create_directory_symlink(BinaryPath(sub), path_ + sub, ec);
+  for (const char* sub : {"brimaxdata", "brimaxogg"}) fs::create_directory_symlink(BinaryPath(sub), path_ + sub, ec);
   fs::create_directory(path_ + "savedata", ec);
 }
 
 void XProgramFolder::GiveTo(const XUser& user) const {
   if (path_.empty()) return;
   std::error_code ec;
-  fs::permissions(path_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                             fs::perms::others_read | fs::perms::others_exec,
+  fs::permissions(path_,
+                  fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read |
+                      fs::perms::others_exec,
                   ec);
   (void)lchown(path_.c_str(), user.uid, user.gid);
   for (const auto& e : fs::recursive_directory_iterator(path_, ec))

@@ -49,8 +49,8 @@ XUser UserBoundByPermissions();
 class XProgram {
  public:
   XProgram() = default;
-  XProgram(const std::vector<std::string>& argv, const std::vector<std::string>& env,
-           const std::string& folder, const std::optional<XUser>& user = std::nullopt);
+  XProgram(const std::vector<std::string>& argv, const std::vector<std::string>& env, const std::string& folder,
+           const std::optional<XUser>& user = std::nullopt);
   ~XProgram();
   XProgram(XProgram&& other) noexcept : pid_(other.pid_), status_(other.status_) { other.pid_ = -1; }
   XProgram& operator=(XProgram&& other) noexcept {

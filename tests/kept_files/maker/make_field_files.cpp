@@ -17,9 +17,9 @@
 #include <string>
 #include <vector>
 
+#include "files/integrity.h"
 #include "files/settings.h"
 #include "files/stage_files.h"
-#include "files/integrity.h"
 
 namespace fs = std::filesystem;
 
