@@ -83,6 +83,27 @@ void FinishClosing() {
   if (fl_display) XSync(fl_display, False);
 }
 
+// While it lives, X errors on the dialogs' connection are passed over in
+// silence: questions about a window that may be gone by the time the server
+// reads them. It begins and ends with a round trip, so that the errors it
+// silences are the requests made inside it, and only those.
+class QuietXErrors {
+ public:
+  QuietXErrors() {
+    XSync(fl_display, False);
+    previous_ = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+  }
+  ~QuietXErrors() {
+    XSync(fl_display, False);
+    XSetErrorHandler(previous_);
+  }
+  QuietXErrors(const QuietXErrors&) = delete;
+  QuietXErrors& operator=(const QuietXErrors&) = delete;
+
+ private:
+  XErrorHandler previous_ = nullptr;
+};
+
 // The keyboard while a box or dialog is open. It takes the keyboard once it
 // is on the screen (without a window manager nobody else gives it), and when
 // it closes gives the keyboard back to the window that had it when it opened,
@@ -141,13 +162,9 @@ class KeyboardHandOver {
   // Only a window on the screen can take the keyboard. (A window that is
   // gone by now is no error worth a word.)
   static bool Viewable(::Window w) {
-    XSync(fl_display, False);
-    const auto previous = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    const QuietXErrors quiet;
     XWindowAttributes a{};
-    const bool viewable = XGetWindowAttributes(fl_display, w, &a) != 0 && a.map_state == IsViewable;
-    XSync(fl_display, False);
-    XSetErrorHandler(previous);
-    return viewable;
+    return XGetWindowAttributes(fl_display, w, &a) != 0 && a.map_state == IsViewable;
   }
 
   // The window itself or the first window above it that speaks to the
@@ -155,8 +172,7 @@ class KeyboardHandOver {
   // around it does not): 0 when there is none, or it is gone.
   static ::Window TopLevelOf(::Window w) {
     const Atom protocols = XInternAtom(fl_display, "WM_PROTOCOLS", False);
-    XSync(fl_display, False);
-    const auto previous = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    const QuietXErrors quiet;
     ::Window found = 0;
     for (int depth = 0; w != 0 && depth < 16 && !found; ++depth) {
       int count = 0;
@@ -173,8 +189,6 @@ class KeyboardHandOver {
       if (parent == root) break;
       w = parent;
     }
-    XSync(fl_display, False);
-    XSetErrorHandler(previous);
     return found;
   }
 
