@@ -129,6 +129,7 @@ void TForm1::Show() {
   window_->position((Fl::w() - window_->w()) / 2, (Fl::h() - window_->h()) / 2);
   plat::WatchFltkDrops();
   window_->show();
+  plat::SetProgramFltkWindow(*window_);
   Converter.PumpMessages = [] { Fl::check(); };
 }
 

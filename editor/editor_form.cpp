@@ -525,6 +525,7 @@ void TForm1::Show() {
   window_->position((Fl::w() - window_->w()) / 2, (Fl::h() - window_->h()) / 2);
   plat::WatchFltkDrops();
   window_->show();
+  plat::SetProgramFltkWindow(*window_);
   plat::WatchKeyPresses(*window_, FL_Escape);
   Editor.EditorWindow = window_.get();
   Editor.ActiveWindow = window_.get();

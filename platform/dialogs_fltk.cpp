@@ -23,13 +23,17 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <system_error>
 #include <vector>
 
+#include "platform/dialog_owner.h"
 #include "platform/modal_timer.h"
 #include "platform/window.h"
+#include "platform/x_drops.h"
 #include "platform/x_errors.h"
+#include "platform/x_window_manager.h"
 
 namespace plat {
 
@@ -104,11 +108,19 @@ class QuietXErrors {
   XErrorHandler previous_ = nullptr;
 };
 
-// The keyboard while a box or dialog is open. It takes the keyboard once it
-// is on the screen (without a window manager nobody else gives it), and when
-// it closes gives the keyboard back to the window that had it when it opened,
-// the window it belongs to (again: without a window manager it would go to
-// nobody, and the game would count itself inactive until clicked).
+// The keyboard while a box or dialog is open. The box takes the keyboard
+// only where the player can see it: with a window manager it asks the
+// manager to bring it forward, as any program asks for a window of its own,
+// and the manager puts it in front with its owner and gives it the keyboard,
+// or, while the player is busy in another program's window, leaves it
+// behind that window (a note on the taskbar) for the player to come to;
+// without a window manager nobody else would show it or give it the
+// keyboard, so it raises itself above every window first. When it closes,
+// the keyboard goes back to the window of ours that had it when the box
+// opened (again: without a window manager it would go to nobody, and the
+// game would count itself inactive until clicked), or, when the keyboard was
+// in another program's window then and the player came to the box since,
+// to the window the box belonged to.
 class KeyboardHandOver {
  public:
   KeyboardHandOver() {
@@ -116,32 +128,46 @@ class KeyboardHandOver {
     ::Window focus = 0;
     int revert = 0;
     XGetInputFocus(fl_display, &focus, &revert);
-    if (focus != PointerRoot && focus != 0) owner_ = focus;
+    if (focus != PointerRoot && focus != 0) {
+      focused_ = focus;
+      const ::Window top = TopLevelOf(focus);
+      if (top && OfThisProgram(top)) owner_ = top;
+    }
   }
 
-  // The program's own top-level window that held the keyboard when the box
-  // opened: the window the box belongs to. 0 when the keyboard was elsewhere
-  // (another program's window is no owner of ours).
+  // The program's own window the box belongs to: the one that held the
+  // keyboard when it opened; when the keyboard was elsewhere (another
+  // program's window is no owner of ours), the box or dialog of ours that is
+  // open, else the program's own window (dialog_owner.h). 0 for none.
   ::Window OwnerWindow() const {
-    const ::Window top = owner_ ? TopLevelOf(owner_) : 0;
-    return top && OfThisProgram(top) ? top : 0;
+    if (owner_) return owner_;
+    if (!DialogOwners.Open.empty()) return DialogOwners.Open.back();
+    return DialogOwners.ProgramWindow;
   }
 
   ~KeyboardHandOver() {
-    if (owner_ && Viewable(owner_)) {
-      XSetInputFocus(fl_display, owner_, RevertToParent, CurrentTime);
+    if (!fl_display) return;
+    // The window of ours that had the keyboard gets it back; when another
+    // program's window had it, the keyboard stays where it is, unless the
+    // player came to the box meanwhile: then the window the box belonged to,
+    // which the player sees now, takes it.
+    const ::Window back = owner_ ? focused_ : boxHadKeyboard_ ? shownFor_ : 0;
+    if (back && Viewable(back)) {
+      XSetInputFocus(fl_display, back, RevertToParent, CurrentTime);
       XSync(fl_display, False);
     }
   }
   KeyboardHandOver(const KeyboardHandOver&) = delete;
   KeyboardHandOver& operator=(const KeyboardHandOver&) = delete;
 
-  // Once `win` is shown: gives it the keyboard unless it has it already.
-  // The wait for the window to come on the screen is short and bounded:
-  // a window the server never shows (or never reports as exposed) must not
-  // hold the box up for ever; it just keeps the keyboard where it was.
-  void Take(Fl_Window& win) {
+  // Once `win` is shown as a dialog of `owner`: brings it where the player
+  // sees it and gives it the keyboard, as above. The wait for the window to
+  // come on the screen is short and bounded: a window the server never
+  // shows (or never reports as exposed) must not hold the box up for ever;
+  // it just keeps the keyboard where it was.
+  void Take(Fl_Window& win, ::Window owner) {
     if (!fl_display) return;
+    shownFor_ = owner;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
     ::Window own = 0;
     while (win.shown() && std::chrono::steady_clock::now() < deadline) {
@@ -151,14 +177,92 @@ class KeyboardHandOver {
       Fl::wait(0.02);
     }
     if (!own) return;
-    ::Window focus = 0;
-    int revert = 0;
-    XGetInputFocus(fl_display, &focus, &revert);
-    if (focus != own) XSetInputFocus(fl_display, own, RevertToParent, CurrentTime);
+    box_ = own;
+    if (WindowManagerRunning(fl_display)) {
+      if (!HasKeyboard(own)) {
+        AskToActivate(own);
+        const auto asked = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+        while (win.shown() && !HasKeyboard(own) && std::chrono::steady_clock::now() < asked) Fl::wait(0.02);
+      }
+      // A manager that shows it in front but leaves the keyboard alone.
+      if (win.shown() && !HasKeyboard(own) && InFront(own))
+        XSetInputFocus(fl_display, own, RevertToParent, CurrentTime);
+    } else {
+      XRaiseWindow(fl_display, own);
+      XSetInputFocus(fl_display, own, RevertToParent, CurrentTime);
+    }
     XSync(fl_display, False);
+    Note();
+  }
+
+  // Notes whether the box has the keyboard now (while it is open).
+  void Note() {
+    if (box_ && !boxHadKeyboard_) boxHadKeyboard_ = HasKeyboard(box_);
   }
 
  private:
+  static bool HasKeyboard(::Window w) {
+    ::Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(fl_display, &focus, &revert);
+    return focus == w;
+  }
+
+  // The request a program makes to have one of its windows brought forward
+  // (the player's last input to the program as its time).
+  static void AskToActivate(::Window w) {
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.display = fl_display;
+    e.xclient.window = w;
+    e.xclient.message_type = XInternAtom(fl_display, "_NET_ACTIVE_WINDOW", False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = 1;  // from a program, not from a pager
+    e.xclient.data.l[1] = static_cast<long>(fl_event_time);
+    XSendEvent(fl_display, DefaultRootWindow(fl_display), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+    XFlush(fl_display);
+  }
+
+  // The window that holds `w` on the screen (its frame, with a window
+  // manager) lies above every other window shown over the same place.
+  static bool InFront(::Window w) {
+    const QuietXErrors quiet;
+    const ::Window top = RootChildOf(w);
+    XWindowAttributes mine{};
+    if (!top || !XGetWindowAttributes(fl_display, top, &mine)) return false;
+    ::Window root = 0, parent = 0, *children = nullptr;
+    unsigned int n = 0;
+    if (!XQueryTree(fl_display, DefaultRootWindow(fl_display), &root, &parent, &children, &n)) return false;
+    bool above = false, front = true;
+    for (unsigned int i = 0; i < n && front; ++i) {  // bottom to top
+      if (children[i] == top) {
+        above = true;
+        continue;
+      }
+      XWindowAttributes a{};
+      if (!above || !XGetWindowAttributes(fl_display, children[i], &a)) continue;
+      if (a.map_state != IsViewable || a.c_class != InputOutput) continue;
+      const bool overlaps =
+          a.x < mine.x + mine.width && mine.x < a.x + a.width && a.y < mine.y + mine.height && mine.y < a.y + a.height;
+      if (overlaps) front = false;
+    }
+    if (children) XFree(children);
+    return above && front;
+  }
+
+  // The child of the root window that holds `w` (0 when gone).
+  static ::Window RootChildOf(::Window w) {
+    for (int depth = 0; w != 0 && depth < 16; ++depth) {
+      ::Window root = 0, parent = 0, *children = nullptr;
+      unsigned int n = 0;
+      if (!XQueryTree(fl_display, w, &root, &parent, &children, &n)) return 0;
+      if (children) XFree(children);
+      if (parent == root) return w;
+      w = parent;
+    }
+    return 0;
+  }
+
   // Only a window on the screen can take the keyboard. (A window that is
   // gone by now is no error worth a word.)
   static bool Viewable(::Window w) {
@@ -207,17 +311,21 @@ class KeyboardHandOver {
     return ours;
   }
 
-  ::Window owner_ = 0;
+  ::Window focused_ = 0;   // the window that had the keyboard when the box opened
+  ::Window owner_ = 0;     // its top-level window, when it is ours
+  ::Window shownFor_ = 0;  // the window the box was shown as a dialog of
+  ::Window box_ = 0;
+  bool boxHadKeyboard_ = false;
 };
 
-// Shows a box or dialog as one of `owner`'s (0: of nobody): the window
-// manager reads that it belongs to the window the player was using before
-// it sees it, and keeps it above that window and gives it the keyboard, as
-// it does for any dialog of a window in use. Left to itself the box would be
-// a window of its own, which a window manager may keep from the keyboard and
-// stack under the window in use. (The server is held for the moment between
-// the window's creation and the note, so no window manager can see the one
-// without the other.)
+// Shows a box or dialog as one of `owner`'s (0: of nobody), a modal one: the
+// window manager reads that it belongs to that window before it sees it,
+// keeps it above that window, and gives it the keyboard whenever the window
+// is chosen, as it does for any program's question. Left to itself the box
+// would be a window of its own, which a window manager may keep from the
+// keyboard and stack under the window in use. (The server is held for the
+// moment between the window's creation and the note, so no window manager
+// can see the one without the other.)
 void ShowOwnedBy(Fl_Window& win, ::Window owner) {
   if (!fl_display || owner == 0) {
     win.show();
@@ -225,9 +333,38 @@ void ShowOwnedBy(Fl_Window& win, ::Window owner) {
   }
   XGrabServer(fl_display);
   win.show();
-  if (const ::Window own = fl_xid(&win)) XSetTransientForHint(fl_display, own, owner);
+  if (const ::Window own = fl_xid(&win)) {
+    XSetTransientForHint(fl_display, own, owner);
+    const Atom state = XInternAtom(fl_display, "_NET_WM_STATE", False);
+    const Atom modal = XInternAtom(fl_display, "_NET_WM_STATE_MODAL", False);
+    XChangeProperty(fl_display, own, state, XA_ATOM, 32, PropModeAppend, reinterpret_cast<const unsigned char*>(&modal),
+                    1);
+  }
   XUngrabServer(fl_display);
   XFlush(fl_display);
+}
+
+// Shows a box or dialog and serves it until it is closed: the program's
+// timers go on, it is its owner's (above), holds the keyboard only where it
+// is seen, and is counted among the program's open boxes meanwhile.
+// `onShown` runs once it is on the screen.
+void RunWhileShown(Fl_Window& win, const std::function<void()>& onShown = {}) {
+  KeyboardHandOver keyboard;
+  {
+    TickWhileOpen ticking;
+    const ::Window owner = keyboard.OwnerWindow();
+    ShowOwnedBy(win, owner);
+    const ::Window own = fl_display ? fl_xid(&win) : 0;
+    DialogOwners.Open.push_back(own);
+    keyboard.Take(win, owner);
+    if (onShown) onShown();
+    while (win.shown()) {
+      Fl::wait();
+      keyboard.Note();
+    }
+    DialogOwners.Open.pop_back();
+  }
+  FinishClosing();
 }
 
 constexpr int kFontSize = 14;
@@ -316,14 +453,7 @@ class MessageWindow {
   }
 
   MsgResult Run() {
-    KeyboardHandOver keyboard;
-    {
-      TickWhileOpen ticking;
-      ShowOwnedBy(*win_, keyboard.OwnerWindow());
-      keyboard.Take(*win_);
-      while (win_->shown()) Fl::wait();
-    }
-    FinishClosing();
+    RunWhileShown(*win_);
     return result_;
   }
 
@@ -483,17 +613,11 @@ class FileChooserWindow {
 
   // The chosen path, or nothing when cancelled.
   std::optional<std::string> Run() {
-    KeyboardHandOver keyboard;
-    {
-      TickWhileOpen ticking;
-      ShowOwnedBy(*win_, keyboard.OwnerWindow());
-      keyboard.Take(*win_);
+    RunWhileShown(*win_, [this] {
       // Ready to type over the offered name.
       nameInput_->take_focus();
       nameInput_->position(nameInput_->size(), 0);
-      while (win_->shown()) Fl::wait();
-    }
-    FinishClosing();
+    });
     return result_;
   }
 
@@ -813,20 +937,56 @@ DropData ReadDropData(::Window window, Atom property, std::string& text) {
   return DropData::Read;
 }
 
+// Tells a drag's source that its drop would not be taken here.
+void RefuseDrag(unsigned long source, unsigned long target) {
+  XEvent e{};
+  e.xclient.type = ClientMessage;
+  e.xclient.display = fl_display;
+  e.xclient.window = source;
+  e.xclient.message_type = DropAtom("XdndStatus");
+  e.xclient.format = 32;
+  e.xclient.data.l[0] = static_cast<long>(target);
+  XSendEvent(fl_display, source, False, NoEventMask, &e);
+  XFlush(fl_display);
+}
+
 // Drops on our windows. FLTK, left to itself, answers every drop it takes
 // with "not accepted", after the window has had it. The drop's data is
 // taken here instead, before FLTK sees it: the source gets one answer,
 // "accepted, copied" (a source may close its window once it has it, so no
 // second answer may follow), and the window gets the text as a paste, as
-// FLTK would give it.
+// FLTK would give it. Each drag's first message keeps only the kinds of
+// data the program takes (x_drops.h); a drag that offers none of them is
+// answered here, "not taken", and FLTK never sees it.
 int TakeDrops(void* event, void*) {
-  const auto* e = static_cast<const XEvent*>(event);
+  auto* e = static_cast<XEvent*>(event);
   if (!fl_display) return 0;
-  if (e->type == ClientMessage) {
-    if (e->xclient.message_type == DropAtom("XdndEnter")) {
+  if (e->type == ClientMessage && e->xclient.format == 32) {
+    const Atom message = e->xclient.message_type;
+    const auto source = static_cast<unsigned long>(e->xclient.data.l[0]);
+    static const std::vector<unsigned long> taken = FltkDropKinds(fl_display);
+    if (KeepTakenDropKinds(fl_display, *e, taken)) {
       FltkDrop.Source = FltkDrop.Target = 0;  // a new drag; FLTK answers what it refuses itself
-    } else if (e->xclient.message_type == DropAtom("XdndDrop")) {
-      FltkDrop.Source = static_cast<unsigned long>(e->xclient.data.l[0]);
+      FltkDrop.Refused = e->xclient.data.l[2] == 0 ? source : 0;
+      return FltkDrop.Refused != 0;
+    }
+    if (FltkDrop.Refused != 0 && source == FltkDrop.Refused) {
+      if (message == DropAtom("XdndPosition")) {
+        RefuseDrag(source, e->xclient.window);
+      } else if (message == DropAtom("XdndDrop")) {
+        FltkDrop.Source = source;
+        FltkDrop.Target = e->xclient.window;
+        FinishDrop(false);
+        FltkDrop.Refused = 0;
+      } else if (message == DropAtom("XdndLeave")) {
+        FltkDrop.Refused = 0;
+      } else {
+        return 0;
+      }
+      return 1;
+    }
+    if (message == DropAtom("XdndDrop")) {
+      FltkDrop.Source = source;
       FltkDrop.Target = e->xclient.window;
     }
     return 0;  // FLTK goes on with it as usual
@@ -995,10 +1155,14 @@ bool FltkDisplayAvailable() {
     fl_open_display(d);  // FLTK keeps it
     // FLTK sets its own error handler only on a connection it opens itself.
     GuardXErrors();
+    // Every window of ours that FLTK shows takes drags as drops.
+    WatchFltkDrops();
     return true;
   }();
   return available;
 }
+
+void SetProgramFltkWindow(Fl_Window& window) { SetProgramWindow(window.shown() ? fl_xid(&window) : 0); }
 
 DialogBackend* FltkDialogBackend() {
   if (!FltkDisplayAvailable()) return nullptr;

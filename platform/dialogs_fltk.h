@@ -6,6 +6,8 @@
 
 #include "platform/dialog_types.h"
 
+class Fl_Window;
+
 namespace plat {
 
 // Points FLTK's Helvetica, Courier and Times faces, in every style (regular,
@@ -17,6 +19,10 @@ void SetupFltkFonts();
 // True when an X display can be opened (DISPLAY set and answering).
 bool FltkDisplayAvailable();
 
+// Names a shown FLTK window as the program's own window, the one its boxes
+// belong to when the keyboard is elsewhere (dialog_owner.h).
+void SetProgramFltkWindow(Fl_Window& window);
+
 // The FLTK back end, or nullptr without a display.
 DialogBackend* FltkDialogBackend();
 
@@ -26,16 +32,19 @@ DialogBackend* FltkDialogBackend();
 DialogBackend* RealDialogBackend();
 
 // Drops on the programs' FLTK windows. WatchFltkDrops (once the display is
-// open; again does nothing) takes the data of every drop on them before
-// FLTK does, tells the source once that the drop was accepted, as a copy
-// (or, when its data could not be had, that it was not), and gives the
-// window the dropped text as FL_PASTE, as FLTK itself would.
+// open; again does nothing; opening the display calls it) takes the data of
+// every drop on them before FLTK does, tells the source once that the drop
+// was accepted, as a copy (or, when its data could not be had, that it was
+// not), and gives the window the dropped text as FL_PASTE, as FLTK itself
+// would. A drag that offers no kind of data the program takes is refused
+// without FLTK seeing it.
 void WatchFltkDrops();
 
 struct TFltkDropState {
   bool Watching = false;
-  unsigned long Source = 0;  // the window that sent the drop (0: none waiting for its answer)
-  unsigned long Target = 0;  // our window it was dropped on
+  unsigned long Source = 0;   // the window that sent the drop (0: none waiting for its answer)
+  unsigned long Target = 0;   // our window it was dropped on
+  unsigned long Refused = 0;  // the source of a drag that offers nothing we take (0: none)
 };
 extern TFltkDropState FltkDrop;
 

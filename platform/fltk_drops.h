@@ -1,9 +1,15 @@
 // A window of ours that takes files dropped on it (FLTK). The drag is taken
 // anywhere in the window; the dropped text (what WatchFltkDrops hands over
 // as FL_PASTE) goes to the window's handler once the drop has finished,
-// from a zero timeout, not inside the drop's transfer.
+// from a timeout, not inside the drop's transfer. While a box or dialog of
+// the program is open, drops wait until it is answered, and then come to
+// the handler one at a time, in the order they were dropped: a drop never
+// opens a second question over the first, and the last file dropped is the
+// last one the handler sees (the game's own window keeps its drops the
+// same way).
 #pragma once
 
+#include <deque>
 #include <functional>
 #include <string>
 
@@ -26,7 +32,7 @@ class TFltkDropTarget {
  private:
   static void Run(void* self);
   THandler handler_;
-  std::string pending_;
+  std::deque<std::string> pending_;
 };
 
 }  // namespace plat

@@ -7,8 +7,11 @@
 
 #include "platform/clock.h"
 #include "platform/cpu.h"
+#include "platform/dialog_owner.h"
 #include "platform/keys.h"
+#include "platform/x_drops.h"
 #include "platform/x_errors.h"
+#include "platform/x_window_manager.h"
 
 #if BRIMAX_X86_AVX2
 #include <immintrin.h>
@@ -281,6 +284,16 @@ bool Window::Create(const std::string& caption, int width, int height) {
   SDL_StopTextInput();
   g_window = this;
   WatchDisplayConnection(true);
+#if defined(SDL_VIDEO_DRIVER_X11)
+  // On X: the window that the game's boxes belong to, and drags from other
+  // programs put right before SDL reads them.
+  SDL_SysWMinfo wm;
+  SDL_VERSION(&wm.version);
+  if (SDL_GetWindowWMInfo(window_, &wm) && wm.subsystem == SDL_SYSWM_X11) {
+    GuardSdlDrops(wm.info.x11.display);
+    SetProgramWindow(wm.info.x11.window);
+  }
+#endif
   return true;
 }
 
@@ -307,6 +320,7 @@ void Window::Destroy() {
   if (g_window == this) {
     g_window = nullptr;
     WatchDisplayConnection(false);
+    SetProgramWindow(0);
   }
   if (texture_) SDL_DestroyTexture(texture_);
   if (renderer_) SDL_DestroyRenderer(renderer_);
@@ -423,34 +437,13 @@ void Window::RestoreBorder() {
   SDL_SetWindowBordered(window_, bordered_ ? SDL_TRUE : SDL_FALSE);
 }
 
-namespace {
-
-#if defined(SDL_VIDEO_DRIVER_X11)
-// A window manager announces itself on the root window.
-bool X11WindowManagerRunning(::Display* display) {
-  const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
-  if (check == 0) return false;
-  Atom type = 0;
-  int format = 0;
-  unsigned long count = 0, after = 0;
-  unsigned char* data = nullptr;
-  const int r = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, AnyPropertyType, &type,
-                                   &format, &count, &after, &data);
-  const bool found = r == 0 && data && count == 1;
-  if (data) XFree(data);
-  return found;
-}
-#endif
-
-}  // namespace
-
 void Window::CoverDisplayWithoutWindowManager() {
 #if defined(SDL_VIDEO_DRIVER_X11)
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
   if (!window_ || !SDL_GetWindowWMInfo(window_, &info) || info.subsystem != SDL_SYSWM_X11) return;
   ::Display* display = info.info.x11.display;
-  if (X11WindowManagerRunning(display)) return;
+  if (WindowManagerRunning(display)) return;
   const int index = SDL_GetWindowDisplayIndex(window_);
   SDL_Rect bounds{};
   if (SDL_GetDisplayBounds(index < 0 ? 0 : index, &bounds) != 0) return;

@@ -21,10 +21,10 @@ int Handler(Display* display, XErrorEvent* e) {
   facts.resource = e->resourceid;
   facts.ownBase = d->private3;  // resource_base
   facts.ownMask = d->private4;  // resource_mask
-  if (IsGonePeerError(facts)) {
+  if (IsPeerError(facts)) {
     char text[128] = "";
     XGetErrorText(display, e->error_code, text, sizeof text);
-    std::fprintf(stderr, "%s: %s (request %d) about window 0x%lx of another program, which is gone; ignored\n",
+    std::fprintf(stderr, "%s: %s (request %d, resource 0x%lx), caused by another program; ignored\n",
                  program_invocation_short_name, text, e->request_code, e->resourceid);
     return 0;
   }
@@ -34,10 +34,15 @@ int Handler(Display* display, XErrorEvent* e) {
 
 }  // namespace
 
-bool IsGonePeerError(const XErrorFacts& f) {
+bool IsPeerError(const XErrorFacts& f) {
   const bool noWindow = f.errorCode == BadWindow || f.errorCode == BadDrawable;
   const bool ours = (f.resource & ~f.ownMask) == f.ownBase;
   if (noWindow && !ours) return true;
+  // An atom nobody made: a drop's type list, a selection's target or
+  // property, as another client named it.
+  if (f.errorCode == BadAtom) return true;
+  // A peer's property that shrank between two reads of it.
+  if (f.errorCode == BadValue && f.requestCode == X_GetProperty) return true;
   // The keyboard handed to a window that was being closed meanwhile: no
   // longer on the screen (or gone, which is the case above).
   return f.errorCode == BadMatch && f.requestCode == X_SetInputFocus;

@@ -454,6 +454,59 @@ void XDesktop::ClickCloseButton(XWindow w) const {
   Click(static_cast<int>(r->x + r->w + frame[1] - frame[2] / 2 - 2), static_cast<int>(r->y - frame[2] / 2));
 }
 
+namespace {
+
+// A request to the window manager about `w`, as the desktop's own tools send
+// it (the root window's listeners get it).
+void AskWindowManager(Display* d, XWindow w, const char* message, long l0) {
+  XEvent e{};
+  e.xclient.type = ClientMessage;
+  e.xclient.window = w;
+  e.xclient.message_type = XInternAtom(d, message, False);
+  e.xclient.format = 32;
+  e.xclient.data.l[0] = l0;
+  e.xclient.data.l[1] = CurrentTime;
+  XSendEvent(d, DefaultRootWindow(d), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+}
+
+}  // namespace
+
+void XDesktop::Activate(XWindow w) const {
+  AskWindowManager(display_, w, "_NET_ACTIVE_WINDOW", 2);  // from a pager: the user's own choice
+  Sync();
+}
+
+void XDesktop::Minimise(XWindow w) const {
+  AskWindowManager(display_, w, "WM_CHANGE_STATE", IconicState);
+  Sync();
+}
+
+XOtherWindow::XOtherWindow(const XDesktop& desk, const XRect& place) : desk_(desk) {
+  Display* x = desk.X();
+  window_ = XCreateSimpleWindow(x, DefaultRootWindow(x), place.x, place.y, static_cast<unsigned>(place.w),
+                                static_cast<unsigned>(place.h), 0, 0, 0x808080);
+  const std::string title = "another program";
+  Xutf8SetWMProperties(x, window_, title.c_str(), title.c_str(), nullptr, 0, nullptr, nullptr, nullptr);
+  XMapRaised(x, window_);
+  XSync(x, False);
+}
+
+XOtherWindow::~XOtherWindow() {
+  XDestroyWindow(desk_.X(), window_);
+  XSync(desk_.X(), False);
+}
+
+bool XOtherWindow::TakeKeyboard() const {
+  return WaitUntil(
+      [&] {
+        if (!desk_.Shown(window_)) return false;
+        XRaiseWindow(desk_.X(), window_);
+        desk_.Focus(window_);
+        return desk_.HasFocus(window_);
+      },
+      10);
+}
+
 bool XDesktop::HasFocus(XWindow w) const {
   Window focus = 0;
   int revert = 0;

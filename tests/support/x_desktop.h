@@ -129,6 +129,12 @@ class XDesktop {
   // Clicks the close button of a window's title bar (with a window manager:
   // openbox's, at the right end of the title bar).
   void ClickCloseButton(XWindow w) const;
+  // Asks the window manager to bring a window to the front with the
+  // keyboard, as a click on its entry in a taskbar does.
+  void Activate(XWindow w) const;
+  // Asks the window manager to minimise a window, as its title bar's button
+  // does.
+  void Minimise(XWindow w) const;
   // The keyboard goes to the window (or one inside it).
   bool HasFocus(XWindow w) const;
   // `upper` lies above `lower` on the screen: the top-level windows that
@@ -143,6 +149,22 @@ class XDesktop {
   pid_t server_ = -1;
   std::optional<XProgram> windowManager_;
   Display* display_ = nullptr;
+};
+
+// A plain window of another program, in front and with the keyboard.
+class XOtherWindow {
+ public:
+  explicit XOtherWindow(const XDesktop& desk, const XRect& place = {100, 100, 300, 200});
+  ~XOtherWindow();
+  XOtherWindow(const XOtherWindow&) = delete;
+  XOtherWindow& operator=(const XOtherWindow&) = delete;
+  XWindow Id() const { return window_; }
+  // Brings it to the front with the keyboard; true once it has it.
+  bool TakeKeyboard() const;
+
+ private:
+  const XDesktop& desk_;
+  XWindow window_ = 0;
 };
 
 // A program folder for one of the programs: a copy of the program from the

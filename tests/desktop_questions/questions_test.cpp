@@ -1,0 +1,260 @@
+// The programs' questions on a desktop of their own, as a player meets them
+// when the program is not the window in use: a close request that comes
+// while another program's window is in front with the keyboard (a taskbar's
+// close, a session ending) or while the game is minimised. Each question is
+// its program's own dialog, holds the keyboard only where it is seen (in
+// front of the window that had the keyboard, or it leaves the keyboard
+// there), and is in front of its program, with the keyboard, once the player
+// comes back to the program; keys typed into the other window meanwhile
+// answer nothing. And drops that come while a question is open wait for its
+// answer: one question at a time, the last file dropped the last one asked
+// about.
+#include <gtest/gtest.h>
+// After the test framework: Xlib's macros would hide its names.
+#include <X11/Xlib.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/run_folder.h"
+#include "support/x_desktop.h"
+#include "support/x_drag.h"
+#include "support/x_editor.h"
+
+namespace {
+
+using harness::XDesktop;
+using harness::XEditor;
+using harness::XOtherWindow;
+using harness::XProgram;
+using harness::XProgramFolder;
+using harness::XRect;
+using harness::XWindow;
+
+constexpr const char* kGameCaption = "Tovarinelle ver.Brimax";
+
+struct RunningGame {
+  XProgramFolder folder{"brimax"};
+  XProgram program;
+  XWindow window = 0;
+
+  explicit RunningGame(const XDesktop& desk) {
+    std::vector<std::string> env = desk.Environment();
+    env.push_back("XDG_RUNTIME_DIR=" + folder.Path());  // its own single-copy lock
+    program = XProgram({folder.Program()}, env, folder.Path());
+    if (const auto w = desk.WaitForWindow(kGameCaption, 20)) window = *w;
+  }
+};
+
+// Watches a question for a while after it came: whenever it holds the
+// keyboard, it is in front of `front` (the window that had the keyboard).
+// Empty when it held; else what was wrong.
+std::string KeyboardOnlyWhereSeen(const XDesktop& desk, XWindow box, XWindow front, double seconds) {
+  std::string wrong;
+  harness::WaitUntil(
+      [&] {
+        if (desk.HasFocus(box) && !desk.StackedAbove(box, front))
+          wrong = "the question holds the keyboard behind the window in front";
+        return !wrong.empty();
+      },
+      seconds);
+  return wrong;
+}
+
+// The player comes back to the program (a click on its taskbar entry): its
+// question is in front of it, and of `front`, with the keyboard.
+::testing::AssertionResult InFrontOnReturn(const XDesktop& desk, XWindow program, XWindow box, XWindow front) {
+  desk.Activate(program);
+  bool above = false, keyboard = false;
+  harness::WaitUntil(
+      [&] {
+        above = desk.Shown(box) && desk.StackedAbove(box, program) && (!front || desk.StackedAbove(box, front));
+        keyboard = desk.HasFocus(box);
+        return above && keyboard;
+      },
+      10);
+  if (above && keyboard) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << (above ? "the question has no keyboard" : "the question is not in front");
+}
+
+// A close request to the game while another program's window covers it
+// with the keyboard. Return typed there answers nothing; back at the game
+// the question is in front, No keeps the game and gives it the keyboard.
+void CoveredGameAsks(bool windowManager) {
+  XDesktop desk(windowManager);
+  ASSERT_TRUE(desk.Ready()) << desk.Error();
+  RunningGame game(desk);
+  ASSERT_NE(game.window, 0u) << "the game window did not show";
+  const auto g = desk.Rect(game.window);
+  ASSERT_TRUE(g);
+  XOtherWindow other(desk, {g->x - 40, g->y - 40, g->w + 80, g->h + 80});
+  ASSERT_TRUE(other.TakeKeyboard());
+
+  desk.AskToClose(game.window);
+  const auto box = desk.WaitForWindow(kGameCaption, 10, {game.window});
+  ASSERT_TRUE(box) << "no close question";
+  EXPECT_EQ(desk.Cardinals(*box, "WM_TRANSIENT_FOR"), std::vector<long>{static_cast<long>(game.window)})
+      << "not the game's dialog";
+  if (!windowManager) {
+    // Nobody else shows it: it comes in front of everything, with the keys.
+    EXPECT_TRUE(harness::WaitUntil([&] { return desk.StackedAbove(*box, other.Id()) && desk.HasFocus(*box); }, 5))
+        << "without a window manager the question is not in front with the keyboard";
+  } else {
+    EXPECT_EQ(KeyboardOnlyWhereSeen(desk, *box, other.Id(), 1.5), "");
+    if (!desk.HasFocus(*box)) {
+      desk.Tap("Return");
+      EXPECT_FALSE(game.program.WaitForExit(1)) << "Return in the window in front ended the game";
+      EXPECT_TRUE(desk.Shown(*box));
+    }
+    EXPECT_TRUE(InFrontOnReturn(desk, game.window, *box, other.Id()));
+  }
+  std::optional<XRect> b;
+  ASSERT_TRUE(harness::WaitUntil([&] { return (b = desk.Rect(*box)).has_value(); }, 5));
+  harness::ClickNo(desk, *b);
+  EXPECT_TRUE(harness::WaitUntil([&] { return !desk.Shown(*box); }, 5)) << "the answered question stays";
+  EXPECT_TRUE(game.program.Running()) << "the game ended after No";
+}
+
+TEST(Questions, CoveredGameAsksWithWindowManager) { CoveredGameAsks(true); }
+TEST(Questions, CoveredGameAsksWithoutWindowManager) { CoveredGameAsks(false); }
+
+// A close request to the minimised game: the question is the game's dialog;
+// when the game is brought back it is in front of it with the keyboard (not
+// covered by the game, which would then take the keys and stand still).
+TEST(Questions, MinimisedGameAsks) {
+  XDesktop desk(true);
+  ASSERT_TRUE(desk.Ready()) << desk.Error();
+  RunningGame game(desk);
+  ASSERT_NE(game.window, 0u) << "the game window did not show";
+  ASSERT_TRUE(harness::WaitUntil([&] { return desk.HasFocus(game.window); }, 10)) << "no keyboard";
+  desk.Minimise(game.window);
+  ASSERT_TRUE(harness::WaitUntil([&] { return !desk.Shown(game.window); }, 10)) << "not minimised";
+
+  desk.AskToClose(game.window);
+  // Shown at once, or kept with the minimised game: either way the game's.
+  std::optional<XWindow> box;
+  harness::WaitUntil(
+      [&] {
+        for (const XWindow w : desk.ShownWindows(kGameCaption))
+          if (w != game.window) box = w;
+        return box.has_value();
+      },
+      3);
+  if (box) {
+    EXPECT_EQ(KeyboardOnlyWhereSeen(desk, *box, game.window, 1.0), "");
+  }
+  desk.Activate(game.window);
+  if (!box) box = desk.WaitForWindow(kGameCaption, 10, {game.window});
+  ASSERT_TRUE(box) << "no close question after the game came back";
+  EXPECT_EQ(desk.Cardinals(*box, "WM_TRANSIENT_FOR"), std::vector<long>{static_cast<long>(game.window)})
+      << "not the game's dialog";
+  EXPECT_TRUE(InFrontOnReturn(desk, game.window, *box, 0));
+  std::optional<XRect> b;
+  ASSERT_TRUE(harness::WaitUntil([&] { return (b = desk.Rect(*box)).has_value(); }, 5));
+  harness::ClickNo(desk, *b);
+  EXPECT_TRUE(harness::WaitUntil([&] { return !desk.Shown(*box); }, 5)) << "the answered question stays";
+  EXPECT_TRUE(game.program.Running()) << "the game ended after No";
+  EXPECT_TRUE(harness::WaitUntil([&] { return desk.HasFocus(game.window); }, 10)) << "the keyboard did not come back";
+}
+
+// The editor with an unsaved stage, covered by another program's window with
+// the keyboard, asked to close: 「作成したデータが記録されていませんが、…」
+// is the editor's dialog, Return typed in the window in front does not end
+// the editor, and back at the editor the question is in front with the
+// keyboard; No keeps the stage.
+TEST(Questions, CoveredEditorAsks) {
+  XDesktop desk(true);
+  ASSERT_TRUE(desk.Ready()) << desk.Error();
+  XEditor editor(desk);
+  ASSERT_TRUE(editor.Ready()) << "no editor form";
+  ASSERT_TRUE(editor.TakeKeyboard());
+  ASSERT_TRUE(editor.MakeAChange()) << "no unsaved change";
+  const XRect& e = editor.Rect();
+  XOtherWindow other(desk, {e.x - 20, e.y - 20, e.w + 40, e.h + 40});
+  ASSERT_TRUE(other.TakeKeyboard());
+
+  desk.AskToClose(editor.Window());
+  const auto box = desk.WaitForWindow(harness::kEditorBoxCaption, 10, {editor.Window()});
+  ASSERT_TRUE(box) << "no question about the unsaved stage";
+  EXPECT_EQ(desk.Cardinals(*box, "WM_TRANSIENT_FOR"), std::vector<long>{static_cast<long>(editor.Window())})
+      << "not the editor's dialog";
+  EXPECT_EQ(KeyboardOnlyWhereSeen(desk, *box, other.Id(), 1.5), "");
+  if (!desk.HasFocus(*box)) {
+    desk.Tap("Return");
+    EXPECT_FALSE(editor.Program().WaitForExit(1)) << "Return in the window in front ended the editor";
+    EXPECT_TRUE(desk.Shown(*box));
+  }
+  EXPECT_TRUE(InFrontOnReturn(desk, editor.Window(), *box, other.Id()));
+  std::optional<XRect> b;
+  ASSERT_TRUE(harness::WaitUntil([&] { return (b = desk.Rect(*box)).has_value(); }, 5));
+  harness::ClickNo(desk, *b);
+  EXPECT_TRUE(harness::WaitUntil([&] { return !desk.Shown(*box); }, 5)) << "the answered question stays";
+  EXPECT_TRUE(editor.Program().Running()) << "the editor ended after No";
+}
+
+// Two stage files dropped on the editor with an unsaved stage, the second
+// while the question about the first is open: one question at a time. No to
+// the first, Yes to the second loads the second, the last one dropped.
+TEST(Questions, EditorAsksAboutOneDropAtATime) {
+  XDesktop desk(false);
+  ASSERT_TRUE(desk.Ready()) << desk.Error();
+  XEditor editor(desk);
+  ASSERT_TRUE(editor.Ready()) << "no editor form";
+  ASSERT_TRUE(editor.TakeKeyboard());
+  ASSERT_TRUE(editor.MakeAChange()) << "no unsaved change";
+  const std::string first = editor.Folder() + "savedata/first.tvm", second = editor.Folder() + "savedata/second.tvm";
+  std::filesystem::copy_file(harness::SourcePath("tests/kept_files/files/clearable.tvm"), first);
+  std::filesystem::copy_file(harness::SourcePath("tests/kept_files/files/fields.tvm"), second);
+
+  auto drop = [&](const std::string& path) {
+    harness::XDragSource source(desk, editor.Window(), harness::FileUri(path));
+    source.Enter();
+    source.Position(editor.Rect());
+    ASSERT_TRUE(source.Answered("XdndStatus", 10));
+    source.Drop();
+    ASSERT_TRUE(source.Answered("XdndFinished", 10)) << "the drop was never answered";
+  };
+  auto questions = [&] {
+    std::vector<XWindow> open;
+    for (const XWindow w : desk.ShownWindows(harness::kEditorBoxCaption))
+      if (w != editor.Window()) open.push_back(w);
+    return open;
+  };
+  auto answer = [&](XWindow box, bool yes) {
+    std::optional<XRect> b;
+    ASSERT_TRUE(harness::WaitUntil([&] { return (b = desk.Rect(box)).has_value(); }, 5));
+    yes ? harness::ClickYes(desk, *b) : harness::ClickNo(desk, *b);
+    ASSERT_TRUE(harness::WaitUntil([&] { return !desk.Shown(box); }, 5)) << "the answered question stays";
+  };
+
+  drop(first);
+  const auto q1 = desk.WaitForWindow(harness::kEditorBoxCaption, 10, {editor.Window()});
+  ASSERT_TRUE(q1) << "no question about the first drop";
+  drop(second);
+  EXPECT_FALSE(desk.WaitForWindow(harness::kEditorBoxCaption, 1.5, {editor.Window(), *q1}))
+      << "a second question over the first";
+  answer(*q1, false);
+  const auto q2 = desk.WaitForWindow(harness::kEditorBoxCaption, 10, {editor.Window(), *q1});
+  ASSERT_TRUE(q2) << "the second drop was never asked about";
+  EXPECT_EQ(questions().size(), 1u);
+  const auto before = editor.Shot(XEditor::kMap);
+  answer(*q2, true);
+  ASSERT_TRUE(harness::WaitUntil([&] { return editor.Shot(XEditor::kMap) != before; }, 5)) << "nothing loaded";
+  ASSERT_TRUE(harness::WaitUntil([&] { return questions().empty(); }, 5));
+  const auto loaded = editor.Shot(XEditor::kMap);
+
+  // The stage shown is the second file's: loading the first now (nothing
+  // unsaved, so no question) shows another map.
+  drop(first);
+  EXPECT_TRUE(harness::WaitUntil([&] { return editor.Shot(XEditor::kMap) != loaded; }, 5))
+      << "the first file was loaded, not the last one dropped";
+  EXPECT_TRUE(questions().empty());
+  EXPECT_TRUE(editor.Program().Running());
+}
+
+}  // namespace
