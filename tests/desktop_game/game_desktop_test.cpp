@@ -46,8 +46,9 @@ struct RunningGame {
     std::vector<std::string> env = desk.Environment();
     env.push_back("XDG_RUNTIME_DIR=" + folder.Path());
     program = XProgram({folder.Program()}, env, folder.Path());
+    // Up and in its own loop, where it answers a close request.
     const auto w = desk.WaitForWindow(kCaption, 20);
-    if (w) window = *w;
+    if (w && desk.WaitForPicture(*w, 30)) window = *w;
   }
 };
 

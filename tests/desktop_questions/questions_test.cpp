@@ -47,7 +47,8 @@ struct RunningGame {
     std::vector<std::string> env = desk.Environment();
     env.push_back("XDG_RUNTIME_DIR=" + folder.Path());  // its own single-copy lock
     program = XProgram({folder.Program()}, env, folder.Path());
-    if (const auto w = desk.WaitForWindow(kGameCaption, 20)) window = *w;
+    // Up and in its own loop, where it answers a close request.
+    if (const auto w = desk.WaitForWindow(kGameCaption, 20); w && desk.WaitForPicture(*w, 30)) window = *w;
   }
 };
 

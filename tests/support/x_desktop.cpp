@@ -471,6 +471,19 @@ void AskWindowManager(Display* d, XWindow w, const char* message, long l0) {
 
 }  // namespace
 
+bool XDesktop::WaitForPicture(XWindow w, double seconds) const {
+  return WaitUntil(
+      [&] {
+        const auto r = Rect(w);
+        if (!r || !Shown(w)) return false;
+        const XImageRgb shot = Capture(*r);
+        for (const std::uint32_t px : shot.px)
+          if (px != shot.px.front()) return true;
+        return false;
+      },
+      seconds);
+}
+
 void XDesktop::Activate(XWindow w) const {
   AskWindowManager(display_, w, "_NET_ACTIVE_WINDOW", 2);  // from a pager: the user's own choice
   Sync();

@@ -105,6 +105,9 @@ class XDesktop {
   std::optional<XWindow> WaitForWindow(const std::string& title, double seconds,
                                        const std::vector<XWindow>& except = {}) const;
   bool Shown(XWindow w) const;  // false as well for a window that is gone
+  // Waits until the window shows a picture (more than one colour): the
+  // program has come to its own loop.
+  bool WaitForPicture(XWindow w, double seconds) const;
   // The client area on the screen.
   std::optional<XRect> Rect(XWindow w) const;
   // A window property as 32-bit values, or as atom names (types ATOM).
