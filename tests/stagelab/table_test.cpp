@@ -74,7 +74,7 @@ std::vector<std::string> RowCells(const std::string& table, int slot) {
   return {};
 }
 
-constexpr std::size_t kProvenColumn = 7, kNotProvenColumn = 8;
+constexpr std::size_t kProvenColumn = 7, kNotProvenColumn = 8, kFlagColumn = 9;
 
 TEST(StageTable, OnlyIdeasWhoseSearchRanDryAreShownAsProven) {
   lab::TTableRow row;
@@ -83,21 +83,26 @@ TEST(StageTable, OnlyIdeasWhoseSearchRanDryAreShownAsProven) {
   row.Searched = true;
   row.Outcome = TOutcome::Solved;
   row.Moves = 30;
-  row.Ideas = {{"the balloon", true, TOutcome::NoSolution, 812},
-               {"the warp", true, TOutcome::Solved, 4400},
-               {"the hook", true, TOutcome::Undecided, 50000},
-               {"the ledge", false, TOutcome::Failed, 0},
-               {"the ice", true, TOutcome::NoSolution, 97}};
-  const std::vector<std::string> cells = RowCells(lab::TableText({row}), 13);
+  row.Ideas = {{"the balloon", true, TOutcome::NoSolution, 812}, {"the warp", true, TOutcome::Solved, 4400},
+               {"the hook", true, TOutcome::Undecided, 50000},   {"the ledge", false, TOutcome::Failed, 0},
+               {"the ice", true, TOutcome::NoSolution, 97},      {"the belt", true, TOutcome::Undecided, 3200, 12}};
+  std::vector<std::string> cells = RowCells(lab::TableText({row}), 13);
   ASSERT_EQ(cells.size(), 10u);
   EXPECT_EQ(cells[kProvenColumn], "the balloon; the ice");
   EXPECT_EQ(cells[kNotProvenColumn],
-            "the warp (solved after 4400 states); the hook (undecided after 50000 states); the ledge (not searched)");
+            "the warp (solved after 4400 states); the hook (undecided after 50000 states); the ledge (not searched); "
+            "the belt (undecided after 3200 states, 12 moves cut at the move cap of 800 frames)");
+  EXPECT_EQ(cells[kFlagColumn], "");
+  // A way found while moves were cut is a way, but maybe not the shortest.
+  row.MovesCut = 3;
+  cells = RowCells(lab::TableText({row}), 13);
+  ASSERT_EQ(cells.size(), 10u);
+  EXPECT_EQ(cells[kFlagColumn], "3 moves cut at the move cap of 800 frames: a shorter way may exist");
 }
 
 // --- Proof records ------------------------------------------------------------
 
-TEST(ProofRecords, AreFoundOnlyForTheSameStageAndRules) {
+TEST(ProofRecords, AreFoundOnlyForTheSameStageOptionsAndGameRules) {
   TStageSource source;
   source.Slot = 13;
   source.Map[25] = 5;
