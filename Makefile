@@ -110,10 +110,11 @@ sheets: deps
 	@echo "Review pictures of every sheet: build/release/sheets/"
 
 # The table takes the proofs that the last `make test` proved (their records
-# in build/search) as proven, and searches the others itself.
+# in build/search, of the same rules) as proven, and searches the others
+# itself, JOBS searches at a time (make stage-review JOBS=2).
 stage-review: deps
 	cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DBRIMAX_TESTS=OFF \
-	  -DBRIMAX_PROOF_RECORDS=$(CURDIR)/build/search/proof-records
+	  -DBRIMAX_PROOF_RECORDS=$(CURDIR)/build/search/proof-records -DBRIMAX_REVIEW_JOBS=$(JOBS)
 	cmake --build build/release -j $(JOBS) --target stage-review
 	@echo "Review pictures of every stage and their table (stages.md): build/release/stage-review/"
 

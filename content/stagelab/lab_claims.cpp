@@ -181,9 +181,9 @@ std::vector<std::string> MissedExpectations(const std::vector<TExpectation>& exp
   return missed;
 }
 
-std::string ProofRecordKey(const TStageSource& source, const TSearchRules& rules) {
-  // FNV-1a over the slot, the map, the attributes in memory order and the
-  // rules as options.
+std::string ProofRecordKey(const TStageSource& source, const TSearchRules& rules, const std::string& rulesDigest) {
+  // FNV-1a over the slot, the map, the attributes in memory order, the
+  // search options and the game rules' digest.
   std::uint64_t h = 1469598103934665603ull;
   auto add = [&h](std::uint8_t b) {
     h ^= b;
@@ -193,6 +193,8 @@ std::string ProofRecordKey(const TStageSource& source, const TSearchRules& rules
   for (std::uint8_t cell : source.Map) add(cell);
   for (int k = 0; k < TStageAttr::Count; ++k) add(source.Attr[k]);
   for (char c : FormatRuleOptions(rules)) add(static_cast<std::uint8_t>(c));
+  add(0);  // the options end
+  for (char c : rulesDigest) add(static_cast<std::uint8_t>(c));
   char key[17];
   std::snprintf(key, sizeof key, "%016llx", static_cast<unsigned long long>(h));
   return key;

@@ -84,14 +84,19 @@ bool ReadText(const std::string& path, std::string& text);
 // What a proof's search found, kept (one small file per proof in a records
 // folder) so that the stage table can show what a test run proved without
 // searching again. A record is found only under the key of the very stage
-// (slot, map and attributes) and rules it was searched with: a changed map
-// or changed options have none.
+// (slot, map and attributes), search options and game rules it was searched
+// with: a changed map, changed options or a build of other rules have none.
 struct TProofRecord {
   TOutcome Outcome = TOutcome::Failed;
   long long States = 0;
 };
+// The digest of the sources this build's searches run on (the game's code
+// that play runs through, and the search): 16 hexadecimal digits, made at
+// build time.
+std::string RulesDigest();
 // The key: 16 hexadecimal digits.
-std::string ProofRecordKey(const TStageSource& source, const TSearchRules& rules);
+std::string ProofRecordKey(const TStageSource& source, const TSearchRules& rules,
+                           const std::string& rulesDigest = RulesDigest());
 bool WriteProofRecord(const std::string& folder, const std::string& key, const TProofRecord& record);
 bool ReadProofRecord(const std::string& folder, const std::string& key, TProofRecord& record);
 // The record as the stage table shows it: "no solution after 1234 states".

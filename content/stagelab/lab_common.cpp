@@ -41,7 +41,10 @@ std::uint64_t StateKey() {
   THasher h;
   h.Add(S.WorkMap);
   h.Add(S.PlayerX), h.Add(S.PlayerY), h.Add(S.PlayerFacing), h.Add(S.LastSideFacing);
-  h.Add(S.PlayerAction), h.Add(S.CarryFlag), h.Add(S.CarryKind), h.Add(S.CarryIndex);
+  // The action's frame count too: a rest keeps the count it began with, and
+  // a standing player whose count is not 0 is never checked for contact and
+  // opens no key door, unlike one who stands there with 0.
+  h.Add(S.PlayerAction), h.Add(S.ActionFrames), h.Add(S.CarryFlag), h.Add(S.CarryKind), h.Add(S.CarryIndex);
   h.Add(S.StandKind), h.Add(S.StandIndex), h.Add(S.StandLaunched), h.Add(S.WarpHooked);
   h.Add(S.JustWarped), h.Add(S.PoseCode), h.Add(S.ForbiddenGlow), h.Add(S.SealedGlow);
   h.Add(S.ActionAnim);

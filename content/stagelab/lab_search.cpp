@@ -25,6 +25,9 @@
 namespace lab {
 namespace {
 
+// A move that has not come to an idle moment within this many frames is
+// cut: it is counted, and a search that cut any cannot say that it searched
+// every reachable state.
 constexpr int kMoveFrameCap = 800;
 
 struct TMove {
@@ -133,13 +136,15 @@ struct TNode {
 };
 
 // What a move from a node came to: a new state (its difference from the
-// start) or the goal (the keys of the move up to it).
+// start), the goal (the keys of the move up to it), or nothing known: the
+// move was cut at the frame cap (Cut).
 struct TResult {
   std::uint32_t Parent = 0;
   std::uint8_t Move = 0;
   std::uint16_t Frames = 0;
   std::uint64_t Key = 0;
   bool Goal = false;
+  bool Cut = false;
   std::vector<std::uint8_t> Bytes;
 };
 
@@ -161,7 +166,8 @@ struct TSearch {
   int GoalMove = -1;
   std::size_t LayerStart = 0, LayerEnd = 1;
   int Depth = 0;
-  std::string Stopped;  // the limit that ended the search
+  long long MovesCut = 0;  // moves cut at the frame cap
+  std::string Stopped;     // the limit that ended the search
   std::string Failure;
   TKeyPlan Plan;
 };
@@ -238,7 +244,8 @@ void Decode(const TSearch& s, const TNode& n, TImage& img) {
 }
 
 // Plays every move from node ni; `emit` gets each result in move order and
-// returns false to stop (the goal). Results known to `seenHere` are left out.
+// returns false to stop (the goal). Results known to `seenHere` are left out;
+// a move cut at the frame cap is emitted as such, to be counted.
 bool Expand(TSearch& s, std::size_t ni, std::unordered_set<std::uint64_t>& seenHere, long long& frames,
             const std::function<bool(TResult&)>& emit) {
   Decode(s, s.Nodes[ni], s.Image);
@@ -270,6 +277,7 @@ bool Expand(TSearch& s, std::size_t ni, std::unordered_set<std::uint64_t>& seenH
     r.Move = static_cast<std::uint8_t>(m);
     r.Frames = static_cast<std::uint16_t>(plan.Fed.size());
     r.Bytes.clear();
+    r.Cut = false;
     if (GoalReached()) {
       if (BreaksRule(s)) continue;
       r.Goal = true;
@@ -278,8 +286,14 @@ bool Expand(TSearch& s, std::size_t ni, std::unordered_set<std::uint64_t>& seenH
       if (!emit(r)) return false;
       continue;
     }
-    if (dead || !idle) continue;
+    if (dead) continue;
     r.Goal = false;
+    if (!idle) {
+      r.Cut = true;
+      r.Key = 0;
+      if (!emit(r)) return false;
+      continue;
+    }
     r.Key = StateKey();
     if (!seenHere.insert(r.Key).second) continue;
     SaveImage(s.Work);
@@ -289,8 +303,12 @@ bool Expand(TSearch& s, std::size_t ni, std::unordered_set<std::uint64_t>& seenH
   return true;
 }
 
-// A result taken into the search: the goal ends it.
+// A result taken into the search: the goal ends it; a cut move is counted.
 bool Take(TSearch& s, TResult& r) {
+  if (r.Cut) {
+    ++s.MovesCut;
+    return true;
+  }
   if (r.Goal) {
     s.GoalNode = r.Parent;
     s.GoalTail = r.Bytes;
@@ -348,6 +366,10 @@ void SearchByFrames(TSearch& s) {
     none.clear();
     Expand(s, e.Node, none, s.FramesRun, [&](TResult& r) {
       const std::uint64_t c = e.Cost + r.Frames;
+      if (r.Cut) {
+        ++s.MovesCut;
+        return true;
+      }
       if (r.Goal) {
         goals.push_back({r.Parent, r.Move, r.Bytes});
         queue.push({c, kGoalMark | static_cast<std::uint32_t>(goals.size() - 1)});
@@ -380,14 +402,19 @@ void ExpandLayerHere(TSearch& s) {
     }
     Expand(s, ni, s.Seen, s.FramesRun, [&](TResult& r) {
       // Only new states reach here: `Seen` has taken their keys.
-      if (!r.Goal) s.Seen.erase(r.Key);
+      if (!r.Goal && !r.Cut) s.Seen.erase(r.Key);
       return Take(s, r);
     });
   }
 }
 
-// A worker's slice of the layer, its results in order into `f`, ended by a
-// mark with the time-up flag and the frames run. Runs in the child process.
+// The kinds of result in a worker's file.
+constexpr std::uint8_t kStateResult = 0, kGoalResult = 1, kCutResult = 2;
+
+// A worker's slice of the layer, its results in order into `f` (the cut
+// moves among them, so that they are counted as with one process), ended by
+// a mark with the time-up flag and the frames run. Runs in the child
+// process.
 void WorkSlice(TSearch& s, std::size_t from, std::size_t to, std::FILE* f) {
   long long frames = 0;
   std::uint8_t timeUp = 0;
@@ -398,9 +425,9 @@ void WorkSlice(TSearch& s, std::size_t from, std::size_t to, std::FILE* f) {
     }
     const bool goOn = Expand(s, ni, s.Seen, frames, [&](TResult& r) {
       const std::uint32_t len = static_cast<std::uint32_t>(r.Bytes.size());
-      const std::uint8_t goal = r.Goal ? 1 : 0;
+      const std::uint8_t kind = r.Goal ? kGoalResult : r.Cut ? kCutResult : kStateResult;
       std::fwrite(&r.Parent, 4, 1, f), std::fwrite(&r.Move, 1, 1, f), std::fwrite(&r.Frames, 2, 1, f);
-      std::fwrite(&r.Key, 8, 1, f), std::fwrite(&goal, 1, 1, f), std::fwrite(&len, 4, 1, f);
+      std::fwrite(&r.Key, 8, 1, f), std::fwrite(&kind, 1, 1, f), std::fwrite(&len, 4, 1, f);
       if (len) std::fwrite(r.Bytes.data(), 1, len, f);
       return !r.Goal;
     });
@@ -426,16 +453,17 @@ bool TakeSlice(TSearch& s, std::FILE* f) {
       if (timeUp) s.Stopped = "time limit";
       return true;
     }
-    std::uint8_t goal = 0;
+    std::uint8_t kind = 0;
     std::uint32_t len = 0;
     r.Parent = parent;
     const bool ok = std::fread(&r.Move, 1, 1, f) == 1 && std::fread(&r.Frames, 2, 1, f) == 1 &&
-                    std::fread(&r.Key, 8, 1, f) == 1 && std::fread(&goal, 1, 1, f) == 1 &&
+                    std::fread(&r.Key, 8, 1, f) == 1 && std::fread(&kind, 1, 1, f) == 1 &&
                     std::fread(&len, 4, 1, f) == 1 && len <= (1u << 30);
-    if (!ok || parent >= s.Nodes.size() || r.Move >= kMoveCount) return false;
+    if (!ok || parent >= s.Nodes.size() || r.Move >= kMoveCount || kind > kCutResult) return false;
     r.Bytes.resize(len);
     if (len != 0 && std::fread(r.Bytes.data(), 1, len, f) != len) return false;
-    r.Goal = goal != 0;
+    r.Goal = kind == kGoalResult;
+    r.Cut = kind == kCutResult;
     Take(s, r);
   }
   return true;
@@ -499,8 +527,8 @@ void SearchByMoves(TSearch& s) {
     }
     ++s.Depth;
     if (!s.Limits.Quiet && s.GoalNode < 0)
-      std::fprintf(stderr, "moves %d: %zu new states, %zu in all, %.1f s, %lld frames run%s\n", s.Depth,
-                   s.Nodes.size() - s.LayerEnd, s.Nodes.size(), Elapsed(s), s.FramesRun,
+      std::fprintf(stderr, "moves %d: %zu new states, %zu in all, %.1f s, %lld frames run, %lld moves cut%s\n", s.Depth,
+                   s.Nodes.size() - s.LayerEnd, s.Nodes.size(), Elapsed(s), s.FramesRun, s.MovesCut,
                    workers > 1 ? (" (" + std::to_string(workers) + " processes)").c_str() : "");
     s.LayerStart = s.LayerEnd;
     s.LayerEnd = s.Nodes.size();
@@ -546,6 +574,29 @@ bool ResolveForbidden(TSearch& s) {
     s.NoLaunch.push_back(f);
   }
   return true;
+}
+
+// The player's actions that no frame carries on by itself: standing, the
+// rests on a ladder, the controls of a lift and the grip on a handle. Every
+// other action runs a step each frame until it hands over to another. In
+// these the action frames count down only while a lift moves (its move's
+// eighth-cell steps), so a rest keeps whatever count it was entered with:
+// standing on a cloud (the cloud's eight), or after a jump whose launch a
+// falling object above his head stopped (the crouch's last six), for as
+// long as no key acts. Only standing with the count at 0 lets the contact
+// check run each frame, and that check changes nothing while everything
+// around him is at rest.
+bool RestingAction(std::uint8_t action) {
+  switch (action) {
+    case paNone:
+    case paLadderOpenAbove:
+    case paLadderBelow:
+    case paLadderBothWays:
+    case paLadderOpenBelow:
+    case paLiftControl:
+    case paHandleTurn: return true;
+    default: return false;
+  }
 }
 
 }  // namespace
@@ -657,10 +708,11 @@ std::string FormatRuleOptions(const TSearchRules& rules) {
 bool Idle() {
   const auto& S = Stage;
   if (S.DirectionDelay != 0) return false;
-  // On a cloud the player stands with the cloud's eight frames set.
-  const bool onCloud = S.PlayerAction == paNone && S.ActionFrames == 8 &&
-                       CellCode(RoundToInt(S.PlayerX), RoundToInt(S.PlayerY) + 1) == tcCloud;
-  if (S.ActionFrames != 0 && !onCloud) return false;
+  // The last frame of a stand's dip is no rest (the launch follows), but the
+  // keys of the next frame steer it: a move ends there, and the next chooses
+  // the launch.
+  const bool launchToSteer = S.PlayerAction == paStandLaunch && S.ActionFrames == 0;
+  if (!RestingAction(S.PlayerAction) && !launchToSteer) return false;
   const auto& lifts = S.LiftObjects;
   for (int i = 1; i <= lifts.Count && i < ObjectSlots; ++i)
     if (lifts.LiftMotion[i] != lmStopped) return false;
@@ -724,6 +776,7 @@ TSearchResult Search(const TSearchRules& rules, const TSearchLimits& limits) {
   out.States = s.Nodes.size();
   out.Depth = s.Depth;
   out.FramesRun = s.FramesRun;
+  out.MovesCut = s.MovesCut;
   if (!s.Failure.empty()) {
     out.Stopped = s.Failure;
   } else if (s.GoalNode >= 0) {
@@ -732,12 +785,22 @@ TSearchResult Search(const TSearchRules& rules, const TSearchLimits& limits) {
   } else if (!s.Stopped.empty()) {
     out.Outcome = TOutcome::Undecided;
     out.Stopped = s.Stopped;
+  } else if (s.MovesCut > 0) {
+    // Out of states, but not of the states the cut moves would have led to.
+    out.Outcome = TOutcome::Undecided;
+    out.Stopped = MovesCutText(s.MovesCut);
+    RestoreImage(s.Root);
   } else {
     out.Outcome = TOutcome::NoSolution;
     RestoreImage(s.Root);
   }
   out.Seconds = Elapsed(s);
   return out;
+}
+
+std::string MovesCutText(long long cut) {
+  return std::to_string(cut) + (cut == 1 ? " move" : " moves") + " cut at the move cap of " +
+         std::to_string(kMoveFrameCap) + " frames";
 }
 
 const char* OutcomeName(TOutcome outcome) {

@@ -15,6 +15,9 @@
 // (select), Z or X (leave); waiting until every object is at rest, or two
 // frames. The states met at the idle moments are compared by their rule
 // state (map, player, objects, counters), and the first way to each is kept.
+// A move that comes to no idle moment within its frame cap (800 frames) is
+// cut and counted: a search that cut any move has not searched every
+// reachable state, and says so.
 #pragma once
 
 #include <cstdint>
@@ -51,19 +54,21 @@ struct TSearchLimits {
 enum class TOutcome {
   Solved,      // the goal is reachable: the way is in the result
   NoSolution,  // every reachable state was searched and none reached the goal
-  Undecided,   // a state, time or depth limit ended the search first
+  Undecided,   // a state, time or depth limit ended the search first, or it
+               // ran out of states with moves cut at the move cap
   Failed,      // the search could not run (the message says why)
 };
 
 struct TSearchResult {
   TOutcome Outcome = TOutcome::Failed;
-  std::string Stopped;               // the limit that ended the search, or the failure
+  std::string Stopped;               // the limit that ended the search (or the moves cut), or the failure
   std::vector<std::uint8_t> Frames;  // the keys from the search's start to the goal
   std::vector<std::string> Moves;    // each move as "name(x,y)", where the player stood after it
   std::size_t States = 0;
   int Depth = 0;  // moves searched
   double Seconds = 0;
   long long FramesRun = 0;
+  long long MovesCut = 0;  // moves cut at the move cap, their states never searched
 };
 
 // A cell "X,Y" on the map; false when it is not one.
@@ -80,8 +85,11 @@ bool ParseRuleOptions(const std::string& text, TSearchRules& rules, std::string&
 // The rules as options again ("--forbid 3,11 --no-launch 6,4 --avoid 5,2").
 std::string FormatRuleOptions(const TSearchRules& rules);
 
-// The player can act: no action running, no lift moving, no selection
-// delay (objects may still be falling).
+// The player can act, and nothing about him changes until a key acts: his
+// action is a rest (standing, on a ladder, at a lift's or a handle's
+// controls), whatever its frame count, no lift moves and no selection delay
+// runs (objects may still be falling). Also the last frame of a stand's dip,
+// when the keys of the next frame steer the launch.
 bool Idle();
 // Every movable object at rest.
 bool Settled();
@@ -110,5 +118,9 @@ TSearchResult Search(const TSearchRules& rules, const TSearchLimits& limits);
 
 // "solved", "no solution", "undecided", "failed".
 const char* OutcomeName(TOutcome outcome);
+
+// "1230 moves cut at the move cap of 800 frames": a result's Stopped when
+// the cut moves alone kept its search from running dry.
+std::string MovesCutText(long long cut);
 
 }  // namespace lab

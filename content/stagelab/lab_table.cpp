@@ -68,12 +68,15 @@ std::string TableText(const std::vector<TTableRow>& rows) {
       std::string& column = i.Proven() ? proven : open;
       column += (column.empty() ? "" : "; ") + i.Idea;
       if (!i.Proven())
-        column += i.Searched
-                      ? " (" + std::string(OutcomeName(i.Outcome)) + " after " + std::to_string(i.States) + " states)"
-                      : " (not searched)";
+        column += i.Searched ? " (" + std::string(OutcomeName(i.Outcome)) + " after " + std::to_string(i.States) +
+                                   " states" + (i.MovesCut > 0 ? ", " + MovesCutText(i.MovesCut) : "") + ")"
+                             : " (not searched)";
     }
     t << " | " << proven << " | " << open << " | ";
-    for (std::size_t i = 0; i < r.Flags.size(); ++i) t << (i ? "; " : "") << r.Flags[i];
+    std::vector<std::string> flags = r.Flags;
+    if (r.Searched && r.MovesCut > 0)
+      flags.push_back(MovesCutText(r.MovesCut) + (Solved(r) ? ": a shorter way may exist" : ""));
+    for (std::size_t i = 0; i < flags.size(); ++i) t << (i ? "; " : "") << flags[i];
     t << " |\n";
   }
   return t.str();

@@ -19,6 +19,7 @@ struct TIdeaResult {
   bool Searched = false;  // a search ran (or a test run's record was found)
   TOutcome Outcome = TOutcome::Failed;
   long long States = 0;
+  long long MovesCut = 0;  // moves the table's own search cut at the move cap
   bool Proven() const { return Searched && Outcome == TOutcome::NoSolution; }
 };
 
@@ -31,6 +32,7 @@ struct TTableRow {
   int Moves = 0;
   int Frames = 0;
   long long States = 0;
+  long long MovesCut = 0;  // a solution found with moves cut may not be the shortest
   std::vector<TIdeaResult> Ideas;
   std::vector<std::string> Flags;
 };
@@ -41,7 +43,8 @@ struct TTableRow {
 // median of the star count either side. Only solved rows take part.
 void FlagStars(std::vector<TTableRow>& rows);
 
-// The table as Markdown.
+// The table as Markdown; a search that cut moves at the move cap says how
+// many (in the flags of a stage's own search, beside an idea's).
 std::string TableText(const std::vector<TTableRow>& rows);
 
 }  // namespace lab

@@ -29,8 +29,9 @@
 // The moves and the search are described in lab_search.h. The last line
 // printed says what came of it; the exit status: 0 solved (and the route
 // verified through the real game), 1 no solution with every reachable state
-// searched, 4 undecided (a state, time or depth limit came first), 3 solved
-// but the route did not verify, 2 an error.
+// searched, 4 undecided (a state, time or depth limit came first, or moves
+// that came to no rest within 800 frames were cut), 3 solved but the route
+// did not verify, 2 an error.
 #include <cstdio>
 #include <filesystem>
 #include <sstream>
@@ -240,6 +241,11 @@ std::string RouteText(const TOptions& o, int slot, const std::vector<std::uint8_
   return text.str();
 }
 
+// The moves a search cut, when it cut any: ", and N moves cut at ...".
+std::string CutNote(const lab::TSearchResult& r) {
+  return r.MovesCut > 0 ? ", and " + lab::MovesCutText(r.MovesCut) : "";
+}
+
 // A search that found no way: what ended it.
 int ReportNoWay(const lab::TSearchResult& r) {
   if (r.Outcome == lab::TOutcome::Failed) {
@@ -249,7 +255,10 @@ int ReportNoWay(const lab::TSearchResult& r) {
   const bool exhaustive = r.Outcome == lab::TOutcome::NoSolution;
   std::printf("NO SOLUTION FOUND (%s) after %zu states, %d moves deep, %.1f s\n",
               exhaustive ? "every reachable state searched" : r.Stopped.c_str(), r.States, r.Depth, r.Seconds);
-  if (!exhaustive) std::printf("UNDECIDED: the search stopped at its %s\n", r.Stopped.c_str());
+  if (!exhaustive && r.Stopped == lab::MovesCutText(r.MovesCut))
+    std::printf("UNDECIDED: out of states, but the states of the %lld moves cut were never searched\n", r.MovesCut);
+  else if (!exhaustive)
+    std::printf("UNDECIDED: the search stopped at its %s%s\n", r.Stopped.c_str(), CutNote(r).c_str());
   return exhaustive ? kExitNoSolution : kExitUndecided;
 }
 
@@ -274,6 +283,9 @@ int ReportSolution(const TOptions& o, const TStageSource& source, const std::vec
   if (!o.FromRoute.empty()) std::printf("CLEARABLE from the route's end:\n");
   std::printf("SOLVED: %zu moves, %zu frames, %zu states searched, %.1f s%s%s\n", r.Moves.size(), r.Frames.size(),
               r.States, r.Seconds, o.Out.empty() ? "" : ", route in ", o.Out.c_str());
+  if (r.MovesCut > 0)
+    std::printf("NOT SURELY SHORTEST: %s before the way was found; a cut one may lead to a shorter way\n",
+                lab::MovesCutText(r.MovesCut).c_str());
   if (verified)
     std::printf("VERIFIED: the route clears the stage through the real game, goal on its last frame\n");
   else

@@ -107,16 +107,17 @@ struct TJob {
 };
 
 // The search of one job, in this (child) process; the result as one line of
-// text: outcome moves frames states.
+// text: outcome moves frames states moves-cut.
 std::string RunJob(const TJob& job) {
   lab::InstallStage(*job.Source);
-  if (!lab::EnterPlay(job.Source->Slot, true)) return "3 0 0 0";
+  if (!lab::EnterPlay(job.Source->Slot, true)) return "3 0 0 0 0";
   lab::TSearchLimits limits;
   limits.Nodes = job.Nodes;
   limits.Seconds = 1e9;  // the state cap decides, the same on any machine
   const lab::TSearchResult r = lab::Search(job.Rules, limits);
   std::ostringstream line;
-  line << static_cast<int>(r.Outcome) << ' ' << r.Moves.size() << ' ' << r.Frames.size() << ' ' << r.States;
+  line << static_cast<int>(r.Outcome) << ' ' << r.Moves.size() << ' ' << r.Frames.size() << ' ' << r.States << ' '
+       << r.MovesCut;
   return line.str();
 }
 
@@ -135,15 +136,15 @@ void RunAll(const TOptions& o, const std::vector<TJob>& jobs, std::vector<lab::T
     std::FILE* f = files[i].get();
     std::rewind(f);
     int outcome = 0, moves = 0, frames = 0;
-    long long states = 0;
-    const bool answered =
-        std::fscanf(f, "%d %d %d %lld", &outcome, &moves, &frames, &states) == 4 && outcome >= 0 && outcome <= 3;
+    long long states = 0, cut = 0;
+    const bool answered = std::fscanf(f, "%d %d %d %lld %lld", &outcome, &moves, &frames, &states, &cut) == 5 &&
+                          outcome >= 0 && outcome <= 3;
     lab::TTableRow& row = rows[static_cast<std::size_t>(job.Source->Slot)];
     if (job.Idea < 0) {
       if (answered) {
         row.Searched = true;
         row.Outcome = static_cast<lab::TOutcome>(outcome);
-        row.Moves = moves, row.Frames = frames, row.States = states;
+        row.Moves = moves, row.Frames = frames, row.States = states, row.MovesCut = cut;
       }
       std::fprintf(stderr, "stage %02d: %s, %d moves, %lld states\n", row.Slot,
                    row.Searched ? lab::OutcomeName(row.Outcome) : "no answer", row.Moves, row.States);
@@ -154,6 +155,7 @@ void RunAll(const TOptions& o, const std::vector<TJob>& jobs, std::vector<lab::T
       idea.Searched = true;
       idea.Outcome = static_cast<lab::TOutcome>(outcome);
       idea.States = states;
+      idea.MovesCut = cut;
     }
     std::fprintf(stderr, "stage %02d, %s: %s after %lld states\n", row.Slot, idea.Idea.c_str(),
                  idea.Searched ? lab::OutcomeName(idea.Outcome) : "no answer", idea.States);

@@ -74,9 +74,12 @@ lab::TSearchLimits Limits(long long states = kStateCap) {
   return l;
 }
 
+// What a search found, with the moves it cut at its frame cap (the reason
+// a proof that ran out of states still fails).
 std::string Describe(const lab::TSearchResult& r) {
   std::string s = std::string(lab::OutcomeName(r.Outcome)) + " after " + std::to_string(r.States) + " states";
   if (!r.Stopped.empty()) s += " (" + r.Stopped + ")";
+  if (r.MovesCut > 0 && r.Stopped != lab::MovesCutText(r.MovesCut)) s += ", " + lab::MovesCutText(r.MovesCut);
   if (r.Outcome == lab::TOutcome::Solved) {
     s += ", in " + std::to_string(r.Moves.size()) + " moves:";
     for (const std::string& m : r.Moves) s += " " + m;

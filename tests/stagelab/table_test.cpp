@@ -1,7 +1,7 @@
 // The stage table (stagetable): the stars flags of its rows, an idea shown
 // as proven needed only when a search for that very stage ran dry (its own,
-// or a test run's record of the same stage and rules), and the records
-// themselves.
+// or a test run's record of the same stage, options and game rules), the
+// records themselves, and the digest of the game rules they are kept under.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -74,7 +74,7 @@ std::vector<std::string> RowCells(const std::string& table, int slot) {
   return {};
 }
 
-constexpr std::size_t kProvenColumn = 7, kNotProvenColumn = 8;
+constexpr std::size_t kProvenColumn = 7, kNotProvenColumn = 8, kFlagColumn = 9;
 
 TEST(StageTable, OnlyIdeasWhoseSearchRanDryAreShownAsProven) {
   lab::TTableRow row;
@@ -83,21 +83,26 @@ TEST(StageTable, OnlyIdeasWhoseSearchRanDryAreShownAsProven) {
   row.Searched = true;
   row.Outcome = TOutcome::Solved;
   row.Moves = 30;
-  row.Ideas = {{"the balloon", true, TOutcome::NoSolution, 812},
-               {"the warp", true, TOutcome::Solved, 4400},
-               {"the hook", true, TOutcome::Undecided, 50000},
-               {"the ledge", false, TOutcome::Failed, 0},
-               {"the ice", true, TOutcome::NoSolution, 97}};
-  const std::vector<std::string> cells = RowCells(lab::TableText({row}), 13);
+  row.Ideas = {{"the balloon", true, TOutcome::NoSolution, 812}, {"the warp", true, TOutcome::Solved, 4400},
+               {"the hook", true, TOutcome::Undecided, 50000},   {"the ledge", false, TOutcome::Failed, 0},
+               {"the ice", true, TOutcome::NoSolution, 97},      {"the belt", true, TOutcome::Undecided, 3200, 12}};
+  std::vector<std::string> cells = RowCells(lab::TableText({row}), 13);
   ASSERT_EQ(cells.size(), 10u);
   EXPECT_EQ(cells[kProvenColumn], "the balloon; the ice");
   EXPECT_EQ(cells[kNotProvenColumn],
-            "the warp (solved after 4400 states); the hook (undecided after 50000 states); the ledge (not searched)");
+            "the warp (solved after 4400 states); the hook (undecided after 50000 states); the ledge (not searched); "
+            "the belt (undecided after 3200 states, 12 moves cut at the move cap of 800 frames)");
+  EXPECT_EQ(cells[kFlagColumn], "");
+  // A way found while moves were cut is a way, but maybe not the shortest.
+  row.MovesCut = 3;
+  cells = RowCells(lab::TableText({row}), 13);
+  ASSERT_EQ(cells.size(), 10u);
+  EXPECT_EQ(cells[kFlagColumn], "3 moves cut at the move cap of 800 frames: a shorter way may exist");
 }
 
 // --- Proof records ------------------------------------------------------------
 
-TEST(ProofRecords, AreFoundOnlyForTheSameStageAndRules) {
+TEST(ProofRecords, AreFoundOnlyForTheSameStageOptionsAndGameRules) {
   TStageSource source;
   source.Slot = 13;
   source.Map[25] = 5;
@@ -107,6 +112,10 @@ TEST(ProofRecords, AreFoundOnlyForTheSameStageAndRules) {
   const std::string key = lab::ProofRecordKey(source, rules);
   EXPECT_EQ(key.size(), 16u);
   EXPECT_EQ(lab::ProofRecordKey(source, rules), key);
+  // Keyed by this build's rules unless told otherwise; another build's
+  // rules have a key of their own.
+  EXPECT_EQ(lab::ProofRecordKey(source, rules, lab::RulesDigest()), key);
+  EXPECT_NE(lab::ProofRecordKey(source, rules, "0123456789abcdef"), key);
 
   struct TCase {
     const char* What;
@@ -139,13 +148,62 @@ TEST(ProofRecords, AreFoundOnlyForTheSameStageAndRules) {
   }
 }
 
+// --- The game rules' digest ---------------------------------------------------
+
+// The digest cmake/rules_digest.cmake takes of the files `list` names below
+// `root`, written into `out`; nothing when the script fails.
+std::optional<std::string> DigestOf(const std::string& root, const std::string& list, const std::string& out) {
+  const std::string command = "cmake -DSOURCE_DIR='" + root + "' -DLIST='" + list + "' -DOUT='" + out + "' -P '" +
+                              harness::SourcePath("cmake/rules_digest.cmake") + "' >/dev/null 2>&1";
+  if (std::system(command.c_str()) != 0) return std::nullopt;
+  std::string text;
+  if (!lab::ReadText(out, text)) return std::nullopt;
+  const std::string mark = "return \"";
+  const std::size_t at = text.find(mark);
+  if (at == std::string::npos) return std::nullopt;
+  return text.substr(at + mark.size(), 16);
+}
+
+TEST(RulesDigest, IsTakenOverTheSourcesAsTheyStandAndChangesWithAnyOfThem) {
+  const std::string digest = lab::RulesDigest();
+  ASSERT_EQ(digest.size(), 16u);
+  EXPECT_EQ(digest.find_first_not_of("0123456789abcdef"), std::string::npos) << digest;
+  harness::RunFolder run;
+  // Taken again over this build's sources, it is the one built in; the
+  // rules, the play frame and the search are among them.
+  const std::string list = harness::BinaryPath("content/stagelab/rules_digest_files.txt");
+  std::string names;
+  ASSERT_TRUE(lab::ReadText(list, names)) << list;
+  for (const char* source : {"rules/contact.cpp", "actions/jump.cpp", "program/main_loop.cpp", "model/stage_model.h",
+                             "content/stagelab/lab_search.cpp"})
+    EXPECT_NE(names.find(std::string(source) + "\n"), std::string::npos) << source;
+  EXPECT_EQ(DigestOf(harness::SourcePath(), list, run.At("again.cpp")), digest);
+
+  // Two sources of a tree of our own: a change to either changes the
+  // digest, and put back, it is the same again.
+  run.PutFile("tree/rules/a.cpp", std::string("int a = 1;\n"));
+  run.PutFile("tree/actions/b.h", std::string("int b = 2;\n"));
+  run.PutFile("list.txt", std::string("rules/a.cpp\nactions/b.h\n"));
+  const auto first = DigestOf(run.At("tree"), run.At("list.txt"), run.At("digest.cpp"));
+  ASSERT_TRUE(first.has_value());
+  EXPECT_NE(*first, digest);
+  run.PutFile("tree/actions/b.h", std::string("int b = 3;\n"));
+  const auto changed = DigestOf(run.At("tree"), run.At("list.txt"), run.At("digest.cpp"));
+  ASSERT_TRUE(changed.has_value());
+  EXPECT_NE(*changed, *first);
+  run.PutFile("tree/actions/b.h", std::string("int b = 2;\n"));
+  EXPECT_EQ(DigestOf(run.At("tree"), run.At("list.txt"), run.At("digest.cpp")), first);
+  run.PutFile("tree/rules/a.cpp", std::string("int a = 4;\n"));
+  EXPECT_NE(DigestOf(run.At("tree"), run.At("list.txt"), run.At("digest.cpp")), first);
+}
+
 // --- The table as stagetable writes it ------------------------------------------
 
-// Stage 13 alone, with four ideas: one the table searches and proves (the
+// Stage 13 alone, with five ideas: one the table searches and proves (the
 // stage's own first proof), one whose search stops at its small cap, one a
-// record of the same stage and rules proves, and one whose record is of
-// another map (a stale one): searched, not taken. Stage 12 has a proofs
-// file but no source.
+// record of the same stage and rules proves, one whose record is of another
+// map and one whose record a build of other game rules left (stale ones):
+// searched, not taken. Stage 12 has a proofs file but no source.
 TEST(StageTable, ShowsWhatItsOwnSearchOrATestRunsRecordProved) {
   const std::string program = harness::BinaryPath("stagetable");
   if (!std::filesystem::exists(program)) GTEST_SKIP() << "stagetable is not built";
@@ -162,19 +220,23 @@ TEST(StageTable, ShowsWhatItsOwnSearchOrATestRunsRecordProved) {
                                         "\n"
                                         "capped: --avoid 1,1 [states 40]\n"
                                         "recorded: --avoid 2,2 [states 40]\n"
-                                        "stale: --avoid 3,3 [states 40]\n");
+                                        "stale: --avoid 3,3 [states 40]\n"
+                                        "other rules: --avoid 4,4 [states 40]\n");
   run.PutFile("proofs/stage12.txt", std::string("the lost idea: --avoid 1,1\n"));
   TStageSource source;
   ASSERT_TRUE(lab::LoadStageSource(run.At("stages/stage13.txt"), source, error)) << error;
-  lab::TSearchRules recorded, stale;
+  lab::TSearchRules recorded, stale, otherRules;
   ASSERT_TRUE(lab::ParseRuleOptions("--avoid 2,2", recorded, error));
   ASSERT_TRUE(lab::ParseRuleOptions("--avoid 3,3", stale, error));
+  ASSERT_TRUE(lab::ParseRuleOptions("--avoid 4,4", otherRules, error));
   ASSERT_TRUE(
       lab::WriteProofRecord(run.At("records"), lab::ProofRecordKey(source, recorded), {TOutcome::NoSolution, 4321}));
   TStageSource other = source;
   other.Map[0] = other.Map[0] == 1 ? 2 : 1;
   ASSERT_TRUE(
       lab::WriteProofRecord(run.At("records"), lab::ProofRecordKey(other, stale), {TOutcome::NoSolution, 1234}));
+  ASSERT_TRUE(lab::WriteProofRecord(run.At("records"), lab::ProofRecordKey(source, otherRules, "0123456789abcdef"),
+                                    {TOutcome::NoSolution, 2345}));
 
   // Headless, with no X display (which SDL would hand to D-Bus, whose kept
   // connection the leak checker of the checked build counts).
@@ -189,7 +251,9 @@ TEST(StageTable, ShowsWhatItsOwnSearchOrATestRunsRecordProved) {
   ASSERT_EQ(cells.size(), 10u) << *table;
   EXPECT_EQ(cells[4], "undecided") << "the stage's own search, capped at 40 states";
   EXPECT_EQ(cells[kProvenColumn], real.Idea + "; recorded");
-  EXPECT_EQ(cells[kNotProvenColumn], "capped (undecided after 40 states); stale (undecided after 40 states)");
+  EXPECT_EQ(cells[kNotProvenColumn],
+            "capped (undecided after 40 states); stale (undecided after 40 states); other rules (undecided after 40 "
+            "states)");
   // A stage without a source is not searched, and its ideas are not proven.
   const std::vector<std::string> missing = RowCells(*table, 12);
   ASSERT_EQ(missing.size(), 10u);

@@ -1,0 +1,190 @@
+// The search's moves end where the player rests, and a move that never
+// comes to rest is counted, never dropped. After a jump whose launch a
+// falling balloon stopped he stands with the crouch's frame count for as
+// long as no key acts: that is an idle moment, and a search through such
+// jumps runs dry. A player carried to and fro between two belts for ever
+// ends no move: the search counts every move it cut at its frame cap and
+// is undecided, not dry, with one process or several and by fewest frames.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "content/stagelab/lab_common.h"
+#include "content/stagelab/lab_engine.h"
+#include "content/stagelab/lab_search.h"
+#include "model/stage_model.h"
+#include "support/run_folder.h"
+
+namespace {
+
+// A balloon high in a shaft over the player falls as play begins; a jump
+// begun 40 frames in meets it in the launch, falling right above his head.
+// The goal is walled in.
+constexpr const char* kFallingBalloon = R"(# lab fixture
+stage 6
+StageCharacter 2
+MusicNo 3
+map
+########################################
+############Bl##########################
+############..##########################
+############..##########################
+############..##########################
+############..##########################
+############..##########################
+############..##########################
+############..##########################
+############..##############GL##########
+########..........######################
+########..........######################
+########..........######################
+########....P>....######################
+########################################
+end
+)";
+
+// A room with a balloon, and at its right end two belts that run towards
+// each other (under cells 8,13 and 9,13): whoever steps onto them is
+// carried to and fro for ever, whatever he holds. The goal is walled in.
+constexpr const char* kBelts = R"(# lab fixture
+stage 6
+StageCharacter 2
+MusicNo 3
+map
+########################################
+##GL####################################
+########################################
+########################################
+########################################
+########################################
+########################################
+########################################
+########################################
+########################################
+##....................##################
+##....................##################
+##....................##################
+##P>......Bl..........##################
+################>><<####################
+end
+)";
+
+// The game started headless on a fixture stage, in fast play from its start.
+struct TFixtureGame {
+  bool Started = false;
+  explicit TFixtureGame(const char* text) {
+    const std::string data = harness::BinaryPath("brimaxdata");
+    if (!std::filesystem::exists(data + "/map.dat")) return;
+    TSourceError error;
+    const auto source = ParseStageSource(text, "fixture", error);
+    EXPECT_TRUE(source.has_value()) << error.Text();
+    std::string message;
+    Started = source && lab::StartGame(data, message);
+    EXPECT_TRUE(Started || !source) << message;
+    if (!Started) return;
+    lab::InstallStage(*source);
+    Started = lab::EnterPlay(source->Slot, true);
+    EXPECT_TRUE(Started);
+  }
+  ~TFixtureGame() { lab::StopGame(); }
+  TFixtureGame(const TFixtureGame&) = delete;
+  TFixtureGame& operator=(const TFixtureGame&) = delete;
+};
+
+#define START_OR_SKIP(game) \
+  if (!(game).Started) GTEST_SKIP() << "no game data in " << harness::BinaryPath("brimaxdata")
+
+lab::TSearchLimits Limits() {
+  lab::TSearchLimits l;
+  l.Nodes = 20000;
+  l.Seconds = 1e9;  // the state cap decides, the same on any machine
+  return l;
+}
+
+std::string Describe(const lab::TSearchResult& r) {
+  return std::string(lab::OutcomeName(r.Outcome)) + " after " + std::to_string(r.States) + " states, " +
+         std::to_string(r.MovesCut) + " moves cut" + (r.Stopped.empty() ? "" : " (" + r.Stopped + ")");
+}
+
+TEST(SearchMoves, TheRestAfterAJumpAFallingBalloonStoppedIsIdle) {
+  TFixtureGame game(kFallingBalloon);
+  START_OR_SKIP(game);
+  std::vector<std::uint8_t> keys(40, 0);
+  keys.insert(keys.end(), 2, kDemoZ);
+  ASSERT_EQ(lab::PlayKeys(keys), 42);
+  // The crouch, to its end.
+  for (int f = 0; f < 30 && Stage.PlayerAction >= paCloudPress1 && Stage.PlayerAction <= paCloudLaunch; ++f)
+    lab::PlayKeys({0});
+  ASSERT_EQ(Stage.PlayerAction, paNone) << "the launch was not stopped";
+  ASSERT_EQ(Stage.ActionFrames, 6);
+  EXPECT_TRUE(lab::Idle());
+  // Nothing about him changes without a key, however long: the balloon
+  // comes to rest on his head, and he stands as he stood.
+  std::vector<std::uint8_t> rest;
+  ASSERT_TRUE(lab::WaitForRest(200, rest));
+  const std::uint64_t atRest = lab::StateKey();
+  lab::PlayKeys(std::vector<std::uint8_t>(400, 0));
+  EXPECT_EQ(lab::StateKey(), atRest);
+  EXPECT_EQ(Stage.ActionFrames, 6);
+  EXPECT_TRUE(lab::Idle());
+  // A key acts at once.
+  lab::PlayKeys({kDemoRight});
+  EXPECT_EQ(Stage.PlayerAction, paWalkRight);
+  EXPECT_FALSE(lab::Idle());
+}
+
+TEST(SearchMoves, AJumpStoppedInItsLaunchEndsItsMoveAndTheSearchRunsDry) {
+  TFixtureGame game(kFallingBalloon);
+  START_OR_SKIP(game);
+  // The waits of two frames while the balloon falls reach the stopped jump
+  // too: every move comes to an end.
+  const lab::TSearchResult r = lab::Search({}, Limits());
+  EXPECT_EQ(r.Outcome, lab::TOutcome::NoSolution) << Describe(r);
+  EXPECT_EQ(r.MovesCut, 0) << Describe(r);
+}
+
+TEST(SearchMoves, MovesCutAtTheFrameCapAreCountedAndTheSearchIsNotDry) {
+  struct TCase {
+    const char* What;
+    int Jobs;
+    bool FewestFrames;
+  };
+  const TCase cases[] = {
+      {"one process", 1, false},
+      {"four processes", 4, false},
+      {"fewest frames", 1, true},
+  };
+  std::vector<lab::TSearchResult> results;
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.What);
+    TFixtureGame game(kBelts);
+    START_OR_SKIP(game);
+    lab::TSearchLimits limits = Limits();
+    limits.Jobs = c.Jobs;
+    limits.FewestFrames = c.FewestFrames;
+    const lab::TSearchResult r = lab::Search({}, limits);
+    EXPECT_EQ(r.Outcome, lab::TOutcome::Undecided) << Describe(r);
+    EXPECT_GT(r.MovesCut, 0) << Describe(r);
+    EXPECT_EQ(r.Stopped, lab::MovesCutText(r.MovesCut));
+    EXPECT_NE(r.Stopped.find(std::to_string(r.MovesCut) + " moves cut"), std::string::npos) << r.Stopped;
+    EXPECT_LT(r.States, 2000u) << "out of states, not stopped by the cap";
+    results.push_back(r);
+  }
+  // The processes share out each layer and change nothing.
+  ASSERT_EQ(results.size(), 3u);
+  EXPECT_EQ(results[1].States, results[0].States);
+  EXPECT_EQ(results[1].MovesCut, results[0].MovesCut);
+
+  // Kept off the belts, every move ends, and the search runs dry.
+  TFixtureGame game(kBelts);
+  START_OR_SKIP(game);
+  lab::TSearchRules offTheBelts;
+  offTheBelts.Avoid = {{8, 13}, {9, 13}};
+  const lab::TSearchResult r = lab::Search(offTheBelts, Limits());
+  EXPECT_EQ(r.Outcome, lab::TOutcome::NoSolution) << Describe(r);
+  EXPECT_EQ(r.MovesCut, 0);
+}
+
+}  // namespace
