@@ -359,6 +359,35 @@ TEST_F(LeftoversStartupTest, ASecondCopyRefusedByTheLockTouchesNothing) {
   EXPECT_EQ(Left(), std::set<std::string>(all.begin(), all.end()));
 }
 
+// Something else in place of the save folder's lock file: the game starts
+// without that lock, as when it cannot be made, so it removes nothing (another
+// copy could be saving), and it leaves the thing as it was.
+class SaveLockNodeStartupTest : public LeftoversStartupTest, public ::testing::WithParamInterface<harness::NotAFile> {};
+
+TEST_P(SaveLockNodeStartupTest, TheGameStartsWithoutTheLockAndRemovesNothing) {
+  const harness::NotAFile kind = GetParam();
+  const std::string lock = plat::InstanceLockPath(GameSavesLockName, folder().Path() + "savedata");
+  if (!harness::MakeNotAFileOrSkip(kind, lock)) GTEST_SKIP() << "no device node can be made here";
+  int status = -1;
+  EXPECT_TRUE(harness::RunWithin([&] { status = RunGameProgram({}); }, 30s, {lock, lock + ".fifo"}))
+      << "the start-up waited on a FIFO";
+  EXPECT_EQ(status, 0);
+  const std::vector<std::string> all = AllNames();
+  EXPECT_EQ(Left(), std::set<std::string>(all.begin(), all.end()));
+  EXPECT_TRUE(harness::StillNotAFile(kind, lock));
+}
+
+INSTANTIATE_TEST_SUITE_P(Nodes, SaveLockNodeStartupTest, ::testing::ValuesIn(harness::kAllNotAFiles),
+                         [](const ::testing::TestParamInfo<harness::NotAFile>& info) {
+                           switch (info.param) {
+                             case harness::NotAFile::Fifo: return "Fifo";
+                             case harness::NotAFile::Folder: return "Folder";
+                             case harness::NotAFile::LinkToFifo: return "LinkToFifo";
+                             case harness::NotAFile::Device: return "Device";
+                           }
+                           return "Unknown";
+                         });
+
 TEST_F(LeftoversStartupTest, WithoutTheLockNothingIsRemoved) {
   // Start-up alone (as the tests run it) holds no lock: another copy could
   // be saving.
