@@ -56,20 +56,25 @@ build-test: deps
 	cmake --build build/search -j $(JOBS) --target test_stagelab
 
 # The tests that need an X display get one (Xvfb when there is none), and
-# fail rather than skip when they cannot reach it (BRIMAX_NEED_DISPLAY).
+# fail rather than skip when they cannot reach it (BRIMAX_NEED_DISPLAY); so
+# do the tests of the programs and game data built here, should any be
+# missing (BRIMAX_NEED_DATA). CTest shows any other skip as skipped.
 test: build-test test-tsan
-	cd build/test && if [ -z "$$DISPLAY" ]; then BRIMAX_NEED_DISPLAY=1 xvfb-run -a ctest --output-on-failure --timeout 900 -j $(JOBS); \
-	  else BRIMAX_NEED_DISPLAY=1 ctest --output-on-failure --timeout 900 -j $(JOBS); fi
+	cd build/test && export BRIMAX_NEED_DISPLAY=1 BRIMAX_NEED_DATA=1; \
+	  if [ -z "$$DISPLAY" ]; then xvfb-run -a ctest --output-on-failure --timeout 900 -j $(JOBS); \
+	  else ctest --output-on-failure --timeout 900 -j $(JOBS); fi
 
 # The sound and music units share state with the sound thread: their tests
-# run once more under ThreadSanitizer.
+# run once more under ThreadSanitizer. (A program whose run skipped tests
+# ends with status 77: the table of damaged decoders is not run here.)
 TSAN_TESTS := test_media_sound test_media_music
 test-tsan: deps
 	cmake -S . -B build/tsan $(CHECKED_FLAGS) -DBRIMAX_TSAN=ON
 	cmake --build build/tsan -j $(JOBS) --target $(TSAN_TESTS)
 	cd build/tsan && for t in $(TSAN_TESTS); do \
 	  SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy BRIMAX_SOURCE_DIR=$(CURDIR) BRIMAX_BINARY_DIR=$(CURDIR)/build/tsan \
-	  TSAN_OPTIONS=halt_on_error=1 ./$$t --gtest_brief=1 || exit 1; done
+	  TSAN_OPTIONS=halt_on_error=1 ./$$t --gtest_brief=1; status=$$?; \
+	  [ $$status = 0 ] || [ $$status = 77 ] || exit 1; done
 
 bench: deps
 	cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DBRIMAX_TESTS=OFF -DBRIMAX_BENCH=ON

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -14,14 +15,37 @@ namespace plat {
 
 namespace {
 
+constexpr const char* kNotAFile = "not a regular file";
+
 // A lock file in the user's own runtime folder is the user's alone. One in
 // a folder given (the save folder, which other users may run the programs
 // on) can be opened by them too: a lock is taken on a file open for reading
 // as well, so a file made by another user still serves.
-int OpenLockFile(const std::string& path, bool shared) {
-  const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, shared ? 0644 : 0600);
-  if (fd >= 0 || errno != EACCES || !shared) return fd;
-  return open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+// Only a regular file serves: a FIFO, a device, a socket, a folder or a link
+// in its place is refused (with `error` set), as every other file the
+// programs open refuses one. It is looked at before the open, so that a
+// device is never opened, and again on the open handle, so that one swapped
+// in between is caught; the open never waits (a FIFO opened for reading
+// alone would wait for a writer).
+int OpenLockFile(const std::string& path, bool shared, std::string& error) {
+  struct stat st {};
+  if (lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    error = kNotAFile;
+    return -1;
+  }
+  const int flags = O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY;
+  int fd = open(path.c_str(), O_RDWR | O_CREAT | flags, shared ? 0644 : 0600);
+  if (fd < 0 && errno == EACCES && shared) fd = open(path.c_str(), O_RDONLY | flags);
+  if (fd < 0) {
+    error = errno == ELOOP || errno == ENXIO || errno == EISDIR ? kNotAFile : std::strerror(errno);
+    return -1;
+  }
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    error = kNotAFile;
+    close(fd);
+    return -1;
+  }
+  return fd;
 }
 
 int Flock(int fd, int op) {
@@ -64,11 +88,8 @@ std::string InstanceLockPath(const std::string& name, const std::string& folder)
 }
 
 InstanceLock::InstanceLock(const std::string& name, const std::string& folder) : path_(InstanceLockPath(name, folder)) {
-  const int fd = OpenLockFile(path_, !folder.empty());
-  if (fd < 0) {
-    error_ = std::strerror(errno);
-    return;
-  }
+  const int fd = OpenLockFile(path_, !folder.empty(), error_);
+  if (fd < 0) return;
   if (Flock(fd, LOCK_EX | LOCK_NB) != 0) {
     error_ = errno == EWOULDBLOCK ? "busy" : std::strerror(errno);
     close(fd);
@@ -110,7 +131,8 @@ namespace plat {
 
 SharedInstanceLock::SharedInstanceLock(const std::string& name, const std::string& folder)
     : path_(InstanceLockPath(name, folder)) {
-  const int fd = OpenLockFile(path_, !folder.empty());
+  std::string error;
+  const int fd = OpenLockFile(path_, !folder.empty(), error);
   if (fd < 0) return;
   if (Flock(fd, LOCK_EX | LOCK_NB) == 0) {
     alone_ = true;

@@ -21,12 +21,15 @@ class InstanceLock {
   InstanceLock& operator=(InstanceLock&& other) noexcept;
 
   // True when this object holds the lock; false when another copy holds it
-  // (or the lock file could not be opened, see Error).
+  // (or the lock file could not be opened, see Error). Only a regular file
+  // serves as the lock file: anything else in its place (a FIFO, a device,
+  // a folder, a link) is refused and left as it is.
   bool Held() const { return fd_ >= 0; }
   // Another holder has the lock (not merely a lock file that cannot be made).
   bool Busy() const { return error_ == "busy"; }
   // Why the lock is not held: "" when held, "busy" when another holder has
-  // it, otherwise the system's error text.
+  // it, "not a regular file" when something else stands in the lock file's
+  // place, otherwise the system's error text.
   const std::string& Error() const { return error_; }
   const std::string& Path() const { return path_; }
 

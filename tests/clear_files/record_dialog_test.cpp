@@ -21,6 +21,7 @@
 #include "services/replay_writer.h"
 #include "services/surfaces.h"
 #include "services/wipes.h"
+#include "support/needs.h"
 
 namespace clearfiles {
 namespace {
@@ -46,7 +47,7 @@ class RecordDialogTest : public ClearFilesTest {
 
   void SetUp() override {
     ClearFilesTest::SetUp();
-    if (!MakeScreen()) GTEST_SKIP() << "no window here";
+    if (!MakeScreen()) BRIMAX_MISSING(harness::Need::Display) << "no window here";
     Stage.StageMap = SmallStage().Map;
     plat::EnableDrawLog();
     plat::SetFrameHook([this] {

@@ -19,6 +19,7 @@
 #include "platform/dialogs.h"
 #include "services/file_loading.h"
 #include "services/main_unit.h"
+#include "support/needs.h"
 #include "support/not_a_file.h"
 
 namespace clearfiles {
@@ -300,7 +301,7 @@ TEST_F(WriteBackTest, ReplayOrUnnamedStageIsNotWritten) {
 // The record question follows the write-back in normal play when the
 // settings ask for it after file stages; the player answers NO.
 TEST_F(WriteBackTest, RecordQuestionFollowsInNormalPlayWhenTheSettingsAsk) {
-  if (!MakeScreen()) GTEST_SKIP() << "no window here";
+  if (!MakeScreen()) BRIMAX_MISSING(harness::Need::Display) << "no window here";
   struct Case {
     std::uint8_t askOption;
     std::uint8_t playMode;

@@ -18,6 +18,7 @@
 #include "files/asset_pictures.h"
 #include "files/paths.h"
 #include "platform/bmp.h"
+#include "support/needs.h"
 
 namespace {
 
@@ -312,7 +313,7 @@ namespace {
 TEST(ArtSheets, BuildsDataFolderHoldsTheSameSheets) {
   const char* bin = std::getenv("BRIMAX_BINARY_DIR");
   if (!bin || !std::filesystem::exists(std::string(bin) + "/brimaxdata/datatt.dat"))
-    GTEST_SKIP() << "the game data has not been built";
+    BRIMAX_MISSING(harness::Need::Data) << "the game data has not been built";
   SetProgramFolder(bin);
   EXPECT_FALSE(std::filesystem::exists(Paths.DataFolder + "data19.dat"));
   for (std::size_t s = 0; s < art::Sheets().size(); ++s) {

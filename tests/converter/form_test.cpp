@@ -19,6 +19,7 @@
 #include "files/stage_files.h"
 #include "platform/dialogs_fltk.h"
 #include "platform/instance_lock.h"
+#include "support/needs.h"
 #include "support/run_folder.h"
 #include "support/scripted_dialogs.h"
 #include "support/session.h"
@@ -195,7 +196,7 @@ TEST_F(ConverterFormTest, SecondCopyIsRefused) {
 
 TEST_F(ConverterFormTest, WindowOpensAndCloses) {
   const char* display = std::getenv("DISPLAY");
-  if (!display || !*display || !plat::FltkDisplayAvailable()) GTEST_SKIP() << "no display";
+  if (!display || !*display || !plat::FltkDisplayAvailable()) BRIMAX_MISSING(harness::Need::Display) << "no display";
   plat::SetupFltkFonts();
   TForm1 form;
   form.FormCreate({});

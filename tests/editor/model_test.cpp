@@ -9,6 +9,7 @@
 #include "editor_test_util.h"
 #include "platform/raster.h"
 #include "support/ground_cells.h"
+#include "support/needs.h"
 
 using harness::ScriptedDialogs;
 using plat::MsgResult;
@@ -323,7 +324,7 @@ class EditorDrawTest : public EditorTest {
   void SetUp() override {
     EditorTest::SetUp();
     std::ifstream probe(Paths.DataFolder + "datam0.dat");
-    if (!probe) GTEST_SKIP() << "pictures not built";
+    if (!probe) BRIMAX_MISSING(harness::Need::Data) << "pictures not built";
     ScriptedDialogs dialogs;
     ASSERT_TRUE(LoadEditorPictures());
   }

@@ -8,6 +8,7 @@
 #include "editor/editor_music.h"
 #include "editor_test_util.h"
 #include "media/oggplayer.h"
+#include "support/needs.h"
 #include "support/not_a_file.h"
 
 using harness::ScriptedDialogs;
@@ -33,7 +34,8 @@ class EditorMusicTest : public EditorTest {
   void SetUp() override {
     EditorTest::SetUp();
     const std::string ogg = harness::BinaryPath("brimaxogg") + "/";
-    if (!std::ifstream(ogg + "zudovizi.so") || !std::ifstream(ogg + "hushigina.ogg")) GTEST_SKIP() << "music not built";
+    if (!std::ifstream(ogg + "zudovizi.so") || !std::ifstream(ogg + "hushigina.ogg"))
+      BRIMAX_MISSING(harness::Need::Data) << "music not built";
     for (const char* f : {"zudovizi.so", "hushigina.ogg", "omoi.ogg"})
       folder.CopyIn(ogg + f, std::string("brimaxogg/") + f);
     ASSERT_TRUE(StartEditorSound());

@@ -11,6 +11,7 @@
 #include "editor_test_util.h"
 #include "files/settings.h"
 #include "platform/dialogs_fltk.h"
+#include "support/needs.h"
 
 using harness::ScriptedDialogs;
 using plat::MsgResult;
@@ -34,7 +35,7 @@ class EditorProgramTest : public EditorTest {
   void SetUp() override {
     EditorTest::SetUp();
     std::ifstream probe(Paths.DataFolder + "dataep.dat");
-    if (!probe) GTEST_SKIP() << "pictures not built";
+    if (!probe) BRIMAX_MISSING(harness::Need::Data) << "pictures not built";
   }
   bool Start(const std::vector<std::string>& args = {}) {
     TEditorStartOptions o;
@@ -162,7 +163,7 @@ TEST(EditorDroppedPaths, PlainPathsAndFileAddresses) {
 
 TEST_F(EditorProgramTest, WindowOpensAndShowsTheStage) {
   const char* display = std::getenv("DISPLAY");
-  if (!display || !*display || !plat::FltkDisplayAvailable()) GTEST_SKIP() << "no display";
+  if (!display || !*display || !plat::FltkDisplayAvailable()) BRIMAX_MISSING(harness::Need::Display) << "no display";
   plat::SetupFltkFonts();
   TForm1 form;
   ASSERT_TRUE(form.FormCreate({}, false));

@@ -25,6 +25,7 @@
 #include "services/music.h"
 #include "services/replay_log.h"
 #include "services/surfaces.h"
+#include "support/needs.h"
 
 namespace endingtest {
 namespace {
@@ -35,7 +36,7 @@ class EndingDriverTest : public EndingTest {
  protected:
   void SetUp() override {
     EndingTest::SetUp();
-    if (!MakeShownWindow()) GTEST_SKIP() << "no window here";
+    if (!MakeShownWindow()) BRIMAX_MISSING(harness::Need::Display) << "no window here";
     EnterAsCaller(49);
     onFrame = [this](int n) {
       if (n == 0 && startAt) MainUnit.FrameCounter = *startAt;

@@ -26,6 +26,7 @@
 #include "services/wipes.h"
 #include "support/game_reset.h"
 #include "support/media_fixtures.h"
+#include "support/needs.h"
 #include "support/test_sound.h"
 
 namespace selecttest {
@@ -61,7 +62,7 @@ void SelectTest::SetUp() {
   for (int n = 0; n < BuiltinStageSlots; ++n) SetBuiltinStage(n, static_cast<std::uint8_t>(n % 3), 0);
 
   windowShown = MakeShownWindow();
-  if (!windowShown) GTEST_SKIP() << "no window here";
+  if (!windowShown) BRIMAX_MISSING(harness::Need::Display) << "no window here";
 }
 
 void SelectTest::TearDown() {

@@ -18,6 +18,7 @@
 #include "services/main_unit.h"
 #include "services/music.h"
 #include "services/surfaces.h"
+#include "support/needs.h"
 #include "title_fixture.h"
 
 namespace titletest {
@@ -29,7 +30,7 @@ class OpeningTest : public TitleTest {
  protected:
   void SetUp() override {
     TitleTest::SetUp();
-    if (!MakeShownWindow()) GTEST_SKIP() << "no window here";
+    if (!MakeShownWindow()) BRIMAX_MISSING(harness::Need::Display) << "no window here";
     WatchTrack("brimax.ogg");
     onFrame = [this](int) { phases.push_back(Opening.Phase); };
   }
@@ -294,7 +295,7 @@ TEST_F(OpeningTest, LosingFocusFreezesTheScript) {
     }
   };
   Run();
-  if (frame == 847) GTEST_SKIP() << "the window never lost focus here";
+  if (frame == 847) BRIMAX_MISSING(harness::Need::Display) << "the window never lost focus here";
   const int frozen = frame - 847;
   EXPECT_GE(frozen, 30);
   // While frozen the clock stood still; the script still played whole.

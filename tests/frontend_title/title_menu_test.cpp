@@ -27,6 +27,7 @@
 #include "services/screens.h"
 #include "services/surfaces.h"
 #include "services/wipes.h"
+#include "support/needs.h"
 #include "title_fixture.h"
 
 namespace titletest {
@@ -41,7 +42,7 @@ class TitleMenuTest : public TitleTest {
  protected:
   void SetUp() override {
     TitleTest::SetUp();
-    if (!MakeShownWindow()) GTEST_SKIP() << "no window here";
+    if (!MakeShownWindow()) BRIMAX_MISSING(harness::Need::Display) << "no window here";
     InstallTitleScreens();
     MainUnit.GameState = gsTitle;
     // The title track plays on: no demo starts by itself.

@@ -23,6 +23,7 @@
 #include "files/integrity.h"
 #include "files/stage_files.h"
 #include "save_files/save_fixture.h"
+#include "support/needs.h"
 #include "support/run_folder.h"
 
 namespace {
@@ -314,7 +315,7 @@ TEST(KeptMapData, CellsOfStageZeroDecodeByHand) {
 TEST(KeptMapData, TheBuiltFileIsTheKeptOneByteForByte) {
   const std::vector<std::uint8_t> kept = Kept("map.dat");
   std::ifstream f(harness::BinaryPath("brimaxdata/map.dat"), std::ios::binary);
-  if (!f) GTEST_SKIP() << "map.dat not built";
+  if (!f) BRIMAX_MISSING(harness::Need::Data) << "map.dat not built";
   const std::vector<std::uint8_t> built{std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
   ASSERT_EQ(built.size(), kept.size());
   ASSERT_EQ(built.size(), MapDataSize);

@@ -1,6 +1,7 @@
 // The channel model and the mix: play once or looping, stop, the duplicate
 // that every effect gets, the shared streaming buffer, sum and clamp.
 #include "sound_fixture.h"
+#include "support/needs.h"
 
 #include <SDL.h>
 
@@ -208,7 +209,7 @@ TEST(SorvelComponent, PlaysThroughTheAudioDevice) {
   {
     TSorvel s;
     LoadComponent(s);
-    if (!s.IsReady()) GTEST_SKIP() << "no audio driver";
+    if (!s.IsReady()) BRIMAX_MISSING(harness::Need::Display) << "no audio driver";
     // Larger than the device's blocks, so the cursor is seen in both halves.
     auto music = TSorvelWaveData::CreateBuffer(s, 44100, 16, true, 32768, false);
     std::atomic<int> requests{0};

@@ -4,6 +4,7 @@
 
 #include "platform/sjis.h"
 #include "platform/window.h"
+#include "support/needs.h"
 #include "support/run_folder.h"
 
 #include <cstdio>
@@ -246,7 +247,7 @@ TEST(PelnixWindow, SwitchesTheGameWindow) {
   ComponentLoad.HaltHook = ThrowOnHalt;
   {
     plat::Window window;
-    if (!window.Create("Tovarinelle ver.Brimax")) GTEST_SKIP() << window.Error();
+    if (!window.Create("Tovarinelle ver.Brimax")) BRIMAX_MISSING(harness::Need::Display) << window.Error();
     TPelnix p(&window);
     p.Name = "Pelnix";
     p.SetDebugOption(pxoHaltOnError);

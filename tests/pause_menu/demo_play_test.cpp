@@ -22,6 +22,7 @@
 #include "services/replay_log.h"
 #include "services/screens.h"
 #include "services/wipes.h"
+#include "support/needs.h"
 
 namespace pausetest {
 namespace {
@@ -284,7 +285,7 @@ TEST_F(DemoPlayTest, AfterAReplayTheBackupRemembersReplayMode) {
 // Started, set up by the start-stage step with its own seed and log, then
 // ended by a key that was pressed after every key had been up once.
 TEST_F(DemoPlayTest, DemoRunsOnItsOwnLogAndAKeyReturnsToTheTitle) {
-  if (!MakeShownWindow()) GTEST_SKIP() << "no window here";
+  if (!MakeShownWindow()) BRIMAX_MISSING(harness::Need::Display) << "no window here";
   PutDemo(0, Demo(42));
   MainUnit.NextDemoNo = 0;
   int setups = 0;

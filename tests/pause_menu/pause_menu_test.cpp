@@ -20,6 +20,7 @@
 #include "services/screens.h"
 #include "services/surfaces.h"
 #include "services/wipes.h"
+#include "support/needs.h"
 
 namespace pausetest {
 namespace {
@@ -132,7 +133,7 @@ TEST_F(PauseMenuTest, ResumeByItemXOrEscLeavesTheLatchSet) {
 
 TEST_F(PauseMenuTest, HeldZAfterResumeDoesNotActInPlayUntilReleased) {
   std::vector<int> latchSeenByPlay;
-  if (!MakeShownWindow()) GTEST_SKIP() << "no window here";
+  if (!MakeShownWindow()) BRIMAX_MISSING(harness::Need::Display) << "no window here";
   Screens.HandlePlayerInput = [&] { latchSeenByPlay.push_back(Input.KeyLatch); };
   // Z held over frames 0-2: frame 0 resumes, frames 1-2 play with the latch
   // still set; Z is up from frame 3, so the latch clears at the end of it.
@@ -361,7 +362,7 @@ TEST_F(PauseMenuTest, TitleFromAFileStageRestoresTheSavedStageAndPointsAtFileIte
 // Esc during the stage intro's opening wipe: the menu holds the wipe, and
 // resuming goes back to the intro rather than into play.
 TEST_F(PauseMenuTest, MenuInsideTheIntroHoldsTheWipeAndResumesTheIntro) {
-  if (!MakeShownWindow()) GTEST_SKIP() << "no window here";
+  if (!MakeShownWindow()) BRIMAX_MISSING(harness::Need::Display) << "no window here";
   MainUnit.GameState = gsStageIntro;
   MainUnit.PauseMenuOpen = 0;
   Wipes.WipeInPending = 1;
@@ -389,7 +390,7 @@ TEST_F(PauseMenuTest, MenuInsideTheIntroHoldsTheWipeAndResumesTheIntro) {
 // The menu opened from the play frame and driven by real keys through the
 // main loop: Down twice, then Z on Stage select.
 TEST_F(PauseMenuTest, MainLoopDrivesTheMenuFromItsKeys) {
-  if (!MakeShownWindow()) GTEST_SKIP() << "no window here";
+  if (!MakeShownWindow()) BRIMAX_MISSING(harness::Need::Display) << "no window here";
   session->input.Press(vk::Down, 1).Press(vk::Down, 3).Press(vk::Z, 5);
   for (int i = 0; i < 5; ++i) RunOneFrame();
   EXPECT_EQ(MainUnit.MenuCursor, 2);

@@ -24,6 +24,7 @@
 #include "services/screens.h"
 #include "services/surfaces.h"
 #include "services/wipes.h"
+#include "support/needs.h"
 
 namespace pausetest {
 namespace {
@@ -34,7 +35,7 @@ class ReplayMenuTest : public PauseTest {
  protected:
   void SetUp() override {
     PauseTest::SetUp();
-    if (!MakeShownWindow()) GTEST_SKIP() << "no window here";
+    if (!MakeShownWindow()) BRIMAX_MISSING(harness::Need::Display) << "no window here";
     InstallPauseScreens();
     // A replay of a file stage being shown.
     MainUnit.PlayMode = pmReplay;

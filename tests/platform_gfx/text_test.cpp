@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/draw_log.h"
+#include "support/needs.h"
 
 using plat::Bitmap;
 using plat::Colour;
@@ -30,7 +31,7 @@ InkBox InkOf(const Bitmap& b, Colour background) {
 class Text : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!plat::FontsAvailable()) GTEST_SKIP() << "IPA fonts are not installed";
+    if (!plat::FontsAvailable()) BRIMAX_MISSING(harness::Need::Data) << "IPA fonts are not installed";
   }
 };
 

@@ -20,6 +20,7 @@
 #include "platform/dialogs.h"
 #include "platform/dialogs_fltk.h"
 #include "platform/modal_timer.h"
+#include "support/needs.h"
 #include "support/run_folder.h"
 #include "support/scripted_dialogs.h"
 
@@ -38,14 +39,12 @@ const bool kHeadless = setenv("SDL_VIDEODRIVER", "dummy", 0) == 0;
 // when it has none) and says so with BRIMAX_NEED_DISPLAY: there a display
 // that cannot be reached fails. Run by hand without one, they are skipped
 // and say why.
-#define REQUIRE_DISPLAY()                                                                                        \
-  if (!std::getenv("DISPLAY") || !plat::FltkDisplayAvailable()) {                                                \
-    const char* display = std::getenv("DISPLAY");                                                                \
-    if (std::getenv("BRIMAX_NEED_DISPLAY"))                                                                      \
-      FAIL() << "no X display reached (DISPLAY " << (display ? display : "unset") << "), and the run needs one"; \
-    GTEST_SKIP() << "no X display (DISPLAY " << (display ? display : "unset")                                    \
-                 << " or not reachable): the real dialogs are not tested";                                       \
-  }                                                                                                              \
+#define REQUIRE_DISPLAY()                                                                                             \
+  if (!std::getenv("DISPLAY") || !plat::FltkDisplayAvailable()) {                                                     \
+    const char* display = std::getenv("DISPLAY");                                                                     \
+    BRIMAX_MISSING(harness::Need::Display)                                                                            \
+        << "no X display reached (DISPLAY " << (display ? display : "unset") << "): the real dialogs are not tested"; \
+  }                                                                                                                   \
   static_assert(true)
 
 TEST(ScriptedDialogs, AnswersAreConsumedInOrderAndRecorded) {

@@ -129,12 +129,59 @@ TEST(Joystick, TestJoystickStandsInForTheDevice) {
   EXPECT_EQ(info.buttons, 0b1010u);
 }
 
-TEST(Joystick, NoDeviceReadsUnplugged) {
-  // The machines that run the tests have no joystick.
+// The device itself, with SDL's virtual pads plugged in and out in place of
+// real ones: nothing plugged in reads unplugged; a pad reads its axes,
+// buttons and hat on the game's scale (a pad without axes at the centre,
+// steered by its hat); pulled out it reads unplugged again, and the next pad
+// plugged in is read.
+TEST(Joystick, TheDeviceReadsThePadPluggedInAndUnpluggedWhenNone) {
   plat::UseRealJoystick();
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_JOYSTICK), 0) << SDL_GetError();
+  struct SubSystem {
+    ~SubSystem() { SDL_QuitSubSystem(SDL_INIT_JOYSTICK); }
+  } subSystem;
+  // The device reads the first joystick: a real one would stand before the
+  // test's pads.
+  if (SDL_NumJoysticks() > 0) GTEST_SKIP() << "a joystick is plugged in";
   plat::JoyInfo info;
-  if (plat::ReadJoystick(info) == plat::kJoyOk) GTEST_SKIP() << "a joystick is plugged in";
-  SUCCEED();
+  EXPECT_EQ(plat::ReadJoystick(info), plat::kJoyUnplugged);
+
+  struct Pad {
+    const char* what;
+    int axes, buttons;
+    std::vector<Sint16> axisValues;
+    std::vector<int> pressed;
+    Uint8 hat;
+    plat::JoyInfo want;
+  };
+  const Pad pads[] = {
+      {"axes and buttons", 3, 12, {-32768, 32767, 0}, {0, 3, 11}, SDL_HAT_CENTERED, {0, 65535, 32767, 0x809}},
+      {"the hat over the axes", 2, 4, {-32768, 32767}, {}, SDL_HAT_RIGHTUP, {65535, 0, 32767, 0}},
+      {"no axes, steered by the hat", 0, 2, {}, {1}, SDL_HAT_LEFT, {0, 32767, 32767, 0b10}},
+      {"no axes, the hat at rest", 0, 1, {}, {}, SDL_HAT_CENTERED, {32767, 32767, 32767, 0}},
+  };
+  for (const Pad& pad : pads) {
+    SCOPED_TRACE(pad.what);
+    const int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, pad.axes, pad.buttons, 1);
+    ASSERT_EQ(index, 0) << SDL_GetError();
+    SDL_Joystick* joystick = SDL_JoystickOpen(index);
+    ASSERT_NE(joystick, nullptr) << SDL_GetError();
+    for (std::size_t a = 0; a < pad.axisValues.size(); ++a)
+      SDL_JoystickSetVirtualAxis(joystick, static_cast<int>(a), pad.axisValues[a]);
+    for (int b : pad.pressed) SDL_JoystickSetVirtualButton(joystick, b, SDL_PRESSED);
+    SDL_JoystickSetVirtualHat(joystick, 0, pad.hat);
+
+    info = {1, 1, 1, 0xFFFFFFFF};  // every field is read
+    EXPECT_EQ(plat::ReadJoystick(info), plat::kJoyOk);
+    EXPECT_EQ(info.x, pad.want.x);
+    EXPECT_EQ(info.y, pad.want.y);
+    EXPECT_EQ(info.z, pad.want.z);
+    EXPECT_EQ(info.buttons, pad.want.buttons);
+
+    SDL_JoystickClose(joystick);
+    ASSERT_EQ(SDL_JoystickDetachVirtual(index), 0) << SDL_GetError();
+    EXPECT_EQ(plat::ReadJoystick(info), plat::kJoyUnplugged);
+  }
 }
 
 TEST(InputScript, FeedsHoldsTapsAndJoystickByFrame) {

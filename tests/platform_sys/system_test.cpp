@@ -10,6 +10,7 @@
 #include "platform/instance_lock.h"
 #include "platform/program.h"
 #include "platform/shared_library.h"
+#include "support/not_a_file.h"
 #include "support/run_folder.h"
 
 namespace {
@@ -147,6 +148,51 @@ TEST(InstanceLock, UnwritableFolderIsReportedNotBusy) {
   EXPECT_FALSE(lock.Held());
   EXPECT_FALSE(lock.Busy());
   EXPECT_FALSE(lock.Error().empty());
+}
+
+// Anything but a regular file in the lock file's place (a FIFO, a folder, a
+// link to a FIFO, a device node; a link to a device or to a regular file) is
+// refused by both locks, which are then neither held nor busy, and left as
+// it was; taking them never waits on a FIFO.
+TEST(InstanceLock, AnythingButARegularFileInItsPlaceIsRefusedAndLeftAlone) {
+  using namespace std::chrono_literals;
+  const auto refused = [](const harness::RunFolder& dir, const std::string& fifo) {
+    const bool inTime = harness::RunWithin(
+        [&] {
+          plat::InstanceLock lock("tovrinbrimax", dir.Path());
+          EXPECT_FALSE(lock.Held());
+          EXPECT_FALSE(lock.Busy());
+          EXPECT_EQ(lock.Error(), "not a regular file");
+          plat::SharedInstanceLock shared("tovrinbrimax", dir.Path());
+          EXPECT_FALSE(shared.Held());
+          EXPECT_FALSE(shared.Alone());
+        },
+        5s, {fifo});
+    EXPECT_TRUE(inTime) << "a lock waited on a FIFO";
+  };
+  for (const harness::NotAFile kind : harness::kAllNotAFiles) {
+    SCOPED_TRACE(harness::NotAFileName(kind));
+    harness::RunFolder dir;
+    const std::string path = plat::InstanceLockPath("tovrinbrimax", dir.Path());
+    if (!harness::MakeNotAFileOrSkip(kind, path)) continue;
+    refused(dir, kind == harness::NotAFile::LinkToFifo ? path + ".fifo" : path);
+    EXPECT_TRUE(harness::StillNotAFile(kind, path));
+  }
+  for (const char* target : {"/dev/null", "lock-target"}) {
+    SCOPED_TRACE(std::string("a link to ") + target);
+    harness::RunFolder dir;
+    dir.PutFile("lock-target", std::string("kept"));
+    const std::string path = plat::InstanceLockPath("tovrinbrimax", dir.Path());
+    ASSERT_EQ(symlink(target, path.c_str()), 0);
+    refused(dir, {});
+    EXPECT_EQ(dir.ReadFile("lock-target"), "kept");
+    char link[64] = {};
+    EXPECT_EQ(readlink(path.c_str(), link, sizeof link - 1), static_cast<ssize_t>(std::string(target).size()));
+    EXPECT_STREQ(link, target);
+  }
+  // Once a regular file stands there again, the lock is taken.
+  harness::RunFolder dir;
+  EXPECT_TRUE(plat::InstanceLock("tovrinbrimax", dir.Path()).Held());
 }
 
 TEST(SharedLibrary, LoadsByPathAndBindsByName) {

@@ -24,6 +24,7 @@
 #include "services/replay_log.h"
 #include "services/screens.h"
 #include "services/surfaces.h"
+#include "support/needs.h"
 
 namespace playtest {
 namespace {
@@ -77,7 +78,7 @@ int CoveredPixelsOfCell(const std::vector<bool>& covered, float x, float y) {
 
 TEST_F(DemoTest, EachDemoPlaysToTheGoalAndHandsBackToTheTitle) {
   REQUIRE_GAME_DATA();
-  if (!DemosBuilt()) GTEST_SKIP() << "the demonstration plays are not built";
+  if (!DemosBuilt()) BRIMAX_MISSING(harness::Need::Data) << "the demonstration plays are not built";
   ASSERT_TRUE(StartGame());
   for (int n = 0; n < kDemoFileCount; ++n)
     session->folder.CopyIn(harness::BinaryPath("brimaxdata/" + DemoFileName(n)), "brimaxdata/" + DemoFileName(n));
@@ -145,7 +146,7 @@ TEST_F(DemoTest, EachDemoPlaysToTheGoalAndHandsBackToTheTitle) {
 // before put back, no clear saved.
 TEST_F(DemoTest, AKeyEndsADemoHalfWay) {
   REQUIRE_GAME_DATA();
-  if (!DemosBuilt()) GTEST_SKIP() << "the demonstration plays are not built";
+  if (!DemosBuilt()) BRIMAX_MISSING(harness::Need::Data) << "the demonstration plays are not built";
   ASSERT_TRUE(StartGame());
   session->folder.CopyIn(harness::BinaryPath("brimaxdata/" + DemoFileName(0)), "brimaxdata/" + DemoFileName(0));
   Stage.StageNo = 7;
@@ -179,7 +180,7 @@ TEST_F(DemoTest, AKeyEndsADemoHalfWay) {
 TEST(DemoRecordingTest, RecordingAgainGivesTheSameFiles) {
   const std::string tool = harness::BinaryPath("demobuild");
   if (!GameDataBuilt() || !DemosBuilt() || !std::filesystem::exists(tool))
-    GTEST_SKIP() << "the recorder or the demonstration plays are not built";
+    BRIMAX_MISSING(harness::Need::Data) << "the recorder or the demonstration plays are not built";
   harness::RunFolder out;
   for (int n = 0; n < kDemoFileCount; ++n) {
     SCOPED_TRACE(DemoFileName(n));
@@ -203,7 +204,8 @@ TEST(DemoRecordingTest, RecordingAgainGivesTheSameFiles) {
 // does not have).
 TEST(DemoRecordingTest, AnUnwritablePlaceFailsAtOnce) {
   const std::string tool = harness::BinaryPath("demobuild");
-  if (!GameDataBuilt() || !std::filesystem::exists(tool)) GTEST_SKIP() << "the recorder is not built";
+  if (!GameDataBuilt() || !std::filesystem::exists(tool))
+    BRIMAX_MISSING(harness::Need::Data) << "the recorder is not built";
   harness::RunFolder out;
   std::filesystem::create_directories(out.At("taken/inside"));
   const struct {

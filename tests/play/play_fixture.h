@@ -10,6 +10,7 @@
 #include <string>
 
 #include "content/demos/demo_script.h"
+#include "support/needs.h"
 #include "support/session.h"
 
 namespace playtest {
@@ -38,6 +39,6 @@ class PlayTest : public ::testing::Test {
 };
 
 #define REQUIRE_GAME_DATA() \
-  if (!GameDataBuilt()) GTEST_SKIP() << "the game data is not built in " << harness::BinaryPath()
+  if (!GameDataBuilt()) BRIMAX_MISSING(harness::Need::Data) << "the game data is not built in " << harness::BinaryPath()
 
 }  // namespace playtest

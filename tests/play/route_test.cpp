@@ -147,7 +147,8 @@ class StageRouteTest : public PlayTest, public ::testing::WithParamInterface<int
 
 TEST_P(StageRouteTest, RouteClearsOnItsLastFrameAndHandsOverAlsoWithLateReactions) {
   const int stage = GetParam();
-  if (!RouteExists(stage)) GTEST_SKIP() << "no route for slot " << stage << " yet";
+  // Every stage has its proven route.
+  ASSERT_TRUE(RouteExists(stage)) << "no route for slot " << stage << " (" << RoutePath(stage) << ")";
   REQUIRE_GAME_DATA();
   ASSERT_TRUE(StartGame());
   Settings.ReplayAskOption = 2;

@@ -16,6 +16,7 @@
 #include "media/sorvel.h"
 #include "platform/bitmap.h"
 #include "platform/draw_log.h"
+#include "support/needs.h"
 #include "support/session.h"
 
 namespace frametest {
@@ -62,7 +63,8 @@ class FrameTest : public ::testing::Test {
   TSorvel sound;
 };
 
-#define REQUIRE_SHEETS() \
-  if (!::frametest::SheetsLoaded()) GTEST_SKIP() << "the game's sheets are not built (build the target gamedata)"
+#define REQUIRE_SHEETS()            \
+  if (!::frametest::SheetsLoaded()) \
+  BRIMAX_MISSING(harness::Need::Data) << "the game's sheets are not built (build the target gamedata)"
 
 }  // namespace frametest

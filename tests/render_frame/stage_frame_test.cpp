@@ -21,6 +21,7 @@
 #include "services/screens.h"
 #include "services/surfaces.h"
 #include "services/wipes.h"
+#include "support/needs.h"
 
 namespace frametest {
 namespace {
@@ -206,7 +207,7 @@ TEST_F(FrameTest, HudKeyIconByVariant) {
 // follows the present.
 TEST_F(FrameTest, WipeOverlayPresentAndSparkleEndTheFrame) {
   REQUIRE_SHEETS();
-  if (!MakeWindow()) GTEST_SKIP() << "no window can be made here";
+  if (!MakeWindow()) BRIMAX_MISSING(harness::Need::Display) << "no window can be made here";
   Place(tcGoal, 1, 13);
   Stage.SparkleFrame = 8;
   Wipes.WipeInPending = 1;

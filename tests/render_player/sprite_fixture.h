@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/bitmap.h"
+#include "support/needs.h"
 
 namespace spritetest {
 
@@ -59,8 +60,10 @@ class SpriteTest : public ::testing::Test {
 inline constexpr int kX0 = 160;
 inline constexpr int kY0 = 224;
 
-// Skips the test when the game data is not built.
-#define REQUIRE_SHEETS() \
-  if (!::spritetest::SheetsLoaded()) GTEST_SKIP() << "the game's sheets are not built (build the target gamedata)"
+// Skips the test when the game data is not built (fails it where the run
+// needs the data: support/needs.h).
+#define REQUIRE_SHEETS()             \
+  if (!::spritetest::SheetsLoaded()) \
+  BRIMAX_MISSING(harness::Need::Data) << "the game's sheets are not built (build the target gamedata)"
 
 }  // namespace spritetest

@@ -12,6 +12,7 @@
 
 #include "platform/bitmap.h"
 #include "platform/draw_log.h"
+#include "support/needs.h"
 
 namespace rendertest {
 
@@ -37,8 +38,10 @@ class RenderTest : public ::testing::Test {
   void TearDown() override;
 };
 
-// Skips the test when the game data is not built.
-#define REQUIRE_SHEETS() \
-  if (!::rendertest::SheetsLoaded()) GTEST_SKIP() << "the game's sheets are not built (build the target gamedata)"
+// Skips the test when the game data is not built (fails it where the run
+// needs the data: support/needs.h).
+#define REQUIRE_SHEETS()             \
+  if (!::rendertest::SheetsLoaded()) \
+  BRIMAX_MISSING(harness::Need::Data) << "the game's sheets are not built (build the target gamedata)"
 
 }  // namespace rendertest

@@ -8,6 +8,7 @@
 
 #include "services/asset_sheets.h"
 #include "services/surfaces.h"
+#include "support/needs.h"
 
 namespace {
 
@@ -198,9 +199,9 @@ TEST_F(SaveFilesTest, StartUpLoadsAndRestoresAllSheetsOrReportsEveryMissingOne) 
 
 TEST(ScrambleToolTest, ScramblesAndDecodesFiles) {
   const char* bin = std::getenv("BRIMAX_BINARY_DIR");
-  if (!bin) GTEST_SKIP() << "run through CTest to find the tool";
+  if (!bin) BRIMAX_MISSING(harness::Need::Data) << "run through CTest to find the tool";
   const std::string tool = std::string(bin) + "/brimax_scramble";
-  if (!std::filesystem::exists(tool)) GTEST_SKIP() << "tool not built";
+  if (!std::filesystem::exists(tool)) BRIMAX_MISSING(harness::Need::Data) << "tool not built";
   const auto dir = std::filesystem::temp_directory_path() / ("brimax_scramble_" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   TIndexedPicture plain = RandomPicture(40, 30, 256, 15);

@@ -32,6 +32,7 @@
 #include "services/screens.h"
 #include "services_fixture.h"
 #include "support/library_code.h"
+#include "support/needs.h"
 #include "support/not_a_file.h"
 #include "support/x_desktop.h"
 
@@ -54,7 +55,7 @@ class GameProcessTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!GameDataBuilt() || !fs::exists(harness::BinaryPath("brimax")))
-      GTEST_SKIP() << "the game and its data are not built in " << harness::BinaryPath();
+      BRIMAX_MISSING(harness::Need::Data) << "the game and its data are not built in " << harness::BinaryPath();
   }
   // A folder of its own in place of the linked one: a link for each file of
   // the build's folder, so that one of them can be replaced.
@@ -234,7 +235,7 @@ TEST(ToolProcessTest, EditorAndConverterLeaveTheSavesOfOtherCopiesAlone) {
                            Tool{"rpy_to_tvm", "rpy_to_tvm.str", ConverterSavesLockName}}) {
     SCOPED_TRACE(tool.program);
     if (!GameDataBuilt() || !fs::exists(harness::BinaryPath(tool.program)))
-      GTEST_SKIP() << "the programs and their data are not built in " << harness::BinaryPath();
+      BRIMAX_MISSING(harness::Need::Data) << "the programs and their data are not built in " << harness::BinaryPath();
     harness::XProgramFolder folder(tool.program);
     const std::string save = folder.Path() + "savedata/";
     const std::string leftover = Temp(tool.save, "Ab12Cd");
@@ -269,7 +270,8 @@ class LeftoversStartupTest : public ServicesTest {
  protected:
   void SetUp() override {
     ServicesTest::SetUp();
-    if (!GameDataBuilt()) GTEST_SKIP() << "the game data is not built in " << harness::BinaryPath();
+    if (!GameDataBuilt())
+      BRIMAX_MISSING(harness::Need::Data) << "the game data is not built in " << harness::BinaryPath();
     CopyGameData(folder(), true);
     MainForm.ProgramFolderOverride = folder().Path();
     const char* old = std::getenv("XDG_RUNTIME_DIR");
@@ -356,6 +358,35 @@ TEST_F(LeftoversStartupTest, ASecondCopyRefusedByTheLockTouchesNothing) {
   const std::vector<std::string> all = AllNames();
   EXPECT_EQ(Left(), std::set<std::string>(all.begin(), all.end()));
 }
+
+// Something else in place of the save folder's lock file: the game starts
+// without that lock, as when it cannot be made, so it removes nothing (another
+// copy could be saving), and it leaves the thing as it was.
+class SaveLockNodeStartupTest : public LeftoversStartupTest, public ::testing::WithParamInterface<harness::NotAFile> {};
+
+TEST_P(SaveLockNodeStartupTest, TheGameStartsWithoutTheLockAndRemovesNothing) {
+  const harness::NotAFile kind = GetParam();
+  const std::string lock = plat::InstanceLockPath(GameSavesLockName, folder().Path() + "savedata");
+  if (!harness::MakeNotAFileOrSkip(kind, lock)) GTEST_SKIP() << "no device node can be made here";
+  int status = -1;
+  EXPECT_TRUE(harness::RunWithin([&] { status = RunGameProgram({}); }, 30s, {lock, lock + ".fifo"}))
+      << "the start-up waited on a FIFO";
+  EXPECT_EQ(status, 0);
+  const std::vector<std::string> all = AllNames();
+  EXPECT_EQ(Left(), std::set<std::string>(all.begin(), all.end()));
+  EXPECT_TRUE(harness::StillNotAFile(kind, lock));
+}
+
+INSTANTIATE_TEST_SUITE_P(Nodes, SaveLockNodeStartupTest, ::testing::ValuesIn(harness::kAllNotAFiles),
+                         [](const ::testing::TestParamInfo<harness::NotAFile>& info) {
+                           switch (info.param) {
+                             case harness::NotAFile::Fifo: return "Fifo";
+                             case harness::NotAFile::Folder: return "Folder";
+                             case harness::NotAFile::LinkToFifo: return "LinkToFifo";
+                             case harness::NotAFile::Device: return "Device";
+                           }
+                           return "Unknown";
+                         });
 
 TEST_F(LeftoversStartupTest, WithoutTheLockNothingIsRemoved) {
   // Start-up alone (as the tests run it) holds no lock: another copy could

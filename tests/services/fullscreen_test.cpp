@@ -14,6 +14,7 @@
 #include "services/fullscreen.h"
 #include "services/overlay.h"
 #include "services_fixture.h"
+#include "support/needs.h"
 
 namespace servicestest {
 namespace {
@@ -61,7 +62,7 @@ class FullScreenTest : public ServicesTest {
   void SetUp() override {
     ServicesTest::SetUp();
     MakeSurfacesWithStrip();
-    if (!MakeShownWindow()) GTEST_SKIP() << "no window here";
+    if (!MakeShownWindow()) BRIMAX_MISSING(harness::Need::Display) << "no window here";
     MainForm.Form->SetPosition(120, 90);
     auto pelnix = std::make_unique<TPelnix>(MainForm.Form.get());
     pelnix->SetBackend(std::make_unique<FakeDisplay>(display));

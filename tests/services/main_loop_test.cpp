@@ -20,6 +20,7 @@
 #include "services/surfaces.h"
 #include "services/wipes.h"
 #include "services_fixture.h"
+#include "support/needs.h"
 
 namespace servicestest {
 namespace {
@@ -55,7 +56,7 @@ class MainLoopTest : public ServicesTest {
   void SetUp() override {
     ServicesTest::SetUp();
     MakeSurfacesWithStrip();
-    if (!MakeShownWindow()) GTEST_SKIP() << "no window here";
+    if (!MakeShownWindow()) BRIMAX_MISSING(harness::Need::Display) << "no window here";
   }
 };
 

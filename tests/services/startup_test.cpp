@@ -26,6 +26,7 @@
 #include "services/replay_log.h"
 #include "services/screens.h"
 #include "services_fixture.h"
+#include "support/needs.h"
 
 using plat::MsgResult;
 
@@ -39,7 +40,8 @@ class StartupTest : public ServicesTest {
   void SetUp() override {
     ServicesTest::SetUp();
     if (!GameDataBuilt())
-      GTEST_SKIP() << "the game data (brimaxdata, brimaxogg/zudovizi.so) is not built in " << harness::BinaryPath();
+      BRIMAX_MISSING(harness::Need::Data)
+          << "the game data (brimaxdata, brimaxogg/zudovizi.so) is not built in " << harness::BinaryPath();
     CopyGameData(folder(), SmallPictures());
     MainForm.ProgramFolderOverride = folder().Path();
   }

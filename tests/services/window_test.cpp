@@ -13,6 +13,7 @@
 #include "services/surfaces.h"
 #include "services/wipes.h"
 #include "services_fixture.h"
+#include "support/needs.h"
 
 namespace servicestest {
 namespace {
@@ -105,11 +106,11 @@ TEST_F(DropTest, BrokenFileIsReportedWithoutPreview) {
 }
 
 TEST_F(DropTest, RepaintShowsTheBackBuffer) {
-  if (!MakeShownWindow()) GTEST_SKIP() << "no window here";
+  if (!MakeShownWindow()) BRIMAX_MISSING(harness::Need::Display) << "no window here";
   Surfaces.BackBuffer.At(10, 20) = plat::Rgb(1, 2, 3);
   FormPaint();
   const auto shown = MainForm.Form->ReadPixels();
-  if (!shown) GTEST_SKIP() << "this window cannot be read back";
+  if (!shown) BRIMAX_MISSING(harness::Need::Display) << "this window cannot be read back";
   ASSERT_EQ(shown->width, 640);
   EXPECT_EQ(shown->At(10, 20), plat::Rgb(1, 2, 3));
 }

@@ -20,6 +20,7 @@
 #include "services/surfaces.h"
 #include "services/wipes.h"
 #include "services_fixture.h"
+#include "support/needs.h"
 
 namespace servicestest {
 namespace {
@@ -68,7 +69,7 @@ TEST_F(WipesTest, WipeOutDarkensThroughTheStripFor31Frames) {
 }
 
 TEST_F(WipesTest, StartedWipeOutRunsToItsEndWhenTheWindowLosesTheFocus) {
-  if (!MakeShownWindow()) GTEST_SKIP() << "no window here";
+  if (!MakeShownWindow()) BRIMAX_MISSING(harness::Need::Display) << "no window here";
   int frames = 0;
   plat::SetFrameHook([&] {
     if (++frames == 5) MainForm.Form->Hide();
@@ -174,7 +175,7 @@ class WipeMusicTest : public WipesTest {
     const std::string lib = harness::BinaryPath("brimaxogg/zudovizi.so");
     const std::string ogg = harness::BinaryPath("brimaxogg/brimax.ogg");
     if (!std::filesystem::exists(lib) || !std::filesystem::exists(ogg))
-      GTEST_SKIP() << "the decoder library and the title music are not built";
+      BRIMAX_MISSING(harness::Need::Data) << "the decoder library and the title music are not built";
     ASSERT_TRUE(LoadVorbisFileDLL(lib));
     std::ifstream in(ogg, std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

@@ -13,6 +13,7 @@
 #include "files/paths.h"
 #include "helpers.h"
 #include "model/stage_model.h"
+#include "support/needs.h"
 
 namespace {
 
@@ -277,7 +278,7 @@ TEST(StageSources, BuilderRoundTrip) {
 
   // The tool itself: sources -> map.dat -> the game's reader.
   const char* bin = std::getenv("BRIMAX_BINARY_DIR");
-  if (!bin) GTEST_SKIP() << "BRIMAX_BINARY_DIR not set";
+  if (!bin) BRIMAX_MISSING(harness::Need::Data) << "BRIMAX_BINARY_DIR not set";
   TempDir out;
   const std::string mapDat = out.File("map.dat");
   const std::string cmd = std::string(bin) + "/stagebuild " + src.Path().string() + " " + mapDat;
@@ -453,7 +454,7 @@ TEST(StageSources, RefusesMalformedSourcesWithFileAndLine) {
 
 TEST(StageSources, ToolRefusesWithStatusAndMessage) {
   const char* bin = std::getenv("BRIMAX_BINARY_DIR");
-  if (!bin) GTEST_SKIP() << "BRIMAX_BINARY_DIR not set";
+  if (!bin) BRIMAX_MISSING(harness::Need::Data) << "BRIMAX_BINARY_DIR not set";
   TempDir dir;
   auto d = RandomStages(11);
   d->Stages[7][CellIndex(0, 3)] = tcEmpty;  // an open border

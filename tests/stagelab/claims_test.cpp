@@ -20,6 +20,7 @@
 #include "content/stagelab/lab_search.h"
 #include "files/round_to_int.h"
 #include "model/stage_model.h"
+#include "support/needs.h"
 #include "support/run_folder.h"
 
 namespace {
@@ -64,8 +65,9 @@ struct TStagePlay {
 
 bool GameDataBuilt() { return fs::exists(harness::BinaryPath("brimaxdata") + "/map.dat"); }
 
-#define REQUIRE_DATA() \
-  if (!GameDataBuilt()) GTEST_SKIP() << "the game data is not built in " << harness::BinaryPath("brimaxdata")
+#define REQUIRE_DATA()  \
+  if (!GameDataBuilt()) \
+  BRIMAX_MISSING(harness::Need::Data) << "the game data is not built in " << harness::BinaryPath("brimaxdata")
 
 lab::TSearchLimits Limits(long long states = kStateCap) {
   lab::TSearchLimits l;

@@ -10,6 +10,7 @@
 #include "content/stagelab/lab_common.h"
 #include "content/stagelab/lab_engine.h"
 #include "model/stage_model.h"
+#include "support/needs.h"
 #include "support/run_folder.h"
 
 namespace {
@@ -106,7 +107,7 @@ std::vector<TFrameTrace> Play(const std::vector<std::uint8_t>& keys, std::vector
 
 TEST(LabEngine, ASavedStatePutBackPlaysOnExactlyAsBefore) {
   TLabGame game(true);
-  if (!game.Started) GTEST_SKIP() << "no game data in " << harness::BinaryPath("brimaxdata");
+  if (!game.Started) BRIMAX_MISSING(harness::Need::Data) << "no game data in " << harness::BinaryPath("brimaxdata");
   const std::vector<std::uint8_t> first(kRoute.begin(), kRoute.begin() + 90);
   const std::vector<std::uint8_t> rest(kRoute.begin() + 90, kRoute.end());
   Play(first);
@@ -132,7 +133,7 @@ TEST(LabEngine, FastFramesRunTheRulesAsDrawnPlayDoes) {
   std::vector<std::uint64_t> fastStates, drawnStates;
   {
     TLabGame game(true);
-    if (!game.Started) GTEST_SKIP() << "no game data";
+    if (!game.Started) BRIMAX_MISSING(harness::Need::Data) << "no game data";
     fast = Play(kRoute, &fastStates);
     // The route did what it says: the balloon was carried, and the switch
     // dropped the stand from its OFF blocks.

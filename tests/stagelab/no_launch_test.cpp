@@ -13,6 +13,7 @@
 #include "content/stagelab/lab_claims.h"
 #include "content/stagelab/lab_engine.h"
 #include "content/stagelab/lab_search.h"
+#include "support/needs.h"
 #include "support/run_folder.h"
 
 namespace {
@@ -67,7 +68,7 @@ TEST(NoLaunchRule, ReadsAndWritesAsAnOptionOfItsOwn) {
 }
 
 TEST(NoLaunchRule, LetsTheStandBeCarriedButNeverLaunchedFrom) {
-  if (!DataBuilt()) GTEST_SKIP() << "the game data is not built";
+  if (!DataBuilt()) BRIMAX_MISSING(harness::Need::Data) << "the game data is not built";
   TStage36 game;
   ASSERT_TRUE(game.Started) << game.Error;
 
@@ -91,7 +92,7 @@ TEST(NoLaunchRule, LetsTheStandBeCarriedButNeverLaunchedFrom) {
 // in the pit the stage can be cleared, and no longer once that stand, now in
 // the pit, may not launch the player.
 TEST(NoLaunchRule, BitesOnTheLaunchItself) {
-  if (!DataBuilt()) GTEST_SKIP() << "the game data is not built";
+  if (!DataBuilt()) BRIMAX_MISSING(harness::Need::Data) << "the game data is not built";
   TStage36 game;
   ASSERT_TRUE(game.Started) << game.Error;
   // Stage 36's route up to the stand put down into the pit.

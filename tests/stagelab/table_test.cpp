@@ -14,6 +14,7 @@
 #include "content/stagelab/lab_claims.h"
 #include "content/stagelab/lab_engine.h"
 #include "content/stagelab/lab_table.h"
+#include "support/needs.h"
 #include "support/run_folder.h"
 
 namespace {
@@ -206,8 +207,9 @@ TEST(RulesDigest, IsTakenOverTheSourcesAsTheyStandAndChangesWithAnyOfThem) {
 // searched, not taken. Stage 12 has a proofs file but no source.
 TEST(StageTable, ShowsWhatItsOwnSearchOrATestRunsRecordProved) {
   const std::string program = harness::BinaryPath("stagetable");
-  if (!std::filesystem::exists(program)) GTEST_SKIP() << "stagetable is not built";
-  if (!std::filesystem::exists(harness::BinaryPath("brimaxdata/map.dat"))) GTEST_SKIP() << "no game data";
+  if (!std::filesystem::exists(program)) BRIMAX_MISSING(harness::Need::Data) << "stagetable is not built";
+  if (!std::filesystem::exists(harness::BinaryPath("brimaxdata/map.dat")))
+    BRIMAX_MISSING(harness::Need::Data) << "no game data";
   harness::RunFolder run;
   run.CopyIn(harness::SourcePath("content/stages/stage13.txt"), "stages/stage13.txt");
   std::string text, error;

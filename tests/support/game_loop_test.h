@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "support/headless_game.h"
+#include "support/needs.h"
 #include "support/stage_rows.h"
 
 namespace harness {
@@ -52,4 +53,4 @@ class GameLoopTest : public ::testing::Test, public HeadlessGame {
 }  // namespace harness
 
 #define REQUIRE_WINDOW() \
-  if (!windowShown) GTEST_SKIP() << "no window here"
+  if (!windowShown) BRIMAX_MISSING(harness::Need::Display) << "no window here"
