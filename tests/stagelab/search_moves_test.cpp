@@ -15,6 +15,7 @@
 #include "content/stagelab/lab_engine.h"
 #include "content/stagelab/lab_search.h"
 #include "model/stage_model.h"
+#include "support/needs.h"
 #include "support/run_folder.h"
 
 namespace {
@@ -94,7 +95,7 @@ struct TFixtureGame {
 };
 
 #define START_OR_SKIP(game) \
-  if (!(game).Started) GTEST_SKIP() << "no game data in " << harness::BinaryPath("brimaxdata")
+  if (!(game).Started) BRIMAX_MISSING(harness::Need::Data) << "no game data in " << harness::BinaryPath("brimaxdata")
 
 lab::TSearchLimits Limits() {
   lab::TSearchLimits l;
