@@ -178,7 +178,7 @@ TEST_F(MagicBallsTest, SparklesRingsAndBarrierVanishRunFrameByFrame) {
   // What play finds afterwards.
   const auto& S = Stage;
   EXPECT_EQ(S.MagicBallsDoneFrame, 0);
-  EXPECT_EQ(S.SequencePhase, 0);
+  EXPECT_EQ(S.SequencePhase, spSparkles);
   EXPECT_EQ(S.BarriersGone, 1);
   EXPECT_EQ(CellAt(12, 5), tcEmpty);
   EXPECT_EQ(CellAt(12, 6), tcEmpty);
@@ -292,7 +292,7 @@ TEST_F(MagicBallsTest, ReplayRunningOutLeavesTheSequenceWhereItStood) {
   EXPECT_EQ(Frames.size(), static_cast<std::size_t>(IndexOf(1, 50) + 1));
   for (const auto& f : Frames) EXPECT_EQ(f.PauseMenuOpen, 0);
   EXPECT_EQ(L.ReplayEnded, 1);
-  EXPECT_EQ(Stage.SequencePhase, 1);
+  EXPECT_EQ(Stage.SequencePhase, spRings);
   EXPECT_EQ(Stage.MagicBallsDoneFrame, 50);
   EXPECT_EQ(Stage.BarriersGone, 0);
   EXPECT_EQ(CellAt(12, 5), tcBarrier);
@@ -314,7 +314,7 @@ TEST_F(MagicBallsTest, SeekQuitAndMenuChoicesLeaveEarly) {
     });
     EXPECT_EQ(Frames.size(), 11u);
     EXPECT_EQ(ReplayLog.ReplaySeek, 2);
-    EXPECT_EQ(Stage.SequencePhase, 0);
+    EXPECT_EQ(Stage.SequencePhase, spSparkles);
     EXPECT_EQ(Stage.MagicBallsDoneFrame, 11);
     EXPECT_EQ(Stage.BarriersGone, 0);
     TearDown();
@@ -330,7 +330,7 @@ TEST_F(MagicBallsTest, SeekQuitAndMenuChoicesLeaveEarly) {
     // counters are reset by its end test, which never ran, so the phase
     // stays that of the barrier vanish.
     EXPECT_EQ(Frames.size(), 6u);
-    EXPECT_EQ(Stage.SequencePhase, 2);
+    EXPECT_EQ(Stage.SequencePhase, spBarrierVanish);
     EXPECT_EQ(Stage.MagicBallsDoneFrame, 0);
     EXPECT_EQ(Stage.BarriersGone, 0);
     EXPECT_EQ(Stage.MagicBallTotal, 1);
@@ -346,7 +346,7 @@ TEST_F(MagicBallsTest, SeekQuitAndMenuChoicesLeaveEarly) {
     RunSequence();
     EXPECT_EQ(MainUnit.GameState, gsStageMenu);
     // The sequence counters outlive the stage-select reset.
-    EXPECT_EQ(Stage.SequencePhase, 1);
+    EXPECT_EQ(Stage.SequencePhase, spRings);
     EXPECT_EQ(Stage.MagicBallsDoneFrame, 20);
     EXPECT_EQ(Stage.BarriersGone, 0);
     EXPECT_EQ(setups, 0);
