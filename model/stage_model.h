@@ -300,7 +300,7 @@ struct TStageState {
   std::uint8_t DoorSlot = 0;
   // The switch being used (column, row): the cell in front of the player.
   std::array<std::uint8_t, 2> SwitchCell{};
-  std::uint8_t SequencePhase = 0;
+  std::uint8_t SequencePhase = spSparkles;
   std::int32_t MagicBallsDoneFrame = 0;
 
   // The player sprite's own state: the facing held through a fall, and the

@@ -53,7 +53,7 @@ struct TMainUnitState {
   // Menu state that the play-state reset clears.
   std::int32_t PauseMenuOpen = 0;
   std::int32_t MenuCursor = 0;
-  std::int32_t TitleCursor = 0;
+  std::int32_t TitleCursor = tiPlay;
   std::int32_t StageMenuCursor = 0;
   std::int32_t PickerDigit = 1;
   std::int32_t MenuFrame = 0;
