@@ -38,7 +38,7 @@ void PrepareSheet(plat::Bitmap& sheet) {
 
 void BM_SpriteBlits(benchmark::State& state) {
   CreateSurfaces();
-  plat::Bitmap& sheet = Surfaces.AssetBitmaps[3];
+  plat::Bitmap& sheet = Surfaces.AssetBitmaps[shGround];
   PrepareSheet(sheet);
   for (int y = 0; y < 480; ++y)
     for (int x = 0; x < 640; ++x) Surfaces.StaticLayer.At(x, y) = plat::Rgb(x, y, x ^ y);

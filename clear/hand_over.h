@@ -13,8 +13,3 @@ constexpr int HandOverHoldMs(int character) {
 
 // The hand-over after the banner of `character` (0-4).
 void HandOverAfterClear(int character);
-
-// The last stage of the main game and of the extra area: clearing them runs
-// the ending.
-inline constexpr int kLastMainStage = 49;
-inline constexpr int kLastExtraStage = 54;

@@ -60,7 +60,7 @@ std::int32_t ComputeSaveCheck(const TProgressState& p) {
 }
 
 bool ProgressValid(const TProgressState& p) {
-  if (p.LastOpenStage > kLastBuiltinStage || p.ExtraOpen > 1 || p.ClearCount > 55) return false;
+  if (p.LastOpenStage > kLastBuiltinStage || p.ExtraOpen > 1 || p.ClearCount > BuiltinStagesChecked) return false;
   for (std::uint8_t flag : p.StageCleared) {
     if (flag > 1) return false;
   }
@@ -114,7 +114,8 @@ void SaveStageCleared(std::uint8_t stageNo, std::uint8_t playMode) {
     for (int i = 4 * a; i < 4 * a + 4; ++i) any = any || Progress.StageCleared[i] == 1;
     if (any && Progress.LastOpenStage == 4 * a + 3) Progress.LastOpenStage = std::uint8_t(4 * a + 7);
   }
-  if (Progress.LastOpenStage >= 50) Progress.LastOpenStage = Progress.ExtraOpen == 1 ? 54 : 49;
+  if (Progress.LastOpenStage > kLastMainStage)
+    Progress.LastOpenStage = Progress.ExtraOpen == 1 ? kLastExtraStage : kLastMainStage;
   WriteProgressFile();
   CheckAreaAchievements(playMode);
 }
@@ -122,10 +123,10 @@ void SaveStageCleared(std::uint8_t stageNo, std::uint8_t playMode) {
 void OpenExtraArea(std::uint8_t playMode) {
   if (Progress.ExtraOpen == 1) return;
   int uncleared = 0;
-  for (int i = 0; i <= 49; ++i) uncleared += Progress.StageCleared[i] == 0;
+  for (int i = 0; i <= kLastMainStage; ++i) uncleared += Progress.StageCleared[i] == 0;
   if (uncleared > 10) return;
   Progress.ExtraOpen = 1;
-  Progress.LastOpenStage = 54;
+  Progress.LastOpenStage = kLastExtraStage;
   WriteProgressFile();
   UnlockAchievement(acOpenedExtraArea, playMode);
 }
@@ -142,5 +143,5 @@ void CheckAreaAchievements(std::uint8_t playMode) {
   }
   if (all(48, 49)) UnlockAchievement(acLastArea, playMode);
   if (all(50, 54)) UnlockAchievement(acExtraArea, playMode);
-  if (all(0, 54)) UnlockAchievement(acAllStagesCleared, playMode);
+  if (all(0, kLastBuiltinStage)) UnlockAchievement(acAllStagesCleared, playMode);
 }

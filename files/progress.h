@@ -9,12 +9,18 @@
 #include <array>
 #include <cstdint>
 
+#include "model/stage_types.h"
+
 inline constexpr std::size_t kProgressFileSize = 63;
 inline constexpr std::uint8_t kLastBuiltinStage = 54;
+// The last stage of the main game and of the extra area: clearing them runs
+// the ending.
+inline constexpr int kLastMainStage = 49;
+inline constexpr int kLastExtraStage = kLastBuiltinStage;
 
 struct TProgressState {
-  std::uint8_t LastOpenStage = 0;               // highest stage the menu offers: 3, 7, ... 47, 49, or 54
-  std::array<std::uint8_t, 56> StageCleared{};  // slot 55 is never set
+  std::uint8_t LastOpenStage = 0;                              // highest stage the menu offers: 3, 7, ... 47, 49, or 54
+  std::array<std::uint8_t, BuiltinStageSlots> StageCleared{};  // slot 55 is never set
   std::uint8_t ClearCount = 0;
   std::uint8_t ExtraOpen = 0;
   std::int32_t SaveCheck = 0;

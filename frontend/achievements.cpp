@@ -175,7 +175,7 @@ void OwnIcon2(int c, const TIconPen& p) {
 }
 
 void OwnIcon5(int c, const TIconPen& p) {
-  if (Front.AchievementCursor == 5)
+  if (Front.AchievementCursor == acLiftArea)
     p.Masked(shLifts, 32 + 32 * (c / 8), 0, 32);
   else
     p.Masked(shLifts, 0, 0, 32);
@@ -426,7 +426,7 @@ void DrawAchievementGrid() {
   }
   const int a = Front.AchievementCursor;
   const int x0 = AchievementCellX(a), y0 = AchievementCellY(a);
-  if (a == 28 && MarkIsSet(mlAchievement, 28))
+  if (a == acVarroDance && MarkIsSet(mlAchievement, acVarroDance))
     DrawBox(PulseColour(), bsClear, pmCopy, x0 - 4, y0 - 1, x0 + 36, y0 + 33);
   else
     DrawBox(PulseColour(), bsClear, pmCopy, x0 - 1, y0 - 1, x0 + 33, y0 + 33);
@@ -468,7 +468,7 @@ void DrawAchievementText(int a, int raise) {
                    bonus ? BonusTitle : AchievementTitles[a]);
   DrawOutlinedText(9, plat::kWhite, kBarOutline, x, static_cast<float>(458 - raise),
                    bonus ? BonusQuote : AchievementQuotes[a]);
-  if (Results.AchievementCount == 40) {
+  if (Results.AchievementCount == kAchievementCount) {
     BlitMasked(AssetSheet(shSmallSprites), 16 * (((Front.CornerCycle + 20) % 40) / 5), 72, 88, 16, 16,
                Surfaces.BackBuffer, 664 - t, 436 - raise);
     if (bonus) DrawBox(PulseColour(), bsClear, pmCopy, 664 - t, 435 - raise, 680 - t, 451 - raise);
@@ -519,7 +519,7 @@ void RunAchievementViewer(std::uint8_t mode) {
           ClearNewMark(cursor);
           return TSelectFrame::Leave;
         }
-        const bool allOpen = Results.AchievementCount == 40;
+        const bool allOpen = Results.AchievementCount == kAchievementCount;
         if (I.InputLeft && !I.InputRight && moveDelay == 0 && cursor < kBonusRowFirst) {
           PlayFrontSoundOn(SndCursor, 6);
           ClearNewMark(cursor);

@@ -1,7 +1,10 @@
 #include "frontend/ending_scene.h"
 
+#include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <limits>
 
 #include "frontend/epilogue.h"
 #include "model/stage_model.h"
@@ -251,162 +254,213 @@ void DrawFloatRider(int f) {
 }
 
 // D5: the main actor.
+
+// His poses by frames. A run draws the frames First through Last: a walk
+// run the walking pose, an own run what its function draws (given the
+// frames since First), and a sprite run the sprite at (Sx + StepX * (t /
+// Every), Sy) of Sheet, W x 32 with its mask MaskDy rows below, Dx, Dy from
+// his position, where t counts the frames since First (modulo Cycle when
+// that is not 0). A frame of no run shows no main actor.
+enum class TPoseDraw : std::uint8_t { Sprite, Walk, Own };
+
+// Sy of a run that draws the row of his facing.
+constexpr int kFacingRow = -1;
+
+struct TPoseRun {
+  int First = 0, Last = 0;
+  TPoseDraw Draw = TPoseDraw::Sprite;
+  TSheet Sheet = shChara0;
+  int Sx = 0, Sy = 0;
+  int StepX = 0, Every = 1, Cycle = 0;
+  int MaskDy = 32, W = 32;
+  int Dx = 0, Dy = 0;
+  void (*Own)(int t, int x, int y) = nullptr;
+};
+
+// Character 0's main sheet, Sx stepping by `step` every `every` frames.
+constexpr TPoseRun P0Run(int first, int last, int sx, int sy, int step = 0, int every = 1) {
+  return {.First = first, .Last = last, .Sx = sx, .Sy = sy, .StepX = step, .Every = every};
+}
+// Character 0's sheet of more poses.
+constexpr TPoseRun PoseRun(int first, int last, int sx, int sy) {
+  return {.First = first, .Last = last, .Sheet = shChara0Poses, .Sx = sx, .Sy = sy};
+}
+constexpr TPoseRun WalkRun(int first, int last) { return {.First = first, .Last = last, .Draw = TPoseDraw::Walk}; }
+constexpr TPoseRun OwnRun(int first, int last, void (*own)(int t, int x, int y)) {
+  return {.First = first, .Last = last, .Draw = TPoseDraw::Own, .Own = own};
+}
+
+// He goes into the warp: his silhouette narrows and stretches upwards.
+void IntoTheWarp(int t, int x, int y) {
+  const int grow = RoundL(5.33L * t);
+  StretchSilhouette(AssetSheet(shChara0), 64, 192, 224, 32 - grow, 32 + grow, Surfaces.BackBuffer,
+                    x + RoundL(2.36L * t), y - RoundL(4.4L * t), 32, 32,
+                    ShowAs(plat::Rgb(255, 24 + 30 * t, 140 + 14 * t)));
+}
+
+// He comes out of it, the other way round.
+void OutOfTheWarp(int t, int x, int y) {
+  StretchSilhouette(AssetSheet(shChara0), 0, 640, 704, 7 + 5 * t, 57 - 5 * t, Surfaces.BackBuffer,
+                    x + RoundL(11.8L - 2.36L * t), y - RoundL(22.0L - 4.4L * t), 32, 32,
+                    ShowAs(plat::Rgb(255, 174 - 30 * t, 210 - 14 * t)));
+}
+
+// Character 4's float is about to rise beside him: it starts from his cell.
+void FloatRiderComes(int, int x, int y) {
+  P0(128, 128, x, y);
+  EndingActorX(2) = static_cast<float>(Stage.PlayerX + 0.115L);
+  EndingActorY(2) = static_cast<float>(Stage.PlayerY - 0.52L);
+}
+
+// In the hole: its dark below the ground hides what of him is below it.
+void InTheHole(int, int x, int y) {
+  PPose(64, 256, x, y);
+  BlackBox(250, 293, 340, 403);
+}
+
+// His last pose; from its ninth frame his silhouette shows white, then
+// darkens.
+void LastPose(int t, int x, int y) {
+  P0(64, 192, x - 1, y + 1);
+  if (t >= 8)
+    BlitSilhouette(AssetSheet(shChara0), 64, 192, 224, 32, 32, Surfaces.BackBuffer, x - 1, y + 1,
+                   ShowAs(Grey(255 - 10 * (t - 8))));
+}
+
+// The first run takes every frame before its end.
+constexpr int kFromTheStart = std::numeric_limits<int>::min();
+
+constexpr std::array kMainActorPoses = {
+    WalkRun(kFromTheStart, 951),
+    // The block, bumped three times from below.
+    P0Run(952, 969, 128, kFacingRow, 32, 6),
+    P0Run(970, 989, 0, kFacingRow),
+    P0Run(990, 1005, 0, 320, 32, 6),
+    P0Run(1006, 1017, 96, 320),
+    P0Run(1018, 1021, 0, 0),
+    P0Run(1022, 1033, 128, 128, 32, 6),
+    P0Run(1034, 1049, 0, kFacingRow),
+    P0Run(1050, 1061, 0, 320, 32, 6),
+    P0Run(1062, 1073, 96, 320),
+    P0Run(1074, 1077, 0, 0),
+    P0Run(1078, 1089, 128, 128, 32, 6),
+    P0Run(1090, 1105, 0, kFacingRow),
+    P0Run(1106, 1117, 0, 320, 32, 6),
+    P0Run(1118, 1129, 96, 320),
+    P0Run(1130, 1133, 0, 0),
+    P0Run(1134, 1145, 128, 128, 32, 6),
+    P0Run(1146, 1169, 0, kFacingRow),
+    P0Run(1170, 1174, 32, kFacingRow),
+    WalkRun(1175, 1694),
+    // Character 1's platform and the warp.
+    P0Run(1695, 1706, 160, kFacingRow, 32, 6),
+    P0Run(1707, 1761, 0, kFacingRow),
+    P0Run(1762, 1769, 0, 64),
+    P0Run(1770, 1779, 32, 64, 32, 5),
+    P0Run(1780, 1790, 96, 64, 32, 6),
+    P0Run(1791, 1793, 64, 192),
+    OwnRun(1795, 1800, IntoTheWarp),
+    OwnRun(1803, 1808, OutOfTheWarp),
+    TPoseRun{.First = 1809, .Last = 1855, .Sx = 0, .Sy = 640, .MaskDy = 64},
+    P0Run(1856, 1927, 0, 64),
+    P0Run(1928, 1942, 0, 0),
+    P0Run(1943, 1947, 32, 0),
+    WalkRun(1948, 2492),
+    // The hanging column and the thrown pose.
+    PoseRun(2493, 2494, 32, 256),
+    PoseRun(2495, 2505, 64, 256),
+    PoseRun(2506, 2534, 32, 256),
+    PoseRun(2535, 2653, 128, 384),
+    P0Run(2654, 2661, 192, 128),
+    P0Run(2662, 2665, 224, 128),
+    P0Run(2666, 2702, 0, 64),
+    P0Run(2703, 2707, 32, 0),
+    WalkRun(2708, 3375),
+    // The bridge and the ring.
+    P0Run(3376, 3381, 192, 0),
+    TPoseRun{.First = 3382, .Last = 3393, .Sx = 0, .Sy = 256, .StepX = 38, .Every = 6, .W = 38},
+    TPoseRun{.First = 3394, .Last = 3402, .Sx = 76, .Sy = 256, .W = 38},
+    TPoseRun{.First = 3403, .Last = 3405, .Sx = 114, .Sy = 256, .W = 38},
+    P0Run(3406, 3413, 0, 0),
+    P0Run(3414, 3575, 0, 64),
+    P0Run(3576, 3580, 32, 0),
+    WalkRun(3581, 4050),
+    // The hole and character 4's float.
+    P0Run(4051, 4056, 192, 0),
+    P0Run(4057, 4089, 0, 0),
+    P0Run(4090, 4105, 0, 320, 32, 6),
+    P0Run(4106, 4117, 96, 320),
+    P0Run(4118, 4121, 0, 0),
+    TPoseRun{.First = 4122, .Last = 4130, .Sx = 0, .Sy = 128, .StepX = 32, .Every = 2, .Cycle = 4},
+    OwnRun(4131, 4131, FloatRiderComes),
+    OwnRun(4132, 4143, InTheHole),
+    OwnRun(4223, 4315, InTheHole),
+    PoseRun(4316, 4382, 32, 256),
+    P0Run(4383, 4390, 128, 128),
+    P0Run(4391, 4394, 160, 128),
+    P0Run(4395, 4438, 0, 0),
+    P0Run(4439, 4443, 32, 0),
+    WalkRun(4444, 4969),
+    // The end.
+    P0Run(4970, 4975, 192, 0),
+    P0Run(4976, 4999, 0, 0),
+    TPoseRun{.First = 5000, .Last = 5050, .Sx = 0, .Sy = 640, .MaskDy = 64, .Dx = -1},
+    OwnRun(5051, 5083, LastPose),
+};
+
+// His motion by frames: DX and DY cells a frame, First through Last.
+struct TMoveRun {
+  int First, Last;
+  long double DX, DY;
+};
+
+constexpr std::array kMainActorMoves = {
+    TMoveRun{kFromTheStart, 519, 0.05L, 0},
+    // The three hops against the block.
+    TMoveRun{1006, 1012, 0, -0.14L},
+    TMoveRun{1015, 1021, 0, 0.14L},
+    TMoveRun{1062, 1068, 0, -0.14L},
+    TMoveRun{1071, 1077, 0, 0.14L},
+    TMoveRun{1118, 1124, 0, -0.14L},
+    TMoveRun{1127, 1133, 0, 0.14L},
+    TMoveRun{1770, 1790, -0.05L, 0},
+    TMoveRun{1824, 1942, -0.05L, 0},
+    // Into the hole, and up out of it on the float.
+    TMoveRun{4106, 4109, 0, -0.175L},
+    TMoveRun{4110, 4113, 0, -0.075L},
+    TMoveRun{4114, 4117, 0, 0.075L},
+    TMoveRun{4118, 4143, 0, 0.175L},
+    TMoveRun{4223, 4281, 0, -0.065L},
+};
+
+const TPoseRun* PoseRunAt(int f) {
+  for (const TPoseRun& run : kMainActorPoses)
+    if (In(f, run.First, run.Last)) return &run;
+  return nullptr;
+}
+
 void TrackD5(int f) {
   auto& S = Stage;
-  if (f == 1175 || f == 1948 || f == 2708 || f == 3581 || f == 4444) S.WalkFrame = 4;
+  const TPoseRun* run = PoseRunAt(f);
+  // Every walk after the first starts from the same step.
+  if (run && run->Draw == TPoseDraw::Walk && f == run->First && run->First != kFromTheStart) S.WalkFrame = 4;
+  // The warp puts him seven cells on.
   if (f == 1803) Step(S.PlayerX, 7.0L);
   const int x = Px(S.PlayerX), y = Px(S.PlayerY);
-  const int r = 64 * S.PlayerFacing;
 
-  if (f <= 951)
-    DrawWalk(x, y);
-  else if (In(f, 952, 969))
-    P0(128 + 32 * ((f - 952) / 6), r, x, y);
-  else if (In(f, 970, 989))
-    P0(0, r, x, y);
-  else if (In(f, 990, 1005))
-    P0(32 * ((f - 990) / 6), 320, x, y);
-  else if (In(f, 1006, 1017))
-    P0(96, 320, x, y);
-  else if (In(f, 1018, 1021))
-    P0(0, 0, x, y);
-  else if (In(f, 1022, 1033))
-    P0(128 + 32 * ((f - 1022) / 6), 128, x, y);
-  else if (In(f, 1034, 1049))
-    P0(0, r, x, y);
-  else if (In(f, 1050, 1061))
-    P0(32 * ((f - 1050) / 6), 320, x, y);
-  else if (In(f, 1062, 1073))
-    P0(96, 320, x, y);
-  else if (In(f, 1074, 1077))
-    P0(0, 0, x, y);
-  else if (In(f, 1078, 1089))
-    P0(128 + 32 * ((f - 1078) / 6), 128, x, y);
-  else if (In(f, 1090, 1105))
-    P0(0, r, x, y);
-  else if (In(f, 1106, 1117))
-    P0(32 * ((f - 1106) / 6), 320, x, y);
-  else if (In(f, 1118, 1129))
-    P0(96, 320, x, y);
-  else if (In(f, 1130, 1133))
-    P0(0, 0, x, y);
-  else if (In(f, 1134, 1145))
-    P0(128 + 32 * ((f - 1134) / 6), 128, x, y);
-  else if (In(f, 1146, 1169))
-    P0(0, r, x, y);
-  else if (In(f, 1170, 1174))
-    P0(32, r, x, y);
-  else if (In(f, 1175, 1694))
-    DrawWalk(x, y);
-  else if (In(f, 1695, 1706))
-    P0(160 + 32 * ((f - 1695) / 6), r, x, y);
-  else if (In(f, 1707, 1761))
-    P0(0, r, x, y);
-  else if (In(f, 1762, 1769))
-    P0(0, 64, x, y);
-  else if (In(f, 1770, 1779))
-    P0(32 + 32 * ((f - 1770) / 5), 64, x, y);
-  else if (In(f, 1780, 1790))
-    P0(96 + 32 * ((f - 1780) / 6), 64, x, y);
-  else if (In(f, 1791, 1793))
-    P0(64, 192, x, y);
-  else if (In(f, 1795, 1800)) {
-    const int d = f - 1795;
-    const int grow = RoundL(5.33L * d);
-    StretchSilhouette(AssetSheet(shChara0), 64, 192, 224, 32 - grow, 32 + grow, Surfaces.BackBuffer,
-                      x + RoundL(2.36L * d), y - RoundL(4.4L * d), 32, 32,
-                      ShowAs(plat::Rgb(255, 24 + 30 * d, 140 + 14 * d)));
-  } else if (In(f, 1803, 1808)) {
-    const int d = f - 1803;
-    StretchSilhouette(AssetSheet(shChara0), 0, 640, 704, 7 + 5 * d, 57 - 5 * d, Surfaces.BackBuffer,
-                      x + RoundL(11.8L - 2.36L * d), y - RoundL(22.0L - 4.4L * d), 32, 32,
-                      ShowAs(plat::Rgb(255, 174 - 30 * d, 210 - 14 * d)));
-  } else if (In(f, 1809, 1855)) {
-    Sprite(shChara0, 0, 640, 704, 32, 32, x, y);
-  } else if (In(f, 1856, 1927))
-    P0(0, 64, x, y);
-  else if (In(f, 1928, 1942))
-    P0(0, 0, x, y);
-  else if (In(f, 1943, 1947))
-    P0(32, 0, x, y);
-  else if (In(f, 1948, 2492))
-    DrawWalk(x, y);
-  else if (In(f, 2493, 2494))
-    PPose(32, 256, x, y);
-  else if (In(f, 2495, 2505))
-    PPose(64, 256, x, y);
-  else if (In(f, 2506, 2534))
-    PPose(32, 256, x, y);
-  else if (In(f, 2535, 2653))
-    PPose(128, 384, x, y);
-  else if (In(f, 2654, 2661))
-    P0(192, 128, x, y);
-  else if (In(f, 2662, 2665))
-    P0(224, 128, x, y);
-  else if (In(f, 2666, 2702))
-    P0(0, 64, x, y);
-  else if (In(f, 2703, 2707))
-    P0(32, 0, x, y);
-  else if (In(f, 2708, 3375))
-    DrawWalk(x, y);
-  else if (In(f, 3376, 3381))
-    P0(192, 0, x, y);
-  else if (In(f, 3382, 3393))
-    Sprite(shChara0, 38 * ((f - 3382) / 6), 256, 288, 38, 32, x, y);
-  else if (In(f, 3394, 3402))
-    Sprite(shChara0, 76, 256, 288, 38, 32, x, y);
-  else if (In(f, 3403, 3405))
-    Sprite(shChara0, 114, 256, 288, 38, 32, x, y);
-  else if (In(f, 3406, 3413))
-    P0(0, 0, x, y);
-  else if (In(f, 3414, 3575))
-    P0(0, 64, x, y);
-  else if (In(f, 3576, 3580))
-    P0(32, 0, x, y);
-  else if (In(f, 3581, 4050))
-    DrawWalk(x, y);
-  else if (In(f, 4051, 4056))
-    P0(192, 0, x, y);
-  else if (In(f, 4057, 4089))
-    P0(0, 0, x, y);
-  else if (In(f, 4090, 4105))
-    P0(32 * ((f - 4090) / 6), 320, x, y);
-  else if (In(f, 4106, 4117))
-    P0(96, 320, x, y);
-  else if (In(f, 4118, 4121))
-    P0(0, 0, x, y);
-  else if (In(f, 4122, 4130))
-    P0(32 * (((f - 4122) % 4) / 2), 128, x, y);
-  else if (f == 4131) {
-    P0(128, 128, x, y);
-    EndingActorX(2) = static_cast<float>(S.PlayerX + 0.115L);
-    EndingActorY(2) = static_cast<float>(S.PlayerY - 0.52L);
-  } else if (In(f, 4132, 4143) || In(f, 4223, 4315)) {
-    PPose(64, 256, x, y);
-    BlackBox(250, 293, 340, 403);
-  } else if (In(f, 4316, 4382))
-    PPose(32, 256, x, y);
-  else if (In(f, 4383, 4390))
-    P0(128, 128, x, y);
-  else if (In(f, 4391, 4394))
-    P0(160, 128, x, y);
-  else if (In(f, 4395, 4438))
-    P0(0, 0, x, y);
-  else if (In(f, 4439, 4443))
-    P0(32, 0, x, y);
-  else if (In(f, 4444, 4969))
-    DrawWalk(x, y);
-  else if (In(f, 4970, 4975))
-    P0(192, 0, x, y);
-  else if (In(f, 4976, 4999))
-    P0(0, 0, x, y);
-  else if (In(f, 5000, 5050))
-    Sprite(shChara0, 0, 640, 704, 32, 32, x - 1, y);
-  else if (In(f, 5051, 5083)) {
-    P0(64, 192, x - 1, y + 1);
-    if (f >= 5059)
-      BlitSilhouette(AssetSheet(shChara0), 64, 192, 224, 32, 32, Surfaces.BackBuffer, x - 1, y + 1,
-                     ShowAs(Grey(255 - 10 * (f - 5059))));
+  if (run) {
+    switch (run->Draw) {
+      case TPoseDraw::Walk: DrawWalk(x, y); break;
+      case TPoseDraw::Own: run->Own(f - run->First, x, y); break;
+      case TPoseDraw::Sprite: {
+        const int since = f - run->First;
+        const int t = run->Cycle != 0 ? since % run->Cycle : since;
+        const int sy = run->Sy == kFacingRow ? 64 * S.PlayerFacing : run->Sy;
+        Sprite(run->Sheet, run->Sx + run->StepX * (t / run->Every), sy, sy + run->MaskDy, run->W, 32, x + run->Dx,
+               y + run->Dy);
+        break;
+      }
+    }
   }
 
   // The float under the main actor.
@@ -416,21 +470,11 @@ void TrackD5(int f) {
   }
   if (In(f, 4131, 4382)) DrawFloatRider(f);
 
-  // Motion.
-  if (f <= 519) Step(S.PlayerX, 0.05L);
-  if (In(f, 1006, 1012) || In(f, 1062, 1068) || In(f, 1118, 1124)) Step(S.PlayerY, -0.14L);
-  if (In(f, 1015, 1021) || In(f, 1071, 1077) || In(f, 1127, 1133)) Step(S.PlayerY, 0.14L);
-  if (In(f, 1770, 1790) || In(f, 1824, 1942)) Step(S.PlayerX, -0.05L);
-  if (In(f, 4106, 4109))
-    Step(S.PlayerY, -0.175L);
-  else if (In(f, 4110, 4113))
-    Step(S.PlayerY, -0.075L);
-  else if (In(f, 4114, 4117))
-    Step(S.PlayerY, 0.075L);
-  else if (In(f, 4118, 4143))
-    Step(S.PlayerY, 0.175L);
-  else if (In(f, 4223, 4281))
-    Step(S.PlayerY, -0.065L);
+  for (const TMoveRun& move : kMainActorMoves) {
+    if (!In(f, move.First, move.Last)) continue;
+    if (move.DX != 0) Step(S.PlayerX, move.DX);
+    if (move.DY != 0) Step(S.PlayerY, move.DY);
+  }
 
   S.WalkFrame = static_cast<std::uint8_t>(S.WalkFrame >= 27 ? 0 : S.WalkFrame + 1);
 }

@@ -71,7 +71,7 @@ void TitleItem() {
   PlayFrontSound(SndConfirm);
   MainUnit.GameState = gsTitle;
   MainUnit.FrameCounter = 0;
-  MainUnit.TitleCursor = 1;
+  MainUnit.TitleCursor = tiFileStage;
   Front.PanelSlide = 0.0f;
   Stage.StageNo = MainUnit.SavedStageNo;
   ResetAchievementIconFrames();

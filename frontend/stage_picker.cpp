@@ -48,7 +48,7 @@ void DrawBigDigit(int digit, int x, int row) {
 }  // namespace
 
 int AreaOfStage(int stageNo) {
-  if (stageNo < 0 || stageNo > 54) return -1;
+  if (stageNo < 0 || stageNo > kLastBuiltinStage) return -1;
   if (stageNo < 48) return stageNo / 4;
   return stageNo < 50 ? 12 : 13;
 }
@@ -99,11 +99,11 @@ void StagePickerFrame() {
     DrawBox(PulseColour(), bsClear, pmCopy, 200 - s, 438, 221 - s, 472);
   if (S.StageNo < P.StageCleared.size() && P.StageCleared[S.StageNo] == 1) {
     const int frame = Front.BadgeCycle / 4;
-    if (S.StageNo <= 23 || (S.StageNo >= 28 && S.StageNo <= 49))
+    if (S.StageNo <= 23 || (S.StageNo >= 28 && S.StageNo <= kLastMainStage))
       BlitMasked(sheets[shBadges], 32 * frame, 0, 32, 32, 32, bb, 460 - s, 440);
     else if (S.StageNo <= 27)
       BlitMasked(sheets[shBadges], 32 * frame, 128, 160, 32, 32, bb, 460 - s, 440);
-    else if (S.StageNo <= 54)
+    else if (S.StageNo <= kLastBuiltinStage)
       BlitMasked(sheets[shBadges], 128, 0, 32, 32, 32, bb, 459 - s, 439 + Front.BadgeCycle / 8);
   }
   DrawFrontHint();

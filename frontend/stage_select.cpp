@@ -47,7 +47,7 @@ void BackToTitle() {
   PlayFrontSound(SndConfirm);
   MainUnit.GameState = gsTitle;
   MainUnit.FrameCounter = 0;
-  MainUnit.TitleCursor = 0;
+  MainUnit.TitleCursor = tiPlay;
   Front.PanelSlide = 0.0f;
   ResetAchievementIconFrames();
   WipeOut(1);

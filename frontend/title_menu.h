@@ -12,14 +12,6 @@
 
 #include "platform/bitmap.h"
 
-// TitleCursor values.
-enum TTitleItem : std::int32_t {
-  tiPlay = 0,
-  tiFileStage = 1,
-  tiExit = 2,
-  tiEnding = 3,  // the hidden item
-};
-
 // One rising sparkle over the hidden item's icon.
 struct TTitleParticle {
   std::uint8_t State = 0;  // 0 idle, 1 growing, 2 rising, 3 fading

@@ -37,7 +37,6 @@ class TOggPlayer {
   int MixSlots(std::int16_t* buffer, int count);  // count in bytes
   int MixNextHalf();
   const std::int16_t* GetCurrentBuffer() const;
-  int SlotCount() const { return FSlotCount; }
 
  private:
   bool ValidSlot(int index) const { return index >= 0 && index < FSlotCount; }

@@ -381,15 +381,6 @@ void TPelnix::ReleaseDevice() {
   PelnixLogDetail("");
 }
 
-void TPelnix::RegisterResource(int id, const std::string& name, std::function<void()> onLost,
-                               std::function<void()> onReset) {
-  FResources.push_back(TResource{id, name, std::move(onLost), std::move(onReset)});
-}
-
-void TPelnix::UnregisterResource(int id) {
-  std::erase_if(FResources, [id](const TResource& r) { return r.Id == id; });
-}
-
 void TPelnix::ReleaseAllResources() {
   PelnixLogDetail("全てのPelnixリソースを解放します");
   for (const TResource& r : FResources) {

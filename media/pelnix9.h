@@ -169,9 +169,8 @@ class TPelnix : public TComponent {
   void ReleaseDevice();
   std::uint32_t FindDepthStencilFormat(std::uint32_t deviceType);
 
-  // Device resources: called back when the device goes and comes back.
-  void RegisterResource(int id, const std::string& name, std::function<void()> onLost, std::function<void()> onReset);
-  void UnregisterResource(int id);
+  // The device resources' callbacks, for when the device goes and comes back
+  // (the game registers none).
   void ReleaseAllResources();
   void RebuildAllResources();
 
@@ -188,7 +187,6 @@ class TPelnix : public TComponent {
   bool HasDepthStencil() const { return FDepthStencil.has_value(); }
   std::uint32_t LastBehaviourFlags() const { return FBehaviourFlags; }
   std::uint32_t LastDeviceType() const { return FDeviceType; }
-  const TPelnixPresentParams& PresentParams() const { return FParams; }
 
  private:
   struct TResource {

@@ -125,6 +125,14 @@ enum TPlayerAction : std::uint8_t {
   paHandleTurn = 47,
 };
 
+// SequencePhase values: the part of the event after the last magic ball that
+// runs (the sparkles also while none runs).
+enum TSequencePhase : std::uint8_t {
+  spSparkles = 0,       // the sparkles spiral onto the player
+  spRings = 1,          // the rings spread from him
+  spBarrierVanish = 2,  // the barriers vanish and the gates flash
+};
+
 inline constexpr int NameFieldSize = 31;    // maker and player names
 inline constexpr int PhraseFieldSize = 60;  // the stage's one-phrase hint
 using TNameField = std::array<std::uint8_t, NameFieldSize>;
@@ -284,8 +292,7 @@ struct TStageState {
   // The event sequences' counters (0 when none runs), which the stage frame
   // and the replay-end frame draw their effects from: the warp, switch and
   // key-door frames, the door being opened (column, row) and its slot, and
-  // the phase (0, 1, 2 barrier vanish) and frame of the magic-balls-done
-  // sequence.
+  // the phase (TSequencePhase) and frame of the magic-balls-done sequence.
   std::int32_t WarpFrame = 0;
   std::int32_t SwitchFrame = 0;
   std::int32_t DoorFrame = 0;
@@ -293,7 +300,7 @@ struct TStageState {
   std::uint8_t DoorSlot = 0;
   // The switch being used (column, row): the cell in front of the player.
   std::array<std::uint8_t, 2> SwitchCell{};
-  std::uint8_t SequencePhase = 0;
+  std::uint8_t SequencePhase = spSparkles;
   std::int32_t MagicBallsDoneFrame = 0;
 
   // The player sprite's own state: the facing held through a fall, and the

@@ -223,7 +223,7 @@ void DrawBarrierPicture(int x, int y) {
 
 void DrawBarriers(const TFixedPassOptions& options) {
   if (Stage.BarriersGone != 0) return;
-  if (options.BarrierVanish && Stage.SequencePhase == 2) {
+  if (options.BarrierVanish && Stage.SequencePhase == spBarrierVanish) {
     DrawBarrierVanishEffect();
     return;
   }

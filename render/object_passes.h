@@ -16,8 +16,8 @@ struct TFixedPassOptions {
   bool AdvanceVanish = true;
   // The event layers: a key door in state 1 gets the door flash (by
   // DoorFrame; the switch and key-door frames and the frozen replay-end
-  // frame), and while SequencePhase is 2 the barriers whiten and fade (the
-  // frozen replay-end frame).
+  // frame), and while SequencePhase is spBarrierVanish the barriers whiten
+  // and fade (the frozen replay-end frame).
   bool DoorFlash = false;
   bool BarrierVanish = false;
   // A rope ladder that vanishes under a player resting on it with his back
@@ -73,6 +73,6 @@ bool ClearVanishedCell(int x, int y);
 // lightened more in every frame of DoorFrame; SndDoorOpen in every frame
 // drawn with DoorFrame 1.
 void DrawKeyDoorFlash(int x, int y);
-// In place of the barrier pass while SequencePhase is 2: the barriers
-// whiten, then only their glow is left and fades.
+// In place of the barrier pass while SequencePhase is spBarrierVanish: the
+// barriers whiten, then only their glow is left and fades.
 void DrawBarrierVanishEffect();

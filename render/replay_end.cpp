@@ -64,7 +64,7 @@ void DrawFrozenReplayFrame() {
   o.Movable.SealSound = false;
   o.Movable.CountReverserFlash = false;
   o.Player = S.WarpFrame != 0 ? ppWarp : ppPlayer;
-  if (S.SequencePhase == 2) o.GatePass = DrawGateVanishEffect;
+  if (S.SequencePhase == spBarrierVanish) o.GatePass = DrawGateVanishEffect;
   o.AdvanceGatesAndPops = false;
   o.Layer = DrawFrozenEventRings;
   o.ReplayEndTag = true;
@@ -122,7 +122,7 @@ void DrawMagicBallsDoneRings() {
     DrawEllipse(Grey(grey), bsClear, pmMerge, static_cast<float>(cx - r), static_cast<float>(cy - r),
                 static_cast<float>(cx + r), static_cast<float>(cy + r));
   };
-  if (S.SequencePhase == 0) {
+  if (S.SequencePhase == spSparkles) {
     // Four dots at different angular speeds spiral into the player.
     const double d = 4.0 * (30 - k);
     for (int i = 1; i <= 4; ++i) {
@@ -131,7 +131,7 @@ void DrawMagicBallsDoneRings() {
       DrawEllipse(Grey(3 * k + 130), bsSolid, pmMerge, static_cast<float>(cx - 3 + dx), static_cast<float>(cy - 3 + dy),
                   static_cast<float>(cx + 3 + dx), static_cast<float>(cy + 3 + dy));
     }
-  } else if (S.SequencePhase == 1) {
+  } else if (S.SequencePhase == spRings) {
     for (int i = 0; i <= 1; ++i) {
       if (k > 7) ring(2 * (k - 7) + i, 241 - 3 * k);
       if (k > 11) ring(2 * (k - 11) + i, 238 - 3 * k);

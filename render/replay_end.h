@@ -17,8 +17,9 @@
 // Called by the play frame instead of its steps while ReplayEnded is 1.
 void DrawReplayEndFrame();
 
-// In place of the gate pass while SequencePhase is 2: open and closed gates
-// flash, reopening gates count on to 43 (SndGateClose as each starts).
+// In place of the gate pass while SequencePhase is spBarrierVanish: open and
+// closed gates flash, reopening gates count on to 43 (SndGateClose as each
+// starts).
 void DrawGateVanishEffect();
 // After the stand pops while MagicBallsDoneFrame is above 0: four dots
 // spiral into the player, then rings spread from him.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "files/progress.h"
 #include "model/stage_model.h"
 #include "render/layer_copy.h"
 #include "services/main_unit.h"
@@ -132,7 +133,7 @@ void DrawScenery() {
   const auto& S = Stage;
   const bool replay = MainUnit.PlayMode == pmReplay;
   // A two-digit stage number (10-55) needs the wider stage plate.
-  const bool wide = S.StageNo >= 9 && S.StageNo <= 54;
+  const bool wide = S.StageNo >= 9 && S.StageNo <= kLastBuiltinStage;
   const TPlate replayPlate{5, 91, 0, 2};
   const TPlate stagePlate{273, wide ? 367 : 360, 8, 11};
   const TPlate keyPlate{549, 637, 17, 19};

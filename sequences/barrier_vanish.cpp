@@ -92,7 +92,7 @@ void GatePass() {
 bool Done() {
   if (F() < kLastFrame) return false;
   F() = 0;
-  Stage.SequencePhase = 0;
+  Stage.SequencePhase = spSparkles;
   return true;
 }
 
@@ -101,7 +101,7 @@ bool Done() {
 void PlayBarrierVanishSequence() {
   auto& S = Stage;
   F() = 0;
-  S.SequencePhase = 2;
+  S.SequencePhase = spBarrierVanish;
   Run = {};
 
   if (MainUnit.QuitRequested == 0) {

@@ -59,7 +59,7 @@ void PlayMagicBallsDoneSequence() {
   if (M.PauseMenuOpen == 1) DarkenForPauseMenu();
   RoundWalkFrameToStand();
   F() = 1;
-  S.SequencePhase = 0;
+  S.SequencePhase = spSparkles;
 
   if (M.QuitRequested == 0) {
     const TSequenceLoop sparkles = MagicBallLoop(SparkleLayer, kSparkleLimit, SparkleDone);
@@ -67,7 +67,7 @@ void PlayMagicBallsDoneSequence() {
   }
 
   F() = 0;
-  S.SequencePhase = 1;
+  S.SequencePhase = spRings;
 
   if (M.QuitRequested == 0) {
     const TSequenceLoop rings = MagicBallLoop(RingLayer, kRingLimit, RingsDone);

@@ -5,8 +5,8 @@
 // goes on being drawn and animated.
 //
 // Its counter and phase live in Stage (MagicBallsDoneFrame, SequencePhase
-// 0 and 1), where the replay-end frame reads them: a replay that runs out
-// during the sequence keeps showing its last frame.
+// spSparkles and spRings), where the replay-end frame reads them: a replay
+// that runs out during the sequence keeps showing its last frame.
 #pragma once
 
 // Called by the play rules in the frame that took the last ball, once that

@@ -47,7 +47,7 @@ void ResetPlayState() {
   auto& S = Stage;
   M.PauseMenuOpen = 0;
   M.MenuCursor = 0;
-  M.TitleCursor = 0;
+  M.TitleCursor = tiPlay;
   M.StageMenuCursor = 0;
   M.PickerDigit = 1;
 
@@ -108,5 +108,5 @@ void ResetPlayState() {
   S.DoorFrame = 0;
   S.MagicBallsDoneFrame = 0;
   S.WarpFrame = 0;
-  S.SequencePhase = 0;
+  S.SequencePhase = spSparkles;
 }

@@ -21,6 +21,14 @@ enum TGameState : std::uint8_t {
 
 enum TPlayMode : std::uint8_t { pmNormal = 0, pmReplay = 1, pmDemo = 2 };
 
+// TitleCursor values: the title menu's items.
+enum TTitleItem : std::int32_t {
+  tiPlay = 0,
+  tiFileStage = 1,
+  tiExit = 2,
+  tiEnding = 3,  // the hidden item
+};
+
 inline constexpr int FramePeriod = 25;  // milliseconds: 40 frames per second
 
 struct TMainUnitState {
@@ -45,7 +53,7 @@ struct TMainUnitState {
   // Menu state that the play-state reset clears.
   std::int32_t PauseMenuOpen = 0;
   std::int32_t MenuCursor = 0;
-  std::int32_t TitleCursor = 0;
+  std::int32_t TitleCursor = tiPlay;
   std::int32_t StageMenuCursor = 0;
   std::int32_t PickerDigit = 1;
   std::int32_t MenuFrame = 0;

@@ -89,7 +89,7 @@ void LeaveForTitle(bool fileStage) {
   if (fileStage) {
     Stage.StageNo = M.SavedStageNo;
     ResetPlayState();
-    M.TitleCursor = 1;
+    M.TitleCursor = tiFileStage;
   } else {
     ResetPlayState();
   }

@@ -34,7 +34,7 @@ bool CheckReplayInterrupt() {
     if (L.DemoKeyLatch == 0 && any) {
       MainUnit.GameState = gsTitle;
       WipeOut(1);
-      UnlockAchievement(18, MainUnit.PlayMode);
+      UnlockAchievement(acDemoPlayed, MainUnit.PlayMode);
       PlayMusic("brimax.mid");
       plat::FillRect(Surfaces.StaticLayer, 0, 0, 646, 446, plat::kBlack);
       Stage.StageNo = MainUnit.SavedStageNo;

@@ -49,21 +49,6 @@ inline float Pulse(double ph, double width) {
   return f < width ? 1.0f : -1.0f;
 }
 
-// Attack-decay-sustain-release envelope over time t (seconds) for a note
-// held `hold` seconds.
-inline float Adsr(float t, float hold, float a, float d, float s, float r) {
-  auto level = [&](float u) {
-    if (u < a) return u / a;
-    if (u < a + d) return 1.0f - (1.0f - s) * (u - a) / d;
-    return s;
-  };
-  if (t < 0) return 0;
-  if (t < hold) return level(t);
-  float u = t - hold;
-  if (u >= r) return 0;
-  return level(hold) * (1.0f - u / r);
-}
-
 // Exponential decay with a short linear attack, as of a struck sound.
 inline float Strike(float t, float attack, float decay) {
   if (t < 0) return 0;

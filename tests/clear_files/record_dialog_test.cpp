@@ -252,14 +252,14 @@ TEST_F(RecordSceneTest, HelmetGagPosesAndHop) {
     SCOPED_TRACE(c.frame);
     const auto records = SceneFrame(c.frame, 0);
     ASSERT_FALSE(records.empty());
-    EXPECT_EQ(records[0].src, Sheet(19));
+    EXPECT_EQ(records[0].src, Sheet(shChara3));
     EXPECT_EQ(records[0].args, (std::vector<int>{c.cellX, 640, 672, 32, 32, 303, c.y}));
   }
   // The sparkle over the character as the gag starts, a new frame every 3.
   for (auto [frame, cellX] : {std::pair{1000, 0}, {1002, 0}, {1003, 40}, {1017, 200}}) {
     const auto records = SceneFrame(frame, 0);
     ASSERT_EQ(records.size(), 2u);
-    EXPECT_EQ(records[1].src, Sheet(43));
+    EXPECT_EQ(records[1].src, Sheet(shEffects));
     EXPECT_EQ(records[1].args, (std::vector<int>{cellX, 128, 168, 40, 40, 299, 360}));
   }
   EXPECT_EQ(SceneFrame(1018, 0).size(), 1u);
@@ -417,7 +417,7 @@ TEST_F(RecordSceneTest, StandingCharacterWatchesTheWalkingFigure) {
     Stage.PlayerY = 50;
     const auto records = SceneFrame(c.frame, 1);
     ASSERT_FALSE(records.empty());
-    EXPECT_EQ(records[0].src, Sheet(5));
+    EXPECT_EQ(records[0].src, Sheet(shChara2));
     EXPECT_EQ(records[0].args, (std::vector<int>{c.cellX, 448, 480, 32, 32, 303, 367}));
   }
 }

@@ -153,7 +153,7 @@ INSTANTIATE_TEST_SUITE_P(Characters, MenuClose,
 
 struct TOutcomeCase {
   int character;
-  int stageNo;  // 255: a file stage
+  int stageNo;
   std::uint8_t playMode;
   std::uint8_t state;
   int stageAfter;
@@ -224,7 +224,7 @@ INSTANTIATE_TEST_SUITE_P(Exits, Outcome,
                          ::testing::Values(TOutcomeCase{1, 48, pmNormal, gsStartStage, 49, false},
                                            TOutcomeCase{4, 49, pmNormal, gsTitle, 49, true},
                                            TOutcomeCase{1, 54, pmNormal, gsTitle, 54, true},
-                                           TOutcomeCase{4, 255, pmReplay, gsFileStage, 255, false}));
+                                           TOutcomeCase{4, FileStageNo, pmReplay, gsFileStage, FileStageNo, false}));
 
 // A quit already requested: character 4's sequence runs no frame but
 // still hands over.

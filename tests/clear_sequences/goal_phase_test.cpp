@@ -175,7 +175,7 @@ TEST_F(ClearTest, PauseFreezesThePhaseAndResumeGoesOnWithTheNextFrame) {
   // The panel was drawn in each paused turn.
   int panels = 0;
   for (const auto& r : plat::DrawLog.Records)
-    if (r.src == &Surfaces.AssetBitmaps[40]) ++panels;
+    if (r.src == &Surfaces.AssetBitmaps[shPausePanel]) ++panels;
   EXPECT_EQ(panels, 5);
 }
 

@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr int kSlots = 55;
+constexpr int kSlots = BuiltinStagesChecked;
 
 // A word of the hints and the cells it asks for: every group must be met
 // by at least one cell of one of its codes. Words are matched in table

@@ -49,7 +49,7 @@ void MakeSheets() {
                {32, 160, 128}, {33, 320, 736}, {34, 512, 472},  {35, 96, 160},  {36, 384, 448},
                {38, 256, 640}, {39, 192, 104}, {42, 444, 1176}, {43, 384, 404}, {58, 1000, 416}};
   for (const auto& s : sizes) Surfaces.AssetBitmaps[s.sheet] = plat::Bitmap(s.w, s.h);
-  Surfaces.AssetBitmaps[2] = plat::Bitmap(288, 32, plat::kWhite);
+  Surfaces.AssetBitmaps[shShades] = plat::Bitmap(288, 32, plat::kWhite);
 }
 
 void EndingTest::SetUp() {

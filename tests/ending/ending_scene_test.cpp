@@ -1,13 +1,14 @@
 // The cut-scene and its epilogue, driven frame by frame from the ending's
-// first frame: the main actor's walk in, the ground's scroll, the block's
-// three item throws, the only random draws, the new floor without a gap,
-// the creature's hover and character 4's blink loop.
+// first frame: the main actor's walk in and his poses, the ground's
+// scroll, the block's three item throws, the only random draws, the new
+// floor without a gap, the creature's hover and character 4's blink loop.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <functional>
 #include <map>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "ending_fixture.h"
@@ -77,6 +78,65 @@ TEST_F(EndingSceneTest, MainActorWalksInFromFarLeftToNineCells) {
   ASSERT_EQ(corners.size(), 2u);
   EXPECT_EQ(corners[0].args, (std::vector<int>{80, 40, 56, 20, 16, 22, 21}));
   EXPECT_EQ(corners[1].args[5], 597);
+}
+
+// Character 0's sprites in frames at the edges of the main actor's poses:
+// each pose holds through its last frame, the frames between poses show
+// none, and each walk after the first starts from its fifth step. The
+// other sprites of the two sheets in these frames are the float's rider
+// (x 317) and the large pose passing by (64 x 64).
+TEST_F(EndingSceneTest, TheMainActorsPosesHoldForTheirFrames) {
+  const struct {
+    int f;
+    std::vector<std::string> drawn;  // "primitive sheet: arguments"
+  } cases[] = {
+      {951, {"BlitMasked 0: 96 0 32 32 32 288 205"}},  // the walk in
+      {952, {"BlitMasked 0: 128 0 32 32 32 288 205"}},
+      {958, {"BlitMasked 0: 160 0 32 32 32 288 205"}},  // a step every 6 frames
+      {1174, {"BlitMasked 0: 32 0 32 32 32 288 205"}},
+      {1175, {"BlitMasked 0: 64 0 32 32 32 288 205"}},  // walking from step 4
+      {1793, {"BlitMasked 0: 64 192 224 32 32 254 205"}},
+      {1794, {}},
+      {1795, {"StretchSilhouette 0: 64 192 224 32 32 254 205 32 32"}},  // into the warp
+      {1801, {}},
+      {1802, {}},
+      {1803, {"StretchSilhouette 0: 0 640 704 7 57 490 183 32 32"}},  // seven cells on
+      {1809, {"BlitMasked 0: 0 640 704 32 32 478 205"}},
+      {3382, {"BlitMasked 0: 0 256 288 38 32 288 205"}},
+      {3388, {"BlitMasked 0: 38 256 288 38 32 288 205"}},
+      {3394, {"BlitMasked 0: 76 256 288 38 32 288 205"}},
+      {4124, {"BlitMasked 0: 32 128 160 32 32 288 216"}},
+      {4126, {"BlitMasked 0: 0 128 160 32 32 288 227"}},  // back to the first of two cells
+      {4131, {"BlitMasked 0: 128 128 160 32 32 288 255"}},
+      {4143, {"BlitMasked 1: 64 256 288 32 32 288 322"}},
+      {4144, {}},                                           // hidden in the hole
+      {4222, {"BlitMasked 1: 160 320 352 32 32 317 205"}},  // the rider only
+      {4223, {"BlitMasked 1: 64 256 288 32 32 288 328", "BlitMasked 1: 160 320 352 32 32 317 205"}},
+      {4394, {"BlitMasked 0: 160 128 160 32 32 288 205"}},
+      {4395, {"BlitMasked 0: 0 0 32 32 32 288 205"}},
+      {5000, {"BlitMasked 1: 256 128 192 64 64 272 182", "BlitMasked 0: 0 640 704 32 32 287 205"}},
+      {5058, {"BlitMasked 1: 256 128 192 64 64 272 182", "BlitMasked 0: 64 192 224 32 32 287 206"}},
+      {5059,
+       {"BlitMasked 1: 256 128 192 64 64 272 182", "BlitMasked 0: 64 192 224 32 32 287 206",
+        "BlitSilhouette 0: 64 192 224 32 32 287 206"}},
+      {5084, {"BlitMasked 1: 256 128 192 64 64 272 182"}},
+  };
+  std::set<int> watched;
+  for (const auto& c : cases) watched.insert(c.f);
+  RunScene(5084, [&](int f) { return watched.count(f) > 0; });
+  for (const auto& c : cases) {
+    std::vector<std::string> drawn;
+    for (const auto& r : frames[c.f]) {
+      const int sheet = r.src == &Surfaces.AssetBitmaps[shChara0]        ? 0
+                        : r.src == &Surfaces.AssetBitmaps[shChara0Poses] ? 1
+                                                                         : -1;
+      if (sheet < 0) continue;
+      std::string text = r.primitive + " " + std::to_string(sheet) + ":";
+      for (int a : r.args) text += " " + std::to_string(a);
+      drawn.push_back(text);
+    }
+    EXPECT_EQ(drawn, c.drawn) << "frame " << c.f;
+  }
 }
 
 TEST_F(EndingSceneTest, GroundScrollsByItsTableAndRepeatsEveryTwentyFrames) {

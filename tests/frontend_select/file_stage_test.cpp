@@ -188,12 +188,12 @@ TEST_F(FileStageTest, CResetsOnlyACleared_tvmFile) {
 
 TEST_F(FileStageTest, EscGoesBackToTheTitleWithTheKeptStageNumber) {
   Stage.StageNo = FileStageNo;
-  MainUnit.TitleCursor = 0;
+  MainUnit.TitleCursor = tiPlay;
   Front.PanelSlide = 50.0f;
   Run();
   EXPECT_EQ(MainUnit.GameState, gsTitle);
   EXPECT_EQ(Stage.StageNo, 9);
-  EXPECT_EQ(MainUnit.TitleCursor, 1);
+  EXPECT_EQ(MainUnit.TitleCursor, tiFileStage);
   EXPECT_EQ(Front.PanelSlide, 0.0f);
   EXPECT_EQ(Music.MusicState, 2);
 }

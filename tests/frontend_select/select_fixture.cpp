@@ -50,7 +50,7 @@ void SelectTest::SetUp() {
   FolderMemory = TFolderMemoryState{};
   Front = TFrontState{};
   for (const auto& s : kSheetSizes) Surfaces.AssetBitmaps[s[0]] = plat::Bitmap(s[1], s[2]);
-  Surfaces.AssetBitmaps[2] = plat::Bitmap(288, 32, plat::kWhite);
+  Surfaces.AssetBitmaps[shShades] = plat::Bitmap(288, 32, plat::kWhite);
 
   Screens.PlayStageMusic = [this] { ++stageMusic; };
   // The title track counts as loaded: asking for it again leaves

@@ -143,7 +143,7 @@ TEST_F(StageMenuTest, HiddenCharacterChoiceNeedsShiftMPAndADigitOnPlay) {
 TEST_F(StageMenuTest, EscAndTheTitleItemGoBackToTheTitle) {
   for (int way = 0; way < 3; ++way) {
     MainUnit.GameState = gsStageMenu;
-    MainUnit.TitleCursor = 2;
+    MainUnit.TitleCursor = tiExit;
     Input.KeyLatch = 0;
     Front.PanelSlide = 100.0f;
     Music.MusicState = 9;
@@ -156,7 +156,7 @@ TEST_F(StageMenuTest, EscAndTheTitleItemGoBackToTheTitle) {
     }
     RunStageSelect();
     EXPECT_EQ(MainUnit.GameState, gsTitle);
-    EXPECT_EQ(MainUnit.TitleCursor, 0);
+    EXPECT_EQ(MainUnit.TitleCursor, tiPlay);
     EXPECT_EQ(Front.PanelSlide, 0.0f);
     EXPECT_EQ(Music.MusicState, 2);  // the title track was asked for
     EXPECT_EQ(LastEffect(), SndConfirm);

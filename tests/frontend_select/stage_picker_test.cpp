@@ -169,7 +169,7 @@ TEST_F(StagePickerTest, AreaNamesByStage) {
                                                {50, "エキストラエリア"}, {54, "エキストラエリア"}};
   for (const auto& [stage, name] : cases) EXPECT_STREQ(AreaNames[AreaOfStage(stage)], name) << stage;
   EXPECT_EQ(AreaOfStage(55), -1);
-  EXPECT_EQ(AreaOfStage(255), -1);
+  EXPECT_EQ(AreaOfStage(FileStageNo), -1);
 }
 
 }  // namespace

@@ -62,7 +62,7 @@ void TitleTest::SetUp() {
                {44, 136, 64},  {46, 454, 128}, {59, 718, 480}, {60, 816, 480}, {61, 642, 480},
                {62, 774, 480}, {63, 814, 480}, {64, 814, 480}};
   for (const auto& s : sizes) sheets[s.sheet] = plat::Bitmap(s.w, s.h);
-  sheets[2] = plat::Bitmap(288, 32, plat::kWhite);
+  sheets[shShades] = plat::Bitmap(288, 32, plat::kWhite);
 
   plat::SetFrameHook([this] {
     Collect();

@@ -124,7 +124,7 @@ TEST_F(TitleMenuTest, PlayGoesToTheStageMenuOverTheCurrentStage) {
   EXPECT_GE(Wipes.WipeOutFrame, 30);  // the screen was closed
   EXPECT_EQ(Wipes.WipeInPending, 1);
   EXPECT_EQ(Stage.StageNo, 6);
-  EXPECT_EQ(MainUnit.TitleCursor, 0);  // the play state was reset
+  EXPECT_EQ(MainUnit.TitleCursor, tiPlay);  // the play state was reset
   ASSERT_EQ(tracks.size(), 1u);
   EXPECT_EQ(tracks[0].track, "s_select.ogg");
   EXPECT_EQ(MainUnit.QuitRequested, 0);

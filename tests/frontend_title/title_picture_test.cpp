@@ -27,12 +27,12 @@ struct TitleDrawCase {
 
 TEST(TitlePictureTest, DrawsTheChosenSheetWithItsWidth) {
   constexpr plat::Colour kBackground = 0x102030;
-  Surfaces.AssetBitmaps[59] = Sheet(359, 0x000001, 359);
-  Surfaces.AssetBitmaps[60] = Sheet(408, 0x000002, 408);
-  Surfaces.AssetBitmaps[61] = Sheet(321, 0x000003, 321);
-  Surfaces.AssetBitmaps[62] = Sheet(387, 0x000004, 387);
-  Surfaces.AssetBitmaps[63] = Sheet(407, 0x000005, 407);
-  Surfaces.AssetBitmaps[64] = Sheet(407, 0x000600, 10);  // drawn over sheet 63
+  Surfaces.AssetBitmaps[shTitlePicture0] = Sheet(359, 0x000001, 359);
+  Surfaces.AssetBitmaps[shTitlePicture1] = Sheet(408, 0x000002, 408);
+  Surfaces.AssetBitmaps[shTitlePicture2] = Sheet(321, 0x000003, 321);
+  Surfaces.AssetBitmaps[shTitlePicture4] = Sheet(387, 0x000004, 387);
+  Surfaces.AssetBitmaps[shTitlePicture3] = Sheet(407, 0x000005, 407);
+  Surfaces.AssetBitmaps[shTitlePicture3Over] = Sheet(407, 0x000600, 10);  // drawn over shTitlePicture3
   for (const TitleDrawCase& c :
        {TitleDrawCase{0, 359, 0x000001}, TitleDrawCase{1, 408, 0x000002}, TitleDrawCase{2, 321, 0x000003},
         TitleDrawCase{3, 407, 0x000005}, TitleDrawCase{4, 387, 0x000004}}) {

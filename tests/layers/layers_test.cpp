@@ -24,11 +24,14 @@
 //
 // Includes are resolved as the compiler does: the including file's own
 // folder first, then the source root (the only include folder of the
-// programs' code); a quoted include found in neither fails. Where a rule
+// programs' code); a quoted include found in neither fails, and so does a
+// header of the programs' code named in angle brackets. Where a rule
 // below calls a screen above it (a pickup that runs a sequence), it goes
 // through the table of screens the program fills. Every other top-level
 // folder holds no code of the programs: the content tools, the tests, the
-// benchmarks, the long run and the build's own files.
+// benchmarks, the long run and the build's own files. CMake's build trees
+// (a folder holding CMakeCache.txt, whatever its name or place) are no part
+// of the source tree.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -81,10 +84,14 @@ int Rank(const std::string& folder) {
 }
 
 // Where the compiler finds `#include "spelled"` written in the file `from`
-// (a path below `root`): the file's own folder first, then the root. The
-// found file as a path below the root, or nothing.
-std::optional<std::string> ResolveInclude(const fs::path& root, const std::string& from, const std::string& spelled) {
-  for (const fs::path& base : {(root / from).parent_path(), root}) {
+// (a path below `root`): the file's own folder first, then the root; and
+// `#include <spelled>` from the root alone (before the system's folders).
+// The found file as a path below the root, or nothing.
+std::optional<std::string> ResolveInclude(const fs::path& root, const std::string& from, const std::string& spelled,
+                                          bool angled = false) {
+  std::vector<fs::path> bases = {root};
+  if (!angled) bases.insert(bases.begin(), (root / from).parent_path());
+  for (const fs::path& base : bases) {
     const fs::path p = (base / spelled).lexically_normal();
     if (fs::is_regular_file(p)) return p.lexically_relative(root).generic_string();
   }
@@ -95,19 +102,41 @@ struct TInclude {
   std::string From, To;  // To: the header found, or what was written when none was
   int Line;
   bool Found;
+  bool Angled = false;  // written in angle brackets
 };
+
+bool IsCode(const fs::path& path) {
+  const auto ext = path.extension();
+  return ext == ".cpp" || ext == ".c" || ext == ".h";
+}
+
+// A CMake build tree: its generated files are no sources, whatever the
+// folder is called (an IDE's cmake-build-debug inside the checkout too).
+bool IsBuildTree(const fs::path& folder) { return fs::is_regular_file(folder / "CMakeCache.txt"); }
+
+// The files below `folder` (itself included), or only its code files, as
+// paths below the root, leaving out build trees and hidden folders.
+std::vector<std::string> FilesBelow(const fs::path& root, const fs::path& folder, bool codeOnly) {
+  std::vector<std::string> out;
+  if (!fs::is_directory(folder) || IsBuildTree(folder)) return out;
+  for (auto it = fs::recursive_directory_iterator(folder); it != fs::recursive_directory_iterator(); ++it) {
+    if (it->is_directory()) {
+      if (it->path().filename().string().front() == '.' || IsBuildTree(it->path())) it.disable_recursion_pending();
+    } else if (it->is_regular_file() && (!codeOnly || IsCode(it->path()))) {
+      out.push_back(fs::relative(it->path(), root).generic_string());
+    }
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
 
 // The source files of the programs' folders, as paths below the root.
 std::vector<std::string> SourceFiles(const fs::path& root) {
   std::vector<std::string> out;
   for (const std::string& top : kLayers) {
-    for (const auto& e : fs::recursive_directory_iterator(root / top)) {
-      const auto ext = e.path().extension();
-      if (e.is_regular_file() && (ext == ".cpp" || ext == ".h"))
-        out.push_back(fs::relative(e.path(), root).generic_string());
-    }
+    const auto files = FilesBelow(root, root / top, true);
+    out.insert(out.end(), files.begin(), files.end());
   }
-  std::sort(out.begin(), out.end());
   return out;
 }
 
@@ -118,22 +147,34 @@ std::string ReadText(const fs::path& path) {
   return s.str();
 }
 
-// Every quoted include of the programs' code; the system's <...> includes
-// are not the layers' concern.
+// The includes of the programs' code in the file `rel` (below `root`)
+// whose text is `text`: every quoted include, and every include in angle
+// brackets that names a file of the source tree (the others are the
+// system's, not the layers' concern).
+std::vector<TInclude> IncludesOf(const fs::path& root, const std::string& rel, const std::string& text) {
+  std::vector<TInclude> out;
+  static const std::regex include(R"re(^\s*#\s*include\s*(?:"([^"]+)"|<([^>]+)>))re");
+  std::istringstream in(text);
+  std::string line;
+  int n = 0;
+  std::smatch m;
+  while (std::getline(in, line)) {
+    ++n;
+    if (line.find("include") == std::string::npos || !std::regex_search(line, m, include)) continue;
+    const bool angled = m[2].matched;
+    const std::string spelled = angled ? m[2].str() : m[1].str();
+    const auto found = ResolveInclude(root, rel, spelled, angled);
+    if (angled && !found) continue;
+    out.push_back({rel, found.value_or(spelled), n, found.has_value(), angled});
+  }
+  return out;
+}
+
 std::vector<TInclude> ProjectIncludes(const fs::path& root) {
   std::vector<TInclude> out;
-  const std::regex include(R"re(^\s*#\s*include\s*"([^"]+)")re");
   for (const std::string& rel : SourceFiles(root)) {
-    std::ifstream in(root / rel);
-    std::string line;
-    int n = 0;
-    std::smatch m;
-    while (std::getline(in, line)) {
-      ++n;
-      if (!std::regex_search(line, m, include)) continue;
-      const auto found = ResolveInclude(root, rel, m[1].str());
-      out.push_back({rel, found.value_or(m[1].str()), n, found.has_value()});
-    }
+    const auto includes = IncludesOf(root, rel, ReadText(root / rel));
+    out.insert(out.end(), includes.begin(), includes.end());
   }
   return out;
 }
@@ -187,31 +228,50 @@ std::set<std::string> StandsOn(const std::map<std::string, std::set<std::string>
   return reach;
 }
 
-TEST(Layers, EveryQuotedIncludeIsFoundAsTheCompilerFindsIt) {
-  const fs::path root = fs::path(harness::SourcePath());
+// How an include is written: a quoted include must be found beside its file
+// or from the source root, and a header of the programs' code is named in
+// quotes, never in angle brackets, where it would pass for the system's.
+std::vector<std::string> SpellingFaults(const std::vector<TInclude>& includes) {
+  std::vector<std::string> faults;
+  for (const TInclude& inc : includes) {
+    const std::string where = inc.From + ":" + std::to_string(inc.Line);
+    if (!inc.Found)
+      faults.push_back(where + " includes \"" + inc.To + "\", found neither beside it nor from the source root");
+    else if (inc.Angled)
+      faults.push_back(where + " includes <" + inc.To +
+                       ">: a header of the programs' code in angle brackets, where quotes belong");
+  }
+  return faults;
+}
+
+// Where an include reaches: from a file of a layer to a header of the same
+// folder or of a layer the file's layer links.
+std::vector<std::string> LayerFaults(const std::vector<TInclude>& includes,
+                                     const std::map<std::string, std::set<std::string>>& links) {
+  std::vector<std::string> faults;
+  for (const TInclude& inc : includes) {
+    if (!inc.Found) continue;  // a fault of its spelling
+    const std::string from = FolderOf(inc.From);
+    const std::string to = FolderOf(inc.To);
+    const std::string where = inc.From + ":" + std::to_string(inc.Line) + " includes " + inc.To;
+    if (Rank(from) < 0) faults.push_back(where + ": the file's folder has no place in the layers");
+    if (Rank(to) < 0) faults.push_back(where + ": the header's folder has no place in the layers");
+    const auto linked = links.find(from);
+    if (from != to && Rank(from) >= 0 && (linked == links.end() || !linked->second.count(to)))
+      faults.push_back(where + ": " + from + " does not link " + to);
+  }
+  return faults;
+}
+
+TEST(Layers, EveryIncludeOfOurCodeIsQuotedAndFoundAsTheCompilerFindsIt) {
   const auto& includes = TreeIncludes();
   ASSERT_GT(includes.size(), 500u);
-  for (const TInclude& inc : includes) {
-    EXPECT_TRUE(inc.Found) << inc.From << ":" << inc.Line << " includes \"" << inc.To
-                           << "\", found neither beside it nor from the source root";
-  }
+  for (const std::string& fault : SpellingFaults(includes)) ADD_FAILURE() << fault;
 }
 
 TEST(Layers, EveryFolderIncludesOnlyItselfAndTheLayersItLinks) {
   const fs::path root = fs::path(harness::SourcePath());
-  const auto& includes = TreeIncludes();
-  const auto links = LayerLinks(root);
-  for (const TInclude& inc : includes) {
-    if (!inc.Found) continue;  // reported above
-    const std::string from = FolderOf(inc.From);
-    const std::string to = FolderOf(inc.To);
-    const std::string where = inc.From + ":" + std::to_string(inc.Line) + " includes " + inc.To;
-    EXPECT_GE(Rank(from), 0) << where << ": the file's folder has no place in the layers";
-    EXPECT_GE(Rank(to), 0) << where << ": the header's folder has no place in the layers";
-    if (from != to && Rank(from) >= 0) {
-      EXPECT_TRUE(links.at(from).count(to)) << where << ": " << from << " does not link " << to;
-    }
-  }
+  for (const std::string& fault : LayerFaults(TreeIncludes(), LayerLinks(root))) ADD_FAILURE() << fault;
 }
 
 // Each layer links exactly the layers its code includes: a link it never
@@ -340,14 +400,17 @@ bool IsWord(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c ==
 // The function a namespace-scope statement declares or begins to define
 // (its text up to the ';' or '{' that ends it), or nothing: statements that
 // are no function (types, variables, aliases, templates, inline code) and
-// members qualified with a class or namespace are left out.
-std::optional<TFunction> FunctionOf(const std::string& statement) {
+// members qualified with a class are left out. An extern declaration
+// declares its function all the same, and a name qualified with namespaces
+// alone (`namespaces`, or the global one: "void plat::Draw()", "void
+// ::Draw()") is the function's own.
+std::optional<TFunction> FunctionOf(const std::string& statement, const std::set<std::string>& namespaces) {
   std::istringstream words(statement);
   std::string first;
   words >> first;
-  static const std::set<std::string> kNotAFunction = {"using",         "typedef", "template",  "inline",    "constexpr",
-                                                      "static_assert", "struct",  "class",     "enum",      "union",
-                                                      "extern",        "friend",  "namespace", "consteval", "static"};
+  static const std::set<std::string> kNotAFunction = {"using",         "typedef",   "template",  "inline", "constexpr",
+                                                      "static_assert", "struct",    "class",     "enum",   "union",
+                                                      "friend",        "namespace", "consteval", "static"};
   if (first.empty() || kNotAFunction.count(first.substr(0, first.find('(')))) return std::nullopt;
   const auto open = statement.find('(');
   if (open == std::string::npos || statement.find('=') < open) return std::nullopt;
@@ -355,7 +418,22 @@ std::optional<TFunction> FunctionOf(const std::string& statement) {
   while (end > 0 && statement[end - 1] == ' ') --end;
   std::size_t start = end;
   while (start > 0 && IsWord(statement[start - 1])) --start;
-  if (start == end || start == 0 || statement[start - 1] == ':' || statement[start - 1] == '~') return std::nullopt;
+  if (start == end || start == 0 || statement[start - 1] == '~') return std::nullopt;
+  // The qualifiers before the name, right to left.
+  std::size_t at = start;
+  while (at >= 2 && statement[at - 1] == ':' && statement[at - 2] == ':') {
+    std::size_t from = at - 2;
+    while (from > 0 && IsWord(statement[from - 1])) --from;
+    const std::string qualifier = statement.substr(from, at - 2 - from);
+    if (qualifier.empty()) {
+      if (from > 0 && statement[from - 1] != ' ') return std::nullopt;  // a template's member, "T<int>::F"
+      at = from;
+      break;  // "::F": the global namespace
+    }
+    if (!namespaces.count(qualifier)) return std::nullopt;  // a class's member
+    at = from;
+  }
+  if (at == 0 || statement[at - 1] == ':') return std::nullopt;
   const std::string name = statement.substr(start, end - start);
   if (name == "operator" || name == "decltype" || name == "alignas" ||
       std::isdigit(static_cast<unsigned char>(name[0])))
@@ -381,8 +459,8 @@ std::optional<TFunction> FunctionOf(const std::string& statement) {
 }
 
 // The functions a file declares (ending in ';') or defines (ending in '{')
-// at namespace scope.
-std::vector<TFunction> Functions(const std::string& text, bool definitions) {
+// at namespace scope; `namespaces` are the names of the namespaces.
+std::vector<TFunction> Functions(const std::string& text, bool definitions, const std::set<std::string>& namespaces) {
   const std::string code = CodeOnly(text);
   std::vector<TFunction> out;
   std::vector<bool> blocks;  // true for a namespace's or extern block's braces
@@ -396,7 +474,7 @@ std::vector<TFunction> Functions(const std::string& text, bool definitions) {
       const bool ns = atNamespaceScope() && (first == "namespace" || (first == "inline" && second == "namespace") ||
                                              (first == "extern" && second.empty()));
       if (atNamespaceScope() && !ns && definitions)
-        if (const auto f = FunctionOf(statement)) out.push_back(*f);
+        if (const auto f = FunctionOf(statement, namespaces)) out.push_back(*f);
       blocks.push_back(ns);
       statement.clear();
     } else if (c == '}') {
@@ -404,7 +482,7 @@ std::vector<TFunction> Functions(const std::string& text, bool definitions) {
       statement.clear();
     } else if (c == ';') {
       if (atNamespaceScope() && !definitions)
-        if (const auto f = FunctionOf(statement)) out.push_back(*f);
+        if (const auto f = FunctionOf(statement, namespaces)) out.push_back(*f);
       statement.clear();
     } else {
       statement += (c == '\n' || c == '\t') ? ' ' : c;
@@ -418,23 +496,50 @@ struct TSource {
   std::string Text;
 };
 
-// The functions declared in a layer's header whose every definition lies in
-// a layer the header's layer does not stand on (a higher or a sibling one):
-// a call from the header's own layer would compile and fail only when it
-// links. As "header: name/parameters, defined in cpp".
+// The names of the namespaces the sources open or name ("namespace plat",
+// "namespace a::b", "namespace fs = ...").
+std::set<std::string> NamespaceNames(const std::vector<TSource>& sources) {
+  std::set<std::string> names;
+  const std::string keyword = "namespace";
+  for (const TSource& s : sources) {
+    const std::string code = CodeOnly(s.Text);
+    for (auto at = code.find(keyword); at != std::string::npos; at = code.find(keyword, at + 1)) {
+      if (at > 0 && IsWord(code[at - 1])) continue;
+      // The words after the keyword, joined by "::".
+      std::size_t i = at + keyword.size();
+      if (i < code.size() && IsWord(code[i])) continue;
+      while (true) {
+        while (i < code.size() && std::isspace(static_cast<unsigned char>(code[i]))) ++i;
+        const std::size_t from = i;
+        while (i < code.size() && IsWord(code[i])) ++i;
+        if (i == from) break;
+        names.insert(code.substr(from, i - from));
+        while (i < code.size() && std::isspace(static_cast<unsigned char>(code[i]))) ++i;
+        if (code.compare(i, 2, "::") != 0) break;
+        i += 2;
+      }
+    }
+  }
+  return names;
+}
+
+// The functions declared in a layer's file, header or source, whose every
+// definition lies in a layer the file's layer does not stand on (a higher
+// or a sibling one): a call from the file's own layer would compile and
+// fail only when it links. As "file: name/parameters, defined in cpp".
 std::vector<std::string> DeclaredBelowTheirCode(const std::vector<TSource>& sources,
                                                 const std::map<std::string, std::set<std::string>>& links) {
+  const std::set<std::string> namespaces = NamespaceNames(sources);
   std::map<TFunction, std::set<std::string>> definedIn;  // function -> .cpp files
   for (const TSource& s : sources) {
     if (s.Path.ends_with(".cpp"))
-      for (const TFunction& f : Functions(s.Text, true)) definedIn[f].insert(s.Path);
+      for (const TFunction& f : Functions(s.Text, true, namespaces)) definedIn[f].insert(s.Path);
   }
   std::vector<std::string> found;
   for (const TSource& s : sources) {
-    if (!s.Path.ends_with(".h")) continue;
     const std::string layer = FolderOf(s.Path);
     const auto reach = StandsOn(links, layer);
-    for (const TFunction& f : Functions(s.Text, false)) {
+    for (const TFunction& f : Functions(s.Text, false, namespaces)) {
       const auto it = definedIn.find(f);
       if (it == definedIn.end()) continue;  // defined in no .cpp of the programs
       const bool below = std::any_of(it->second.begin(), it->second.end(),
@@ -452,7 +557,8 @@ TEST(Layers, EveryFunctionIsDeclaredInItsOwnLayerOrAbove) {
   std::vector<TSource> sources;
   for (const std::string& rel : SourceFiles(root)) sources.push_back({rel, ReadText(root / rel)});
   const auto found = DeclaredBelowTheirCode(sources, LayerLinks(root));
-  for (const std::string& f : found) ADD_FAILURE() << f;
+  for (const std::string& f : found)
+    ADD_FAILURE() << f << ": a declaration in a layer that stands on none of its definitions' layers";
 }
 
 // A file's unit: its path without the extension, so that a header and its
@@ -496,25 +602,26 @@ std::vector<std::string> IncludeCircles(const std::vector<TInclude>& includes) {
 
 // The tree shows the layers: each layer is one top-level folder with no code
 // in folders below it, and no other top-level folder holds code of the
-// programs.
-TEST(Layers, EachLayerIsOneTopLevelFolder) {
-  const fs::path root = fs::path(harness::SourcePath());
+// programs. Build trees are none of the tree's: a top-level folder that
+// holds nothing else is the build's own, whatever its name.
+std::vector<std::string> TreeShapeFaults(const fs::path& root) {
+  std::vector<std::string> faults;
   for (const std::string& folder : kLayers) {
-    ASSERT_TRUE(fs::is_directory(root / folder)) << folder << " is missing";
-    for (const auto& e : fs::recursive_directory_iterator(root / folder)) {
-      const auto ext = e.path().extension();
-      if (e.is_regular_file() && (ext == ".cpp" || ext == ".h")) {
-        EXPECT_EQ(e.path().parent_path(), root / folder)
-            << fs::relative(e.path(), root).generic_string() << " lies in a folder below its layer's";
-      }
-    }
+    if (!fs::is_directory(root / folder)) faults.push_back(folder + " is missing");
+    for (const std::string& rel : FilesBelow(root, root / folder, true))
+      if (FolderOf(rel) != folder) faults.push_back(rel + " lies in a folder below its layer's");
   }
   for (const auto& e : fs::directory_iterator(root)) {
     const std::string name = e.path().filename().string();
-    if (!e.is_directory() || name.front() == '.') continue;
-    const bool known = Rank(name) >= 0 || kOutside.count(name);
-    EXPECT_TRUE(known) << name << "/ is a top-level folder of no known kind";
+    if (!e.is_directory() || name.front() == '.' || Rank(name) >= 0 || kOutside.count(name)) continue;
+    const auto files = FilesBelow(root, e.path(), false);
+    if (!files.empty()) faults.push_back(name + "/ is a top-level folder of no known kind (" + files.front() + ")");
   }
+  return faults;
+}
+
+TEST(Layers, EachLayerIsOneTopLevelFolder) {
+  for (const std::string& fault : TreeShapeFaults(fs::path(harness::SourcePath()))) ADD_FAILURE() << fault;
 }
 
 TEST(Layers, NoFilesOfAFolderIncludeEachOtherInACircle) {
@@ -540,7 +647,8 @@ TEST(Layers, ACircleInsideAFolderIsSeen) {
 }
 
 // Includes resolve beside the including file before the source root, up
-// and down folders included, and an include found in neither place is none.
+// and down folders included, and an include found in neither place is none;
+// one in angle brackets resolves from the source root alone.
 TEST(Layers, IncludesResolveAsTheCompilerResolvesThem) {
   harness::RunFolder tree;
   const fs::path root = tree.Path();
@@ -551,14 +659,20 @@ TEST(Layers, IncludesResolveAsTheCompilerResolvesThem) {
   struct Case {
     std::string From, Spelled;
     std::optional<std::string> Found;
+    bool Angled = false;
   };
   for (const Case& c :
        {Case{"render/layer_copy.cpp", "preview.h", "render/preview.h"},
         Case{"render/preview.cpp", "../frontend/ending.h", "frontend/ending.h"},
         Case{"render/preview.cpp", "render/preview.h", "render/preview.h"},
         Case{"render/preview.cpp", "files/x.h", "render/files/x.h"}, Case{"rules/a.cpp", "files/x.h", "files/x.h"},
-        Case{"rules/a.cpp", "preview.h", std::nullopt}, Case{"render/a.cpp", "../../outside.h", std::nullopt}}) {
-    EXPECT_EQ(ResolveInclude(root, c.From, c.Spelled), c.Found) << c.From << " includes " << c.Spelled;
+        Case{"rules/a.cpp", "preview.h", std::nullopt}, Case{"render/a.cpp", "../../outside.h", std::nullopt},
+        Case{"render/preview.cpp", "frontend/ending.h", "frontend/ending.h", true},
+        Case{"render/preview.cpp", "files/x.h", "files/x.h", true},
+        Case{"render/layer_copy.cpp", "preview.h", std::nullopt, true},
+        Case{"render/a.cpp", "string", std::nullopt, true}}) {
+    EXPECT_EQ(ResolveInclude(root, c.From, c.Spelled, c.Angled), c.Found)
+        << c.From << " includes " << c.Spelled << (c.Angled ? " in angle brackets" : "");
   }
   // A layer reaching up: frontend is no floor of render.
   const std::map<std::string, std::set<std::string>> links = {{"render", {"rules"}}, {"rules", {"files"}}};
@@ -596,6 +710,106 @@ TEST(Layers, ADeclarationBelowItsDefinitionIsSeen) {
   const auto found = DeclaredBelowTheirCode(sources, links);
   EXPECT_EQ(found, (std::vector<std::string>{"files/results.h: Unlock/1, defined in services/saves.cpp",
                                              "files/results.h: Load/0, defined in services/saves.cpp"}));
+}
+
+// The ways a call could reach a layer it does not stand on, past the links,
+// are seen: a declaration in a lower layer's source file beside the call,
+// an extern declaration, and a definition qualified with its namespace (or
+// the global one). Members of classes, a source's own forward declarations
+// and variables are none.
+TEST(Layers, EveryDeclarationBelowItsDefinitionIsSeenWhereverItIsWritten) {
+  const std::map<std::string, std::set<std::string>> links = {
+      {"files", {"model"}}, {"frontend", {"files", "model"}}, {"model", {}}};
+  const TSource picture = {"frontend/title_picture.cpp", "void DrawTitlePicture() {}\nint Hook(int a) { return a; }\n"};
+  struct Case {
+    std::string What;
+    std::vector<TSource> Sources;
+    std::vector<std::string> Found;
+  };
+  const std::vector<Case> cases = {
+      {"a declaration in a source file",
+       {{"files/progress.cpp",
+         "#include \"files/progress.h\"\nvoid DrawTitlePicture();\n"
+         "void SaveProgress() { DrawTitlePicture(); }\n"},
+        picture},
+       {"files/progress.cpp: DrawTitlePicture/0, defined in frontend/title_picture.cpp"}},
+      {"extern declarations",
+       {{"files/progress.h",
+         "extern void DrawTitlePicture();\nextern \"C\" int Hook(int a);\n"
+         "extern TProgressState Progress;\n"},
+        picture},
+       {"files/progress.h: DrawTitlePicture/0, defined in frontend/title_picture.cpp",
+        "files/progress.h: Hook/1, defined in frontend/title_picture.cpp"}},
+      {"definitions qualified with their namespace",
+       {{"files/progress.h",
+         "namespace plat {\nnamespace draw {\nvoid Picture(int x);\n}\nvoid Frame();\n}\n"
+         "void Title();\n"},
+        {"frontend/title_picture.cpp",
+         "void plat::draw::Picture(int x) {}\nvoid plat::Frame() {}\n"
+         "void ::Title() {}\n"}},
+       {"files/progress.h: Picture/1, defined in frontend/title_picture.cpp",
+        "files/progress.h: Frame/0, defined in frontend/title_picture.cpp",
+        "files/progress.h: Title/0, defined in frontend/title_picture.cpp"}},
+      {"members, forward declarations and variables",
+       {{"files/progress.h", "namespace plat {\nvoid Draw();\n}\nvoid Load(int n);\n"},
+        {"files/progress.cpp",
+         "void Later();\nvoid Load(int n) { Later(); }\nvoid Later() {}\n"
+         "TState State(1, 2);\n"},
+        {"frontend/title_picture.cpp",
+         "void TTitle::Draw() {}\nvoid plat::TBox::Draw() {}\n"
+         "TTitle::TTitle() {}\nvoid Load(int n) {}\n"}},
+       {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(DeclaredBelowTheirCode(c.Sources, links), c.Found) << c.What;
+}
+
+// A header of a higher layer included in angle brackets is seen twice: as
+// written where quotes belong, and as an include the layer does not link.
+// The system's headers are left alone.
+TEST(Layers, AHeaderOfOurCodeInAngleBracketsIsSeen) {
+  harness::RunFolder tree;
+  const fs::path root = tree.Path();
+  tree.PutFile("frontend/ending.h", "");
+  tree.PutFile("files/progress.h", "");
+  const auto includes = IncludesOf(root, "render/shade.cpp",
+                                   "#include <string>\n#include <frontend/ending.h>\n#include \"files/progress.h\"\n"
+                                   "  #  include <files/progress.h>\n");
+  ASSERT_EQ(includes.size(), 3u);
+  const std::map<std::string, std::set<std::string>> links = {{"render", {"files"}}, {"files", {}}};
+  EXPECT_EQ(SpellingFaults(includes),
+            (std::vector<std::string>{
+                "render/shade.cpp:2 includes <frontend/ending.h>: a header of the programs' code in angle brackets, "
+                "where quotes belong",
+                "render/shade.cpp:4 includes <files/progress.h>: a header of the programs' code in angle brackets, "
+                "where quotes belong"}));
+  EXPECT_EQ(LayerFaults(includes, links),
+            (std::vector<std::string>{"render/shade.cpp:2 includes frontend/ending.h: render does not link frontend"}));
+}
+
+// CMake's build trees inside the checkout, whatever their names and places,
+// hold no sources: an IDE's build folder at the top, a folder of build
+// trees, one inside a layer. Code in any other top-level folder, or below a
+// layer's folder, is still seen.
+TEST(Layers, BuildTreesAreNoPartOfTheSourceTree) {
+  harness::RunFolder tree;
+  const fs::path root = tree.Path();
+  for (const std::string& layer : kLayers) fs::create_directories(root / layer);
+  tree.PutFile("render/shade.cpp", "");
+  tree.PutFile("render/shade.h", "");
+  for (const std::string& build :
+       std::vector<std::string>{"cmake-build-debug", "out/build/x64-Debug", "render/build"}) {
+    tree.PutFile(build + "/CMakeCache.txt", "");
+    tree.PutFile(build + "/CMakeFiles/3.25.1/CompilerIdCXX/CMakeCXXCompilerId.cpp", "");
+    tree.PutFile(build + "/generated/moc_shade.cpp", "#include <frontend/ending.h>\n");
+  }
+  EXPECT_EQ(SourceFiles(root), (std::vector<std::string>{"render/shade.cpp", "render/shade.h"}));
+  EXPECT_TRUE(TreeShapeFaults(root).empty());
+
+  tree.PutFile("tools/gen.cpp", "");
+  tree.PutFile("render/parts/part.h", "");
+  EXPECT_EQ(TreeShapeFaults(root), (std::vector<std::string>{"render/parts/part.h lies in a folder below its layer's",
+                                                             "tools/ is a top-level folder of no known kind "
+                                                             "(tools/gen.cpp)"}));
 }
 
 }  // namespace

@@ -60,7 +60,7 @@ class DemoPlayTest : public PauseTest {
     Screens.PlayStageMusic = [this] { ++stageMusic; };
     // The title screen over built-in stage 7, after a normal play.
     MainUnit.GameState = gsTitle;
-    MainUnit.TitleCursor = 2;
+    MainUnit.TitleCursor = tiExit;
     MainUnit.FrameCounter = 9;
     Stage.StageNo = 7;
     Stage.StageMap = MakeMap(tcLadder);
@@ -159,7 +159,7 @@ TEST_F(DemoPlayTest, RefusedDemosShowTheirMessageAndLeaveTheStageAlone) {
       std::filesystem::create_directories(path);  // a folder by that name
     }
     MainUnit.NextDemoNo = 0;
-    MainUnit.TitleCursor = 2;
+    MainUnit.TitleCursor = tiExit;
     MainUnit.FrameCounter = 9;
     Music.MusicHoldFrames = 10;  // the music keeper counts one down per call
     session->dialogs.Answer(MsgResult::Ok, c.message);
@@ -174,7 +174,7 @@ TEST_F(DemoPlayTest, RefusedDemosShowTheirMessageAndLeaveTheStageAlone) {
     EXPECT_EQ(MainUnit.NextDemoNo, 1);
     ExpectStageUntouched();
     // The title menu puts these back from what the call kept.
-    EXPECT_EQ(DemoPlay.DemoBackup.TitleCursor, 2);
+    EXPECT_EQ(DemoPlay.DemoBackup.TitleCursor, tiExit);
     EXPECT_EQ(DemoPlay.DemoBackup.FrameCounter, 9);
     EXPECT_EQ(stageMusic, 0);
   }
@@ -316,7 +316,7 @@ TEST_F(DemoPlayTest, DemoRunsOnItsOwnLogAndAKeyReturnsToTheTitle) {
   EXPECT_EQ(MainUnit.PlayMode, pmNormal);
   EXPECT_EQ(MainUnit.GameState, gsTitle);
   EXPECT_EQ(Stage.StageNo, 7);
-  EXPECT_EQ(MainUnit.TitleCursor, 2);  // as it was when the demo started
+  EXPECT_EQ(MainUnit.TitleCursor, tiExit);  // as it was when the demo started
   // The title menu's entry puts the stage back.
   EXPECT_TRUE(RestoreDemoBackup());
   EXPECT_EQ(Stage.StageMap, MakeMap(tcLadder));

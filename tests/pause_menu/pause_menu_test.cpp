@@ -288,7 +288,7 @@ TEST_F(PauseMenuTest, StageSelectGoesToTheScreenOfTheStagesKind) {
     MainUnit.GameState = gsPause;
     MainUnit.PauseMenuOpen = 1;
     MainUnit.MenuCursor = 2;
-    MainUnit.TitleCursor = 2;
+    MainUnit.TitleCursor = tiExit;
     Stage.PoseCode = 9;
     Stage.WarpHooked = 1;
     Stage.KeyCount = 4;
@@ -306,7 +306,7 @@ TEST_F(PauseMenuTest, StageSelectGoesToTheScreenOfTheStagesKind) {
     EXPECT_EQ(MainUnit.PauseMenuOpen, 0);
     EXPECT_EQ(MainUnit.MenuCursor, 0);
     // The stage-select reset keeps these three and clears the rest.
-    EXPECT_EQ(MainUnit.TitleCursor, 2);
+    EXPECT_EQ(MainUnit.TitleCursor, tiExit);
     EXPECT_EQ(Stage.PoseCode, 9);
     EXPECT_EQ(Stage.WarpHooked, 1);
     EXPECT_EQ(Stage.KeyCount, 0);
@@ -331,7 +331,7 @@ TEST_F(PauseMenuTest, TitleFromAFileStageRestoresTheSavedStageAndPointsAtFileIte
     std::uint8_t stageAfter;
     std::int32_t titleCursor;
   };
-  const Case cases[] = {{"built-in", 3, 3, 0}, {"file", FileStageNo, 11, 1}};
+  const Case cases[] = {{"built-in", 3, 3, tiPlay}, {"file", FileStageNo, 11, tiFileStage}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Stage.StageNo = c.stageNo;
@@ -339,7 +339,7 @@ TEST_F(PauseMenuTest, TitleFromAFileStageRestoresTheSavedStageAndPointsAtFileIte
     MainUnit.GameState = gsPause;
     MainUnit.PauseMenuOpen = 1;
     MainUnit.MenuCursor = 3;
-    MainUnit.TitleCursor = 2;
+    MainUnit.TitleCursor = tiExit;
     Stage.KeyCount = 4;
     ReplayLog.Recording = 0;
     ReplayLog.ReplayFrame = 99;

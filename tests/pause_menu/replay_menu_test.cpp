@@ -115,14 +115,14 @@ TEST_F(ReplayMenuTest, StageSelectAndTitleLeaveTheReplay) {
     std::int32_t titleCursor;
   };
   const Case cases[] = {
-      {"stage select", vk::Down, 2, gsFileStage, "s_select.ogg", FileStageNo, 2},
-      {"title", vk::Up, 1, gsTitle, "brimax.ogg", 11, 1},
+      {"stage select", vk::Down, 2, gsFileStage, "s_select.ogg", FileStageNo, tiExit},
+      {"title", vk::Up, 1, gsTitle, "brimax.ogg", 11, tiFileStage},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     MainUnit.GameState = gsPlay;
     MainUnit.MenuCursor = 0;
-    MainUnit.TitleCursor = 2;
+    MainUnit.TitleCursor = tiExit;
     Stage.StageNo = FileStageNo;
     Stage.KeyCount = 3;
     ReplayLog.ReplayFrame = 30;
@@ -229,17 +229,17 @@ TEST_F(PauseDrawingTest, PanelCursorAndLabelsWithTheBlinkingSelection) {
     ASSERT_EQ(blits.size(), 7u);
     const auto& sheets = Surfaces.AssetBitmaps;
     EXPECT_EQ(blits[0].primitive, "BlitMasked");
-    EXPECT_EQ(blits[0].src, &sheets[40]);
+    EXPECT_EQ(blits[0].src, &sheets[shPausePanel]);
     EXPECT_EQ(blits[0].args, (std::vector<int>{0, 0, 232, 251, 232, 195, 124}));
     // The cursor: frame 2 of row 0, its mask at x 96, beside the item.
     EXPECT_EQ(blits[1].primitive, "BlitMaskedX");
-    EXPECT_EQ(blits[1].src, &sheets[12]);
+    EXPECT_EQ(blits[1].src, &sheets[shCursor]);
     EXPECT_EQ(blits[1].args, (std::vector<int>{64, 96, 0, 32, 32, 221, 264}));
     const int labels[5][3] = {{760, 77, 144}, {848, 134, 184}, {0, 114, 224}, {528, 95, 264}, {632, 116, 304}};
     for (int i = 0; i < 5; ++i) {
       const auto& r = blits[2 + i];
       EXPECT_EQ(r.primitive, "BlitCopy");
-      EXPECT_EQ(r.src, &sheets[37]);
+      EXPECT_EQ(r.src, &sheets[shMenuLabels]);
       const int row = i == 3 ? c.selectedRow : 64;
       EXPECT_EQ(r.args, (std::vector<int>{labels[i][0], row, labels[i][1], 32, 255, labels[i][2]})) << "item " << i;
     }

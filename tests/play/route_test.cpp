@@ -81,7 +81,7 @@ TEST_F(RouteTest, FirstFourStagesAreClearedInARowAndEachClearIsSaved) {
 // 54, the last stages of their sets, the ending takes over instead); and it
 // still clears when the player reacts late at each wait (below). A slot
 // without a route file is skipped here and counted by the test below.
-constexpr int kStageSlots = 55;
+constexpr int kStageSlots = BuiltinStagesChecked;
 
 std::string RoutePath(int slot) {
   char name[40];

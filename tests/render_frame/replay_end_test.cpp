@@ -165,7 +165,7 @@ TEST_F(ReplayEndTest, BarrierAndGateVanish) {
   st[closed] = 22;
   st[reopening] = 23;
   st[closing] = 10;
-  Stage.SequencePhase = 2;
+  Stage.SequencePhase = spBarrierVanish;
   Stage.MagicBallsDoneFrame = 10;
   Stage.BarrierFlicker = 85;
   ForgetEffects();
@@ -201,7 +201,7 @@ TEST_F(ReplayEndTest, BarrierAndGateVanish) {
   EXPECT_EQ(Describe(BackRecords("DrawRoundBox")),
             std::vector<std::string>{"DrawRoundBox 160,128,192,160,18,18" + Grey3(95) + " disc"});
   // Outside the phase the gates are frozen and the barriers plain.
-  Stage.SequencePhase = 1;
+  Stage.SequencePhase = spRings;
   st[reopening] = 30;
   ForgetDraws();
   DrawReplayEndFrame();
@@ -215,32 +215,33 @@ TEST_F(ReplayEndTest, MagicBallsDoneRings) {
   REQUIRE_SHEETS();
   Stage.PlayerX = 5.0f, Stage.PlayerY = 4.0f;
   struct Row {
-    int phase, k;
+    TSequencePhase phase;
+    int k;
     std::vector<std::string> expected;
   };
   const std::vector<Row> rows = {
       // Phase 0, k = 14: the four dots a quarter turn apart, 64 pixels out.
-      {0,
+      {spSparkles,
        14,
        {"DrawEllipse 173,205,179,211" + Grey3(172) + " disc", "DrawEllipse 109,141,115,147" + Grey3(172) + " disc",
         "DrawEllipse 173,77,179,83" + Grey3(172) + " disc", "DrawEllipse 237,141,243,147" + Grey3(172) + " disc"}},
       // k = 30: all four meet on the player.
-      {0, 30, std::vector<std::string>(4, "DrawEllipse 173,141,179,147" + Grey3(220) + " disc")},
-      {1, 7, {}},
-      {1,
+      {spSparkles, 30, std::vector<std::string>(4, "DrawEllipse 173,141,179,147" + Grey3(220) + " disc")},
+      {spRings, 7, {}},
+      {spRings,
        10,
        {"DrawEllipse 170,138,182,150" + Grey3(211) + " ring", "DrawEllipse 169,137,183,151" + Grey3(211) + " ring"}},
-      {1,
+      {spRings,
        45,
        {"DrawEllipse 100,68,252,220" + Grey3(106) + " ring", "DrawEllipse 108,76,244,212" + Grey3(103) + " ring",
         "DrawEllipse 99,67,253,221" + Grey3(106) + " ring", "DrawEllipse 107,75,245,213" + Grey3(103) + " ring",
         "DrawEllipse 151,119,201,169" + Grey3(135) + " ring", "DrawEllipse 150,118,202,170" + Grey3(135) + " ring",
         "DrawEllipse 149,117,203,171" + Grey3(135) + " ring"}},
-      {2, 20, {}},
-      {0, 0, {}},
+      {spBarrierVanish, 20, {}},
+      {spSparkles, 0, {}},
   };
   for (const Row& row : rows) {
-    Stage.SequencePhase = static_cast<std::uint8_t>(row.phase);
+    Stage.SequencePhase = row.phase;
     Stage.MagicBallsDoneFrame = row.k;
     ForgetDraws();
     DrawMagicBallsDoneRings();
@@ -275,8 +276,8 @@ class DemoEndTest : public FrameTest {
     M.GameState = gsPlay;
     M.SavedStageNo = 7;
     M.NextDemoNo = 2;
-    M.TitleCursor = 0;
-    DemoPlay.DemoBackup.TitleCursor = 3;
+    M.TitleCursor = tiPlay;
+    DemoPlay.DemoBackup.TitleCursor = tiEnding;
     Stage.StageNo = FileStageNo;
     // The title track is there and already loaded: the request is noted.
     session->folder.PutFile("brimaxogg/brimax.ogg", std::string("x"));
@@ -296,7 +297,7 @@ TEST_F(DemoEndTest, EndsTheDemoAndMarksItWatched) {
   EXPECT_EQ(M.GameState, gsTitle);
   EXPECT_EQ(M.PlayMode, pmNormal);
   EXPECT_EQ(Stage.StageNo, 7);
-  EXPECT_EQ(M.TitleCursor, 3);
+  EXPECT_EQ(M.TitleCursor, tiEnding);
   EXPECT_TRUE(MarkIsSet(mlDemoWatched, 2));
   EXPECT_FALSE(MarkIsSet(mlDemoWatched, 1));
   EXPECT_TRUE(MarkIsSet(mlAchievement, acDemoPlayed));

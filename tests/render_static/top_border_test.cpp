@@ -86,7 +86,7 @@ INSTANTIATE_TEST_SUITE_P(Styles, PlateStyleTest,
                              // A two-digit stage number gets the 95-pixel stage plate.
                              PlateCase{"Stage10", 2, 5, pmNormal, 9, 320, 421, 0, false, 367},
                              PlateCase{"Stage55", 5, 1, pmReplay, 54, 32, 100, 0, true, 367},
-                             PlateCase{"FileStage", 5, 4, pmReplay, 255, 32, 581, 0, true, 360},
+                             PlateCase{"FileStage", 5, 4, pmReplay, FileStageNo, 32, 581, 0, true, 360},
                              PlateCase{"Type7v8", 7, 8, pmNormal, 20, 160, 357, 0, false, 367},
                              PlateCase{"Type12v0", 12, 0, pmNormal, 1, 256, 645, 0, false, 360},
                              PlateCase{"Type14v4", 14, 4, pmNormal, 1, 128, 37, 0, false, 360},

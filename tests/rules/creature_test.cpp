@@ -440,11 +440,11 @@ TEST_F(CreatureStateTest, DrawsByStateAndPose) {
     plat::DisableDrawLog();
     const auto& rec = plat::DrawLog.Records;
     ASSERT_EQ(rec.size(), c.flame.empty() ? 1u : 2u) << c.name;
-    EXPECT_EQ(rec[0].src, &Surfaces.AssetBitmaps[21]) << c.name;
+    EXPECT_EQ(rec[0].src, &Surfaces.AssetBitmaps[shCreature]) << c.name;
     EXPECT_EQ(rec[0].dest, &Surfaces.BackBuffer) << c.name;
     EXPECT_EQ(rec[0].args, c.body) << c.name;
     if (!c.flame.empty()) {
-      EXPECT_EQ(rec[1].src, &Surfaces.AssetBitmaps[39]) << c.name;
+      EXPECT_EQ(rec[1].src, &Surfaces.AssetBitmaps[shSmallSprites]) << c.name;
       EXPECT_EQ(rec[1].args, c.flame) << c.name;
     }
   }

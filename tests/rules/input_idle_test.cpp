@@ -181,9 +181,9 @@ TEST_F(IdleInputTest, FrontCounterWindsBackBeforeUnlocking) {
 
 TEST_F(IdleInputTest, EscPausesNormalPlayOnly) {
   Surfaces.BackBuffer.Resize(640, 480, 0xFFFFFF);
-  Surfaces.AssetBitmaps[2].Resize(256, 32, 0x000000);
+  Surfaces.AssetBitmaps[shShades].Resize(256, 32, 0x000000);
   for (int y = 0; y < 32; ++y)
-    for (int x = 64; x < 96; ++x) Surfaces.AssetBitmaps[2].At(x, y) = 0x3F3F3F;
+    for (int x = 64; x < 96; ++x) Surfaces.AssetBitmaps[shShades].At(x, y) = 0x3F3F3F;
   InputFrame({.esc = true});
   EXPECT_EQ(MainUnit.GameState, gsPause);
   EXPECT_EQ(MainUnit.PauseMenuOpen, 1);

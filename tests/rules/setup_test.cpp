@@ -199,11 +199,11 @@ TEST_F(SetupTest, NothingOfThePreviousStageSurvives) {
 }
 
 TEST_F(SetupTest, DrawsTheStaticLayerTileByTile) {
-  FillCodedSheet(Surfaces.AssetBitmaps[3], 448, 224);
+  FillCodedSheet(Surfaces.AssetBitmaps[shGround], 448, 224);
   // Ladders: pictures in row 0, opaque (black) masks 32 below.
-  FillCodedSheet(Surfaces.AssetBitmaps[4], 320, 64);
+  FillCodedSheet(Surfaces.AssetBitmaps[shFixtures], 320, 64);
   for (int y = 32; y < 64; ++y)
-    for (int x = 0; x < 320; ++x) Surfaces.AssetBitmaps[4].At(x, y) = 0;
+    for (int x = 0; x < 320; ++x) Surfaces.AssetBitmaps[shFixtures].At(x, y) = 0;
 
   std::vector<std::pair<int, int>> blocks;
   std::vector<std::pair<int, int>> backs;
@@ -244,7 +244,7 @@ TEST_F(SetupTest, DrawsTheStaticLayerTileByTile) {
 }
 
 TEST_F(SetupTest, IceTilesByVariant) {
-  FillCodedSheet(Surfaces.AssetBitmaps[3], 448, 224);
+  FillCodedSheet(Surfaces.AssetBitmaps[shGround], 448, 224);
   struct Case {
     std::uint8_t variant;
     int srcX, srcY;
@@ -260,10 +260,10 @@ TEST_F(SetupTest, IceTilesByVariant) {
 }
 
 TEST_F(SetupTest, TheStaticLayerIsBuiltAlsoWhileAReplaySeekSkipsDrawing) {
-  FillCodedSheet(Surfaces.AssetBitmaps[3], 448, 224);
-  FillCodedSheet(Surfaces.AssetBitmaps[4], 320, 64);
+  FillCodedSheet(Surfaces.AssetBitmaps[shGround], 448, 224);
+  FillCodedSheet(Surfaces.AssetBitmaps[shFixtures], 320, 64);
   for (int y = 32; y < 64; ++y)
-    for (int x = 0; x < 320; ++x) Surfaces.AssetBitmaps[4].At(x, y) = 0;
+    for (int x = 0; x < 320; ++x) Surfaces.AssetBitmaps[shFixtures].At(x, y) = 0;
   TRows rows = Walled();
   Put(rows, 2, 13, "P>");
   Put(rows, 3, 12, "Fb");

@@ -38,10 +38,10 @@ constexpr int kVanishFrames = 51;
 constexpr int kAllFrames = kSparkleFrames + kRingFrames + kVanishFrames;
 
 // The frame of the whole run (from 0) that draws counter value f of a phase.
-int IndexOf(int phase, int f) {
+int IndexOf(TSequencePhase phase, int f) {
   switch (phase) {
-    case 0: return f - 2;
-    case 1: return kSparkleFrames + f - 1;
+    case spSparkles: return f - 2;
+    case spRings: return kSparkleFrames + f - 1;
     default: return kSparkleFrames + kRingFrames + f - 1;
   }
 }
@@ -110,45 +110,49 @@ TEST_F(MagicBallsTest, SparklesRingsAndBarrierVanishRunFrameByFrame) {
   // The counters each frame drew with.
   for (int i = 0; i < kAllFrames; ++i) {
     SCOPED_TRACE(i);
-    const int phase = i < kSparkleFrames ? 0 : i < kSparkleFrames + kRingFrames ? 1 : 2;
-    const int f = phase == 0 ? i + 2 : phase == 1 ? i - kSparkleFrames + 1 : i - kSparkleFrames - kRingFrames + 1;
+    const TSequencePhase phase = i < kSparkleFrames                 ? spSparkles
+                                 : i < kSparkleFrames + kRingFrames ? spRings
+                                                                    : spBarrierVanish;
+    const int f = phase == spSparkles ? i + 2
+                  : phase == spRings  ? i - kSparkleFrames + 1
+                                      : i - kSparkleFrames - kRingFrames + 1;
     EXPECT_EQ(Frames[i].DrawnPhase, phase);
     EXPECT_EQ(Frames[i].DrawnF, f);
     ASSERT_EQ(IndexOf(phase, f), i);
   }
   // The frame that ends each phase is not waited out.
-  for (int end : {IndexOf(0, 31), IndexOf(1, 78)}) {
+  for (int end : {IndexOf(spSparkles, 31), IndexOf(spRings, 78)}) {
     EXPECT_GE(starts[end] - starts[end - 1], 25u) << end;
     EXPECT_LT(starts[end + 1] - starts[end], 25u) << end;
   }
 
   // Sounds: the two chimes, the barrier sound, one gate sound for two gates.
   EXPECT_EQ(AllEffects(), (std::vector<int>{SndConfirm, SndConfirm, SndBarrierVanish, SndGateClose}));
-  EXPECT_EQ(FrameWith(1, 7)->Effects, (std::vector<int>{SndConfirm}));
-  EXPECT_EQ(FrameWith(1, 40)->Effects, (std::vector<int>{SndConfirm}));
-  EXPECT_EQ(FrameWith(2, 1)->Effects, (std::vector<int>{SndBarrierVanish}));
-  EXPECT_EQ(FrameWith(2, 50)->Effects, (std::vector<int>{SndGateClose}));
+  EXPECT_EQ(FrameWith(spRings, 7)->Effects, (std::vector<int>{SndConfirm}));
+  EXPECT_EQ(FrameWith(spRings, 40)->Effects, (std::vector<int>{SndConfirm}));
+  EXPECT_EQ(FrameWith(spBarrierVanish, 1)->Effects, (std::vector<int>{SndBarrierVanish}));
+  EXPECT_EQ(FrameWith(spBarrierVanish, 50)->Effects, (std::vector<int>{SndGateClose}));
 
   // Phase 0 draws its four sparkles and nothing of the ball's burst, whose
   // cell is still cleared when its state reaches 20 (F = 19).
-  for (int f = 2; f <= 31; ++f) EXPECT_EQ(SolidEllipses(*FrameWith(0, f)).size(), 4u) << f;
-  EXPECT_EQ(ballCell[IndexOf(0, 18) + 1], tcMagicBall);
-  EXPECT_EQ(ballCell[IndexOf(0, 19) + 1], tcEmpty);
+  for (int f = 2; f <= 31; ++f) EXPECT_EQ(SolidEllipses(*FrameWith(spSparkles, f)).size(), 4u) << f;
+  EXPECT_EQ(ballCell[IndexOf(spSparkles, 18) + 1], tcMagicBall);
+  EXPECT_EQ(ballCell[IndexOf(spSparkles, 19) + 1], tcEmpty);
   // At F = 30 the sparkles meet in one disc at the player's centre.
-  for (const auto& r : SolidEllipses(*FrameWith(0, 30))) {
+  for (const auto& r : SolidEllipses(*FrameWith(spSparkles, 30))) {
     EXPECT_EQ(r.args, (std::vector<int>{173, 333, 179, 339}));
     EXPECT_EQ(r.colour, Grey(220));
     EXPECT_EQ(r.penMode, 10);
   }
   // The rings lie between the last object pass and the HUD.
-  const auto& ringFrame = FrameWith(1, 41)->Draws;
+  const auto& ringFrame = FrameWith(spRings, 41)->Draws;
   int lastRing = -1, firstText = -1;
   for (std::size_t i = 0; i < ringFrame.size(); ++i) {
     if (ringFrame[i].primitive == "DrawEllipse") lastRing = static_cast<int>(i);
     if (ringFrame[i].primitive == "DrawText" && firstText < 0) firstText = static_cast<int>(i);
   }
   EXPECT_LT(lastRing, firstText);
-  EXPECT_EQ(Of(FrameWith(1, 41)->Draws, "DrawEllipse").size(), 2u + 2u + 3u);
+  EXPECT_EQ(Of(FrameWith(spRings, 41)->Draws, "DrawEllipse").size(), 2u + 2u + 3u);
 
   // The barriers: tile and brightening box, then the box alone, fading.
   const plat::Bitmap* barrierSheet = &AssetSheet(shBarriers);
@@ -159,7 +163,7 @@ TEST_F(MagicBallsTest, SparklesRingsAndBarrierVanishRunFrameByFrame) {
   } barrier[] = {{1, 2, 6}, {29, 2, 174}, {30, 0, 165}, {49, 0, 32}, {50, 0, 25}};
   for (const auto& b : barrier) {
     SCOPED_TRACE(b.f);
-    const TFrameRecord& fr = *FrameWith(2, b.f);
+    const TFrameRecord& fr = *FrameWith(spBarrierVanish, b.f);
     EXPECT_EQ(From(fr, barrierSheet).size(), b.tiles);
     const auto boxes = Of(fr.Draws, "DrawRoundBox");
     ASSERT_EQ(boxes.size(), 2u);
@@ -168,17 +172,17 @@ TEST_F(MagicBallsTest, SparklesRingsAndBarrierVanishRunFrameByFrame) {
   }
   EXPECT_TRUE(From(Frames.back(), barrierSheet).empty());
   EXPECT_TRUE(Of(Frames.back().Draws, "DrawRoundBox").empty());
-  EXPECT_EQ(From(*FrameWith(1, 78), barrierSheet).size(), 2u);
+  EXPECT_EQ(From(*FrameWith(spRings, 78), barrierSheet).size(), 2u);
   // Open and closed gates flash (by then the closing gate has closed).
   std::size_t flashes = 0;
-  for (const auto& r : Of(FrameWith(2, 1)->Draws, "BlitSilhouette"))
+  for (const auto& r : Of(FrameWith(spBarrierVanish, 1)->Draws, "BlitSilhouette"))
     if (r.colour == Grey(220)) ++flashes;
   EXPECT_EQ(flashes, 3u);
 
   // What play finds afterwards.
   const auto& S = Stage;
   EXPECT_EQ(S.MagicBallsDoneFrame, 0);
-  EXPECT_EQ(S.SequencePhase, 0);
+  EXPECT_EQ(S.SequencePhase, spSparkles);
   EXPECT_EQ(S.BarriersGone, 1);
   EXPECT_EQ(CellAt(12, 5), tcEmpty);
   EXPECT_EQ(CellAt(12, 6), tcEmpty);
@@ -195,7 +199,8 @@ TEST_F(MagicBallsTest, SparklesRingsAndBarrierVanishRunFrameByFrame) {
 }
 
 struct TEscCase {
-  int phase, f;
+  TSequencePhase phase;
+  int f;
   bool opens;
 };
 
@@ -203,8 +208,8 @@ struct TEscCase {
 // shows the counter stands, and closing it carries on with the next frame.
 TEST_F(MagicBallsTest, EscOpensTheMenuOnlyBeforeEachLoopsLastFrames) {
   REQUIRE_WINDOW();
-  const TEscCase cases[] = {{0, 29, true},  {0, 30, false}, {1, 76, true},
-                            {1, 77, false}, {2, 49, true},  {2, 50, false}};
+  const TEscCase cases[] = {{spSparkles, 29, true}, {spSparkles, 30, false},     {spRings, 76, true},
+                            {spRings, 77, false},   {spBarrierVanish, 49, true}, {spBarrierVanish, 50, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.phase << "/" << c.f);
     if (&c != &cases[0]) {
@@ -269,8 +274,8 @@ TEST_F(MagicBallsTest, EnteredWithTheMenuOpenItWaitsAndReturnsToPlayAfterTheRing
   }
   EXPECT_EQ(Frames[2].PauseMenuOpen, 0);
   EXPECT_EQ(Frames[3].MagicBallsDoneFrame, 2);
-  EXPECT_EQ(Frames[3 + IndexOf(1, 77)].GameState, gsPause);
-  EXPECT_EQ(Frames[3 + IndexOf(2, 1)].GameState, gsPlay);
+  EXPECT_EQ(Frames[3 + IndexOf(spRings, 77)].GameState, gsPause);
+  EXPECT_EQ(Frames[3 + IndexOf(spBarrierVanish, 1)].GameState, gsPlay);
   EXPECT_EQ(MainUnit.GameState, gsPlay);
   EXPECT_EQ(Input.KeyLatch, 0);
   // Only the barrier vanish ran in gsPlay, so only its frames were logged.
@@ -289,10 +294,10 @@ TEST_F(MagicBallsTest, ReplayRunningOutLeavesTheSequenceWhereItStood) {
   L.ReplayKeys = {0, 0, 0x80, 0, 0};
   L.ReplayRuns = {0, 20, 1, 58, ReplayEndMark};
   RunSequence();
-  EXPECT_EQ(Frames.size(), static_cast<std::size_t>(IndexOf(1, 50) + 1));
+  EXPECT_EQ(Frames.size(), static_cast<std::size_t>(IndexOf(spRings, 50) + 1));
   for (const auto& f : Frames) EXPECT_EQ(f.PauseMenuOpen, 0);
   EXPECT_EQ(L.ReplayEnded, 1);
-  EXPECT_EQ(Stage.SequencePhase, 1);
+  EXPECT_EQ(Stage.SequencePhase, spRings);
   EXPECT_EQ(Stage.MagicBallsDoneFrame, 50);
   EXPECT_EQ(Stage.BarriersGone, 0);
   EXPECT_EQ(CellAt(12, 5), tcBarrier);
@@ -314,7 +319,7 @@ TEST_F(MagicBallsTest, SeekQuitAndMenuChoicesLeaveEarly) {
     });
     EXPECT_EQ(Frames.size(), 11u);
     EXPECT_EQ(ReplayLog.ReplaySeek, 2);
-    EXPECT_EQ(Stage.SequencePhase, 0);
+    EXPECT_EQ(Stage.SequencePhase, spSparkles);
     EXPECT_EQ(Stage.MagicBallsDoneFrame, 11);
     EXPECT_EQ(Stage.BarriersGone, 0);
     TearDown();
@@ -330,7 +335,7 @@ TEST_F(MagicBallsTest, SeekQuitAndMenuChoicesLeaveEarly) {
     // counters are reset by its end test, which never ran, so the phase
     // stays that of the barrier vanish.
     EXPECT_EQ(Frames.size(), 6u);
-    EXPECT_EQ(Stage.SequencePhase, 2);
+    EXPECT_EQ(Stage.SequencePhase, spBarrierVanish);
     EXPECT_EQ(Stage.MagicBallsDoneFrame, 0);
     EXPECT_EQ(Stage.BarriersGone, 0);
     EXPECT_EQ(Stage.MagicBallTotal, 1);
@@ -341,12 +346,12 @@ TEST_F(MagicBallsTest, SeekQuitAndMenuChoicesLeaveEarly) {
     SetUp();
     int setups = 0;
     Screens.SetupStage = [&] { ++setups; };
-    const int at = IndexOf(1, 20);
+    const int at = IndexOf(spRings, 20);
     session->input.Press(vk::Escape, at).Press(vk::Down, at + 2).Press(vk::Down, at + 4).Press(vk::Z, at + 6);
     RunSequence();
     EXPECT_EQ(MainUnit.GameState, gsStageMenu);
     // The sequence counters outlive the stage-select reset.
-    EXPECT_EQ(Stage.SequencePhase, 1);
+    EXPECT_EQ(Stage.SequencePhase, spRings);
     EXPECT_EQ(Stage.MagicBallsDoneFrame, 20);
     EXPECT_EQ(Stage.BarriersGone, 0);
     EXPECT_EQ(setups, 0);

@@ -32,7 +32,7 @@ class OverlayTest : public ServicesTest {
   void SetUp() override {
     ServicesTest::SetUp();
     MakeSurfacesWithStrip();
-    Surfaces.AssetBitmaps[58] = plat::Bitmap(1000, 416);
+    Surfaces.AssetBitmaps[shMedal] = plat::Bitmap(1000, 416);
   }
   // One overlay frame; the records it made.
   std::vector<DrawRecord> Overlay1() {
@@ -132,7 +132,7 @@ TEST_F(OverlayTest, AchievementPopupFramesByTimer) {
     std::vector<std::vector<int>> medals;
     std::vector<DrawRecord> banners;
     for (const auto& r : records) {
-      if (r.src != &Surfaces.AssetBitmaps[58]) continue;
+      if (r.src != &Surfaces.AssetBitmaps[shMedal]) continue;
       if (r.primitive == "BlitMasked" && r.args[3] == 100)
         medals.push_back({r.args[0], r.args[1], r.args[2], r.args[5], r.args[6]});
       else
@@ -149,7 +149,7 @@ TEST_F(OverlayTest, AchievementPopupFramesByTimer) {
     }
   }
   Results.AchievementPopupTimer = 0;
-  for (const auto& r : Overlay1()) EXPECT_NE(r.src, &Surfaces.AssetBitmaps[58]);
+  for (const auto& r : Overlay1()) EXPECT_NE(r.src, &Surfaces.AssetBitmaps[shMedal]);
   EXPECT_EQ(Results.AchievementPopupTimer, 0);
 }
 

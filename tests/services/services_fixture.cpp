@@ -50,7 +50,7 @@ plat::Colour StripColour(int k) { return 0xFFFFFFu & ~(1u << k); }
 
 void MakeSurfacesWithStrip() {
   CreateSurfaces();
-  plat::Bitmap& strip = Surfaces.AssetBitmaps[2];
+  plat::Bitmap& strip = Surfaces.AssetBitmaps[shShades];
   strip = plat::Bitmap(320, 32, plat::kWhite);
   for (int k = 0; k < 10; ++k) plat::FillRect(strip, 32 * k, 0, 32 * k + 32, 32, StripColour(k));
 }

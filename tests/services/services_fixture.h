@@ -20,8 +20,9 @@ namespace servicestest {
 void ResetServiceModules();
 
 // The surfaces of the game made at their sizes, and a shade strip in
-// AssetBitmaps[2] whose tile k (x = 32 k) is the solid colour StripColour(k),
-// so that what a wipe ANDed into a cell tells which tile it used.
+// AssetBitmaps[shShades] whose tile k (x = 32 k) is the solid colour
+// StripColour(k), so that what a wipe ANDed into a cell tells which tile it
+// used.
 void MakeSurfacesWithStrip();
 // The colour of tile k: tile 0 white, then fewer bits each step; tile 8 (the
 // spare one beyond the eight) is its own value.

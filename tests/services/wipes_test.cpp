@@ -88,7 +88,7 @@ TEST_F(WipesTest, QuitEndsAWipeAtOnce) {
 }
 
 TEST_F(WipesTest, WipeOutInstantDarkensInOneFrameAndHoldsBackAStartingPopup) {
-  Surfaces.AssetBitmaps[58] = plat::Bitmap(1000, 416);
+  Surfaces.AssetBitmaps[shMedal] = plat::Bitmap(1000, 416);
   Results.AchievementPopupTimer = 168;
   Wipes.WipeInStepNo = 9;
   plat::EnableDrawLog();
@@ -97,7 +97,7 @@ TEST_F(WipesTest, WipeOutInstantDarkensInOneFrameAndHoldsBackAStartingPopup) {
   EXPECT_EQ(Frames(), 1);
   ExpectWholeScreen(StripColour(7));
   // The pop-up did not start over the dark frame; it starts with the next.
-  for (const auto& r : plat::DrawLog.Records) EXPECT_NE(r.src, &Surfaces.AssetBitmaps[58]);
+  for (const auto& r : plat::DrawLog.Records) EXPECT_NE(r.src, &Surfaces.AssetBitmaps[shMedal]);
   EXPECT_EQ(Results.AchievementPopupTimer, 168);
   EXPECT_EQ(Wipes.WipeInPending, 1);
   EXPECT_EQ(Wipes.WipeInStepNo, 0);

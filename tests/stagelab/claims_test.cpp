@@ -304,7 +304,7 @@ int SlotOfName(const std::string& name) {
       !std::isdigit(static_cast<unsigned char>(name[6])))
     return -1;
   const int slot = (name[5] - '0') * 10 + (name[6] - '0');
-  return slot <= 54 ? slot : -1;
+  return slot < BuiltinStagesChecked ? slot : -1;
 }
 
 struct TProofCase {

@@ -18,6 +18,7 @@
 #include <memory>
 #include <vector>
 
+#include "model/stage_types.h"
 #include "support/headless_game.h"
 #include "support/needs.h"
 #include "support/stage_rows.h"
@@ -35,7 +36,7 @@ class GameLoopTest : public ::testing::Test, public HeadlessGame {
   // Loads the rows as stage `stageNo` (a file stage unless told otherwise)
   // and sets it up, without the hidden creature and with no frame events
   // noted; the effects played so far are dropped.
-  void BuildStage(const TRows& rows, int stageNo = 255);
+  void BuildStage(const TRows& rows, int stageNo = FileStageNo);
   // The player stands still on cell (x, y) facing `facing`, `side` his
   // last sideways facing: where a goal phase finds him.
   static void StandPlayerAt(int x, int y, std::uint8_t facing, std::uint8_t side);

@@ -22,7 +22,7 @@ void HeadlessGame::StartGame() {
   CreateSurfaces();
   // The shade strip of the wipes and the pause darkening; every other sheet
   // stays empty unless the fixture makes it.
-  Surfaces.AssetBitmaps[2] = plat::Bitmap(288, 32, plat::kWhite);
+  Surfaces.AssetBitmaps[shShades] = plat::Bitmap(288, 32, plat::kWhite);
   LoadTestSound(sound);
 }
 
@@ -50,7 +50,7 @@ int HeadlessGame::EffectOn(int channel) const {
 int HeadlessGame::LastEffect() const { return EffectOn(Music.EffectChannel == 1 ? 3 : Music.EffectChannel - 1); }
 
 void MarkShadeStrip() {
-  auto& strip = Surfaces.AssetBitmaps[2];
+  auto& strip = Surfaces.AssetBitmaps[shShades];
   for (int k = 0; k < 9; ++k) plat::FillRect(strip, 32 * k, 0, 32 * k + 32, 32, 0xFFFFFFu & ~(1u << k));
 }
 
