@@ -556,12 +556,15 @@ class ChooserList final : public Fl_Hold_Browser {
 
 // The game's own file dialog: the folder, its sub-folders and the files of
 // the chosen type, a name field and the file types. Typing a name and
-// pressing Return takes exactly that name in the folder shown.
+// pressing Return takes exactly that name in the folder shown. A folder that
+// cannot be read is said so on a line of its own under the list, which
+// holds only names.
 class FileChooserWindow {
  public:
   FileChooserWindow(const FileDialogRequest& request, bool save, const std::string& folder, const std::string& name)
       : request_(request), save_(save) {
     constexpr int w = 560, h = 420;
+    constexpr int noteHeight = 24;
     title_ = request.title.empty() ? (save ? "名前を付けて保存" : "開く") : request.title;
     win_ = std::make_unique<Fl_Double_Window>(w, h);
     win_->label(title_.c_str());
@@ -572,9 +575,15 @@ class FileChooserWindow {
     folderInput_->callback(FolderTyped, this);
     auto* up = new Fl_Button(w - 76, 10, 66, 26, "上へ");
     up->callback(UpClicked, this);
-    list_ = new ChooserList(10, 44, w - 20, h - 44 - 114);
+    const int listHeight = h - 44 - 114 - noteHeight;
+    list_ = new ChooserList(10, 44, w - 20, listHeight);
     list_->callback(ListClicked, this);
     list_->when(FL_WHEN_CHANGED | FL_WHEN_NOT_CHANGED);
+    note_ = new Fl_Box(14, 44 + listHeight, w - 24, noteHeight, kUnreadableFolder);
+    note_->align(FL_ALIGN_LEFT | FL_ALIGN_INSIDE);
+    note_->labelfont(FL_HELVETICA_ITALIC);
+    note_->labelcolor(FL_RED);
+    note_->hide();
     nameInput_ = new Fl_Input(90, h - 104, w - 100, 26, "ファイル名:");
     typeChoice_ = new Fl_Choice(90, h - 72, w - 100, 26, "種類:");
     for (const FileFilter& f : request.filters) {
@@ -597,6 +606,7 @@ class FileChooserWindow {
     nameInput_->textsize(kFontSize);
     typeChoice_->textsize(kFontSize);
     list_->textsize(kFontSize);
+    note_->labelsize(kFontSize);
     up->labelsize(kFontSize);
     ok_->labelsize(kFontSize);
     cancel->labelsize(kFontSize);
@@ -651,8 +661,11 @@ class FileChooserWindow {
     if (folder_ != "/") list_->add("@C4../");
     for (const std::string& f : listing.folders) list_->add(("@C4@." + f + "/").c_str());
     for (const std::string& f : listing.files) list_->add(("@." + f).c_str());
-    // A line of its own says why the list is empty; it is not a name.
-    if (!listing.readable) list_->add(("@i@C1@." + std::string(kUnreadableFolder)).c_str());
+    // Why the list is empty (or cut short), under it.
+    if (listing.readable)
+      note_->hide();
+    else
+      note_->show();
   }
 
   // The list line without its format prefix.
@@ -660,7 +673,6 @@ class FileChooserWindow {
     const char* t = list_->text(line);
     if (!t) return {};
     std::string s = t;
-    if (s.compare(0, 2, "@i") == 0) return {};  // the unreadable folder's note
     for (const char* prefix : {"@C4@.", "@C4", "@."})
       if (s.compare(0, std::strlen(prefix), prefix) == 0) return s.substr(std::strlen(prefix));
     return s;
@@ -738,7 +750,7 @@ class FileChooserWindow {
     const int line = self->list_->value();
     if (line <= 0) return;
     const std::string text = self->LineText(line);
-    if (text.empty()) return;  // the note on an unreadable folder
+    if (text.empty()) return;
     const bool folder = text.back() == '/';
     const bool twice = Fl::event_clicks() > 0 || Fl::event_key() == FL_Enter;
     if (folder) {
@@ -776,6 +788,7 @@ class FileChooserWindow {
   std::unique_ptr<Fl_Double_Window> win_;
   Fl_Input* folderInput_ = nullptr;
   ChooserList* list_ = nullptr;
+  Fl_Box* note_ = nullptr;
   Fl_Input* nameInput_ = nullptr;
   Fl_Choice* typeChoice_ = nullptr;
   Fl_Return_Button* ok_ = nullptr;

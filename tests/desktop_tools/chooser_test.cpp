@@ -1,8 +1,9 @@
 // The file chooser on a desktop of its own, with and without a window
 // manager, driven by real keys: the converter's save dialog, opened by the
 // replay given on its command line, run by a user whom permissions bind.
-// The list's keys choose a line from the first press, in any folder; the
-// note on a folder that cannot be read shows its Japanese text; a name in a
+// The list's keys choose a line from the first press, in any folder, and
+// each key chooses its own line; the note on a folder that cannot be read
+// shows its Japanese text under the list, not as a line of it; a name in a
 // folder where nothing can be saved is answered in the chooser, which stays
 // open for another name.
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <set>
@@ -34,8 +36,10 @@ using harness::XWindow;
 constexpr const char* kSaveDialog = "名前を付けて保存";
 constexpr int kNoteCharacters = 15;  // 「このフォルダは読み取れません。」
 
-// The chooser's list inside its window (the dialog is 560 x 420).
-XRect ListIn(const XRect& dialog) { return {dialog.x + 10, dialog.y + 44, 540, 262}; }
+// The chooser's list inside its window (the dialog is 560 x 420), and the
+// line under it where the note on a folder that cannot be read shows.
+XRect ListIn(const XRect& dialog) { return {dialog.x + 10, dialog.y + 44, 540, 238}; }
+XRect NoteIn(const XRect& dialog) { return {dialog.x + 10, dialog.y + 282, 540, 24}; }
 
 // The converter with a replay to convert, run by a user whom permissions
 // bind, its save dialog open with the keyboard. `prepare` makes folders
@@ -74,6 +78,7 @@ class SaveDialog {
   }
   void ToName() const { desk_.Tap("Tab"); }
   XImageRgb List() const { return desk_.Capture(ListIn(*rect_)); }
+  XImageRgb Note() const { return desk_.Capture(NoteIn(*rect_)); }
 
  private:
   const XDesktop& desk_;
@@ -164,14 +169,29 @@ void MakeFolder(const std::string& path, mode_t mode) {
   chmod(path.c_str(), mode);
 }
 
+// The files of a folder of five lines: "../", two folders and two stage
+// files (the other file is not of the type the dialog shows).
+void MakeFiveLines(const std::string& folder) {
+  fs::create_directories(folder + "lines/alpha");
+  fs::create_directories(folder + "lines/beta");
+  for (const char* file : {"lines/gamma.tvm", "lines/delta.tvm", "lines/other.txt"}) {
+    std::ofstream(folder + file) << "stage";
+  }
+}
+
 class Chooser : public testing::TestWithParam<bool> {};
 
-// In a fresh list the first Down chooses the first line ("../"); in an empty
-// folder Down, Up and Home each choose it, from a fresh list each time.
-TEST_P(Chooser, ListKeysChooseFromTheFirstLine) {
+// In a fresh list the first Down chooses the first line ("../") and the next
+// goes on. Then, from a fresh list each time, each key (or keys) chooses its
+// own line: in an empty folder every key chooses "../", the only line; in a
+// folder of five lines Home and End choose the first and the last.
+TEST_P(Chooser, ListKeysChooseTheirLines) {
   XDesktop desk(GetParam());
   ASSERT_TRUE(desk.Ready()) << desk.Error();
-  SaveDialog dialog(desk, [](const std::string& folder) { fs::create_directories(folder + "empty"); });
+  SaveDialog dialog(desk, [](const std::string& folder) {
+    fs::create_directories(folder + "empty");
+    MakeFiveLines(folder);
+  });
   ASSERT_TRUE(dialog.Ready()) << "no save dialog with the keyboard";
   auto chosen = [&] { return ChosenLine(dialog.List()); };
   auto chosenTop = [&](const char* what) {
@@ -187,60 +207,98 @@ TEST_P(Chooser, ListKeysChooseFromTheFirstLine) {
   ASSERT_TRUE(first);
   EXPECT_LT(first->top, first->height / 2) << "the first Down skipped the first line";
   desk.Tap("Down");
-  EXPECT_TRUE(harness::WaitUntil(
+  std::optional<Band> second;
+  ASSERT_TRUE(harness::WaitUntil(
       [&] {
-        const auto b = chosen();
-        return b && b->top >= first->top + first->height;
+        second = chosen();
+        return second && second->top >= first->top + first->height;
       },
       5))
       << "Down does not go on to the next line";
+  // The line a chosen band stands on, from 1, by the first two lines' places.
+  const int pitch = second->top - first->top;
+  auto lineOf = [&](const Band& band) { return (band.top - first->top + pitch / 2) / pitch + 1; };
 
-  // Into the empty folder, and afresh into it before each key.
-  dialog.ToName();
-  dialog.Enter("empty");
-  for (const char* key : {"Down", "Up", "Home"}) {
-    SCOPED_TRACE(key);
+  // The lines of "lines": 1 "../", 2 "alpha/", 3 "beta/", 4 "delta.tvm",
+  // 5 "gamma.tvm". (Keys whose line is also that of an earlier key of the
+  // row would pass before the last key is seen: none such here.)
+  struct Row {
+    const char* folder;
+    std::vector<const char*> keys;
+    int line;
+  } const rows[] = {
+      {"empty", {"Down"}, 1},         {"empty", {"Up"}, 1},          {"empty", {"Home"}, 1},
+      {"empty", {"End"}, 1},          {"lines", {"End"}, 5},         {"lines", {"Up"}, 1},
+      {"lines", {"End", "Up"}, 4},    {"lines", {"End", "Home"}, 1}, {"lines", {"Down", "Down", "Down"}, 3},
+      {"lines", {"Home", "Down"}, 2},
+  };
+  std::string shown;  // the folder the chooser shows, "" for the one it opened in
+  for (const Row& row : rows) {
+    std::string what = std::string(row.folder) + ":";
+    for (const char* key : row.keys) what += std::string(" ") + key;
+    SCOPED_TRACE(what);
+    // Afresh into the row's folder: the line the last row chose is gone.
+    dialog.ToName();
+    dialog.Enter(shown.empty() ? row.folder : "../" + std::string(row.folder));
+    shown = row.folder;
     ASSERT_TRUE(harness::WaitUntil([&] { return !chosen(); }, 5)) << "the list was not shown afresh";
     dialog.ToList();
-    desk.Tap(key);
-    const auto band = chosenTop(key);
-    if (band) {
-      EXPECT_LT(band->top, band->height / 2) << "not the first line";
-    }
-    dialog.ToName();
-    dialog.Enter(".");
+    for (const char* key : row.keys) desk.Tap(key);
+    std::optional<Band> band;
+    const bool reached = harness::WaitUntil([&] { return (band = chosen()) && lineOf(*band) == row.line; }, 5);
+    ASSERT_TRUE(band) << "no line chosen";
+    EXPECT_TRUE(reached) << "line " << lineOf(*band) << " chosen, not line " << row.line;
   }
   EXPECT_TRUE(dialog.Program().Running());
 }
 
-// The note on a folder that cannot be read is drawn in its own style
-// (italic): its characters show as glyphs, not as the boxes of a face
-// without them.
-TEST_P(Chooser, TheUnreadableFoldersNoteShowsItsText) {
+// The note on a folder that cannot be read shows under the list, in its own
+// style (italic): its characters show as glyphs, not as the boxes of a face
+// without them. It is no line of the list: "../" is the list's last line,
+// where Down and End stay, and Return there opens the folder above.
+TEST_P(Chooser, TheUnreadableFoldersNoteShowsUnderTheList) {
   XDesktop desk(GetParam());
   ASSERT_TRUE(desk.Ready()) << desk.Error();
   SaveDialog dialog(desk, [](const std::string& folder) { MakeFolder(folder + "locked", 0); });
   ASSERT_TRUE(dialog.Ready()) << "no save dialog with the keyboard";
   dialog.Enter("locked");
-  // "../" and the note under it, drawn and standing still.
-  XImageRgb list;
-  std::vector<TextLine> lines;
+  // "../" alone in the list and the note under it, drawn and standing still.
+  XImageRgb list, note;
+  std::vector<TextLine> lines, noteLines;
   ASSERT_TRUE(harness::WaitUntil(
       [&] {
-        const XImageRgb now = dialog.List();
-        const bool still = now.px == list.px;
-        list = now;
+        const XImageRgb nowList = dialog.List(), nowNote = dialog.Note();
+        const bool still = nowList.px == list.px && nowNote.px == note.px;
+        list = nowList;
+        note = nowNote;
         lines = TextLines(list);
-        return still && lines.size() == 2;
+        noteLines = TextLines(note);
+        return still && lines.size() == 1 && noteLines.size() == 1;
       },
       5))
-      << "no note under \"../\" (" << lines.size() << " lines)";
+      << lines.size() << " lines in the list (\"../\" alone expected), " << noteLines.size()
+      << " under it (the note expected)";
   // Fifteen different characters, some of them in more than one piece, some
   // touching their neighbour: far more than a few different shapes, over
   // the width of fifteen full-width characters.
-  EXPECT_GE(DistinctInkRuns(list, lines[1]), kNoteCharacters / 2)
+  EXPECT_GE(DistinctInkRuns(note, noteLines[0]), kNoteCharacters / 2)
       << "the note's characters look alike: boxes, not glyphs";
-  EXPECT_GT(lines[1].right - lines[1].left, 10 * kNoteCharacters) << "the note is too short for its characters";
+  EXPECT_GT(noteLines[0].right - noteLines[0].left, 10 * kNoteCharacters) << "the note is too short for its characters";
+
+  // Down onto "../" and Down again, End, then Return: still on "../", the
+  // folder above opens, and the note goes.
+  dialog.ToList();
+  desk.Tap("Down");
+  std::optional<Band> band;
+  ASSERT_TRUE(harness::WaitUntil([&] { return (band = ChosenLine(dialog.List())).has_value(); }, 5))
+      << "Down chose no line";
+  EXPECT_LT(band->top, band->height / 2) << "Down did not choose \"../\"";
+  desk.Tap("Down");
+  desk.Tap("End");
+  desk.Tap("Return");
+  EXPECT_TRUE(
+      harness::WaitUntil([&] { return TextLines(dialog.List()).size() > 1 && TextLines(dialog.Note()).empty(); }, 5))
+      << "Return did not open the folder above: Down or End left \"../\"";
   chmod((dialog.Folder() + "locked").c_str(), 0755);
 }
 

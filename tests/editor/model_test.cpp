@@ -471,6 +471,145 @@ TEST_F(EditorDrawTest, GroundTilesAreTheGamesTiles) {
   EXPECT_EQ(checked, styles);
 }
 
+// The picture of every kind of part cell the editor draws: the sheet and
+// the places of the picture and its mask, written out from the sheets'
+// layout (the first frame of an animated part, unless the row says which),
+// against the cell drawn over the background. The jump stand and the
+// one-shot stand show the lowest 32 rows of their taller frames; a lift
+// stands 3 pixels higher than its cell.
+TEST_F(EditorDrawTest, EveryPartCellIsDrawnFromItsPlaceInItsSheet) {
+  struct Row {
+    const char* what;
+    int code;
+    const char* file;
+    int x, y;    // the picture
+    int mx, my;  // its mask
+    std::uint8_t TStageAttr::*variant = nullptr;
+    int value = 0;
+    int character = 0, facing = 0;
+  };
+  using A = TStageAttr;
+  const Row rows[] = {
+      // The fixtures: ladders in two runs of columns, masks a row below.
+      {"ladder 0", tcLadder, "datam1.dat", 0, 0, 0, 32, &A::LadderVariant, 0},
+      {"ladder 1", tcLadder, "datam1.dat", 32, 0, 32, 32, &A::LadderVariant, 1},
+      {"ladder 2", tcLadder, "datam1.dat", 160, 0, 160, 32, &A::LadderVariant, 2},
+      {"ladder 6", tcLadder, "datam1.dat", 288, 0, 288, 32, &A::LadderVariant, 6},
+      {"key door", tcKeyDoor, "datam1.dat", 64, 0, 64, 32},
+      {"closed gate", tcGateClosed, "datam1.dat", 96, 0, 96, 32},
+      {"open gate", tcGateOpen, "datam1.dat", 128, 0, 128, 32},
+      // The start: the first walking frame, or character 1's standing one.
+      {"start, character 0 right", tcStart, "data29.dat", 0, 0, 0, 32, nullptr, 0, 0, 0},
+      {"start, character 0 left", tcStart, "data29.dat", 0, 64, 0, 96, nullptr, 0, 0, 1},
+      {"start, character 1 right", tcStart, "data34.dat", 0, 256, 0, 288, nullptr, 0, 1, 0},
+      {"start, character 1 left", tcStart, "data34.dat", 128, 256, 128, 288, nullptr, 0, 1, 1},
+      {"start, character 2 left", tcStart, "data0.dat", 0, 64, 0, 96, nullptr, 0, 2, 1},
+      {"start, character 3 right", tcStart, "data14.dat", 0, 0, 0, 32, nullptr, 0, 3, 0},
+      // The goal: its own look for character 0.
+      {"goal, character 0", tcGoal, "data5.dat", 0, 64, 0, 96, nullptr, 0, 0},
+      {"goal, character 1", tcGoal, "data5.dat", 0, 0, 0, 32, nullptr, 0, 1},
+      {"goal, character 3", tcGoal, "data5.dat", 0, 0, 0, 32, nullptr, 0, 3},
+      // Balloons: a row a look, masks at column 128.
+      {"balloon 0", tcBalloon, "data1.dat", 0, 0, 128, 0, &A::BalloonVariant, 0},
+      {"balloon 5", tcBalloon, "data1.dat", 0, 160, 128, 160, &A::BalloonVariant, 5},
+      {"jump stand", tcJumpStand, "data2.dat", 0, 8, 0, 48},
+      {"one-shot stand", tcOneShotStand, "data21.dat", 0, 13, 0, 58},
+      // Keys (their second frame) and magic balls, in the rows of data3.
+      {"key 0", tcKey, "data3.dat", 32, 0, 32, 32, &A::KeyVariant, 0},
+      {"key 1", tcKey, "data3.dat", 32, 64, 32, 96, &A::KeyVariant, 1},
+      {"key 2", tcKey, "data3.dat", 32, 256, 32, 288, &A::KeyVariant, 2},
+      {"key 4", tcKey, "data3.dat", 32, 384, 32, 416, &A::KeyVariant, 4},
+      {"magic ball 0", tcMagicBall, "data3.dat", 0, 128, 0, 160, &A::MagicBallVariant, 0},
+      {"magic ball 1", tcMagicBall, "data3.dat", 0, 192, 0, 224, &A::MagicBallVariant, 1},
+      {"magic ball 2", tcMagicBall, "data3.dat", 0, 448, 0, 512, &A::MagicBallVariant, 2},
+      {"magic ball 3", tcMagicBall, "data3.dat", 0, 480, 0, 512, &A::MagicBallVariant, 3},
+      {"magic ball 4", tcMagicBall, "data3.dat", 0, 544, 0, 608, &A::MagicBallVariant, 4},
+      {"magic ball 5", tcMagicBall, "data3.dat", 0, 576, 0, 608, &A::MagicBallVariant, 5},
+      // Clouds: look 0 with its own mask, looks 1-4 and 5-8 sharing one each.
+      {"cloud 0", tcCloud, "data4.dat", 0, 0, 0, 32, &A::CloudVariant, 0},
+      {"cloud 1", tcCloud, "data4.dat", 0, 64, 0, 192, &A::CloudVariant, 1},
+      {"cloud 4", tcCloud, "data4.dat", 0, 160, 0, 192, &A::CloudVariant, 4},
+      {"cloud 5", tcCloud, "data4.dat", 0, 384, 0, 512, &A::CloudVariant, 5},
+      {"cloud 8", tcCloud, "data4.dat", 0, 480, 0, 512, &A::CloudVariant, 8},
+      // Barriers: every look with the mask kept at (0, 128).
+      {"barrier 0", tcBarrier, "data10.dat", 0, 0, 0, 128, &A::BarrierVariant, 0},
+      {"barrier 2", tcBarrier, "data10.dat", 0, 64, 0, 128, &A::BarrierVariant, 2},
+      // ON/OFF blocks: OFF in column 0, ON in column 96, masks 128 further.
+      {"OFF block 0", tcOffBlock, "data24.dat", 0, 0, 128, 0, &A::OnOffVariant, 0},
+      {"OFF block 12", tcOffBlock, "data24.dat", 0, 384, 128, 384, &A::OnOffVariant, 12},
+      {"ON block 0", tcOnBlock, "data24.dat", 96, 0, 224, 0, &A::OnOffVariant, 0},
+      {"ON block 12", tcOnBlock, "data24.dat", 96, 384, 224, 384, &A::OnOffVariant, 12},
+      // Rope ladders: looks 0-4 from column 128 leftwards over one mask.
+      {"rope ladder 0", tcRopeLadder, "data25.dat", 128, 0, 160, 0, &A::RopeLadderVariant, 0},
+      {"rope ladder 4", tcRopeLadder, "data25.dat", 0, 0, 160, 0, &A::RopeLadderVariant, 4},
+      {"rope ladder 5", tcRopeLadder, "data25.dat", 192, 0, 192, 32, &A::RopeLadderVariant, 5},
+      {"rope ladder 6", tcRopeLadder, "data25.dat", 224, 0, 224, 32, &A::RopeLadderVariant, 6},
+      {"warp zone", tcWarp, "data28.dat", 0, 0, 128, 0},
+      {"inert warp (its second frame)", tcInertWarp, "data17.dat", 32, 0, 192, 0},
+      // Switches: face A's first frame and face B, by look; look 1 has a
+      // sheet of its own.
+      {"switch A, look 0", tcSwitchA, "data26.dat", 0, 0, 0, 32, &A::SwitchVariant, 0},
+      {"switch B, look 0", tcSwitchB, "data26.dat", 64, 0, 64, 32, &A::SwitchVariant, 0},
+      {"switch A, look 1", tcSwitchA, "data27.dat", 0, 0, 0, 32, &A::SwitchVariant, 1},
+      {"switch B, look 1", tcSwitchB, "data27.dat", 128, 0, 128, 32, &A::SwitchVariant, 1},
+      {"switch A, look 2", tcSwitchA, "data26.dat", 256, 0, 256, 32, &A::SwitchVariant, 2},
+      {"switch B, look 2", tcSwitchB, "data26.dat", 320, 0, 320, 32, &A::SwitchVariant, 2},
+      {"switch A, look 3", tcSwitchA, "data26.dat", 352, 0, 352, 32, &A::SwitchVariant, 3},
+      {"switch B, look 3", tcSwitchB, "data26.dat", 416, 0, 416, 32, &A::SwitchVariant, 3},
+      {"conveyor reverser 0", tcConveyorReverser, "data26.dat", 96, 0, 96, 32, &A::ConveyorReverserVariant, 0},
+      {"conveyor reverser 3", tcConveyorReverser, "data26.dat", 192, 0, 192, 32, &A::ConveyorReverserVariant, 3},
+      {"handle", tcHandle, "data26.dat", 224, 0, 224, 32},
+      // Updrafts: a column a look; looks 0-3 show their second frame.
+      {"updraft 0", tcUpdraft, "data23.dat", 0, 32, 0, 160, &A::UpdraftVariant, 0},
+      {"updraft 3", tcUpdraft, "data23.dat", 96, 32, 96, 160, &A::UpdraftVariant, 3},
+      {"updraft 4", tcUpdraft, "data23.dat", 128, 0, 128, 128, &A::UpdraftVariant, 4},
+      {"updraft 17", tcUpdraft, "data23.dat", 544, 0, 544, 128, &A::UpdraftVariant, 17},
+      // Lifts: the rows of data31 by type (1, 0, 3, 2 from the top).
+      {"lift type 0", tcLift, "data31.dat", 0, 32, 0, 128},
+      {"lift type 1", tcLift1, "data31.dat", 0, 0, 0, 128},
+      {"lift type 2", tcLift2, "data31.dat", 0, 96, 0, 128},
+      {"lift type 3", tcLift3, "data31.dat", 0, 64, 0, 128},
+  };
+  auto sheetOf = [](const char* file) -> const plat::Bitmap* {
+    for (const TSheetFile& f : kSheetFiles)
+      if (f.File == file) return &Editor.EditorSheets[f.Sheet];
+    return nullptr;
+  };
+  constexpr int kX = 5, kY = 6;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    Editor.StageAttr = {};
+    if (row.variant) Editor.StageAttr.*row.variant = static_cast<std::uint8_t>(row.value);
+    Editor.StageAttr.StageCharacter = static_cast<std::uint8_t>(row.character);
+    Editor.StageAttr.StartFacing = static_cast<std::uint8_t>(row.facing);
+    ResetEditorStage();
+    RedrawAllCells();
+    const plat::Bitmap before = Editor.picDisplay;
+    At(kX, kY) = static_cast<std::uint8_t>(row.code);
+    RedrawCell(kX, kY);
+    const plat::Bitmap* sheet = sheetOf(row.file);
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_LE(row.x + 32, sheet->width);
+    ASSERT_LE(row.y + 32, sheet->height);
+    // The cell and the 3 rows above it: the picture where its mask lets it
+    // through, the background elsewhere.
+    const int lift = row.code >= tcLift && row.code <= tcLift3 ? 3 : 0;
+    int wrong = 0, shown = 0;
+    for (int y = -3; y < 32; ++y)
+      for (int x = 0; x < 32; ++x) {
+        const int px = 32 * kX + x, py = 32 * kY + y;
+        plat::Colour want = before.At(px, py);
+        const int sy = y + lift;
+        if (sy >= 0 && sy < 32) want = (want & sheet->At(row.mx + x, row.my + sy)) | sheet->At(row.x + x, row.y + sy);
+        wrong += Editor.picDisplay.At(px, py) != want;
+        shown += want != before.At(px, py);
+      }
+    EXPECT_EQ(wrong, 0);
+    // The place holds a picture: the cell does not look empty.
+    EXPECT_GT(shown, 32);
+  }
+}
+
 TEST_F(EditorDrawTest, PhrasePreviewBandComesAndGoes) {
   RedrawAllCells();
   const plat::Bitmap plain = Editor.picDisplay;

@@ -283,6 +283,19 @@ TEST_F(DecoderTrialTest, ALibraryThatHangsIsRefusedAtTheTimeLimit) {
   }
 }
 
+// With the limit the game runs with, a library that hangs as it is loaded
+// holds the start for ten seconds and no longer, and is then refused: long
+// enough for a trial on a loaded machine, short enough for a player to wait.
+TEST_F(DecoderTrialTest, TheGamesTimeLimitIsTenSeconds) {
+  DecoderTrial = {};
+  PutLibrary(harness::WithCodeAt(whole_, "wu_DetectCPU", harness::kSpinCode));
+  const auto start = Clock::now();
+  ExpectRefused(TitleMusic());
+  const auto took = Clock::now() - start;
+  EXPECT_GE(took, std::chrono::milliseconds(9500));
+  EXPECT_LT(took, std::chrono::milliseconds(13000));
+}
+
 TEST_F(DecoderTrialTest, AWholeLibraryIsTriedAndLoaded) {
   PutLibrary(whole_);
   const auto start = Clock::now();
