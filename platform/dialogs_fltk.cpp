@@ -176,8 +176,10 @@ class KeyboardHandOver {
       own = 0;
       Fl::wait(0.02);
     }
+    // Kept from the keyboard for now (a window manager may hold it back with
+    // a minimised owner), it is still the box the player may come to.
+    box_ = win.shown() ? fl_xid(&win) : 0;
     if (!own) return;
-    box_ = own;
     if (WindowManagerRunning(fl_display)) {
       if (!HasKeyboard(own)) {
         AskToActivate(own);

@@ -9,6 +9,7 @@
 
 #include "content/stagelab/lab_common.h"
 #include "content/stagelab/lab_engine.h"
+#include "lab_game.h"
 #include "model/stage_model.h"
 #include "support/needs.h"
 #include "support/run_folder.h"
@@ -39,25 +40,6 @@ map
 ########################################
 end
 )";
-
-struct TLabGame {
-  bool Started = false;
-  explicit TLabGame(bool fast) {
-    const std::string data = harness::BinaryPath("brimaxdata");
-    if (!std::filesystem::exists(data + "/map.dat")) return;
-    TSourceError error;
-    const auto source = ParseStageSource(kStage, "fixture", error);
-    EXPECT_TRUE(source.has_value()) << error.Text();
-    std::string message;
-    Started = source && lab::StartGame(data, message);
-    EXPECT_TRUE(Started || !source) << message;
-    if (!Started) return;
-    lab::InstallStage(*source);
-    Started = lab::EnterPlay(source->Slot, fast);
-    EXPECT_TRUE(Started);
-  }
-  ~TLabGame() { lab::StopGame(); }
-};
 
 struct TFrameTrace {
   float X, Y;
@@ -106,7 +88,7 @@ std::vector<TFrameTrace> Play(const std::vector<std::uint8_t>& keys, std::vector
 }
 
 TEST(LabEngine, ASavedStatePutBackPlaysOnExactlyAsBefore) {
-  TLabGame game(true);
+  TLabGame game(kStage, true);
   if (!game.Started) BRIMAX_MISSING(harness::Need::Data) << "no game data in " << harness::BinaryPath("brimaxdata");
   const std::vector<std::uint8_t> first(kRoute.begin(), kRoute.begin() + 90);
   const std::vector<std::uint8_t> rest(kRoute.begin() + 90, kRoute.end());
@@ -132,7 +114,7 @@ TEST(LabEngine, FastFramesRunTheRulesAsDrawnPlayDoes) {
   std::vector<TFrameTrace> fast, drawn;
   std::vector<std::uint64_t> fastStates, drawnStates;
   {
-    TLabGame game(true);
+    TLabGame game(kStage, true);
     if (!game.Started) BRIMAX_MISSING(harness::Need::Data) << "no game data";
     fast = Play(kRoute, &fastStates);
     // The route did what it says: the balloon was carried, and the switch
@@ -143,7 +125,7 @@ TEST(LabEngine, FastFramesRunTheRulesAsDrawnPlayDoes) {
     EXPECT_GT(Stage.JumpStandObjects.Y[1], 8.0f);
   }
   {
-    TLabGame game(false);
+    TLabGame game(kStage, false);
     ASSERT_TRUE(game.Started);
     drawn = Play(kRoute, &drawnStates);
   }

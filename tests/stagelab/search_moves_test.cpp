@@ -14,6 +14,7 @@
 #include "content/stagelab/lab_common.h"
 #include "content/stagelab/lab_engine.h"
 #include "content/stagelab/lab_search.h"
+#include "lab_game.h"
 #include "model/stage_model.h"
 #include "support/needs.h"
 #include "support/run_folder.h"
@@ -72,28 +73,6 @@ map
 end
 )";
 
-// The game started headless on a fixture stage, in fast play from its start.
-struct TFixtureGame {
-  bool Started = false;
-  explicit TFixtureGame(const char* text) {
-    const std::string data = harness::BinaryPath("brimaxdata");
-    if (!std::filesystem::exists(data + "/map.dat")) return;
-    TSourceError error;
-    const auto source = ParseStageSource(text, "fixture", error);
-    EXPECT_TRUE(source.has_value()) << error.Text();
-    std::string message;
-    Started = source && lab::StartGame(data, message);
-    EXPECT_TRUE(Started || !source) << message;
-    if (!Started) return;
-    lab::InstallStage(*source);
-    Started = lab::EnterPlay(source->Slot, true);
-    EXPECT_TRUE(Started);
-  }
-  ~TFixtureGame() { lab::StopGame(); }
-  TFixtureGame(const TFixtureGame&) = delete;
-  TFixtureGame& operator=(const TFixtureGame&) = delete;
-};
-
 #define START_OR_SKIP(game) \
   if (!(game).Started) BRIMAX_MISSING(harness::Need::Data) << "no game data in " << harness::BinaryPath("brimaxdata")
 
@@ -110,7 +89,7 @@ std::string Describe(const lab::TSearchResult& r) {
 }
 
 TEST(SearchMoves, TheRestAfterAJumpAFallingBalloonStoppedIsIdle) {
-  TFixtureGame game(kFallingBalloon);
+  TLabGame game(kFallingBalloon);
   START_OR_SKIP(game);
   std::vector<std::uint8_t> keys(40, 0);
   keys.insert(keys.end(), 2, kDemoZ);
@@ -137,7 +116,7 @@ TEST(SearchMoves, TheRestAfterAJumpAFallingBalloonStoppedIsIdle) {
 }
 
 TEST(SearchMoves, AJumpStoppedInItsLaunchEndsItsMoveAndTheSearchRunsDry) {
-  TFixtureGame game(kFallingBalloon);
+  TLabGame game(kFallingBalloon);
   START_OR_SKIP(game);
   // The waits of two frames while the balloon falls reach the stopped jump
   // too: every move comes to an end.
@@ -160,7 +139,7 @@ TEST(SearchMoves, MovesCutAtTheFrameCapAreCountedAndTheSearchIsNotDry) {
   std::vector<lab::TSearchResult> results;
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.What);
-    TFixtureGame game(kBelts);
+    TLabGame game(kBelts);
     START_OR_SKIP(game);
     lab::TSearchLimits limits = Limits();
     limits.Jobs = c.Jobs;
@@ -179,7 +158,7 @@ TEST(SearchMoves, MovesCutAtTheFrameCapAreCountedAndTheSearchIsNotDry) {
   EXPECT_EQ(results[1].MovesCut, results[0].MovesCut);
 
   // Kept off the belts, every move ends, and the search runs dry.
-  TFixtureGame game(kBelts);
+  TLabGame game(kBelts);
   START_OR_SKIP(game);
   lab::TSearchRules offTheBelts;
   offTheBelts.Avoid = {{8, 13}, {9, 13}};
