@@ -3,13 +3,22 @@
 // editor's own window. Esc held in another program's window (the game's
 // pause key) asks nothing, not even when the editor gets the keyboard back
 // while the key is still down, and the editor keeps its unsaved change.
+// Each key is pressed once the window that is to have it has the keyboard
+// and shows so: a window's focused control draws its focus box only while
+// its window holds the keyboard, and a window manager names the window it
+// takes for the active one (so it is done with its own focus moves); and a
+// key let go is pressed again only once the editor has seen it let go.
 #include <gtest/gtest.h>
 // After the test framework: Xlib's macros would hide its names.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <sys/wait.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "support/x_desktop.h"
 
@@ -24,32 +33,55 @@ using harness::XWindow;
 constexpr const char* kEditorCaption = "ステージエディタ";
 constexpr const char* kBoxCaption = "ver.Brimaxステージエディタ";
 
+// The editor's right-hand panel: its first control that takes the keyboard
+// (ロード) draws its focus box there while the window holds the keyboard,
+// as the toolkit draws it once it has seen the keyboard come, and takes it
+// away once it has seen the keyboard go.
+constexpr XRect kPanel{648, 0, 226, 520};
+
 // The answers of a Yes/No box, by their place in it.
 void ClickNo(const XDesktop& desk, const XRect& box) { desk.Click(box.x + box.w - 70, box.y + box.h - 27); }
 void ClickYes(const XDesktop& desk, const XRect& box) { desk.Click(box.x + box.w - 180, box.y + box.h - 27); }
 
+// The window that a window manager names as the active one; 0 when there is
+// none.
+XWindow ActiveWindow(const XDesktop& desk) {
+  const std::vector<long> active = desk.Cardinals(DefaultRootWindow(desk.X()), "_NET_ACTIVE_WINDOW");
+  return active.empty() ? 0 : static_cast<XWindow>(active[0]);
+}
+
 // A plain window of another program, in front and with the keyboard.
 class OtherWindow {
  public:
-  explicit OtherWindow(const XDesktop& desk) : desk_(desk), x_(desk.X()) {
+  OtherWindow(const XDesktop& desk, bool windowManager) : desk_(desk), x_(desk.X()), windowManager_(windowManager) {
     window_ = XCreateSimpleWindow(x_, DefaultRootWindow(x_), 100, 100, 300, 200, 0, 0, 0x808080);
     const std::string title = "another program";
     Xutf8SetWMProperties(x_, window_, title.c_str(), title.c_str(), nullptr, 0, nullptr, nullptr, nullptr);
     XMapRaised(x_, window_);
     XSync(x_, False);
   }
+  // Gone, and a window manager has let it go.
   ~OtherWindow() {
     XDestroyWindow(x_, window_);
     XSync(x_, False);
+    if (windowManager_) {
+      harness::WaitUntil(
+          [&] {
+            const std::vector<long> managed = desk_.Cardinals(DefaultRootWindow(x_), "_NET_CLIENT_LIST");
+            return std::find(managed.begin(), managed.end(), static_cast<long>(window_)) == managed.end();
+          },
+          10);
+    }
   }
-  // Brings it to the front with the keyboard; true once it has it.
+  // Brings it to the front with the keyboard; true once it has it (and a
+  // window manager takes it for the active window).
   bool TakeKeyboard() {
     return harness::WaitUntil(
         [&] {
           if (!desk_.Shown(window_)) return false;
           XRaiseWindow(x_, window_);
           desk_.Focus(window_);
-          return desk_.HasFocus(window_);
+          return desk_.HasFocus(window_) && (!windowManager_ || ActiveWindow(desk_) == window_);
         },
         10);
   }
@@ -57,6 +89,7 @@ class OtherWindow {
  private:
   const XDesktop& desk_;
   Display* x_;
+  bool windowManager_;
   XWindow window_ = 0;
 };
 
@@ -69,15 +102,6 @@ void EscElsewhereAsksNothing(bool windowManager) {
   XProgram editor({folder.Program()}, env, folder.Path());
   const auto window = desk.WaitForWindow(kEditorCaption, 20);
   ASSERT_TRUE(window) << "no editor window";
-  auto giveEditorTheKeyboard = [&] {
-    return harness::WaitUntil(
-        [&] {
-          XRaiseWindow(desk.X(), *window);
-          desk.Focus(*window);
-          return desk.HasFocus(*window);
-        },
-        10);
-  };
   // In its place (a window manager may still move it) and painted: the
   // floor-kind group box is drawn beside the black map.
   std::optional<XRect> w;
@@ -90,6 +114,22 @@ void EscElsewhereAsksNothing(bool windowManager) {
         return settled && shot({526, 524, 71, 48}) != shot({0, 0, 71, 48});
       },
       10));
+  // The right-hand panel as the editor draws it while it holds the keyboard
+  // (known once the editor has drawn what it did with the keyboard).
+  std::vector<std::uint32_t> withKeyboard;
+  // Gives the editor the keyboard; true once X (and a window manager) gave
+  // it and the editor shows that it has it.
+  auto giveEditorTheKeyboard = [&] {
+    return harness::WaitUntil(
+               [&] {
+                 XRaiseWindow(desk.X(), *window);
+                 desk.Focus(*window);
+                 return desk.HasFocus(*window) && (!windowManager || ActiveWindow(desk) == *window);
+               },
+               10) &&
+           harness::WaitUntil(
+               [&] { return desk.HasFocus(*window) && (withKeyboard.empty() || shot(kPanel) == withKeyboard); }, 10);
+  };
   ASSERT_TRUE(giveEditorTheKeyboard());
 
   // An unsaved change: a part from the palette put on the map.
@@ -99,12 +139,17 @@ void EscElsewhereAsksNothing(bool windowManager) {
   ASSERT_TRUE(harness::WaitUntil([&] { return shot(selected) != selectedBefore; }, 5)) << "no part chosen";
   desk.Click(w->x + 5 * 32 + 16, w->y + 5 * 32 + 16);
   ASSERT_TRUE(harness::WaitUntil([&] { return shot(cell) != cellBefore; }, 5)) << "the map did not change";
+  // The clicks came after the keyboard, and their change is drawn: so is
+  // the focus box.
+  withKeyboard = shot(kPanel);
 
   // Esc held in another program's window, long enough for several of the
   // editor's timer ticks: no question.
   {
-    OtherWindow other(desk);
+    OtherWindow other(desk, windowManager);
     ASSERT_TRUE(other.TakeKeyboard());
+    ASSERT_TRUE(harness::WaitUntil([&] { return shot(kPanel) != withKeyboard; }, 10))
+        << "the editor does not show that it lost the keyboard";
     desk.Key("Escape", true);
     const auto asked = desk.WaitForWindow(kBoxCaption, 1.2, {*window});
     desk.Key("Escape", false);
@@ -121,7 +166,18 @@ void EscElsewhereAsksNothing(bool windowManager) {
   }
   ASSERT_TRUE(editor.Running());
 
-  // Esc pressed in the editor asks; No keeps it.
+  // Esc pressed in the editor asks; No keeps it. The press comes after the
+  // editor has seen the held key let go: a release and a press of the same
+  // key in the same millisecond (quicker than any hand) are taken by the
+  // toolkit for the key's repeat, and that press never reaches the editor's
+  // watch of the key. The pointer moves to another cell of the map after
+  // the release; once the editor's cursor stands there, the release is
+  // behind it.
+  const XRect nextCell{7 * 32, 5 * 32, 32, 32};
+  const auto nextCellBefore = shot(nextCell);
+  desk.MoveTo(w->x + 7 * 32 + 16, w->y + 5 * 32 + 16);
+  ASSERT_TRUE(harness::WaitUntil([&] { return shot(nextCell) != nextCellBefore; }, 10))
+      << "the editor's cursor did not follow the pointer";
   ASSERT_TRUE(giveEditorTheKeyboard());
   desk.Tap("Escape");
   const auto box = desk.WaitForWindow(kBoxCaption, 10, {*window});
