@@ -152,9 +152,14 @@ class KeyboardHandOver {
     // player came to the box meanwhile: then the window the box belonged to,
     // which the player sees now, takes it.
     const ::Window back = owner_ ? focused_ : boxHadKeyboard_ ? shownFor_ : 0;
-    if (back && Viewable(back)) {
+    if (!back) return;
+    if (Viewable(back)) {
       XSetInputFocus(fl_display, back, RevertToParent, CurrentTime);
       XSync(fl_display, False);
+    } else if (!owner_ && WindowManagerRunning(fl_display)) {
+      // Its owner still minimised (the window manager brought back only
+      // the question): back with it.
+      AskToActivate(back);
     }
   }
   KeyboardHandOver(const KeyboardHandOver&) = delete;

@@ -160,7 +160,8 @@ TEST(Questions, MinimisedGameAsks) {
   harness::ClickNo(desk, *b);
   EXPECT_TRUE(harness::WaitUntil([&] { return !desk.Shown(*box); }, 5)) << "the answered question stays";
   EXPECT_TRUE(game.program.Running()) << "the game ended after No";
-  EXPECT_TRUE(harness::WaitUntil([&] { return desk.HasFocus(game.window); }, 10)) << "the keyboard did not come back";
+  EXPECT_TRUE(harness::WaitUntil([&] { return desk.Shown(game.window) && desk.HasFocus(game.window); }, 10))
+      << "the game did not come back with the keyboard";
 }
 
 // The editor with an unsaved stage, covered by another program's window with

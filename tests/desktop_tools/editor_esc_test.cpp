@@ -11,27 +11,22 @@
 #include <gtest/gtest.h>
 // After the test framework: Xlib's macros would hide its names.
 #include <X11/Xlib.h>
-#include <X11/Xutil.h>
 #include <sys/wait.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "support/x_desktop.h"
+#include "support/x_editor.h"
 
 namespace {
 
 using harness::XDesktop;
 using harness::XProgram;
-using harness::XProgramFolder;
 using harness::XRect;
 using harness::XWindow;
-
-constexpr const char* kEditorCaption = "ステージエディタ";
-constexpr const char* kBoxCaption = "ver.Brimaxステージエディタ";
 
 // The editor's right-hand panel: its first control that takes the keyboard
 // (ロード) draws its focus box there while the window holds the keyboard,
@@ -39,81 +34,15 @@ constexpr const char* kBoxCaption = "ver.Brimaxステージエディタ";
 // away once it has seen the keyboard go.
 constexpr XRect kPanel{648, 0, 226, 520};
 
-// The answers of a Yes/No box, by their place in it.
-void ClickNo(const XDesktop& desk, const XRect& box) { desk.Click(box.x + box.w - 70, box.y + box.h - 27); }
-void ClickYes(const XDesktop& desk, const XRect& box) { desk.Click(box.x + box.w - 180, box.y + box.h - 27); }
-
-// The window that a window manager names as the active one; 0 when there is
-// none.
-XWindow ActiveWindow(const XDesktop& desk) {
-  const std::vector<long> active = desk.Cardinals(DefaultRootWindow(desk.X()), "_NET_ACTIVE_WINDOW");
-  return active.empty() ? 0 : static_cast<XWindow>(active[0]);
-}
-
-// A plain window of another program, in front and with the keyboard.
-class OtherWindow {
- public:
-  OtherWindow(const XDesktop& desk, bool windowManager) : desk_(desk), x_(desk.X()), windowManager_(windowManager) {
-    window_ = XCreateSimpleWindow(x_, DefaultRootWindow(x_), 100, 100, 300, 200, 0, 0, 0x808080);
-    const std::string title = "another program";
-    Xutf8SetWMProperties(x_, window_, title.c_str(), title.c_str(), nullptr, 0, nullptr, nullptr, nullptr);
-    XMapRaised(x_, window_);
-    XSync(x_, False);
-  }
-  // Gone, and a window manager has let it go.
-  ~OtherWindow() {
-    XDestroyWindow(x_, window_);
-    XSync(x_, False);
-    if (windowManager_) {
-      harness::WaitUntil(
-          [&] {
-            const std::vector<long> managed = desk_.Cardinals(DefaultRootWindow(x_), "_NET_CLIENT_LIST");
-            return std::find(managed.begin(), managed.end(), static_cast<long>(window_)) == managed.end();
-          },
-          10);
-    }
-  }
-  // Brings it to the front with the keyboard; true once it has it (and a
-  // window manager takes it for the active window).
-  bool TakeKeyboard() {
-    return harness::WaitUntil(
-        [&] {
-          if (!desk_.Shown(window_)) return false;
-          XRaiseWindow(x_, window_);
-          desk_.Focus(window_);
-          return desk_.HasFocus(window_) && (!windowManager_ || ActiveWindow(desk_) == window_);
-        },
-        10);
-  }
-
- private:
-  const XDesktop& desk_;
-  Display* x_;
-  bool windowManager_;
-  XWindow window_ = 0;
-};
-
 void EscElsewhereAsksNothing(bool windowManager) {
   XDesktop desk(windowManager);
   ASSERT_TRUE(desk.Ready()) << desk.Error();
-  XProgramFolder folder("brimax_edit");
-  std::vector<std::string> env = desk.Environment();
-  env.push_back("XDG_RUNTIME_DIR=" + folder.Path());
-  XProgram editor({folder.Program()}, env, folder.Path());
-  const auto window = desk.WaitForWindow(kEditorCaption, 20);
-  ASSERT_TRUE(window) << "no editor window";
-  // In its place (a window manager may still move it) and painted: the
-  // floor-kind group box is drawn beside the black map.
-  std::optional<XRect> w;
-  auto shot = [&](const XRect& r) { return desk.Capture({w->x + r.x, w->y + r.y, r.w, r.h}).px; };
-  ASSERT_TRUE(harness::WaitUntil(
-      [&] {
-        const auto now = desk.Rect(*window);
-        const bool settled = now && w && *now == *w && now->w == 874;
-        w = now;
-        return settled && shot({526, 524, 71, 48}) != shot({0, 0, 71, 48});
-      },
-      10));
+  harness::XEditor run(desk);
+  ASSERT_TRUE(run.Ready()) << "no editor form";
+  XProgram& editor = run.Program();
+  const std::optional<XWindow> window = run.Window();
+  const std::optional<XRect> w = run.Rect();
+  auto shot = [&](const XRect& r) { return run.Shot(r); };
   // The right-hand panel as the editor draws it while it holds the keyboard
   // (known once the editor has drawn what it did with the keyboard).
   std::vector<std::uint32_t> withKeyboard;
@@ -124,7 +53,7 @@ void EscElsewhereAsksNothing(bool windowManager) {
                [&] {
                  XRaiseWindow(desk.X(), *window);
                  desk.Focus(*window);
-                 return desk.HasFocus(*window) && (!windowManager || ActiveWindow(desk) == *window);
+                 return desk.HasFocus(*window) && (!windowManager || desk.ActiveWindow() == *window);
                },
                10) &&
            harness::WaitUntil(
@@ -133,12 +62,7 @@ void EscElsewhereAsksNothing(bool windowManager) {
   ASSERT_TRUE(giveEditorTheKeyboard());
 
   // An unsaved change: a part from the palette put on the map.
-  const XRect selected{600 + 8, 486 + 8, 16, 16}, cell{5 * 32 + 8, 5 * 32 + 8, 16, 16};
-  const auto selectedBefore = shot(selected), cellBefore = shot(cell);
-  desk.Click(w->x + 8 + 2 * 32 + 16, w->y + 486 + 16);
-  ASSERT_TRUE(harness::WaitUntil([&] { return shot(selected) != selectedBefore; }, 5)) << "no part chosen";
-  desk.Click(w->x + 5 * 32 + 16, w->y + 5 * 32 + 16);
-  ASSERT_TRUE(harness::WaitUntil([&] { return shot(cell) != cellBefore; }, 5)) << "the map did not change";
+  ASSERT_TRUE(run.MakeAChange()) << "no unsaved change";
   // The clicks came after the keyboard, and their change is drawn: so is
   // the focus box.
   withKeyboard = shot(kPanel);
@@ -146,12 +70,12 @@ void EscElsewhereAsksNothing(bool windowManager) {
   // Esc held in another program's window, long enough for several of the
   // editor's timer ticks: no question.
   {
-    OtherWindow other(desk, windowManager);
+    harness::XOtherWindow other(desk);
     ASSERT_TRUE(other.TakeKeyboard());
     ASSERT_TRUE(harness::WaitUntil([&] { return shot(kPanel) != withKeyboard; }, 10))
         << "the editor does not show that it lost the keyboard";
     desk.Key("Escape", true);
-    const auto asked = desk.WaitForWindow(kBoxCaption, 1.2, {*window});
+    const auto asked = desk.WaitForWindow(harness::kEditorBoxCaption, 1.2, {*window});
     desk.Key("Escape", false);
     EXPECT_FALSE(asked) << "Esc in another window asked to quit";
 
@@ -160,7 +84,7 @@ void EscElsewhereAsksNothing(bool windowManager) {
     ASSERT_TRUE(other.TakeKeyboard());
     desk.Key("Escape", true);
     EXPECT_TRUE(giveEditorTheKeyboard());
-    const auto askedBack = desk.WaitForWindow(kBoxCaption, 1.2, {*window});
+    const auto askedBack = desk.WaitForWindow(harness::kEditorBoxCaption, 1.2, {*window});
     desk.Key("Escape", false);
     EXPECT_FALSE(askedBack) << "Esc held from another window asked when the editor came back";
   }
@@ -180,21 +104,21 @@ void EscElsewhereAsksNothing(bool windowManager) {
       << "the editor's cursor did not follow the pointer";
   ASSERT_TRUE(giveEditorTheKeyboard());
   desk.Tap("Escape");
-  const auto box = desk.WaitForWindow(kBoxCaption, 10, {*window});
+  const auto box = desk.WaitForWindow(harness::kEditorBoxCaption, 10, {*window});
   ASSERT_TRUE(box) << "Esc in the editor did not ask";
   std::optional<XRect> b;
   ASSERT_TRUE(harness::WaitUntil([&] { return (b = desk.Rect(*box)).has_value(); }, 5));
-  ClickNo(desk, *b);
+  harness::ClickNo(desk, *b);
   ASSERT_TRUE(harness::WaitUntil([&] { return !desk.Shown(*box); }, 5));
   EXPECT_TRUE(editor.Running());
 
   // The change is still there: closing asks about the unsaved stage.
   desk.AskToClose(*window);
-  const auto unsaved = desk.WaitForWindow(kBoxCaption, 10, {*window});
+  const auto unsaved = desk.WaitForWindow(harness::kEditorBoxCaption, 10, {*window});
   ASSERT_TRUE(unsaved) << "no question about the unsaved change; the editor " << (editor.Running() ? "runs" : "ended")
                        << ", its window " << (desk.Shown(*window) ? "shown" : "gone");
   ASSERT_TRUE(harness::WaitUntil([&] { return (b = desk.Rect(*unsaved)).has_value(); }, 5));
-  ClickYes(desk, *b);
+  harness::ClickYes(desk, *b);
   ASSERT_TRUE(editor.WaitForExit(10));
   ASSERT_TRUE(editor.ExitStatus());
   EXPECT_TRUE(WIFEXITED(*editor.ExitStatus()) && WEXITSTATUS(*editor.ExitStatus()) == 0);

@@ -16,6 +16,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -505,8 +506,16 @@ XOtherWindow::XOtherWindow(const XDesktop& desk, const XRect& place) : desk_(des
 }
 
 XOtherWindow::~XOtherWindow() {
-  XDestroyWindow(desk_.X(), window_);
-  XSync(desk_.X(), False);
+  Display* x = desk_.X();
+  XDestroyWindow(x, window_);
+  XSync(x, False);
+  if (!desk_.HasWindowManager()) return;
+  WaitUntil(
+      [&] {
+        const std::vector<long> managed = desk_.Cardinals(DefaultRootWindow(x), "_NET_CLIENT_LIST");
+        return std::find(managed.begin(), managed.end(), static_cast<long>(window_)) == managed.end();
+      },
+      10);
 }
 
 bool XOtherWindow::TakeKeyboard() const {
@@ -515,9 +524,14 @@ bool XOtherWindow::TakeKeyboard() const {
         if (!desk_.Shown(window_)) return false;
         XRaiseWindow(desk_.X(), window_);
         desk_.Focus(window_);
-        return desk_.HasFocus(window_);
+        return desk_.HasFocus(window_) && (!desk_.HasWindowManager() || desk_.ActiveWindow() == window_);
       },
       10);
+}
+
+XWindow XDesktop::ActiveWindow() const {
+  const std::vector<long> active = Cardinals(DefaultRootWindow(display_), "_NET_ACTIVE_WINDOW");
+  return active.empty() ? 0 : static_cast<XWindow>(active[0]);
 }
 
 bool XDesktop::HasFocus(XWindow w) const {

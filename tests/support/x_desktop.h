@@ -89,6 +89,7 @@ class XDesktop {
   bool StartWindowManager();
 
   bool Ready() const { return display_ != nullptr; }
+  bool HasWindowManager() const { return windowManager_.has_value(); }
   const std::string& Error() const { return error_; }
   const std::string& Name() const { return name_; }  // ":N"
   pid_t ServerPid() const { return server_; }        // the X server's process
@@ -140,6 +141,8 @@ class XDesktop {
   void Minimise(XWindow w) const;
   // The keyboard goes to the window (or one inside it).
   bool HasFocus(XWindow w) const;
+  // The window a window manager names as the active one; 0 for none.
+  XWindow ActiveWindow() const;
   // `upper` lies above `lower` on the screen: the top-level windows that
   // hold them (their frames, with a window manager) are stacked so.
   bool StackedAbove(XWindow upper, XWindow lower) const;
@@ -154,7 +157,8 @@ class XDesktop {
   Display* display_ = nullptr;
 };
 
-// A plain window of another program, in front and with the keyboard.
+// A plain window of another program, in front and with the keyboard. Gone
+// with the object, once a window manager has let it go.
 class XOtherWindow {
  public:
   explicit XOtherWindow(const XDesktop& desk, const XRect& place = {100, 100, 300, 200});
@@ -162,7 +166,9 @@ class XOtherWindow {
   XOtherWindow(const XOtherWindow&) = delete;
   XOtherWindow& operator=(const XOtherWindow&) = delete;
   XWindow Id() const { return window_; }
-  // Brings it to the front with the keyboard; true once it has it.
+  // Brings it to the front with the keyboard; true once it has it (and a
+  // window manager takes it for the active window, so it is done with its
+  // own focus moves).
   bool TakeKeyboard() const;
 
  private:
