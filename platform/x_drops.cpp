@@ -80,7 +80,8 @@ bool KeepTakenDropKinds(Display* reader, XEvent& event, const std::vector<unsign
   const bool hasList = (l[1] & 1) != 0;
   std::vector<unsigned long> offered;
   if (hasList) offered = OfferedList(reader, static_cast<unsigned long>(l[0]));
-  // A list too short to need one is read as the message's own three.
+  // A list that could not be read (the source gone, the list not atoms):
+  // the three kinds the message itself names.
   if (offered.empty())
     offered = {static_cast<unsigned long>(l[2]), static_cast<unsigned long>(l[3]), static_cast<unsigned long>(l[4])};
   const std::array<unsigned long, 3> kept = KeptDropKinds(offered, taken);

@@ -40,8 +40,8 @@ void EscElsewhereAsksNothing(bool windowManager) {
   harness::XEditor run(desk);
   ASSERT_TRUE(run.Ready()) << "no editor form";
   XProgram& editor = run.Program();
-  const std::optional<XWindow> window = run.Window();
-  const std::optional<XRect> w = run.Rect();
+  const XWindow window = run.Window();
+  const XRect& w = run.Rect();
   auto shot = [&](const XRect& r) { return run.Shot(r); };
   // The right-hand panel as the editor draws it while it holds the keyboard
   // (known once the editor has drawn what it did with the keyboard).
@@ -51,13 +51,13 @@ void EscElsewhereAsksNothing(bool windowManager) {
   auto giveEditorTheKeyboard = [&] {
     return harness::WaitUntil(
                [&] {
-                 XRaiseWindow(desk.X(), *window);
-                 desk.Focus(*window);
-                 return desk.HasFocus(*window) && (!windowManager || desk.ActiveWindow() == *window);
+                 XRaiseWindow(desk.X(), window);
+                 desk.Focus(window);
+                 return desk.HasFocus(window) && (!windowManager || desk.ActiveWindow() == window);
                },
                10) &&
            harness::WaitUntil(
-               [&] { return desk.HasFocus(*window) && (withKeyboard.empty() || shot(kPanel) == withKeyboard); }, 10);
+               [&] { return desk.HasFocus(window) && (withKeyboard.empty() || shot(kPanel) == withKeyboard); }, 10);
   };
   ASSERT_TRUE(giveEditorTheKeyboard());
 
@@ -75,7 +75,7 @@ void EscElsewhereAsksNothing(bool windowManager) {
     ASSERT_TRUE(harness::WaitUntil([&] { return shot(kPanel) != withKeyboard; }, 10))
         << "the editor does not show that it lost the keyboard";
     desk.Key("Escape", true);
-    const auto asked = desk.WaitForWindow(harness::kEditorBoxCaption, 1.2, {*window});
+    const auto asked = desk.WaitForWindow(harness::kEditorBoxCaption, 1.2, {window});
     desk.Key("Escape", false);
     EXPECT_FALSE(asked) << "Esc in another window asked to quit";
 
@@ -84,7 +84,7 @@ void EscElsewhereAsksNothing(bool windowManager) {
     ASSERT_TRUE(other.TakeKeyboard());
     desk.Key("Escape", true);
     EXPECT_TRUE(giveEditorTheKeyboard());
-    const auto askedBack = desk.WaitForWindow(harness::kEditorBoxCaption, 1.2, {*window});
+    const auto askedBack = desk.WaitForWindow(harness::kEditorBoxCaption, 1.2, {window});
     desk.Key("Escape", false);
     EXPECT_FALSE(askedBack) << "Esc held from another window asked when the editor came back";
   }
@@ -99,12 +99,12 @@ void EscElsewhereAsksNothing(bool windowManager) {
   // behind it.
   const XRect nextCell{7 * 32, 5 * 32, 32, 32};
   const auto nextCellBefore = shot(nextCell);
-  desk.MoveTo(w->x + 7 * 32 + 16, w->y + 5 * 32 + 16);
+  desk.MoveTo(w.x + 7 * 32 + 16, w.y + 5 * 32 + 16);
   ASSERT_TRUE(harness::WaitUntil([&] { return shot(nextCell) != nextCellBefore; }, 10))
       << "the editor's cursor did not follow the pointer";
   ASSERT_TRUE(giveEditorTheKeyboard());
   desk.Tap("Escape");
-  const auto box = desk.WaitForWindow(harness::kEditorBoxCaption, 10, {*window});
+  const auto box = desk.WaitForWindow(harness::kEditorBoxCaption, 10, {window});
   ASSERT_TRUE(box) << "Esc in the editor did not ask";
   std::optional<XRect> b;
   ASSERT_TRUE(harness::WaitUntil([&] { return (b = desk.Rect(*box)).has_value(); }, 5));
@@ -113,10 +113,10 @@ void EscElsewhereAsksNothing(bool windowManager) {
   EXPECT_TRUE(editor.Running());
 
   // The change is still there: closing asks about the unsaved stage.
-  desk.AskToClose(*window);
-  const auto unsaved = desk.WaitForWindow(harness::kEditorBoxCaption, 10, {*window});
+  desk.AskToClose(window);
+  const auto unsaved = desk.WaitForWindow(harness::kEditorBoxCaption, 10, {window});
   ASSERT_TRUE(unsaved) << "no question about the unsaved change; the editor " << (editor.Running() ? "runs" : "ended")
-                       << ", its window " << (desk.Shown(*window) ? "shown" : "gone");
+                       << ", its window " << (desk.Shown(window) ? "shown" : "gone");
   ASSERT_TRUE(harness::WaitUntil([&] { return (b = desk.Rect(*unsaved)).has_value(); }, 5));
   harness::ClickYes(desk, *b);
   ASSERT_TRUE(editor.WaitForExit(10));
