@@ -1,10 +1,11 @@
-// A decoder library damaged inside, where its headers cannot show it: a
-// flipped byte from a disk error or a bad copy. Before it is loaded, the
-// library is tried in a process of its own (loaded, every entry point bound,
-// the game's own title music decoded, unloaded) within a time limit, and
-// only a library that came through is loaded, from the very file that was
-// tried. So the game's music start either runs or gives
-// "zudovizi.soの読込に失敗しました。" and stops: never a signal, never a hang.
+// A decoder library damaged inside, where neither its headers nor its
+// linking tables show it: a flipped byte from a disk error or a bad copy.
+// Before it is loaded, the library is tried in a process of its own
+// (loaded, every entry point bound, the game's own title music decoded,
+// unloaded) within a time limit, and only a library that came through is
+// loaded, from the very file that was tried. So the game's music start
+// either runs or gives "zudovizi.soの読込に失敗しました。" and stops: never a
+// signal, never a hang.
 #include <gtest/gtest.h>
 
 #include <signal.h>

@@ -144,6 +144,127 @@ TEST_F(DecoderCheck, ALibraryForAnotherMachineOrOfAnotherKindIsRefused) {
   }
 }
 
+// The library's own section table, to find the tables the loader links it by.
+struct LibrarySections {
+  const std::vector<std::uint8_t>& bytes;
+  Elf64_Ehdr eh{};
+  explicit LibrarySections(const std::vector<std::uint8_t>& b) : bytes(b) { std::memcpy(&eh, b.data(), sizeof eh); }
+  Elf64_Shdr At(std::size_t i) const {
+    Elf64_Shdr sh{};
+    std::memcpy(&sh, bytes.data() + eh.e_shoff + i * sizeof sh, sizeof sh);
+    return sh;
+  }
+  Elf64_Shdr Named(const char* name) const {
+    const Elf64_Shdr names = At(eh.e_shstrndx);
+    for (std::size_t i = 1; i < eh.e_shnum; ++i) {
+      const Elf64_Shdr sh = At(i);
+      if (std::strcmp(reinterpret_cast<const char*>(bytes.data() + names.sh_offset + sh.sh_name), name) == 0) return sh;
+    }
+    ADD_FAILURE() << "no section " << name;
+    return {};
+  }
+  // The file offset of a symbol's entry in the dynamic symbol table.
+  std::size_t SymbolAt(const char* name) const {
+    const Elf64_Shdr syms = Named(".dynsym");
+    const Elf64_Shdr strs = Named(".dynstr");
+    for (std::size_t at = syms.sh_offset; at + sizeof(Elf64_Sym) <= syms.sh_offset + syms.sh_size;
+         at += sizeof(Elf64_Sym)) {
+      Elf64_Sym sym{};
+      std::memcpy(&sym, bytes.data() + at, sizeof sym);
+      if (std::strcmp(reinterpret_cast<const char*>(bytes.data() + strs.sh_offset + sym.st_name), name) == 0) return at;
+    }
+    ADD_FAILURE() << "no symbol " << name;
+    return 0;
+  }
+};
+
+// A byte changed in the tables the loader links the library by sends it
+// outside the library, where what it meets depends on what else the program
+// has mapped: the library might come through its trial and then bring the
+// game down. Each such change is refused before anything is loaded.
+TEST_F(DecoderCheck, ALibraryWhoseLinkingTablesLeadOutsideIsRefused) {
+  const std::vector<std::uint8_t> whole = Library();
+  const LibrarySections sections(whole);
+  auto set16 = [](std::vector<std::uint8_t>& b, std::size_t at, std::uint16_t v) { std::memcpy(&b[at], &v, 2); };
+  auto set32 = [](std::vector<std::uint8_t>& b, std::size_t at, std::uint32_t v) { std::memcpy(&b[at], &v, 4); };
+  auto set64 = [](std::vector<std::uint8_t>& b, std::size_t at, std::uint64_t v) { std::memcpy(&b[at], &v, 8); };
+  auto get32 = [&](std::size_t at) {
+    std::uint32_t v = 0;
+    std::memcpy(&v, whole.data() + at, 4);
+    return v;
+  };
+  const std::size_t read = sections.SymbolAt("wu_ov_read");
+  const std::size_t readIndex = (read - sections.Named(".dynsym").sh_offset) / sizeof(Elf64_Sym);
+  const Elf64_Shdr hash = sections.Named(".gnu.hash");
+  const Elf64_Shdr dynamic = sections.Named(".dynamic");
+  // The first bucket of the hash table that has a chain.
+  const std::size_t buckets = hash.sh_offset + 16 + std::size_t{get32(hash.sh_offset + 8)} * 8;
+  std::size_t firstChain = buckets;
+  while (get32(firstChain) == 0) firstChain += 4;
+  // A dynamic table entry of the given kind.
+  auto entryAt = [&](std::int64_t tag) {
+    for (std::size_t at = dynamic.sh_offset; at < dynamic.sh_offset + dynamic.sh_size; at += sizeof(Elf64_Dyn)) {
+      Elf64_Dyn d{};
+      std::memcpy(&d, whole.data() + at, sizeof d);
+      if (d.d_tag == tag) return at;
+    }
+    ADD_FAILURE() << "no dynamic entry " << tag;
+    return std::size_t{0};
+  };
+  constexpr std::uint64_t kFar = 0x10000000;  // far past the library's few pages
+
+  struct Change {
+    const char* name;
+    std::function<void(std::vector<std::uint8_t>&)> change;
+    SharedObjectCheck expected;
+  };
+  const std::vector<Change> changes = {
+      // The copy that once came through its trial and then crashed the game
+      // looking up an entry point: a name 13 MiB past the string table.
+      {"an entry point's name past the string table",
+       [&](auto& b) { b[read + offsetof(Elf64_Sym, st_name) + 2] ^= 0xd1; }, SharedObjectCheck::BadSymbolTable},
+      {"an entry point outside the library's code",
+       [&](auto& b) { set64(b, read + offsetof(Elf64_Sym, st_value), kFar); }, SharedObjectCheck::BadSymbolTable},
+      {"a hash chain starting past the symbols", [&](auto& b) { set32(b, firstChain, 0x7fffffff); },
+       SharedObjectCheck::BadSymbolTable},
+      {"a version the library does not keep",
+       [&](auto& b) { set16(b, sections.Named(".gnu.version").sh_offset + readIndex * 2, 0x7ff0); },
+       SharedObjectCheck::BadSymbolTable},
+      {"a string table without its last terminator",
+       [&](auto& b) { set64(b, entryAt(DT_STRSZ) + 8, sections.Named(".dynstr").sh_size - 1); },
+       SharedObjectCheck::BadSymbolTable},
+      {"a relocation written past the library",
+       [&](auto& b) { set64(b, sections.Named(".rela.dyn").sh_offset + offsetof(Elf64_Rela, r_offset), kFar); },
+       SharedObjectCheck::BadRelocation},
+      {"a relocation for a symbol past the table",
+       [&](auto& b) {
+         const std::size_t info = sections.Named(".rela.plt").sh_offset + offsetof(Elf64_Rela, r_info);
+         Elf64_Xword v = 0;
+         std::memcpy(&v, &b[info], 8);
+         set64(b, info, ELF64_R_INFO(0x7fffff, ELF64_R_TYPE(v)));
+       },
+       SharedObjectCheck::BadSymbolTable},
+      {"start-up code outside the library", [&](auto& b) { set64(b, entryAt(DT_INIT) + 8, kFar); },
+       SharedObjectCheck::BadDynamicTable},
+      {"a dynamic table without its end",
+       [&](auto& b) {
+         for (std::size_t at = entryAt(DT_NULL); at < dynamic.sh_offset + dynamic.sh_size; at += sizeof(Elf64_Dyn)) {
+           set64(b, at, DT_DEBUG);
+         }
+       },
+       SharedObjectCheck::BadDynamicTable},
+  };
+  for (const Change& c : changes) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::uint8_t> bytes = whole;
+    c.change(bytes);
+    Put(LibPath(), bytes);
+    EXPECT_EQ(plat::CheckSharedObject(LibPath()), c.expected)
+        << plat::DescribeSharedObjectCheck(plat::CheckSharedObject(LibPath()));
+    ExpectLoadRefused(LibPath());
+  }
+}
+
 TEST_F(DecoderCheck, ANodeInPlaceOfTheLibraryIsRefusedAtOnce) {
   for (harness::NotAFile kind : harness::kAllNotAFiles) {
     SCOPED_TRACE(harness::NotAFileName(kind));
