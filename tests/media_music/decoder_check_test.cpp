@@ -55,6 +55,26 @@ void ExpectLoadRefused(const std::string& path) {
 class DecoderCheck : public ::testing::Test {
  protected:
   std::string LibPath() const { return Run.OggPath("zudovizi.so"); }
+
+  // A copy of the library with one change, and what the check finds in it.
+  struct Change {
+    const char* name;
+    std::function<void(std::vector<std::uint8_t>&)> change;
+    SharedObjectCheck expected;
+  };
+  // Each copy is refused by the check, and nothing of it is loaded.
+  void ExpectEachRefused(const std::vector<std::uint8_t>& whole, const std::vector<Change>& changes) {
+    for (const Change& c : changes) {
+      SCOPED_TRACE(c.name);
+      std::vector<std::uint8_t> bytes = whole;
+      c.change(bytes);
+      Put(LibPath(), bytes);
+      EXPECT_EQ(plat::CheckSharedObject(LibPath()), c.expected)
+          << plat::DescribeSharedObjectCheck(plat::CheckSharedObject(LibPath()));
+      ExpectLoadRefused(LibPath());
+    }
+  }
+
   harness::RunFolder Run;
 };
 
@@ -102,11 +122,6 @@ TEST_F(DecoderCheck, ALibraryForAnotherMachineOrOfAnotherKindIsRefused) {
   }
   ASSERT_LT(firstSection, eh.e_shnum);
 
-  struct Change {
-    const char* name;
-    std::function<void(std::vector<std::uint8_t>&)> change;
-    SharedObjectCheck expected;
-  };
   auto set16 = [](std::vector<std::uint8_t>& b, std::size_t at, std::uint16_t v) { std::memcpy(&b[at], &v, 2); };
   auto set64 = [](std::vector<std::uint8_t>& b, std::size_t at, std::uint64_t v) { std::memcpy(&b[at], &v, 8); };
   const std::uint64_t past = whole.size() + 1;
@@ -133,15 +148,7 @@ TEST_F(DecoderCheck, ALibraryForAnotherMachineOrOfAnotherKindIsRefused) {
        [&](auto& b) { set64(b, shdrAt(firstSection) + offsetof(Elf64_Shdr, sh_offset), past); },
        SharedObjectCheck::SectionOutside},
   };
-  for (const Change& c : changes) {
-    SCOPED_TRACE(c.name);
-    std::vector<std::uint8_t> bytes = whole;
-    c.change(bytes);
-    Put(LibPath(), bytes);
-    EXPECT_EQ(plat::CheckSharedObject(LibPath()), c.expected)
-        << plat::DescribeSharedObjectCheck(plat::CheckSharedObject(LibPath()));
-    ExpectLoadRefused(LibPath());
-  }
+  ExpectEachRefused(whole, changes);
 }
 
 // The library's own section table, to find the tables the loader links it by.
@@ -213,11 +220,6 @@ TEST_F(DecoderCheck, ALibraryWhoseLinkingTablesLeadOutsideIsRefused) {
   };
   constexpr std::uint64_t kFar = 0x10000000;  // far past the library's few pages
 
-  struct Change {
-    const char* name;
-    std::function<void(std::vector<std::uint8_t>&)> change;
-    SharedObjectCheck expected;
-  };
   const std::vector<Change> changes = {
       // The copy that once came through its trial and then crashed the game
       // looking up an entry point: a name 13 MiB past the string table.
@@ -254,15 +256,7 @@ TEST_F(DecoderCheck, ALibraryWhoseLinkingTablesLeadOutsideIsRefused) {
        },
        SharedObjectCheck::BadDynamicTable},
   };
-  for (const Change& c : changes) {
-    SCOPED_TRACE(c.name);
-    std::vector<std::uint8_t> bytes = whole;
-    c.change(bytes);
-    Put(LibPath(), bytes);
-    EXPECT_EQ(plat::CheckSharedObject(LibPath()), c.expected)
-        << plat::DescribeSharedObjectCheck(plat::CheckSharedObject(LibPath()));
-    ExpectLoadRefused(LibPath());
-  }
+  ExpectEachRefused(whole, changes);
 }
 
 TEST_F(DecoderCheck, ANodeInPlaceOfTheLibraryIsRefusedAtOnce) {
