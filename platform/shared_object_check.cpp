@@ -398,17 +398,14 @@ SharedObjectCheck CheckDynamicTables(const RegularFile& file, const std::vector<
   }
 
   // Versions: each symbol's version one the loader keeps.
+  const auto highest = HighestVersion(image, dyn, *strSize);
+  if (!highest) return SharedObjectCheck::BadSymbolTable;
   if (const auto verSym = dyn.Get(DT_VERSYM)) {
-    const auto highest = HighestVersion(image, dyn, *strSize);
     std::vector<std::uint16_t> versions;
-    if (!highest || *highest == 0 || !image.ReadArray(*verSym, *symbols, versions)) {
-      return SharedObjectCheck::BadSymbolTable;
-    }
+    if (*highest == 0 || !image.ReadArray(*verSym, *symbols, versions)) return SharedObjectCheck::BadSymbolTable;
     for (const std::uint16_t v : versions) {
       if ((v & 0x7fffu) > *highest) return SharedObjectCheck::BadSymbolTable;
     }
-  } else if (!HighestVersion(image, dyn, *strSize)) {
-    return SharedObjectCheck::BadSymbolTable;
   }
 
   // Start-up and clean-up: code inside the library, lists of it inside too
