@@ -15,6 +15,7 @@
 #include "files/save_io.h"
 #include "platform/dialogs.h"
 #include "platform/dialogs_fltk.h"
+#include "platform/fltk_drop_protocol.h"
 #include "platform/fltk_drops.h"
 #include "platform/instance_lock.h"
 

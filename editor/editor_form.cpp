@@ -12,6 +12,7 @@
 #include "files/paths.h"
 #include "files/save_io.h"
 #include "platform/dialogs_fltk.h"
+#include "platform/fltk_drop_protocol.h"
 #include "platform/fltk_drops.h"
 #include "platform/fltk_keys.h"
 #include "platform/instance_lock.h"

@@ -31,23 +31,6 @@ DialogBackend* FltkDialogBackend();
 // nullptr otherwise, which means the headless back end.
 DialogBackend* RealDialogBackend();
 
-// Drops on the programs' FLTK windows. WatchFltkDrops (once the display is
-// open; again does nothing; opening the display calls it) takes the data of
-// every drop on them before FLTK does, tells the source once that the drop
-// was accepted, as a copy (or, when its data could not be had, that it was
-// not), and gives the window the dropped text as FL_PASTE, as FLTK itself
-// would. A drag that offers no kind of data the program takes is refused
-// without FLTK seeing it.
-void WatchFltkDrops();
-
-struct TFltkDropState {
-  bool Watching = false;
-  unsigned long Source = 0;   // the window that sent the drop (0: none waiting for its answer)
-  unsigned long Target = 0;   // our window it was dropped on
-  unsigned long Refused = 0;  // the source of a drag that offers nothing we take (0: none)
-};
-extern TFltkDropState FltkDrop;
-
 // What the file chooser lists for a folder: its sub-folders and the files
 // that match `pattern` (an FLTK pattern), hidden names left out, each list in
 // ChooserNameLess order; `readable` false when the folder could not be read

@@ -1,0 +1,163 @@
+#include "platform/fltk_drop_protocol.h"
+
+#include <FL/Fl.H>
+#include <FL/Fl_Window.H>
+#include <FL/x.H>
+#include <X11/Xatom.h>
+// Xlib's macros would hide the game's own names.
+#undef None
+#undef Status
+
+#include <string>
+#include <vector>
+
+#include "platform/x_drops.h"
+
+namespace plat {
+
+TFltkDropState FltkDrop;
+
+namespace {
+
+Atom DropAtom(const char* name) { return XInternAtom(fl_display, name, False); }
+
+// Tells the source of the drop noted in FltkDrop how it ended, once.
+void FinishDrop(bool accepted) {
+  XEvent e{};
+  e.xclient.type = ClientMessage;
+  e.xclient.display = fl_display;
+  e.xclient.window = FltkDrop.Source;
+  e.xclient.message_type = DropAtom("XdndFinished");
+  e.xclient.format = 32;
+  e.xclient.data.l[0] = static_cast<long>(FltkDrop.Target);
+  e.xclient.data.l[1] = accepted ? 1 : 0;
+  e.xclient.data.l[2] = accepted ? static_cast<long>(DropAtom("XdndActionCopy")) : 0;
+  // A source that has closed its window by now is no error of ours
+  // (x_errors.h).
+  XSendEvent(fl_display, FltkDrop.Source, False, NoEventMask, &e);
+  XFlush(fl_display);
+  FltkDrop.Source = FltkDrop.Target = 0;
+}
+
+enum class DropData { Read, InParts, Unusable };
+
+// The bytes the drop's data was put into on our window, read whole and
+// removed there. A transfer in parts (INCR) is not read here.
+DropData ReadDropData(::Window window, Atom property, std::string& text) {
+  text.clear();
+  long offset = 0;  // in 32-bit units, as the server counts
+  for (;;) {
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(fl_display, window, property, offset, 65536, False, AnyPropertyType, &type, &format, &count,
+                           &after, &data) != Success)
+      return DropData::Unusable;
+    const bool inParts = type == DropAtom("INCR");
+    const bool bytes = format == 8 && data;
+    if (bytes) text.append(reinterpret_cast<const char*>(data), count);
+    if (data) XFree(data);
+    if (inParts) return DropData::InParts;
+    if (!bytes) return DropData::Unusable;
+    if (after == 0) break;
+    offset += static_cast<long>(count / 4);
+  }
+  XDeleteProperty(fl_display, window, property);
+  return DropData::Read;
+}
+
+// Tells a drag's source that its drop would not be taken here.
+void RefuseDrag(unsigned long source, unsigned long target) {
+  XEvent e{};
+  e.xclient.type = ClientMessage;
+  e.xclient.display = fl_display;
+  e.xclient.window = source;
+  e.xclient.message_type = DropAtom("XdndStatus");
+  e.xclient.format = 32;
+  e.xclient.data.l[0] = static_cast<long>(target);
+  XSendEvent(fl_display, source, False, NoEventMask, &e);
+  XFlush(fl_display);
+}
+
+// Drops on our windows. FLTK, left to itself, answers every drop it takes
+// with "not accepted", after the window has had it. The drop's data is
+// taken here instead, before FLTK sees it: the source gets one answer,
+// "accepted, copied" (a source may close its window once it has it, so no
+// second answer may follow), and the window gets the text as a paste, as
+// FLTK would give it. Each drag's first message keeps only the kinds of
+// data the program takes (x_drops.h); a drag that offers none of them is
+// answered here, "not taken", and FLTK never sees it.
+int TakeDrops(void* event, void*) {
+  auto* e = static_cast<XEvent*>(event);
+  if (!fl_display) return 0;
+  if (e->type == ClientMessage && e->xclient.format == 32) {
+    const Atom message = e->xclient.message_type;
+    const auto source = static_cast<unsigned long>(e->xclient.data.l[0]);
+    static const std::vector<unsigned long> taken = FltkDropKinds(fl_display);
+    if (KeepTakenDropKinds(fl_display, *e, taken)) {
+      FltkDrop.Source = FltkDrop.Target = 0;  // a new drag; FLTK answers what it refuses itself
+      FltkDrop.Refused = e->xclient.data.l[2] == 0 ? source : 0;
+      return FltkDrop.Refused != 0;
+    }
+    if (FltkDrop.Refused != 0 && source == FltkDrop.Refused) {
+      if (message == DropAtom("XdndPosition")) {
+        RefuseDrag(source, e->xclient.window);
+      } else if (message == DropAtom("XdndDrop")) {
+        FltkDrop.Source = source;
+        FltkDrop.Target = e->xclient.window;
+        FinishDrop(false);
+        FltkDrop.Refused = 0;
+      } else if (message == DropAtom("XdndLeave")) {
+        FltkDrop.Refused = 0;
+      } else {
+        return 0;
+      }
+      return 1;
+    }
+    if (message == DropAtom("XdndDrop")) {
+      FltkDrop.Source = source;
+      FltkDrop.Target = e->xclient.window;
+    }
+    return 0;  // FLTK goes on with it as usual
+  }
+  if (e->type != SelectionNotify || FltkDrop.Source == 0) return 0;
+  const XSelectionEvent& s = e->xselection;
+  // FLTK asks for a drop's data into XA_SECONDARY on the window dropped on.
+  if (s.requestor != FltkDrop.Target || s.selection != DropAtom("XdndSelection")) return 0;
+  if (s.property == 0) {
+    FinishDrop(false);  // the source could not give its data
+    return 1;
+  }
+  if (s.property != XA_SECONDARY) return 0;
+  static std::string text;
+  switch (ReadDropData(s.requestor, s.property, text)) {
+    case DropData::InParts:
+      // FLTK reads it in parts and answers the source itself, once.
+      FltkDrop.Source = FltkDrop.Target = 0;
+      return 0;
+    case DropData::Unusable: FinishDrop(false); return 1;
+    case DropData::Read: break;
+  }
+  Fl_Window* window = fl_find(s.requestor);
+  FinishDrop(true);
+  if (window) {
+    Fl::e_text = text.data();
+    Fl::e_length = static_cast<int>(text.size());
+    Fl::e_clipboard_type = Fl::clipboard_plain_text;
+    const int before = Fl::e_number;
+    window->handle(Fl::e_number = FL_PASTE);
+    Fl::e_number = before;
+  }
+  return 1;
+}
+
+}  // namespace
+
+void WatchFltkDrops() {
+  if (FltkDrop.Watching) return;
+  Fl::add_system_handler(TakeDrops, nullptr);
+  FltkDrop.Watching = true;
+}
+
+}  // namespace plat
