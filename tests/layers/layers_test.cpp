@@ -22,6 +22,15 @@
 //               screens it fills
 //   editor, converter   the two other programs, on the lowest four
 //
+// Whether a layer reaches up is the build's to say, not the text's: every
+// symbol a layer's library (or a program's own object) needs from our code
+// is defined in the layer or in one it stands on, through its links and
+// theirs; and every file the compiler read for an object of the layer (its
+// dependency file) lies in the layer, in one it stands on, or outside the
+// source tree. The source text is read for what the build cannot say: how
+// includes are written, which layers a layer's own code includes (its
+// links), circles of includes inside a folder, and where code lies.
+//
 // Includes are resolved as the compiler does: the including file's own
 // folder first, then the source root (the only include folder of the
 // programs' code); a quoted include found in neither fails, and so does a
