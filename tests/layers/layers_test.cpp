@@ -22,6 +22,15 @@
 //               screens it fills
 //   editor, converter   the two other programs, on the lowest four
 //
+// Whether a layer reaches up is the build's to say, not the text's: every
+// symbol a layer's library (or a program's own object) needs from our code
+// is defined in the layer or in one it stands on, through its links and
+// theirs; and every file the compiler read for an object of the layer (its
+// dependency file) lies in the layer, in one it stands on, or outside the
+// source tree. The source text is read for what the build cannot say: how
+// includes are written, which layers a layer's own code includes (its
+// links), circles of includes inside a folder, and where code lies.
+//
 // Includes are resolved as the compiler does: the including file's own
 // folder first, then the source root (the only include folder of the
 // programs' code); a quoted include found in neither fails, and so does a
@@ -34,11 +43,17 @@
 // of the source tree.
 #include <gtest/gtest.h>
 
+#include <cxxabi.h>
+
 #include <algorithm>
+#include <array>
 #include <cctype>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <optional>
 #include <regex>
 #include <set>
@@ -47,6 +62,7 @@
 #include <tuple>
 #include <vector>
 
+#include "support/needs.h"
 #include "support/run_folder.h"
 
 namespace fs = std::filesystem;
@@ -105,9 +121,12 @@ struct TInclude {
   bool Angled = false;  // written in angle brackets
 };
 
+// A file of C or C++ code, to be compiled or included (any name can be
+// included; these are the names code goes by).
 bool IsCode(const fs::path& path) {
-  const auto ext = path.extension();
-  return ext == ".cpp" || ext == ".c" || ext == ".h";
+  static const std::set<std::string> kCode = {".c",   ".cc",  ".cpp", ".cxx", ".h",   ".hh",
+                                              ".hpp", ".hxx", ".inc", ".inl", ".ipp", ".tcc"};
+  return kCode.count(path.extension().string()) > 0;
 }
 
 // A CMake build tree: its generated files are no sources, whatever the
@@ -244,46 +263,33 @@ std::vector<std::string> SpellingFaults(const std::vector<TInclude>& includes) {
   return faults;
 }
 
-// Where an include reaches: from a file of a layer to a header of the same
-// folder or of a layer the file's layer links.
-std::vector<std::string> LayerFaults(const std::vector<TInclude>& includes,
-                                     const std::map<std::string, std::set<std::string>>& links) {
-  std::vector<std::string> faults;
-  for (const TInclude& inc : includes) {
-    if (!inc.Found) continue;  // a fault of its spelling
-    const std::string from = FolderOf(inc.From);
-    const std::string to = FolderOf(inc.To);
-    const std::string where = inc.From + ":" + std::to_string(inc.Line) + " includes " + inc.To;
-    if (Rank(from) < 0) faults.push_back(where + ": the file's folder has no place in the layers");
-    if (Rank(to) < 0) faults.push_back(where + ": the header's folder has no place in the layers");
-    const auto linked = links.find(from);
-    if (from != to && Rank(from) >= 0 && (linked == links.end() || !linked->second.count(to)))
-      faults.push_back(where + ": " + from + " does not link " + to);
-  }
-  return faults;
-}
-
 TEST(Layers, EveryIncludeOfOurCodeIsQuotedAndFoundAsTheCompilerFindsIt) {
   const auto& includes = TreeIncludes();
   ASSERT_GT(includes.size(), 500u);
   for (const std::string& fault : SpellingFaults(includes)) ADD_FAILURE() << fault;
 }
 
-TEST(Layers, EveryFolderIncludesOnlyItselfAndTheLayersItLinks) {
-  const fs::path root = fs::path(harness::SourcePath());
-  for (const std::string& fault : LayerFaults(TreeIncludes(), LayerLinks(root))) ADD_FAILURE() << fault;
-}
-
-// Each layer links exactly the layers its code includes: a link it never
-// uses claims a floor the code does not stand on, a missing one leaves the
-// layer to another's links. Every link goes down the list, and nothing
-// stands on the programs.
+// Each layer links exactly the layers its code includes itself: a link it
+// never uses claims a floor the code does not stand on, a missing one leaves
+// the layer to another's links (the build's own checks below allow what the
+// links reach through each other; this keeps each deps.cmake, and so
+// README.md's table, a true list of its layer's floors). Every link goes down
+// the list, and nothing stands on the programs.
 TEST(Layers, EachLayerLinksTheLayersItIncludesAndOnlyThose) {
   const fs::path root = fs::path(harness::SourcePath());
   const auto links = LayerLinks(root);
   auto uses = LayerIncludes(TreeIncludes());
+  for (const TInclude& inc : TreeIncludes()) {
+    const std::string from = FolderOf(inc.From), to = FolderOf(inc.To);
+    const auto linked = links.find(from);
+    if (inc.Found && from != to && linked != links.end() && !linked->second.count(to))
+      ADD_FAILURE() << inc.From << ":" << inc.Line << " includes " << inc.To << ": " << from << " does not link "
+                    << (to.empty() ? "that folder, which is no layer" : to);
+  }
   for (const std::string& layer : kLayers) {
-    EXPECT_EQ(links.at(layer), uses[layer]) << layer << "/deps.cmake links other layers than its code includes";
+    for (const std::string& below : links.at(layer))
+      EXPECT_TRUE(uses[layer].count(below))
+          << layer << " links brimax_" << below << ", whose headers it never includes";
     for (const std::string& below : links.at(layer)) {
       EXPECT_GE(Rank(below), 0) << layer << " links brimax_" << below << ", which is no layer";
       EXPECT_LT(Rank(below), Rank(layer)) << layer << " links " << below << ", which comes after it";
@@ -335,230 +341,289 @@ TEST(Layers, TheReadmeShowsTheFloorsTheBuildLinks) {
   }
 }
 
-// A function declared in a header and defined in a .cpp, by name and number
-// of parameters.
-struct TFunction {
-  std::string Name;
-  int Parameters;
-  auto operator<=>(const TFunction&) const = default;
+// What the build itself says. The text of the code can hide a way up from
+// any reader of it (a declaration in a function, a member, a macro that
+// names the header); the build cannot: the libraries say which symbols each
+// needs and which each defines, and the compiler's dependency files every
+// file it read for an object, however the include was written. A layer
+// stands on its links and on all they stand on (the links are public: the
+// linker sees them all, and a header of a layer below includes those of its
+// own floors).
+
+// The objects and link inputs the build made of a tree of layers, as
+// tests/layers/deps.cmake lists them when CMake generates the build.
+struct TCompiled {
+  std::string Dir;     // where the compiler ran: the dependency file's relative paths start there
+  std::string Object;  // its dependency file lies beside it, with ".d" added
+};
+struct TLayerBuild {
+  std::vector<std::string> Inputs;  // what the linker takes of the layer: its library, a program's objects
+  std::vector<TCompiled> Objects;
+};
+struct TBuiltLayers {
+  fs::path Root;                                       // the source root
+  std::map<std::string, std::set<std::string>> Links;  // every layer, with the layers it links
+  std::map<std::string, TLayerBuild> Built;            // what the build made of each
 };
 
-// The text with comments, string and character literals and preprocessor
-// lines blanked (line breaks kept).
-std::string CodeOnly(const std::string& text) {
-  std::string out = text;
-  enum { Code, Line, Block, Str, Chr } state = Code;
-  bool lineStart = true;
-  for (std::size_t i = 0; i < out.size(); ++i) {
-    const char c = out[i];
-    const char next = i + 1 < out.size() ? out[i + 1] : '\0';
-    switch (state) {
-      case Code:
-        if (c == '/' && next == '/')
-          state = Line;
-        else if (c == '/' && next == '*')
-          state = Block, out[i + 1] = ' ', ++i;
-        else if (c == '"')
-          state = Str;
-        else if (c == '\'')
-          state = Chr;
-        else if (c == '#' && lineStart)
-          state = Line;
-        if (state != Code) out[i] = ' ';
-        break;
-      case Line:
-        if (c == '\n')
-          state = Code;
+// What a check found: the ways up, and what the build has not made (the
+// test cannot say whether those reach up).
+struct TFindings {
+  std::vector<std::string> Faults;
+  std::vector<std::string> Missing;
+  std::set<std::string> Sources;  // the sources whose every read file was checked, below the root
+};
+
+// The build's list (see deps.cmake): "<layer>\tinput\t<path>" and
+// "<layer>\tobject\t<folder>\t<path>" lines; nothing when it is missing.
+std::optional<TBuiltLayers> ReadBuiltLayers(const fs::path& list, const fs::path& root,
+                                            const std::map<std::string, std::set<std::string>>& links) {
+  if (!fs::is_regular_file(list)) return std::nullopt;
+  TBuiltLayers tree{root, links, {}};
+  std::istringstream in(ReadText(list));
+  for (std::string line; std::getline(in, line);) {
+    std::vector<std::string> fields;
+    std::istringstream split(line);
+    for (std::string field; std::getline(split, field, '\t');) fields.push_back(field);
+    if (fields.size() == 3 && fields[1] == "input") tree.Built[fields[0]].Inputs.push_back(fields[2]);
+    if (fields.size() == 4 && fields[1] == "object") tree.Built[fields[0]].Objects.push_back({fields[2], fields[3]});
+  }
+  return tree;
+}
+
+std::string ShellQuoted(const std::string& word) {
+  std::string out = "'";
+  for (const char c : word) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return out + "'";
+}
+
+// The output of a shell command, and its exit status (nothing when it could
+// not be started).
+std::optional<std::pair<std::string, int>> CommandOutput(const std::string& command) {
+  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
+  if (!pipe) return std::nullopt;
+  std::string text;
+  std::array<char, 4096> buffer;
+  for (std::size_t n; (n = std::fread(buffer.data(), 1, buffer.size(), pipe.get())) > 0;) text.append(buffer.data(), n);
+  const int status = pclose(pipe.release());
+  return std::pair{text, status};
+}
+
+std::string Demangled(const std::string& symbol) {
+  int status = 0;
+  const std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(symbol.c_str(), nullptr, nullptr, &status),
+                                                    std::free);
+  return status == 0 && name ? std::string(name.get()) : symbol;
+}
+
+// Every symbol a layer's library (or a program's own object) needs that some
+// layer defines is defined in the layer or one it stands on. nm lists each
+// input's external symbols: undefined (U, and w or v for a weak reference)
+// or defined; a symbol no layer defines is the system's or the sanitizers'.
+TFindings SymbolFaults(const TBuiltLayers& tree, const std::string& nm) {
+  struct TNeed {
+    std::string Layer, Where, Symbol;
+  };
+  std::vector<TNeed> needs;
+  std::map<std::string, std::map<std::string, std::string>> definedBy;  // symbol -> layer -> where
+  TFindings found;
+  for (const auto& [layer, built] : tree.Built) {
+    for (const std::string& input : built.Inputs) {
+      if (!fs::is_regular_file(input)) {
+        found.Missing.push_back(input + " is not built");
+        continue;
+      }
+      const auto listed = CommandOutput(ShellQuoted(nm) + " -g -P -A " + ShellQuoted(input) + " 2>&1");
+      if (!listed || listed->second != 0) {
+        found.Faults.push_back(nm + " could not list " + input + ": " + (listed ? listed->first : "not started"));
+        continue;
+      }
+      // "<input>[<member>]: <symbol> <type> [<value> <size>]"
+      std::istringstream lines(listed->first);
+      for (std::string line; std::getline(lines, line);) {
+        const auto colon = line.rfind(": ");
+        std::istringstream fields(line.substr(colon == std::string::npos ? line.size() : colon + 2));
+        std::string symbol, type;
+        if (colon == std::string::npos || !(fields >> symbol >> type)) continue;
+        std::string where = fs::path(line.substr(0, colon)).filename().string();
+        std::replace(where.begin(), where.end(), '[', '(');
+        std::replace(where.begin(), where.end(), ']', ')');
+        if (type == "U" || type == "w" || type == "v")
+          needs.push_back({layer, where, symbol});
         else
-          out[i] = ' ';
-        break;
-      case Block:
-        if (c == '*' && next == '/') state = Code, out[i + 1] = ' ';
-        if (c != '\n') out[i] = ' ';
-        if (state == Code) ++i;
-        break;
-      case Str:
-      case Chr:
-        if (c == '\\')
-          out[i] = ' ', out[i + 1] = ' ', ++i;
-        else if (c == (state == Str ? '"' : '\''))
-          state = Code, out[i] = ' ';
-        else if (c != '\n')
-          out[i] = ' ';
-        break;
-    }
-    if (c == '\n')
-      lineStart = true;
-    else if (c != ' ' && c != '\t')
-      lineStart = false;
-  }
-  return out;
-}
-
-bool IsWord(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
-
-// The function a namespace-scope statement declares or begins to define
-// (its text up to the ';' or '{' that ends it), or nothing: statements that
-// are no function (types, variables, aliases, templates, inline code) and
-// members qualified with a class are left out. An extern declaration
-// declares its function all the same, and a name qualified with namespaces
-// alone (`namespaces`, or the global one: "void plat::Draw()", "void
-// ::Draw()") is the function's own.
-std::optional<TFunction> FunctionOf(const std::string& statement, const std::set<std::string>& namespaces) {
-  std::istringstream words(statement);
-  std::string first;
-  words >> first;
-  static const std::set<std::string> kNotAFunction = {"using",         "typedef",   "template",  "inline", "constexpr",
-                                                      "static_assert", "struct",    "class",     "enum",   "union",
-                                                      "friend",        "namespace", "consteval", "static"};
-  if (first.empty() || kNotAFunction.count(first.substr(0, first.find('(')))) return std::nullopt;
-  const auto open = statement.find('(');
-  if (open == std::string::npos || statement.find('=') < open) return std::nullopt;
-  std::size_t end = open;
-  while (end > 0 && statement[end - 1] == ' ') --end;
-  std::size_t start = end;
-  while (start > 0 && IsWord(statement[start - 1])) --start;
-  if (start == end || start == 0 || statement[start - 1] == '~') return std::nullopt;
-  // The qualifiers before the name, right to left.
-  std::size_t at = start;
-  while (at >= 2 && statement[at - 1] == ':' && statement[at - 2] == ':') {
-    std::size_t from = at - 2;
-    while (from > 0 && IsWord(statement[from - 1])) --from;
-    const std::string qualifier = statement.substr(from, at - 2 - from);
-    if (qualifier.empty()) {
-      if (from > 0 && statement[from - 1] != ' ') return std::nullopt;  // a template's member, "T<int>::F"
-      at = from;
-      break;  // "::F": the global namespace
-    }
-    if (!namespaces.count(qualifier)) return std::nullopt;  // a class's member
-    at = from;
-  }
-  if (at == 0 || statement[at - 1] == ':') return std::nullopt;
-  const std::string name = statement.substr(start, end - start);
-  if (name == "operator" || name == "decltype" || name == "alignas" ||
-      std::isdigit(static_cast<unsigned char>(name[0])))
-    return std::nullopt;
-  // The parameters: commas outside nested brackets.
-  int depth = 0, commas = 0;
-  bool any = false;
-  std::string inside;
-  for (std::size_t i = open + 1; i < statement.size(); ++i) {
-    const char c = statement[i];
-    if (c == '(' || c == '<' || c == '[' || c == '{') ++depth;
-    if (c == ')' || c == '>' || c == ']' || c == '}') {
-      if (depth == 0) break;
-      --depth;
-    }
-    if (c == ',' && depth == 0) ++commas;
-    if (c != ' ' && c != '\n' && c != '\t') any = true;
-    inside += c;
-  }
-  static const std::regex kVoid(R"(\s*void\s*)");
-  const bool none = !any || std::regex_match(inside, kVoid);
-  return TFunction{name, none ? 0 : commas + 1};
-}
-
-// The functions a file declares (ending in ';') or defines (ending in '{')
-// at namespace scope; `namespaces` are the names of the namespaces.
-std::vector<TFunction> Functions(const std::string& text, bool definitions, const std::set<std::string>& namespaces) {
-  const std::string code = CodeOnly(text);
-  std::vector<TFunction> out;
-  std::vector<bool> blocks;  // true for a namespace's or extern block's braces
-  std::string statement;
-  auto atNamespaceScope = [&] { return std::all_of(blocks.begin(), blocks.end(), [](bool ns) { return ns; }); };
-  for (const char c : code) {
-    if (c == '{') {
-      std::istringstream words(statement);
-      std::string first, second;
-      words >> first >> second;
-      const bool ns = atNamespaceScope() && (first == "namespace" || (first == "inline" && second == "namespace") ||
-                                             (first == "extern" && second.empty()));
-      if (atNamespaceScope() && !ns && definitions)
-        if (const auto f = FunctionOf(statement, namespaces)) out.push_back(*f);
-      blocks.push_back(ns);
-      statement.clear();
-    } else if (c == '}') {
-      if (!blocks.empty()) blocks.pop_back();
-      statement.clear();
-    } else if (c == ';') {
-      if (atNamespaceScope() && !definitions)
-        if (const auto f = FunctionOf(statement, namespaces)) out.push_back(*f);
-      statement.clear();
-    } else {
-      statement += (c == '\n' || c == '\t') ? ' ' : c;
-    }
-  }
-  return out;
-}
-
-struct TSource {
-  std::string Path;  // below the source root
-  std::string Text;
-};
-
-// The names of the namespaces the sources open or name ("namespace plat",
-// "namespace a::b", "namespace fs = ...").
-std::set<std::string> NamespaceNames(const std::vector<TSource>& sources) {
-  std::set<std::string> names;
-  const std::string keyword = "namespace";
-  for (const TSource& s : sources) {
-    const std::string code = CodeOnly(s.Text);
-    for (auto at = code.find(keyword); at != std::string::npos; at = code.find(keyword, at + 1)) {
-      if (at > 0 && IsWord(code[at - 1])) continue;
-      // The words after the keyword, joined by "::".
-      std::size_t i = at + keyword.size();
-      if (i < code.size() && IsWord(code[i])) continue;
-      while (true) {
-        while (i < code.size() && std::isspace(static_cast<unsigned char>(code[i]))) ++i;
-        const std::size_t from = i;
-        while (i < code.size() && IsWord(code[i])) ++i;
-        if (i == from) break;
-        names.insert(code.substr(from, i - from));
-        while (i < code.size() && std::isspace(static_cast<unsigned char>(code[i]))) ++i;
-        if (code.compare(i, 2, "::") != 0) break;
-        i += 2;
+          definedBy[symbol].emplace(layer, where);
       }
     }
   }
-  return names;
-}
-
-// The functions declared in a layer's file, header or source, whose every
-// definition lies in a layer the file's layer does not stand on (a higher
-// or a sibling one): a call from the file's own layer would compile and
-// fail only when it links. As "file: name/parameters, defined in cpp".
-std::vector<std::string> DeclaredBelowTheirCode(const std::vector<TSource>& sources,
-                                                const std::map<std::string, std::set<std::string>>& links) {
-  const std::set<std::string> namespaces = NamespaceNames(sources);
-  std::map<TFunction, std::set<std::string>> definedIn;  // function -> .cpp files
-  for (const TSource& s : sources) {
-    if (s.Path.ends_with(".cpp"))
-      for (const TFunction& f : Functions(s.Text, true, namespaces)) definedIn[f].insert(s.Path);
+  for (const TNeed& need : needs) {
+    const auto defined = definedBy.find(need.Symbol);
+    if (defined == definedBy.end()) continue;
+    const auto floors = StandsOn(tree.Links, need.Layer);
+    if (std::any_of(defined->second.begin(), defined->second.end(),
+                    [&](const auto& definer) { return floors.count(definer.first); }))
+      continue;
+    const auto& [above, where] = *defined->second.begin();
+    found.Faults.push_back(need.Layer + ": " + need.Where + " needs " + Demangled(need.Symbol) + ", defined in " +
+                           above + " (" + where + "), which " + need.Layer + " does not stand on");
   }
-  std::vector<std::string> found;
-  for (const TSource& s : sources) {
-    const std::string layer = FolderOf(s.Path);
-    const auto reach = StandsOn(links, layer);
-    for (const TFunction& f : Functions(s.Text, false, namespaces)) {
-      const auto it = definedIn.find(f);
-      if (it == definedIn.end()) continue;  // defined in no .cpp of the programs
-      const bool below = std::any_of(it->second.begin(), it->second.end(),
-                                     [&](const std::string& cpp) { return reach.count(FolderOf(cpp)); });
-      if (!below)
-        found.push_back(s.Path + ": " + f.Name + "/" + std::to_string(f.Parameters) + ", defined in " +
-                        *it->second.begin());
-    }
-  }
+  std::sort(found.Faults.begin(), found.Faults.end());
+  found.Faults.erase(std::unique(found.Faults.begin(), found.Faults.end()), found.Faults.end());
   return found;
 }
 
-TEST(Layers, EveryFunctionIsDeclaredInItsOwnLayerOrAbove) {
+// The files a dependency file says its object was made from: the source
+// first, then every file the compiler read for it (its first rule's
+// prerequisites, lines joined at a backslash, "\ " a space in a name).
+std::vector<std::string> DependencyList(const std::string& text) {
+  std::vector<std::string> files;
+  std::string word;
+  bool target = true;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '\\' && i + 1 < text.size() && (text[i + 1] == '\n' || text[i + 1] == ' ' || text[i + 1] == '#')) {
+      if (text[i + 1] != '\n') word += text[i + 1];
+      ++i;
+      continue;
+    }
+    if (c == '$' && i + 1 < text.size() && text[i + 1] == '$') {
+      word += '$';
+      ++i;
+      continue;
+    }
+    if (c == ':' && target && (i + 1 == text.size() || std::isspace(static_cast<unsigned char>(text[i + 1])))) {
+      target = false;
+      word.clear();
+      continue;
+    }
+    if (c == ' ' || c == '\t' || c == '\n') {
+      if (!target && !word.empty()) files.push_back(word);
+      word.clear();
+      if (c == '\n' && !target) break;  // the first rule ends
+      continue;
+    }
+    word += c;
+  }
+  if (!target && !word.empty()) files.push_back(word);
+  return files;
+}
+
+// Every file the compiler read for an object of a layer lies in the layer
+// or one it stands on, or outside the source tree (the system's); every
+// object has its dependency file.
+TFindings HeaderFaults(const TBuiltLayers& tree) {
+  TFindings found;
+  const fs::path root = fs::weakly_canonical(tree.Root);
+  // A file the dependency file names, as a path below the root, or nothing
+  // when it lies outside (each name found once: the system's headers recur).
+  std::map<std::pair<std::string, std::string>, std::optional<std::string>> seen;
+  auto belowRoot = [&](const std::string& dir, const std::string& named) {
+    const auto [at, fresh] = seen.try_emplace({dir, named});
+    if (fresh) {
+      fs::path p(named);
+      if (p.is_relative()) p = fs::path(dir) / p;
+      const fs::path rel = fs::weakly_canonical(p).lexically_relative(root);
+      if (!rel.empty() && *rel.begin() != "..") at->second = rel.generic_string();
+    }
+    return at->second;
+  };
+  for (const auto& [layer, built] : tree.Built) {
+    const auto floors = StandsOn(tree.Links, layer);
+    for (const TCompiled& compiled : built.Objects) {
+      const std::string depfile = compiled.Object + ".d";
+      if (!fs::is_regular_file(depfile)) {
+        found.Missing.push_back(depfile + " is not written (the compiler writes it with the object, -MD)");
+        continue;
+      }
+      const auto files = DependencyList(ReadText(depfile));
+      if (files.empty()) {
+        found.Faults.push_back(depfile + " names no source");
+        continue;
+      }
+      const std::string source = belowRoot(compiled.Dir, files[0]).value_or(files[0]);
+      found.Sources.insert(source);
+      for (std::size_t i = 1; i < files.size(); ++i) {
+        const auto rel = belowRoot(compiled.Dir, files[i]);
+        if (!rel) continue;
+        const std::string folder = fs::path(*rel).parent_path().generic_string();
+        if (!tree.Links.count(folder))
+          found.Faults.push_back(layer + ": " + source + " reads " + *rel + ", which lies in no layer");
+        else if (!floors.count(folder))
+          found.Faults.push_back(layer + ": " + source + " reads " + *rel + ", of " + folder + ", which " + layer +
+                                 " does not stand on");
+      }
+    }
+  }
+  std::sort(found.Faults.begin(), found.Faults.end());
+  found.Faults.erase(std::unique(found.Faults.begin(), found.Faults.end()), found.Faults.end());
+  return found;
+}
+
+// The game's build, as tests/layers/deps.cmake lists it, with the links of
+// every layer's deps.cmake.
+std::optional<TBuiltLayers> GameBuild() {
   const fs::path root = fs::path(harness::SourcePath());
-  std::vector<TSource> sources;
-  for (const std::string& rel : SourceFiles(root)) sources.push_back({rel, ReadText(root / rel)});
-  const auto found = DeclaredBelowTheirCode(sources, LayerLinks(root));
-  for (const std::string& f : found)
-    ADD_FAILURE() << f << ": a declaration in a layer that stands on none of its definitions' layers";
+  return ReadBuiltLayers(BRIMAX_LAYERS_BUILD, root, LayerLinks(root));
+}
+
+std::string Listed(const std::vector<std::string>& lines) {
+  std::string out;
+  for (const std::string& line : lines) out += "\n  " + line;
+  return out;
+}
+
+TEST(Layers, EveryLayerNeedsOnlySymbolsOfItsOwnFloors) {
+  const auto tree = GameBuild();
+  if (!tree) BRIMAX_MISSING(harness::Need::Data) << BRIMAX_LAYERS_BUILD << " is not written (CMake writes it)";
+  ASSERT_EQ(tree->Built.size(), kLayers.size()) << "the build makes a library of every layer";
+  const TFindings found = SymbolFaults(*tree, BRIMAX_NM);
+  for (const std::string& fault : found.Faults) ADD_FAILURE() << fault;
+  if (!found.Missing.empty()) BRIMAX_MISSING(harness::Need::Data) << "not built:" << Listed(found.Missing);
+}
+
+TEST(Layers, EveryFileTheCompilerReadsIsOfItsLayersFloorsOrTheSystems) {
+  const auto tree = GameBuild();
+  if (!tree) BRIMAX_MISSING(harness::Need::Data) << BRIMAX_LAYERS_BUILD << " is not written (CMake writes it)";
+  TFindings found = HeaderFaults(*tree);
+  for (const std::string& fault : found.Faults) ADD_FAILURE() << fault;
+  // Every source the layers build was compiled and read here (a build made
+  // before a source was added has not).
+  for (const std::string& rel : SourceFiles(tree->Root)) {
+    const auto ext = fs::path(rel).extension();
+    if ((ext == ".cpp" || ext == ".c") && !found.Sources.count(rel))
+      found.Missing.push_back(rel + " has no object with its dependency file");
+  }
+  if (!found.Missing.empty()) BRIMAX_MISSING(harness::Need::Data) << "not built:" << Listed(found.Missing);
+}
+
+// The fixture's two fake layers, built beside the test (tests/layers/
+// fixture, see deps.cmake): high stands on low, and low reaches up into high
+// by a function declared in the function that calls it, by a class's member
+// and by a header; and reads a header of a folder that is no layer. The
+// ways down, and the system's headers and functions, are none.
+TEST(Layers, TheBuildShowsALayerReachingUp) {
+  auto tree = ReadBuiltLayers(BRIMAX_LAYERS_FIXTURE, harness::SourcePath("tests/layers/fixture"),
+                              {{"low", {}}, {"high", {"low"}}});
+  if (!tree) BRIMAX_MISSING(harness::Need::Data) << BRIMAX_LAYERS_FIXTURE << " is not written (CMake writes it)";
+  const TFindings symbols = SymbolFaults(*tree, BRIMAX_NM);
+  const TFindings headers = HeaderFaults(*tree);
+  if (!symbols.Missing.empty() || !headers.Missing.empty())
+    BRIMAX_MISSING(harness::Need::Data) << "not built:" << Listed(symbols.Missing) << Listed(headers.Missing);
+  EXPECT_EQ(symbols.Faults,
+            (std::vector<std::string>{"low: liblayers_fixture_low.a(store.cpp.o) needs DrawTitle(), defined in high "
+                                      "(liblayers_fixture_high.a(title.cpp.o)), which low does not stand on",
+                                      "low: liblayers_fixture_low.a(store.cpp.o) needs TShelf::Show(), defined in "
+                                      "high (liblayers_fixture_high.a(title.cpp.o)), which low does not stand on"}));
+  EXPECT_EQ(headers.Faults,
+            (std::vector<std::string>{"low: low/store.cpp reads high/title.h, of high, which low does not stand on",
+                                      "low: low/store.cpp reads tools/common.h, which lies in no layer"}));
+  EXPECT_EQ(headers.Sources, (std::set<std::string>{"high/title.cpp", "low/store.cpp"}));
+
+  // An object without its dependency file is no pass.
+  tree->Built["high"].Objects.push_back({"", tree->Root.string() + "/high/gone.cpp.o"});
+  EXPECT_EQ(
+      HeaderFaults(*tree).Missing,
+      (std::vector<std::string>{tree->Root.string() +
+                                "/high/gone.cpp.o.d is not written (the compiler writes it with the object, -MD)"}));
 }
 
 // A file's unit: its path without the extension, so that a header and its
@@ -682,90 +747,8 @@ TEST(Layers, IncludesResolveAsTheCompilerResolvesThem) {
   EXPECT_EQ(Rank(FolderOf("render/files/x.h")), -1);
 }
 
-// A declaration is matched to its definition by name and number of
-// parameters; one below its only definition is seen, an overload defined in
-// the header's own layer is not mistaken for it, and neither are members,
-// types, variables or inline code.
-TEST(Layers, ADeclarationBelowItsDefinitionIsSeen) {
-  const std::map<std::string, std::set<std::string>> links = {
-      {"files", {"model"}}, {"services", {"files", "model"}}, {"model", {}}};
-  const std::vector<TSource> sources = {
-      {"files/results.h",
-       "// Unlock(no) below\n#pragma once\n#include <string>\nnamespace plat {\n"
-       "void Unlock(std::uint8_t no, std::uint8_t playMode);\nvoid Unlock(std::uint8_t no);\n"
-       "std::array<int, 3> Table(const std::map<int, int>& m,\n    int x = F(1, 2));\n"
-       "bool Load();\nvoid Draw(void);\nstruct TState { void Member(); };\n"
-       "inline int Twice(int x) { return 2 * x; }\nextern TState State;\n"
-       "using TFn = void (*)(int);\nconst char* kText = \"Shown(x);\";\n}  // namespace plat\n"},
-      {"files/results.cpp",
-       "#include \"files/results.h\"\nnamespace plat {\nnamespace {\nint Helper(int a) { return a; }\n}\n"
-       "void Unlock(std::uint8_t no, std::uint8_t playMode) {\n  if (no) { Draw(); }\n}\n"
-       "std::array<int, 3> Table(const std::map<int, int>& m, int x) { return {}; }\n"
-       "void TState::Member() {}\n}\n"},
-      {"services/saves.cpp",
-       "#include \"files/results.h\"\nvoid Unlock(std::uint8_t no) { Unlock(no, 0); }\n"
-       "bool Load() {\n  return true;\n}\n/* void Draw() { */\n"},
-      {"model/m.cpp", "void Draw() {}\nint Twice(int x) { return x; }\n"},
-  };
-  const auto found = DeclaredBelowTheirCode(sources, links);
-  EXPECT_EQ(found, (std::vector<std::string>{"files/results.h: Unlock/1, defined in services/saves.cpp",
-                                             "files/results.h: Load/0, defined in services/saves.cpp"}));
-}
-
-// The ways a call could reach a layer it does not stand on, past the links,
-// are seen: a declaration in a lower layer's source file beside the call,
-// an extern declaration, and a definition qualified with its namespace (or
-// the global one). Members of classes, a source's own forward declarations
-// and variables are none.
-TEST(Layers, EveryDeclarationBelowItsDefinitionIsSeenWhereverItIsWritten) {
-  const std::map<std::string, std::set<std::string>> links = {
-      {"files", {"model"}}, {"frontend", {"files", "model"}}, {"model", {}}};
-  const TSource picture = {"frontend/title_picture.cpp", "void DrawTitlePicture() {}\nint Hook(int a) { return a; }\n"};
-  struct Case {
-    std::string What;
-    std::vector<TSource> Sources;
-    std::vector<std::string> Found;
-  };
-  const std::vector<Case> cases = {
-      {"a declaration in a source file",
-       {{"files/progress.cpp",
-         "#include \"files/progress.h\"\nvoid DrawTitlePicture();\n"
-         "void SaveProgress() { DrawTitlePicture(); }\n"},
-        picture},
-       {"files/progress.cpp: DrawTitlePicture/0, defined in frontend/title_picture.cpp"}},
-      {"extern declarations",
-       {{"files/progress.h",
-         "extern void DrawTitlePicture();\nextern \"C\" int Hook(int a);\n"
-         "extern TProgressState Progress;\n"},
-        picture},
-       {"files/progress.h: DrawTitlePicture/0, defined in frontend/title_picture.cpp",
-        "files/progress.h: Hook/1, defined in frontend/title_picture.cpp"}},
-      {"definitions qualified with their namespace",
-       {{"files/progress.h",
-         "namespace plat {\nnamespace draw {\nvoid Picture(int x);\n}\nvoid Frame();\n}\n"
-         "void Title();\n"},
-        {"frontend/title_picture.cpp",
-         "void plat::draw::Picture(int x) {}\nvoid plat::Frame() {}\n"
-         "void ::Title() {}\n"}},
-       {"files/progress.h: Picture/1, defined in frontend/title_picture.cpp",
-        "files/progress.h: Frame/0, defined in frontend/title_picture.cpp",
-        "files/progress.h: Title/0, defined in frontend/title_picture.cpp"}},
-      {"members, forward declarations and variables",
-       {{"files/progress.h", "namespace plat {\nvoid Draw();\n}\nvoid Load(int n);\n"},
-        {"files/progress.cpp",
-         "void Later();\nvoid Load(int n) { Later(); }\nvoid Later() {}\n"
-         "TState State(1, 2);\n"},
-        {"frontend/title_picture.cpp",
-         "void TTitle::Draw() {}\nvoid plat::TBox::Draw() {}\n"
-         "TTitle::TTitle() {}\nvoid Load(int n) {}\n"}},
-       {}},
-  };
-  for (const Case& c : cases) EXPECT_EQ(DeclaredBelowTheirCode(c.Sources, links), c.Found) << c.What;
-}
-
-// A header of a higher layer included in angle brackets is seen twice: as
-// written where quotes belong, and as an include the layer does not link.
-// The system's headers are left alone.
+// A header of our code included in angle brackets is seen, wherever the
+// include's hash stands; the system's headers are left alone.
 TEST(Layers, AHeaderOfOurCodeInAngleBracketsIsSeen) {
   harness::RunFolder tree;
   const fs::path root = tree.Path();
@@ -775,15 +758,12 @@ TEST(Layers, AHeaderOfOurCodeInAngleBracketsIsSeen) {
                                    "#include <string>\n#include <frontend/ending.h>\n#include \"files/progress.h\"\n"
                                    "  #  include <files/progress.h>\n");
   ASSERT_EQ(includes.size(), 3u);
-  const std::map<std::string, std::set<std::string>> links = {{"render", {"files"}}, {"files", {}}};
   EXPECT_EQ(SpellingFaults(includes),
             (std::vector<std::string>{
                 "render/shade.cpp:2 includes <frontend/ending.h>: a header of the programs' code in angle brackets, "
                 "where quotes belong",
                 "render/shade.cpp:4 includes <files/progress.h>: a header of the programs' code in angle brackets, "
                 "where quotes belong"}));
-  EXPECT_EQ(LayerFaults(includes, links),
-            (std::vector<std::string>{"render/shade.cpp:2 includes frontend/ending.h: render does not link frontend"}));
 }
 
 // CMake's build trees inside the checkout, whatever their names and places,
