@@ -65,15 +65,19 @@ test: build-test test-tsan
 	  else ctest --output-on-failure --timeout 900 -j $(JOBS); fi
 
 # The sound and music units share state with the sound thread: their tests
-# run once more under ThreadSanitizer. (A program whose run skipped tests
-# ends with status 77: the table of damaged decoders is not run here.)
+# run once more under ThreadSanitizer, needing what make test's run needs.
+# The table of damaged decoders is left out by name: its cases are forked
+# processes, which the thread checker's own thread rules out (the checked
+# build runs it). A program whose run skipped tests ends with status 77.
 TSAN_TESTS := test_media_sound test_media_music
+TSAN_LEFT_OUT := Seeded/DamagedDecoderTable.*
 test-tsan: deps
 	cmake -S . -B build/tsan $(CHECKED_FLAGS) -DBRIMAX_TSAN=ON
 	cmake --build build/tsan -j $(JOBS) --target $(TSAN_TESTS)
 	cd build/tsan && for t in $(TSAN_TESTS); do \
 	  SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy BRIMAX_SOURCE_DIR=$(CURDIR) BRIMAX_BINARY_DIR=$(CURDIR)/build/tsan \
-	  TSAN_OPTIONS=halt_on_error=1 ./$$t --gtest_brief=1; status=$$?; \
+	  BRIMAX_NEED_DISPLAY=1 BRIMAX_NEED_DATA=1 \
+	  TSAN_OPTIONS=halt_on_error=1 ./$$t --gtest_brief=1 --gtest_filter='-$(TSAN_LEFT_OUT)'; status=$$?; \
 	  [ $$status = 0 ] || [ $$status = 77 ] || exit 1; done
 
 bench: deps

@@ -1,7 +1,10 @@
 # Fails when clang-format would change any of the game's C and C++ files:
 # the layout in .clang-format is the one layout of the code. Run as
 #   cmake -DSOURCE_DIR=<checkout> [-DFIX=ON] [-DCLANG_FORMAT=<program>] -P cmake/check_format.cmake
-# (make format runs it with FIX=ON, which rewrites the files instead.)
+# (make format runs it with FIX=ON, which rewrites the files instead; with
+# WHICH=ON it checks nothing and says only which clang-format it would run,
+# "clang-format found: <program>", or why it would be skipped: the layout
+# check's tests (tests/format_check) ask it so, and skip when this would.)
 #
 # The layout is clang-format 14's (Debian 12's): other versions lay some
 # lines out otherwise, so a tree laid out by 14 would fail under them. Where
@@ -39,6 +42,10 @@ if(NOT "${found_version}" STREQUAL "${wanted_version}")
     message(FATAL_ERROR "The layout is clang-format ${wanted_version}'s and ${why}: nothing was rewritten")
   endif()
   message(STATUS "format check skipped: the layout is clang-format ${wanted_version}'s and ${why}")
+  return()
+endif()
+if(WHICH)
+  message(STATUS "clang-format found: ${CLANG_FORMAT}")
   return()
 endif()
 

@@ -25,7 +25,10 @@ bool AskYes(const std::string& text) {
   return plat::MessageBox(kEditorCaption, text, plat::MsgButtons::YesNo, plat::MsgIcon::None) == plat::MsgResult::Yes;
 }
 
-// Steps 1-9 of taking a stage in.
+// Taking a stage in, its first part: the file's folder and name
+// remembered, the music stopped, and the stage's map, settings,
+// certificates, phrase, floor variants and maker kept. (LoadStageFile goes
+// straight on with the rest; the load by dialog leaves it to cmdLoadClick.)
 void ApplyLoadedStageFirst(const std::string& path, const TStageFileData& d) {
   if (!StoreFolderField(Editor.StartupFile, path)) ClearFolderField(Editor.StartupFile);
   Editor.CurrentFolder = FolderOfPath(path);
@@ -47,7 +50,9 @@ void ApplyLoadedStageFirst(const std::string& path, const TStageFileData& d) {
   Editor.StageMaker = FieldToText(Editor.StageMakerField);
 }
 
-// Steps 10-14.
+// Taking a stage in, the rest: the cells to edit, the start, the goal and
+// the warps found, the controls and every cell redrawn, nothing modified,
+// and whether the stage came from the other edition's file.
 void ApplyLoadedStageRest() {
   Editor.EditMap = FileMapToCellMap(Editor.SavedMap);
   Editor.StartPlaced = Editor.GoalPlaced = Editor.WarpCount = 0;

@@ -1,6 +1,9 @@
 #include "frontend/epilogue.h"
 
+#include <array>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 #include "frontend/ending_actors.h"
 #include "model/stage_model.h"
@@ -90,131 +93,201 @@ void TrackE3(int f) {
   BlackBox(0, 293, 160, 640);
 }
 
-// Character 4's cells: data38, mask 32 rows below unless given.
-void C4(int sx, int sy, int x, int y) { Sprite(shChara4, sx, sy, sy + 32, 32, 32, x, y); }
-void C4Big(int sx, int sy, int dx, int dy) { Sprite(shChara4, sx, sy, sy + 40, 40, 40, AX(1, dx), AY(1, dy)); }
+// E5: character 4, from frame 9549, where she is placed and not drawn.
 
-// A hop of four step sizes over consecutive windows.
-void Hop(int f, int first, const int (&ends)[4], const long double (&steps)[4]) {
-  int from = first;
-  for (int i = 0; i < 4; ++i) {
-    if (In(f, from, ends[i])) {
-      Step(EndingActorY(1), steps[i]);
-      return;
-    }
-    from = ends[i] + 1;
-  }
+// The last run takes every frame from its start on.
+constexpr int kToTheEnd = std::numeric_limits<int>::max();
+
+// Her cells by frames. A run draws in the frames First through Last the
+// cell at (Sx + StepX * (t / Every), Sy) of Sheet, W x H with its mask H rows
+// below, Dx, Dy from her place, where t counts the frames since Origin
+// (modulo Cycle when that is not 0); an own run draws what its function
+// draws (given the frames since First). Every run that holds a frame draws
+// in it, in the table's order: one cell of hers, and over it, in her first
+// frames, the sparkle she shows up in.
+struct TCellRun {
+  int First = 0, Last = 0;
+  TSheet Sheet = shChara4;
+  int Sx = 0, Sy = 0;
+  int StepX = 0, Every = 1, Cycle = 0, Origin = 0;
+  int W = 32, H = 32;
+  int Dx = 0, Dy = 0;
+  void (*Own)(int t, int x, int y) = nullptr;
+};
+
+// A cell of hers held through the run.
+constexpr TCellRun Cell(int first, int last, int sx, int sy) {
+  return {.First = first, .Last = last, .Sx = sx, .Sy = sy, .Origin = first};
+}
+// Her cells stepping across the sheet by `step` every `every` frames counted
+// from `origin`, over and over every `cycle` frames when that is not 0.
+constexpr TCellRun Steps(int first, int last, int sx, int sy, int step, int every, int origin, int cycle = 0) {
+  return {.First = first,
+          .Last = last,
+          .Sx = sx,
+          .Sy = sy,
+          .StepX = step,
+          .Every = every,
+          .Cycle = cycle,
+          .Origin = origin};
+}
+// Her large 40 x 40 cells (the jumps' spins and the dance), 4 pixels left of
+// her place and `dy` pixels down from it.
+constexpr TCellRun Large(TCellRun run, int dy) {
+  run.W = run.H = 40;
+  run.Dx = -4;
+  run.Dy = dy;
+  return run;
 }
 
-int DanceBlinkCell(int k0) {
-  if (k0 <= 2) return 0;
-  if (k0 <= 5) return 1;
-  if (k0 <= 21) return 2;
-  if (k0 <= 24) return 3;
-  if (k0 <= 27) return 4;
-  if (k0 <= 30) return 5;
-  if (k0 <= 46) return 6;
-  return 7;
+// Her blink loop: K0 counts 0 to 49 over and over from the loop's first
+// frame, and its value chooses her cell (kBlinkCellEnds: the last K0 of each
+// of the eight cells).
+constexpr std::array kBlinkCellEnds = {2, 5, 21, 24, 27, 30, 46, 49};
+void Blinks(int t, int x, int y) {
+  std::uint8_t& k0 = EndingK0();
+  if (t == 0) k0 = 49;
+  k0 = static_cast<std::uint8_t>((k0 + 1) % 50);
+  int cell = 0;
+  while (k0 > kBlinkCellEnds[cell]) ++cell;
+  Sprite(shChara4, 32 * cell, 0, 32, 32, 32, x, y);
 }
 
-// E5: character 4.
+constexpr std::array kCharacter4Cells = {
+    // She shows up in a sparkle, and stands.
+    Cell(9550, 9643, 256, 128),
+    TCellRun{.First = 9550,
+             .Last = 9567,
+             .Sheet = shEffects,
+             .Sx = 0,
+             .Sy = 128,
+             .StepX = 40,
+             .Every = 3,
+             .Origin = 9550,
+             .W = 40,
+             .H = 40,
+             .Dx = -4,
+             .Dy = -7},
+    // She runs on the spot while the ground scrolls.
+    Steps(9644, 10259, 0, 0, 32, 2, 9644, 16),
+    Cell(10260, 10333, 0, 0),
+    // The first jump, spinning.
+    Steps(10334, 10351, 0, 384, 32, 6, 10334),
+    Large(Steps(10352, 10367, 0, 448, 40, 2, 10351), -2),
+    Cell(10368, 10458, 0, 0),
+    Cell(10459, 10529, 256, 64),
+    Cell(10530, 10535, 256, 0),
+    Cell(10536, 10567, 288, 0),
+    Cell(10568, 10573, 256, 0),
+    Cell(10574, 10636, 256, 64),
+    Cell(10637, 10639, 0, 0),
+    TCellRun{.First = 10640, .Last = 10885, .Own = Blinks},
+    Cell(10886, 10980, 192, 0),
+    Cell(10981, 10986, 224, 0),
+    Cell(10987, 10992, 0, 0),
+    // The second jump, spinning the other way.
+    Steps(10993, 11010, 0, 384, 32, 6, 10993),
+    Large(Steps(11011, 11025, 320, 448, -40, 2, 11010), -2),
+    Cell(11026, 11027, 128, 128),
+    Cell(11028, 11028, 160, 128),
+    Cell(11029, 11030, 352, 0),
+    // A hop in her wide 48 x 32 cells.
+    TCellRun{.First = 11031,
+             .Last = 11052,
+             .Sx = 180,
+             .Sy = 256,
+             .StepX = 48,
+             .Every = 2,
+             .Cycle = 8,
+             .Origin = 11029,
+             .W = 48,
+             .Dx = -8},
+    Cell(11053, 11061, 128, 128),
+    Cell(11062, 11066, 160, 128),
+    Cell(11067, 11105, 0, 0),
+    Cell(11106, 11124, 256, 64),
+    Cell(11125, 11146, 256, 128),
+    Cell(11147, 11312, 288, 128),
+    // The dance: an 8-cell spin of 2 frames a cell.
+    Large(Steps(11313, kToTheEnd, 280, 928, -40, 2, 11299, 16), -4),
+};
+
+// Her bob while she dances, from kBobFrom: K0 counts 0 to 15 over and
+// over, and each quarter of its count moves her by its step, larger from
+// kDancesOff on.
+constexpr int kBobFrom = 11332, kDancesOff = 11588;
+struct TBobStep {
+  int LastK0;
+  long double InPlace, DancingOff;
+};
+constexpr std::array kBob = {TBobStep{2, -0.0225L, -0.062L}, TBobStep{7, -0.008L, -0.022L},
+                             TBobStep{12, 0.008L, 0.022L}, TBobStep{15, 0.0225L, 0.062L}};
+
+// Her motion by frames: DX and DY cells a frame, First through Last, after
+// the drawing.
+struct TMoveRun {
+  int First, Last;
+  long double DX, DY;
+};
+
+constexpr std::array kCharacter4Moves = {
+    // The first jump.
+    TMoveRun{10352, 10355, 0, -0.1534L},
+    TMoveRun{10356, 10359, 0, -0.058L},
+    TMoveRun{10360, 10363, 0, 0.058L},
+    TMoveRun{10364, 10367, 0, 0.1534L},
+    // The second.
+    TMoveRun{11011, 11014, 0, -0.1534L},
+    TMoveRun{11015, 11018, 0, -0.058L},
+    TMoveRun{11019, 11022, 0, 0.058L},
+    TMoveRun{11023, 11026, 0, 0.1534L},
+    // The hop, from the two frames before it.
+    TMoveRun{11029, 11036, 0, -0.12L},
+    TMoveRun{11037, 11040, 0, -0.04L},
+    TMoveRun{11041, 11044, 0, 0.04L},
+    TMoveRun{11045, 11052, 0, 0.12L},
+    // Up into the dance.
+    TMoveRun{11314, 11319, 0, -0.0466L},
+    TMoveRun{11320, 11322, 0, -0.019L},
+    TMoveRun{11323, 11325, 0, 0.019L},
+    TMoveRun{11326, 11331, 0, 0.0466L},
+    // She dances off to the right (bobbing higher: kBob).
+    TMoveRun{kDancesOff, kToTheEnd, 0.1275L, 0},
+};
+
 void TrackE5(int f) {
   if (f < 9549) return;
   float& x = EndingActorX(1);
   float& y = EndingActorY(1);
-  std::uint8_t& k0 = EndingK0();
   if (f == 9549) {
     x = static_cast<float>(9.2L);
     y = static_cast<float>(6.4L);
     return;
   }
   const int px = AX(1), py = AY(1);
-  if (f <= 9567) {
-    C4(256, 128, px, py);
-    Sprite(shEffects, 40 * ((f - 9550) / 3), 128, 168, 40, 40, px - 4, py - 7);
-  } else if (f <= 9643)
-    C4(256, 128, px, py);
-  else if (f <= 10259)
-    C4(32 * (((f - 9644) % 16) / 2), 0, px, py);
-  else if (f <= 10333)
-    C4(0, 0, px, py);
-  else if (f <= 10351)
-    C4(32 * ((f - 10334) / 6), 384, px, py);
-  else if (f <= 10367)
-    C4Big(40 * ((f - 10351) / 2), 448, -4, -2);
-  else if (f <= 10458)
-    C4(0, 0, px, py);
-  else if (f <= 10529)
-    C4(256, 64, px, py);
-  else if (f <= 10535)
-    C4(256, 0, px, py);
-  else if (f <= 10567)
-    C4(288, 0, px, py);
-  else if (f <= 10573)
-    C4(256, 0, px, py);
-  else if (f <= 10636)
-    C4(256, 64, px, py);
-  else if (f <= 10639)
-    C4(0, 0, px, py);
-  else if (f <= 10885) {
-    if (f == 10640) k0 = 49;
-    k0 = static_cast<std::uint8_t>((k0 + 1) % 50);
-    C4(32 * DanceBlinkCell(k0), 0, px, py);
-  } else if (f <= 10980)
-    C4(192, 0, px, py);
-  else if (f <= 10986)
-    C4(224, 0, px, py);
-  else if (f <= 10992)
-    C4(0, 0, px, py);
-  else if (f <= 11010)
-    C4(32 * ((f - 10993) / 6), 384, px, py);
-  else if (f <= 11025)
-    C4Big(320 - 40 * ((f - 11010) / 2), 448, -4, -2);
-  else if (f <= 11027)
-    C4(128, 128, px, py);
-  else if (f <= 11028)
-    C4(160, 128, px, py);
-  else if (f <= 11030)
-    C4(352, 0, px, py);
-  else if (f <= 11052)
-    Sprite(shChara4, 180 + 48 * (((f - 11029) % 8) / 2), 256, 288, 48, 32, px - 8, py);
-  else if (f <= 11061)
-    C4(128, 128, px, py);
-  else if (f <= 11066)
-    C4(160, 128, px, py);
-  else if (f <= 11105)
-    C4(0, 0, px, py);
-  else if (f <= 11124)
-    C4(256, 64, px, py);
-  else if (f <= 11146)
-    C4(256, 128, px, py);
-  else if (f <= 11312)
-    C4(288, 128, px, py);
-  else {
-    // The dance cell: an 8-cell spin of 2 frames a cell.
-    C4Big(280 - 40 * (((f - 11299) % 16) / 2), 928, -4, -4);
+  for (const TCellRun& run : kCharacter4Cells) {
+    if (!In(f, run.First, run.Last)) continue;
+    if (run.Own) {
+      run.Own(f - run.First, px, py);
+      continue;
+    }
+    const int since = f - run.Origin;
+    const int t = run.Cycle != 0 ? since % run.Cycle : since;
+    Sprite(run.Sheet, run.Sx + run.StepX * (t / run.Every), run.Sy, run.Sy + run.H, run.W, run.H, px + run.Dx,
+           py + run.Dy);
   }
 
-  // Motion.
-  Hop(f, 10352, {10355, 10359, 10363, 10367}, {-0.1534L, -0.058L, 0.058L, 0.1534L});
-  Hop(f, 11011, {11014, 11018, 11022, 11026}, {-0.1534L, -0.058L, 0.058L, 0.1534L});
-  if (In(f, 11029, 11030)) Step(y, -0.12L);
-  Hop(f, 11031, {11036, 11040, 11044, 11052}, {-0.12L, -0.04L, 0.04L, 0.12L});
-  Hop(f, 11314, {11319, 11322, 11325, 11331}, {-0.0466L, -0.019L, 0.019L, 0.0466L});
-  if (f >= 11332) {
-    k0 = static_cast<std::uint8_t>((f - 11332) % 16);
-    const bool off = f >= 11588;
-    long double step;
-    if (k0 <= 2)
-      step = off ? -0.062L : -0.0225L;
-    else if (k0 <= 7)
-      step = off ? -0.022L : -0.008L;
-    else if (k0 <= 12)
-      step = off ? 0.022L : 0.008L;
-    else
-      step = off ? 0.062L : 0.0225L;
-    Step(y, step);
-    if (off) Step(x, 0.1275L);
+  for (const TMoveRun& move : kCharacter4Moves) {
+    if (!In(f, move.First, move.Last)) continue;
+    if (move.DX != 0) Step(x, move.DX);
+    if (move.DY != 0) Step(y, move.DY);
+  }
+  if (f >= kBobFrom) {
+    std::uint8_t& k0 = EndingK0();
+    k0 = static_cast<std::uint8_t>((f - kBobFrom) % 16);
+    const TBobStep* bob = kBob.data();
+    while (k0 > bob->LastK0) ++bob;
+    Step(y, f >= kDancesOff ? bob->DancingOff : bob->InPlace);
   }
 }
 

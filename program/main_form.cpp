@@ -179,7 +179,7 @@ void FilesDropped(const std::vector<std::string>& paths) {
 
 bool FormCreate(const std::vector<std::string>& args, bool runLoop) {
   auto& M = MainUnit;
-  // 1-3: surfaces, program folder.
+  // The surfaces and the program folder.
   CreateSurfaces();
   MainForm.SurfacesCreated = true;
   SetProgramFolder(MainForm.ProgramFolderOverride.empty() ? plat::ProgramFolder() : MainForm.ProgramFolderOverride);
@@ -199,12 +199,13 @@ bool FormCreate(const std::vector<std::string>& args, bool runLoop) {
   MainForm.Form->SetDropHandler(FilesDropped);
   MainForm.Form->SetPaintHandler(FormPaint);
 
-  // 4: the display component.
+  // The display component.
   MainForm.ScreenComponent = std::make_unique<TPelnix>(MainForm.Form.get());
   MainForm.ScreenComponent->SetDebugOption(pxoHaltOnError);
   LoadComponent(*MainForm.ScreenComponent);
 
-  // 5: sound, the save folder, the music.
+  // With sound on: the sound component, the save folder and its lock, and
+  // the music.
   if (M.SoundMode == 1) {
     MainForm.SoundComponent = std::make_unique<TSorvel>();
     MainForm.SoundComponent->SetDebugOption(svoHaltOnError);
@@ -223,7 +224,7 @@ bool FormCreate(const std::vector<std::string>& args, bool runLoop) {
     }
   }
 
-  // 6-9: the data folder, the pictures, the effects, the built-in stages.
+  // The data folder, the pictures, the sound effects, the built-in stages.
   if (!IsFolder(Paths.DataFolder)) {
     ErrorMessage("brimaxdataフォルダがディレクトリ内に存在しません。");
     StartupFailed();
@@ -239,7 +240,9 @@ bool FormCreate(const std::vector<std::string>& args, bool runLoop) {
     return false;
   }
 
-  // 10-17: progress, settings, results, the title picture, folder memory.
+  // Progress, settings, results, the title picture and folder memory; the
+  // stage maker's and replay player's names cleared, and the joystick's
+  // buttons turned from numbers into bits.
   ReadProgressAtStartup();
   WaitMs(50);
   ReadSettingsAtStartup();
@@ -252,7 +255,9 @@ bool FormCreate(const std::vector<std::string>& args, bool runLoop) {
   for (auto& b : Settings.JoyButton) b = static_cast<std::uint8_t>(1u << (b - 1));
   ReadFolderMemoryAtStartup();
 
-  // 18-20: the window's size, the desktop, the first screen.
+  // The window's size, the desktop's mode and the first screen, the
+  // opening, with the play state reset and the first demonstration chosen
+  // at random.
   MainForm.Form->SetClientSize(640, 480);
   ReadDesktopMode();
   FullScreenState.FullScreen = 0;
@@ -268,10 +273,11 @@ bool FormCreate(const std::vector<std::string>& args, bool runLoop) {
   ResetPlayState();
   M.NextDemoNo = RoundToInt(NextRandom() * 29.0f) / 5;
 
-  // 21: the command line and the start-up reload.
+  // The file on the command line, or else the start-up reload.
   LoadCommandLine(args);
 
-  // 22-26: show the window, full screen as the settings say.
+  // The window shown, full screen as the settings say, and the rest of the
+  // run's state set.
   MainForm.Form->Show();
   MainForm.Timer1Enabled = false;
   MainForm.Form->Activate();
@@ -287,7 +293,7 @@ bool FormCreate(const std::vector<std::string>& args, bool runLoop) {
   M.AltChannel = 4;
   M.LastAltChannel = 4;
 
-  // 27: the game.
+  // The game's frame loop.
   if (runLoop) RunMainLoop();
   return true;
 }

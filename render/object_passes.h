@@ -36,8 +36,8 @@ struct TFixedPassOptions {
   void (*WarpPass)() = nullptr;
 };
 
-// Step 3 of the stage frame: every pass below, in this order, with the
-// sequences' variants the options name.
+// The stage frame's fixed objects, drawn over the static layer: every pass
+// below, in this order, with the sequences' variants the options name.
 void DrawFixedObjects(const TFixedPassOptions& options = {});
 
 void DrawKeyDoors(const TFixedPassOptions& options = {});

@@ -1,11 +1,12 @@
 // The stage frame: one complete picture of the stage in play, drawn into the
-// back buffer and presented, in a fixed order of steps (the static layer,
-// the fixed objects, the lifts, the movable objects, the hidden creature,
-// the player, the gates, the lift tops, the landing rings, the stand pops,
-// the head-up display, the replay tag, the demonstration overlay, the
-// opening wipe, the frame overlay, the present and the landing-sparkle
-// step). The event, clear and intro sequences draw their frames with these
-// same steps, so each is callable on its own.
+// back buffer and presented, in a fixed order of passes (the movable
+// objects snapped to their cells, the static layer, the fixed objects, the
+// lift bodies, the movable objects, the hidden creature, the player, the
+// gates, the lift tops, the landing rings, the stand pops, the head-up
+// display, the replay tag, the demonstration overlay, the opening wipe, the
+// frame overlay, the present and the landing sparkle's step). The event,
+// clear and intro sequences draw their frames with these same passes, so
+// each is callable on its own.
 //
 // The frame is also a play rule: several passes advance vanish animations
 // and clear cells of WorkMap, and they do so even while a replay seek
@@ -31,12 +32,13 @@ enum TLiftPasses : std::uint8_t { lpSplit = 0, lpWholeAfterGates = 1 };
 enum TPlayerPass : std::uint8_t { ppPlayer = 0, ppWarp = 1, ppNone = 2 };
 
 // The one stage renderer of the play frame, the replay-end frame and the
-// sequences. The defaults draw the play frame, steps 1 to 18; each field
-// names one way in which a frame of another screen differs.
+// sequences. The defaults draw the whole play frame; each field names one
+// way in which a frame of another screen differs.
 struct TStageFrameOptions {
-  // Step 1, SnapMovableObjects (the sequences snap once, before their loop).
+  // The movable objects snapped to their cells first, SnapMovableObjects
+  // (the sequences snap once, before their loop).
   bool Snap = true;
-  // Step 3 and the sequences' variants of its passes.
+  // The fixed objects' passes, or the sequences' variants of them.
   TFixedPassOptions Fixed{};
   TLiftPasses Lifts = lpSplit;
   TMovablePassOptions Movable{};
@@ -57,14 +59,14 @@ struct TStageFrameOptions {
   TStageStep HudLayer = nullptr;
   // The "replay end" tag in place of the replay tag (drawn in every mode).
   bool ReplayEndTag = false;
-  // Step 14, the demonstration overlay.
+  // The demonstration overlay.
   bool DemoOverlay = true;
-  // Step 15, the opening wipe while one is pending.
+  // The opening wipe's step while one is pending.
   bool WipeIn = true;
   // The goal phase's closing step (WipeOutStep) after the replay tag, and
   // no frame overlay, no present and no sparkle step after it.
   bool WipeOut = false;
-  // Step 18, the landing sparkle.
+  // The landing sparkle's step, after the present.
   bool AdvanceSparkle = true;
 };
 
@@ -76,14 +78,15 @@ void DrawStage(const TStageFrameOptions& options);
 // gates, the sparkle held; the rest as in the play frame.
 TStageFrameOptions SequenceFrameOptions();
 
-// The whole frame, steps 1 to 18: DrawStage with the defaults.
+// The whole play frame: DrawStage with the defaults.
 void DrawStageFrame();
 
-// Step 12: the key icon, the key count and the stage caption.
+// The head-up display: the key icon, the key count and the stage caption.
 void DrawStageHud();
-// Step 13: the "replay" tag at the top left (replays only; the caller tests).
+// The "replay" tag at the top left (replays only; the caller tests).
 void DrawReplayTag();
 // The "replay end" tag at the top left, in place of the replay tag.
 void DrawReplayEndTag();
-// Step 18: the landing sparkle runs 1 to 8 and then stops at 0.
+// The landing sparkle's step, the frame's last: it runs 1 to 8 and then
+// stops at 0.
 void AdvanceSparkle();

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <set>
@@ -274,6 +276,62 @@ TEST_F(EndingSceneTest, EpilogueFloorCreatureAndCharacterFour) {
   const auto c4 = FromSheet(10640, shChara4);
   ASSERT_EQ(c4.size(), 1u);
   EXPECT_EQ(std::vector<int>(c4[0].args.begin(), c4[0].args.begin() + 3), (std::vector<int>{0, 0, 32}));
+}
+
+// Character 4 in every frame from her first (9549) to the ending's last:
+// what she draws (her sheet, and the sparkle she shows up in), where she
+// then stands and her counter K0, as digests of blocks of 100 frames,
+// recorded from the game as it plays her part: a change to any frame of
+// her poses, hops, blinks or dance names its block.
+TEST_F(EndingSceneTest, CharacterFourDrawsAndMovesAsRecordedInEveryFrame) {
+  constexpr int kFirst = 9549, kBlock = 100;
+  const std::map<int, std::uint64_t> recorded = {
+      {9549, 0x95ab5bfa51a3ed3bull},  {9649, 0xd3bf50cdf86d9bcull},   {9749, 0x3e7bf51cea81123dull},
+      {9849, 0xdd248c7a102c34edull},  {9949, 0x6b964494d8782b8aull},  {10049, 0x6a814a7a78bce931ull},
+      {10149, 0xe80fc2e649b45a54ull}, {10249, 0x98c19a0fd2f15635ull}, {10349, 0x539ae262801a19d3ull},
+      {10449, 0x6385f0027d8424b6ull}, {10549, 0xbc26a3df2c56f659ull}, {10649, 0xa630563b6dc88269ull},
+      {10749, 0x31ca514e384c133cull}, {10849, 0x668dbb51768342bdull}, {10949, 0x711d3cc0bf21c189ull},
+      {11049, 0x78c5fc9fc350a392ull}, {11149, 0xda1910d24e9df00dull}, {11249, 0x8d4ce8f220a84a45ull},
+      {11349, 0x71cb64ea8ae8de6cull}, {11449, 0x1c418c50077a2aceull}, {11549, 0x310cf3eb73caec29ull},
+      {11649, 0xdb2886d25f9ba8aull},  {11749, 0x3f13280d1a43fa2full}, {11849, 0x9b758832cb3c1436ull},
+  };
+  auto mix = [](std::uint64_t& h, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) {
+      h ^= (v >> (8 * i)) & 0xFFu;
+      h *= 1099511628211ull;  // FNV-1a
+    }
+  };
+  auto bits = [](float v) {
+    std::uint32_t b;
+    std::memcpy(&b, &v, sizeof b);
+    return b;
+  };
+  std::map<int, std::uint64_t> digests;
+  RunScene(
+      kEndingLastZ, [](int f) { return f >= kFirst; },
+      [&](int f) {
+        if (f < kFirst) return;
+        std::uint64_t& h =
+            digests.try_emplace(kFirst + (f - kFirst) / kBlock * kBlock, 14695981039346656037ull).first->second;
+        mix(h, static_cast<std::uint32_t>(f));
+        for (const auto& r : frames[f]) {
+          if (r.src != &Surfaces.AssetBitmaps[shChara4] && r.src != &Surfaces.AssetBitmaps[shEffects]) continue;
+          mix(h, r.src == &Surfaces.AssetBitmaps[shChara4] ? 4u : 39u);
+          for (char c : r.primitive) mix(h, static_cast<unsigned char>(c));
+          for (int a : r.args) mix(h, static_cast<std::uint32_t>(a));
+        }
+        mix(h, bits(EndingActorX(1)));
+        mix(h, bits(EndingActorY(1)));
+        mix(h, EndingK0());
+        frames.erase(f);
+      });
+  for (const auto& [first, digest] : digests) {
+    const auto it = recorded.find(first);
+    EXPECT_EQ(digest, it == recorded.end() ? 0 : it->second)
+        << "frames " << first << " to " << std::min(first + kBlock - 1, kEndingLastZ) << " differ: {" << first << ", 0x"
+        << std::hex << digest << "ull}";
+  }
+  EXPECT_EQ(digests.size(), recorded.size());
 }
 
 }  // namespace

@@ -3,7 +3,9 @@
 // clang-format 14 would change and only on those, whatever build folders lie
 // in the checkout (an IDE's cmake-build-debug beside build/), in a git
 // checkout and outside one; where only another version of clang-format is
-// found it skips, saying so, and make format rewrites nothing.
+// found it skips, saying so, and make format rewrites nothing. These tests
+// run the clang-format the check says it would run, and skip where it
+// says it would skip (CTest's format test then skips as well).
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -14,7 +16,6 @@
 #include <string>
 #include <vector>
 
-#include "support/needs.h"
 #include "support/run_folder.h"
 
 namespace {
@@ -60,16 +61,29 @@ CheckRun Check(const std::string& dir, const std::string& clangFormat, bool fix 
   return RunCommand(command + " -P " + Quoted(harness::SourcePath("cmake/check_format.cmake")));
 }
 
-// clang-format 14, the version whose layout the code keeps: "" when none is
-// installed.
-std::string ClangFormat14() {
-  for (const char* name : {"clang-format-14", "clang-format"}) {
-    const CheckRun which = RunCommand(std::string("command -v ") + name);
-    if (which.status != 0) continue;
-    const std::string path = which.output.substr(0, which.output.find('\n'));
-    if (RunCommand(Quoted(path) + " --version").output.find("version 14.") != std::string::npos) return path;
+// What the check says it would run (WHICH=ON), with `path` as PATH when
+// not empty: "clang-format found: <program>", or why it would skip.
+CheckRun Which(const std::string& path = {}) {
+  std::string command = Quoted(BRIMAX_CMAKE_COMMAND) + " -DSOURCE_DIR=" + Quoted(harness::SourcePath());
+  if (!path.empty()) command = "PATH=" + Quoted(path) + " " + command;
+  return RunCommand(command + " -DWHICH=ON -P " + Quoted(harness::SourcePath("cmake/check_format.cmake")));
+}
+
+// The clang-format the check itself would run here: its program, or "" and
+// the script's words on why it would skip.
+struct Formatter {
+  std::string program;
+  std::string skipped;
+};
+Formatter FormatterOfTheCheck() {
+  const CheckRun run = Which();
+  const std::string found = "clang-format found: ";
+  const std::size_t at = run.output.find(found);
+  if (run.status == 0 && at != std::string::npos) {
+    const std::size_t from = at + found.size();
+    return {run.output.substr(from, run.output.find('\n', from) - from), {}};
   }
-  return {};
+  return {{}, run.output};
 }
 
 bool HaveGit() { return RunCommand("git --version").status == 0; }
@@ -97,9 +111,12 @@ void PutBuildFolder(const harness::RunFolder& tree, const std::string& rel) {
 
 class FormatCheck : public ::testing::Test {
  protected:
+  // Skipped where the check skips: no clang-format 14 (the layout is
+  // version 14's; `make test` does not make one where another is installed).
   void SetUp() override {
-    clangFormat = ClangFormat14();
-    if (clangFormat.empty()) BRIMAX_MISSING(harness::Need::Data) << "clang-format 14 is not installed";
+    const Formatter formatter = FormatterOfTheCheck();
+    if (formatter.program.empty()) GTEST_SKIP() << formatter.skipped;
+    clangFormat = formatter.program;
   }
   std::string clangFormat;
 };
@@ -188,6 +205,16 @@ TEST_F(FormatCheck, AnotherVersionOnThePathSkipsTheCheckAndRewritesNothing) {
       ASSERT_EQ(chmod(fake.c_str(), 0755), 0);
     } else {
       fs::create_directory(tree.At("bin"));
+    }
+
+    // What the check would run, as its tests ask it.
+    const CheckRun which = Which(tree.At("bin"));
+    EXPECT_EQ(which.status, 0) << which.output;
+    EXPECT_EQ(which.output.find("clang-format found: " + tree.At("bin/clang-format")) != std::string::npos,
+              !*c.reported)
+        << which.output;
+    if (*c.reported) {
+      EXPECT_NE(which.output.find(c.reported), std::string::npos) << which.output;
     }
 
     CheckRun run = Check(tree.Path(), {}, false, tree.At("bin"));

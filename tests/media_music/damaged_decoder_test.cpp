@@ -129,13 +129,11 @@ class DamagedDecoderTable : public ::testing::TestWithParam<int> {
 };
 
 TEST_P(DamagedDecoderTable, EveryCopyRunsOrIsRefusedWithTheMessage) {
-#if defined(__SANITIZE_THREAD__)
-  // The thread checker keeps a thread of its own, and the table has no
-  // shared state for it to look at: the checked build runs it.
-  GTEST_SKIP() << "a table of processes, run in the checked build";
-#endif
   // Forking is safe only while this process runs no other thread (ctest runs
-  // the table in a process of its own).
+  // the table in a process of its own). The thread checker keeps a thread of
+  // its own, and the table has no shared state for it to look at: the
+  // thread-checked run leaves the table out by name (make test-tsan), and
+  // the checked build runs it.
   ASSERT_EQ(std::distance(fs::directory_iterator("/proc/self/task"), fs::directory_iterator()), 1)
       << "run the table in a test process of its own";
   const std::vector<std::uint8_t> whole = ReadAll(BRIMAX_ZUDOVIZI_PATH);
