@@ -36,3 +36,19 @@ target_compile_definitions(${BRIMAX_TEST_TARGET} PRIVATE
 # forked from the test process), in blocks side by side.
 set(BRIMAX_SHARDED "Seeded/DamagedDecoderTable.*")
 set(BRIMAX_SHARDS 4)
+# The working decoder library linked with tables of other kinds that the
+# library check reads: the older hash table alone, and packed relative
+# relocations.
+foreach(kind sysv_hash packed_relocs)
+  add_library(test_${kind}_zudovizi SHARED ${CMAKE_SOURCE_DIR}/content/zudovizi/zudovizi.cpp)
+  target_link_libraries(test_${kind}_zudovizi PRIVATE PkgConfig::VORBIS)
+  set_target_properties(test_${kind}_zudovizi PROPERTIES PREFIX "" OUTPUT_NAME ${kind}_zudovizi
+    CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON
+    LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/test_libs)
+  add_dependencies(${BRIMAX_TEST_TARGET} test_${kind}_zudovizi)
+endforeach()
+target_link_options(test_sysv_hash_zudovizi PRIVATE -Wl,--hash-style=sysv)
+target_link_options(test_packed_relocs_zudovizi PRIVATE -Wl,-z,pack-relative-relocs)
+target_compile_definitions(${BRIMAX_TEST_TARGET} PRIVATE
+  BRIMAX_SYSV_HASH_ZUDOVIZI_PATH="$<TARGET_FILE:test_sysv_hash_zudovizi>"
+  BRIMAX_PACKED_RELOCS_ZUDOVIZI_PATH="$<TARGET_FILE:test_packed_relocs_zudovizi>")
