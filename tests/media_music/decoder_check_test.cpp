@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstring>
@@ -146,6 +147,14 @@ TEST_F(DecoderCheck, ALibraryForAnotherMachineOrOfAnotherKindIsRefused) {
       {"a segment wrapping round",
        [&](auto& b) { set64(b, phdrAt(1) + offsetof(Elf64_Phdr, p_filesz), ~std::uint64_t{0} - 8); },
        SharedObjectCheck::SegmentOutside},
+      // The loader maps the loadable segments as one span from the first to
+      // the last, in ascending order.
+      {"loadable segments out of order",
+       [&](auto& b) { std::swap_ranges(&b[phdrAt(1)], &b[phdrAt(2)], &b[phdrAt(2)]); },
+       SharedObjectCheck::BadProgramHeaders},
+      {"a loadable segment reaching into the next",
+       [&](auto& b) { set64(b, phdrAt(1) + offsetof(Elf64_Phdr, p_memsz), 0x10000); },
+       SharedObjectCheck::BadProgramHeaders},
       {"section headers past the end", [&](auto& b) { set64(b, offsetof(Ehdr, e_shoff), past); },
        SharedObjectCheck::BadSectionHeaders},
       {"a section past the end",
