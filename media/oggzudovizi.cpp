@@ -171,9 +171,11 @@ bool TVorbisFileDLL::LoadDLL(const std::string& path, const std::string& trialMu
   if (plat::CheckSharedObject(opened) != plat::SharedObjectCheck::Ok) throw ERangeError(cannotLoad);
   plat::RegularFile music;
   if (!trialMusic.empty()) music.Open(trialMusic);
-  if (TryDecoderLibrary(file.Descriptor(), music.Descriptor()) == TDecoderTrialResult::Fails) {
-    throw ERangeError(cannotLoad);
-  }
+  const TDecoderTrialResult trial = TryDecoderLibrary(file.Descriptor(), music.Descriptor());
+  if (trial == TDecoderTrialResult::Fails) throw ERangeError(cannotLoad);
+  // A library that lacks an entry point is of no use to the game, and its
+  // start-up code has no business running here: it ran in its trial alone.
+  if (trial == TDecoderTrialResult::EntryMissing) return false;
   void* handle = dlopen(opened.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (handle == nullptr) throw ERangeError(cannotLoad);
   FFile = std::move(file);

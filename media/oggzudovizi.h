@@ -50,8 +50,8 @@ class TVorbisFileDLL {
   // object for this machine (it is then never handed to the loader), and
   // when it crashes, hangs or fails in its trial (media/decoder_trial.h),
   // which decodes `trialMusic` when that is given. Returns false when an
-  // entry point is missing (the library stays loaded, the entries bound so
-  // far stay set).
+  // entry point is missing: its trial tells so, and then nothing of the
+  // library is loaded in this process (no entry point is bound).
   bool LoadDLL(const std::string& path, const std::string& trialMusic = {});
   // Loads the library at `path` as it is, with no look at the file and no
   // trial, and binds it as LoadDLL does: the trial's own load.

@@ -14,21 +14,24 @@ namespace plat {
 
 namespace {
 
-constexpr bool k64 = sizeof(void*) == 8;
-using Ehdr = std::conditional_t<k64, Elf64_Ehdr, Elf32_Ehdr>;
-using Phdr = std::conditional_t<k64, Elf64_Phdr, Elf32_Phdr>;
-using Shdr = std::conditional_t<k64, Elf64_Shdr, Elf32_Shdr>;
-using Dyn = std::conditional_t<k64, Elf64_Dyn, Elf32_Dyn>;
-using Sym = std::conditional_t<k64, Elf64_Sym, Elf32_Sym>;
-using Rela = std::conditional_t<k64, Elf64_Rela, Elf32_Rela>;
-using Rel = std::conditional_t<k64, Elf64_Rel, Elf32_Rel>;
-using Verneed = std::conditional_t<k64, Elf64_Verneed, Elf32_Verneed>;
-using Vernaux = std::conditional_t<k64, Elf64_Vernaux, Elf32_Vernaux>;
-using Verdef = std::conditional_t<k64, Elf64_Verdef, Elf32_Verdef>;
-using Verdaux = std::conditional_t<k64, Elf64_Verdaux, Elf32_Verdaux>;
-using Addr = std::conditional_t<k64, Elf64_Addr, Elf32_Addr>;
+// The programs are built for 64-bit machines, and a library is loaded only
+// when it has the program's own word size: a 32-bit one is refused by its
+// class before anything else of it is read.
+static_assert(sizeof(void*) == 8, "the library check reads 64-bit libraries only");
+using Ehdr = Elf64_Ehdr;
+using Phdr = Elf64_Phdr;
+using Shdr = Elf64_Shdr;
+using Dyn = Elf64_Dyn;
+using Sym = Elf64_Sym;
+using Rela = Elf64_Rela;
+using Rel = Elf64_Rel;
+using Verneed = Elf64_Verneed;
+using Vernaux = Elf64_Vernaux;
+using Verdef = Elf64_Verdef;
+using Verdaux = Elf64_Verdaux;
+using Addr = Elf64_Addr;
 
-constexpr unsigned char kClass = k64 ? ELFCLASS64 : ELFCLASS32;
+constexpr unsigned char kClass = ELFCLASS64;
 constexpr unsigned char kByteOrder = std::endian::native == std::endian::little ? ELFDATA2LSB : ELFDATA2MSB;
 
 // The machine the program itself was built for; 0 where it is not known
@@ -36,12 +39,8 @@ constexpr unsigned char kByteOrder = std::endian::native == std::endian::little 
 constexpr unsigned kMachine =
 #if defined(__x86_64__)
     EM_X86_64;
-#elif defined(__i386__)
-    EM_386;
 #elif defined(__aarch64__)
     EM_AARCH64;
-#elif defined(__arm__)
-    EM_ARM;
 #elif defined(__riscv)
     EM_RISCV;
 #elif defined(__powerpc64__)
@@ -66,10 +65,21 @@ constexpr unsigned kRelativeType = 0;
 constexpr unsigned kResolverType = 0;
 #endif
 
-// Packed relative relocations (a newer table some linkers write).
-constexpr std::int64_t kDtRelr = 36;
-constexpr std::int64_t kDtRelrSize = 35;
-constexpr std::int64_t kDtRelrEnt = 37;
+// A symbol's version index: the version entry's bits but the one that hides
+// the symbol from other libraries.
+constexpr std::uint16_t kVersionIndex = 0x7fff;
+
+// Bounds no library a linker writes comes near, so that the check's work
+// stays bounded by the library's size:
+// - loadable segments: linkers write two to five (read-only data, code,
+//   relocated and writable data);
+constexpr std::size_t kMostLoadSegments = 64;
+// - version entries: each version a library defines or needs has an index
+//   of its own, of 15 bits, and each library it needs versions of has an
+//   entry that names one or more of them.
+constexpr std::uint64_t kMostVersionEntries = 2 * std::uint64_t{kVersionIndex};
+// The GNU hash chains are read this many words at a time.
+constexpr std::uint64_t kChainBlockWords = 4096;
 
 // True when [offset, offset + count * size) lies inside a file of `fileSize`.
 bool Inside(std::uint64_t offset, std::uint64_t count, std::uint64_t size, std::uint64_t fileSize) {
@@ -90,6 +100,9 @@ bool Inside(std::uint64_t offset, std::uint64_t count, std::uint64_t size, std::
 
 class Image {
  public:
+  // `loads` in ascending order of address, none reaching into the next
+  // (CheckSharedObject refuses a library whose segments do): an address
+  // lies in the last segment that starts at or before it, or in none.
   Image(const RegularFile& file, const std::vector<Phdr>& loads) : file_(file), loads_(loads) {
     for (const Phdr& ph : loads_) end_ = std::max(end_, ph.p_vaddr + ph.p_memsz);
   }
@@ -97,20 +110,17 @@ class Image {
   // The file offset of `len` bytes at address `vaddr`, when all of them lie
   // in one segment's bytes from the file.
   std::optional<std::uint64_t> At(std::uint64_t vaddr, std::uint64_t len) const {
-    for (const Phdr& ph : loads_) {
-      if (vaddr < ph.p_vaddr) continue;
-      const std::uint64_t into = vaddr - ph.p_vaddr;
-      if (into > ph.p_filesz || len > ph.p_filesz - into) continue;
-      return ph.p_offset + into;
-    }
-    return std::nullopt;
+    const Phdr* ph = SegmentOf(vaddr);
+    if (ph == nullptr) return std::nullopt;
+    const std::uint64_t into = vaddr - ph->p_vaddr;
+    if (into > ph->p_filesz || len > ph->p_filesz - into) return std::nullopt;
+    return ph->p_offset + into;
   }
   // Bytes from `vaddr` to the end of its segment's bytes from the file.
   std::uint64_t LeftAt(std::uint64_t vaddr) const {
-    for (const Phdr& ph : loads_) {
-      if (vaddr >= ph.p_vaddr && vaddr - ph.p_vaddr <= ph.p_filesz) return ph.p_filesz - (vaddr - ph.p_vaddr);
-    }
-    return 0;
+    const Phdr* ph = SegmentOf(vaddr);
+    if (ph == nullptr || vaddr - ph->p_vaddr > ph->p_filesz) return 0;
+    return ph->p_filesz - (vaddr - ph->p_vaddr);
   }
   template <typename T>
   bool Read(std::uint64_t vaddr, T& out) const {
@@ -127,23 +137,26 @@ class Image {
   }
   // `len` bytes at `vaddr` lie in one segment once it is loaded.
   bool InMemory(std::uint64_t vaddr, std::uint64_t len) const {
-    for (const Phdr& ph : loads_) {
-      if (vaddr >= ph.p_vaddr && vaddr - ph.p_vaddr <= ph.p_memsz && len <= ph.p_memsz - (vaddr - ph.p_vaddr)) {
-        return true;
-      }
-    }
-    return false;
+    const Phdr* ph = SegmentOf(vaddr);
+    return ph != nullptr && vaddr - ph->p_vaddr <= ph->p_memsz && len <= ph->p_memsz - (vaddr - ph->p_vaddr);
   }
   bool InCode(std::uint64_t vaddr) const {
-    for (const Phdr& ph : loads_) {
-      if ((ph.p_flags & PF_X) != 0 && vaddr >= ph.p_vaddr && vaddr - ph.p_vaddr < ph.p_memsz) return true;
-    }
-    return false;
+    const Phdr* ph = SegmentOf(vaddr);
+    return ph != nullptr && (ph->p_flags & PF_X) != 0 && vaddr - ph->p_vaddr < ph->p_memsz;
   }
   // The address just past the library's last byte in memory.
   std::uint64_t End() const { return end_; }
 
  private:
+  // The last segment that starts at or before `vaddr` (null: none does).
+  // One that ends exactly there is the one before it, which holds no byte
+  // at `vaddr` either.
+  const Phdr* SegmentOf(std::uint64_t vaddr) const {
+    const auto after = std::upper_bound(loads_.begin(), loads_.end(), vaddr,
+                                        [](std::uint64_t v, const Phdr& ph) { return v < ph.p_vaddr; });
+    return after == loads_.begin() ? nullptr : &*std::prev(after);
+  }
+
   const RegularFile& file_;
   const std::vector<Phdr>& loads_;
   std::uint64_t end_ = 0;
@@ -172,28 +185,36 @@ std::optional<std::uint64_t> GnuHashSymbols(const Image& image, std::uint64_t at
   const std::uint64_t bloomWords = header[2];
   // The loader divides by the bucket count and masks with the filter's
   // size less one.
-  if (buckets == 0 || bloomWords == 0) return std::nullopt;
-  std::vector<Addr> bloom;
-  if (!image.ReadArray(at + 16, bloomWords, bloom)) return std::nullopt;
+  if (buckets == 0 || bloomWords == 0 || !image.At(at + 16, bloomWords * sizeof(Addr))) return std::nullopt;
   const std::uint64_t bucketsAt = at + 16 + bloomWords * sizeof(Addr);
   std::vector<std::uint32_t> bucket;
   if (!image.ReadArray(bucketsAt, buckets, bucket)) return std::nullopt;
-  // The chains run on to the end of their segment's bytes at most; each
-  // ends at a word with its lowest bit set.
-  const std::uint64_t chainAt = bucketsAt + buckets * 4;
-  std::vector<std::uint32_t> chain;
-  if (!image.ReadArray(chainAt, image.LeftAt(chainAt) / 4, chain)) return std::nullopt;
-  std::vector<std::uint64_t> endOf(chain.size() + 1, ~std::uint64_t{0});
-  for (std::size_t i = chain.size(); i-- > 0;) endOf[i] = (chain[i] & 1u) != 0 ? i : endOf[i + 1];
-  std::uint64_t symbols = symOffset;
+  // A bucket's chain runs from its first symbol to the word with its lowest
+  // bit set. So the chain of the highest first symbol ends last, and every
+  // other chain ends on the way to it: walking that one alone finds where
+  // the chains end.
+  std::uint64_t highestFirst = 0;
   for (const std::uint32_t first : bucket) {
     if (first == 0) continue;
-    if (first < symOffset || first - symOffset >= chain.size()) return std::nullopt;
-    const std::uint64_t last = endOf[first - symOffset];
-    if (last == ~std::uint64_t{0}) return std::nullopt;
-    symbols = std::max(symbols, symOffset + last + 1);
+    if (first < symOffset) return std::nullopt;
+    highestFirst = std::max<std::uint64_t>(highestFirst, first);
   }
-  return symbols;
+  if (highestFirst == 0) return symOffset;
+  const std::uint64_t chainAt = bucketsAt + buckets * 4;
+  std::vector<std::uint32_t> block;
+  for (std::uint64_t index = highestFirst - symOffset;;) {
+    const std::uint64_t words = std::min(kChainBlockWords, image.LeftAt(chainAt + index * 4) / 4);
+    if (words == 0 || !image.ReadArray(chainAt + index * 4, words, block)) return std::nullopt;
+    for (const std::uint32_t word : block) {
+      if ((word & 1u) == 0) {
+        ++index;
+        continue;
+      }
+      // The whole of the chains, from the first, lies in one segment.
+      if (!image.At(chainAt, (index + 1) * 4)) return std::nullopt;
+      return symOffset + index + 1;
+    }
+  }
 }
 
 // The number of symbols of the older hash table; nullopt when a bucket or
@@ -210,18 +231,20 @@ std::optional<std::uint64_t> SysvHashSymbols(const Image& image, std::uint64_t a
 }
 
 // The highest version index the loader keeps for the library (0: none);
-// nullopt when a version entry or a name lies outside.
+// nullopt when a version entry or a name lies outside, or there are more
+// entries than versions can be told apart.
 std::optional<std::uint64_t> HighestVersion(const Image& image, const DynamicTable& dyn, std::uint64_t strSize) {
   std::uint64_t highest = 0;
+  std::uint64_t entries = 0;
   // Each step goes forward by a non-zero amount: a walk ends within the file.
   if (const auto need = dyn.Get(DT_VERNEED)) {
     for (std::uint64_t at = *need;;) {
       Verneed vn{};
-      if (!image.Read(at, vn) || vn.vn_file >= strSize) return std::nullopt;
+      if (++entries > kMostVersionEntries || !image.Read(at, vn) || vn.vn_file >= strSize) return std::nullopt;
       for (std::uint64_t auxAt = at + vn.vn_aux;;) {
         Vernaux aux{};
-        if (!image.Read(auxAt, aux) || aux.vna_name >= strSize) return std::nullopt;
-        highest = std::max<std::uint64_t>(highest, aux.vna_other & 0x7fffu);
+        if (++entries > kMostVersionEntries || !image.Read(auxAt, aux) || aux.vna_name >= strSize) return std::nullopt;
+        highest = std::max<std::uint64_t>(highest, aux.vna_other & kVersionIndex);
         if (aux.vna_next == 0) break;
         auxAt += aux.vna_next;
       }
@@ -232,8 +255,8 @@ std::optional<std::uint64_t> HighestVersion(const Image& image, const DynamicTab
   if (const auto def = dyn.Get(DT_VERDEF)) {
     for (std::uint64_t at = *def;;) {
       Verdef vd{};
-      if (!image.Read(at, vd)) return std::nullopt;
-      highest = std::max<std::uint64_t>(highest, vd.vd_ndx & 0x7fffu);
+      if (++entries > kMostVersionEntries || !image.Read(at, vd)) return std::nullopt;
+      highest = std::max<std::uint64_t>(highest, vd.vd_ndx & kVersionIndex);
       Verdaux aux{};
       if (!image.Read(at + vd.vd_aux, aux) || aux.vda_name >= strSize) return std::nullopt;
       if (vd.vd_next == 0) break;
@@ -243,10 +266,8 @@ std::optional<std::uint64_t> HighestVersion(const Image& image, const DynamicTab
   return highest;
 }
 
-std::uint64_t SymbolOf(std::uint64_t info) { return k64 ? ELF64_R_SYM(info) : ELF32_R_SYM(info); }
-unsigned TypeOf(std::uint64_t info) {
-  return static_cast<unsigned>(k64 ? ELF64_R_TYPE(info) : ELF32_R_TYPE(static_cast<Elf32_Word>(info)));
-}
+std::uint64_t SymbolOf(std::uint64_t info) { return ELF64_R_SYM(info); }
+unsigned TypeOf(std::uint64_t info) { return static_cast<unsigned>(ELF64_R_TYPE(info)); }
 
 // One relocation: its place in the library, and an address it stores inside
 // the library. The symbols relocations name are counted in `symbols`, to be
@@ -302,124 +323,141 @@ bool PackedRelocationsInside(const Image& image, std::uint64_t at, std::uint64_t
   return true;
 }
 
-SharedObjectCheck CheckDynamicTables(const RegularFile& file, const std::vector<Phdr>& loads, const Phdr& dynamicPh) {
-  const Image image(file, loads);
+// --- The six steps of the tables' check ----------------------------------------
 
-  // The dynamic table, as the loader reads it: in the loaded image, up to
-  // its terminating entry.
+// The dynamic table, as the loader reads it: in the loaded image, up to its
+// terminating entry. nullopt when it lies outside or has no end.
+std::optional<DynamicTable> ReadDynamicTable(const Image& image, const Phdr& dynamicPh) {
+  std::vector<Dyn> raw;
+  if (!image.ReadArray(dynamicPh.p_vaddr, dynamicPh.p_filesz / sizeof(Dyn), raw)) return std::nullopt;
   DynamicTable dyn;
-  {
-    std::vector<Dyn> raw;
-    if (!image.ReadArray(dynamicPh.p_vaddr, dynamicPh.p_filesz / sizeof(Dyn), raw)) {
-      return SharedObjectCheck::BadDynamicTable;
-    }
-    bool ended = false;
-    for (const Dyn& d : raw) {
-      if (d.d_tag == DT_NULL) {
-        ended = true;
-        break;
-      }
-      dyn.entries.emplace_back(static_cast<std::int64_t>(d.d_tag), static_cast<std::uint64_t>(d.d_un.d_val));
-    }
-    if (!ended) return SharedObjectCheck::BadDynamicTable;
+  for (const Dyn& d : raw) {
+    if (d.d_tag == DT_NULL) return dyn;
+    dyn.entries.emplace_back(static_cast<std::int64_t>(d.d_tag), static_cast<std::uint64_t>(d.d_un.d_val));
   }
+  return std::nullopt;
+}
 
-  // Names: a string table ending in a terminator, so that any offset inside
-  // it reads a whole name, and every name the table names inside it.
+// Names: a string table ending in a terminator, so that any offset inside it
+// reads a whole name, and every name the dynamic table names inside it. The
+// string table's size; nullopt when a name lies outside.
+std::optional<std::uint64_t> CheckNames(const Image& image, const DynamicTable& dyn) {
   const auto strTab = dyn.Get(DT_STRTAB);
   const auto strSize = dyn.Get(DT_STRSZ);
-  if (!strTab || !strSize || *strSize == 0) return SharedObjectCheck::BadSymbolTable;
+  if (!strTab || !strSize || *strSize == 0) return std::nullopt;
   char lastChar = 1;
   if (!image.At(*strTab, *strSize) || !image.Read(*strTab + *strSize - 1, lastChar) || lastChar != 0) {
-    return SharedObjectCheck::BadSymbolTable;
+    return std::nullopt;
   }
   for (const auto& [tag, value] : dyn.entries) {
     const bool isName = tag == DT_NEEDED || tag == DT_SONAME || tag == DT_RPATH || tag == DT_RUNPATH;
-    if (isName && value >= *strSize) return SharedObjectCheck::BadSymbolTable;
+    if (isName && value >= *strSize) return std::nullopt;
   }
+  return strSize;
+}
 
-  // Relocations: each writes inside the library. The symbols they name need
-  // not be in the hash table (those the library takes from others).
-  std::uint64_t relocated = 0;
+// Relocations: each writes inside the library. The symbols they name need not
+// be in the hash table (those the library takes from others): the number of
+// symbols they reach is added to `symbols`.
+bool CheckRelocations(const Image& image, const DynamicTable& dyn, std::uint64_t& symbols) {
   if (const auto rela = dyn.Get(DT_RELA)) {
-    if (const auto ent = dyn.Get(DT_RELAENT); ent && *ent != sizeof(Rela)) return SharedObjectCheck::BadRelocation;
-    if (!RelocationsInside<Rela>(image, *rela, dyn.Get(DT_RELASZ).value_or(0), relocated)) {
-      return SharedObjectCheck::BadRelocation;
-    }
+    if (const auto ent = dyn.Get(DT_RELAENT); ent && *ent != sizeof(Rela)) return false;
+    if (!RelocationsInside<Rela>(image, *rela, dyn.Get(DT_RELASZ).value_or(0), symbols)) return false;
   }
   if (const auto rel = dyn.Get(DT_REL)) {
-    if (const auto ent = dyn.Get(DT_RELENT); ent && *ent != sizeof(Rel)) return SharedObjectCheck::BadRelocation;
-    if (!RelocationsInside<Rel>(image, *rel, dyn.Get(DT_RELSZ).value_or(0), relocated)) {
-      return SharedObjectCheck::BadRelocation;
-    }
+    if (const auto ent = dyn.Get(DT_RELENT); ent && *ent != sizeof(Rel)) return false;
+    if (!RelocationsInside<Rel>(image, *rel, dyn.Get(DT_RELSZ).value_or(0), symbols)) return false;
   }
   if (const auto jmpRel = dyn.Get(DT_JMPREL)) {
     const std::uint64_t bytes = dyn.Get(DT_PLTRELSZ).value_or(0);
     const auto kind = dyn.Get(DT_PLTREL);
-    const bool inside = kind == std::uint64_t{DT_RELA}  ? RelocationsInside<Rela>(image, *jmpRel, bytes, relocated)
-                        : kind == std::uint64_t{DT_REL} ? RelocationsInside<Rel>(image, *jmpRel, bytes, relocated)
+    const bool inside = kind == std::uint64_t{DT_RELA}  ? RelocationsInside<Rela>(image, *jmpRel, bytes, symbols)
+                        : kind == std::uint64_t{DT_REL} ? RelocationsInside<Rel>(image, *jmpRel, bytes, symbols)
                                                         : false;
-    if (!inside) return SharedObjectCheck::BadRelocation;
+    if (!inside) return false;
   }
-  if (const auto relr = dyn.Get(kDtRelr)) {
-    if (const auto ent = dyn.Get(kDtRelrEnt); ent && *ent != sizeof(Addr)) return SharedObjectCheck::BadRelocation;
-    if (!PackedRelocationsInside(image, *relr, dyn.Get(kDtRelrSize).value_or(0))) {
-      return SharedObjectCheck::BadRelocation;
-    }
+  if (const auto relr = dyn.Get(DT_RELR)) {
+    if (const auto ent = dyn.Get(DT_RELRENT); ent && *ent != sizeof(Addr)) return false;
+    if (!PackedRelocationsInside(image, *relr, dyn.Get(DT_RELRSZ).value_or(0))) return false;
   }
+  return true;
+}
 
-  // Symbols: as many as the hash table the loader searches reaches or the
-  // relocations name, each in the library's bytes and named inside the
-  // string table, and each defined one inside the library (a function in
-  // its code).
-  const auto symTab = dyn.Get(DT_SYMTAB);
-  if (!symTab) return SharedObjectCheck::BadSymbolTable;
-  if (const auto ent = dyn.Get(DT_SYMENT); ent && *ent != sizeof(Sym)) return SharedObjectCheck::BadSymbolTable;
+// Hash chains: the number of symbols the hash table the loader searches
+// reaches (the newer one when there are both, and then both must be whole);
+// nullopt when there is none, or a bucket or chain leads outside its table.
+std::optional<std::uint64_t> CheckHashChains(const Image& image, const DynamicTable& dyn) {
   std::optional<std::uint64_t> symbols;
   if (const auto sysv = dyn.Get(DT_HASH)) {
     symbols = SysvHashSymbols(image, *sysv);
-    if (!symbols) return SharedObjectCheck::BadSymbolTable;
+    if (!symbols) return std::nullopt;
   }
-  if (const auto gnu = dyn.Get(DT_GNU_HASH)) {
-    symbols = GnuHashSymbols(image, *gnu);
-    if (!symbols) return SharedObjectCheck::BadSymbolTable;
-  }
-  if (!symbols) return SharedObjectCheck::BadSymbolTable;
-  symbols = std::max(*symbols, relocated);
+  if (const auto gnu = dyn.Get(DT_GNU_HASH)) symbols = GnuHashSymbols(image, *gnu);
+  return symbols;
+}
+
+// Symbols: the first `symbols` (as many as the hash table reaches or the
+// relocations name), each in the library's bytes and named inside the string
+// table, and each defined one inside the library (a function in its code).
+bool CheckSymbols(const Image& image, const DynamicTable& dyn, std::uint64_t symbols, std::uint64_t strSize) {
+  const auto symTab = dyn.Get(DT_SYMTAB);
+  if (!symTab) return false;
+  if (const auto ent = dyn.Get(DT_SYMENT); ent && *ent != sizeof(Sym)) return false;
   std::vector<Sym> syms;
-  if (!image.ReadArray(*symTab, *symbols, syms)) return SharedObjectCheck::BadSymbolTable;
+  if (!image.ReadArray(*symTab, symbols, syms)) return false;
   for (const Sym& sym : syms) {
-    if (sym.st_name >= *strSize) return SharedObjectCheck::BadSymbolTable;
-    const unsigned type = k64 ? ELF64_ST_TYPE(sym.st_info) : ELF32_ST_TYPE(sym.st_info);
+    if (sym.st_name >= strSize) return false;
+    const unsigned type = ELF64_ST_TYPE(sym.st_info);
     if (sym.st_shndx == SHN_UNDEF || sym.st_shndx >= SHN_LORESERVE || type == STT_TLS) continue;
     const bool inside =
         type == STT_FUNC || type == STT_GNU_IFUNC ? image.InCode(sym.st_value) : sym.st_value <= image.End();
-    if (!inside) return SharedObjectCheck::BadSymbolTable;
+    if (!inside) return false;
   }
+  return true;
+}
 
-  // Versions: each symbol's version one the loader keeps.
-  const auto highest = HighestVersion(image, dyn, *strSize);
-  if (!highest) return SharedObjectCheck::BadSymbolTable;
-  if (const auto verSym = dyn.Get(DT_VERSYM)) {
-    std::vector<std::uint16_t> versions;
-    if (*highest == 0 || !image.ReadArray(*verSym, *symbols, versions)) return SharedObjectCheck::BadSymbolTable;
-    for (const std::uint16_t v : versions) {
-      if ((v & 0x7fffu) > *highest) return SharedObjectCheck::BadSymbolTable;
-    }
-  }
+// Versions: each of the first `symbols` symbols' version one the loader keeps.
+bool CheckVersions(const Image& image, const DynamicTable& dyn, std::uint64_t symbols, std::uint64_t strSize) {
+  const auto highest = HighestVersion(image, dyn, strSize);
+  if (!highest) return false;
+  const auto verSym = dyn.Get(DT_VERSYM);
+  if (!verSym) return true;
+  std::vector<std::uint16_t> versions;
+  if (*highest == 0 || !image.ReadArray(*verSym, symbols, versions)) return false;
+  return std::all_of(versions.begin(), versions.end(),
+                     [&](std::uint16_t v) { return (v & kVersionIndex) <= *highest; });
+}
 
-  // Start-up and clean-up: code inside the library, lists of it inside too
-  // (their entries are relocations, checked above).
+// Start-up and clean-up: code inside the library, lists of it inside too
+// (their entries are relocations, checked with the others).
+bool CheckStartUpCode(const Image& image, const DynamicTable& dyn) {
   for (const std::int64_t tag : {DT_INIT, DT_FINI}) {
-    if (const auto at = dyn.Get(tag); at && !image.InCode(*at)) return SharedObjectCheck::BadDynamicTable;
+    if (const auto at = dyn.Get(tag); at && !image.InCode(*at)) return false;
   }
   for (const auto& [list, size] :
        {std::pair{DT_INIT_ARRAY, DT_INIT_ARRAYSZ}, std::pair{DT_FINI_ARRAY, DT_FINI_ARRAYSZ}}) {
     const auto at = dyn.Get(list);
     if (!at) continue;
     const std::uint64_t bytes = dyn.Get(size).value_or(0);
-    if (bytes % sizeof(Addr) != 0 || !image.InMemory(*at, bytes)) return SharedObjectCheck::BadDynamicTable;
+    if (bytes % sizeof(Addr) != 0 || !image.InMemory(*at, bytes)) return false;
   }
+  return true;
+}
+
+SharedObjectCheck CheckDynamicTables(const RegularFile& file, const std::vector<Phdr>& loads, const Phdr& dynamicPh) {
+  const Image image(file, loads);
+  const std::optional<DynamicTable> dyn = ReadDynamicTable(image, dynamicPh);
+  if (!dyn) return SharedObjectCheck::BadDynamicTable;
+  const std::optional<std::uint64_t> strSize = CheckNames(image, *dyn);
+  if (!strSize) return SharedObjectCheck::BadSymbolTable;
+  std::uint64_t relocated = 0;
+  if (!CheckRelocations(image, *dyn, relocated)) return SharedObjectCheck::BadRelocation;
+  const std::optional<std::uint64_t> hashed = CheckHashChains(image, *dyn);
+  if (!hashed) return SharedObjectCheck::BadSymbolTable;
+  const std::uint64_t symbols = std::max(*hashed, relocated);
+  if (!CheckSymbols(image, *dyn, symbols, *strSize)) return SharedObjectCheck::BadSymbolTable;
+  if (!CheckVersions(image, *dyn, symbols, *strSize)) return SharedObjectCheck::BadSymbolTable;
+  if (!CheckStartUpCode(image, *dyn)) return SharedObjectCheck::BadDynamicTable;
   return SharedObjectCheck::Ok;
 }
 
@@ -447,18 +485,22 @@ SharedObjectCheck CheckSharedObject(const std::string& path) {
       !Inside(eh.e_phoff, eh.e_phnum, sizeof(Phdr), size)) {
     return SharedObjectCheck::BadProgramHeaders;
   }
+  std::vector<Phdr> headers(eh.e_phnum);
+  if (!file.ReadAt(eh.e_phoff, headers.data(), headers.size() * sizeof(Phdr))) {
+    return SharedObjectCheck::BadProgramHeaders;
+  }
   std::vector<Phdr> loads;
   std::optional<Phdr> dynamic;
-  for (unsigned i = 0; i < eh.e_phnum; ++i) {
-    Phdr ph{};
-    if (!file.ReadAt(eh.e_phoff + std::uint64_t{i} * sizeof ph, &ph, sizeof ph)) {
-      return SharedObjectCheck::BadProgramHeaders;
-    }
+  for (const Phdr& ph : headers) {
     if (!Inside(ph.p_offset, ph.p_filesz, 1, size)) return SharedObjectCheck::SegmentOutside;
     // A segment takes no more room in the file than in memory, and does not
-    // run past the end of the address space.
+    // run past the end of the address space. The loadable ones come in
+    // ascending order of address, none reaching into the next, as the
+    // loader maps them, and no more of them than any linker writes.
     if (ph.p_type == PT_LOAD) {
-      if (ph.p_filesz > ph.p_memsz || ph.p_vaddr > ~std::uint64_t{0} - ph.p_memsz) {
+      if (ph.p_filesz > ph.p_memsz || ph.p_vaddr > ~std::uint64_t{0} - ph.p_memsz ||
+          (!loads.empty() && ph.p_vaddr < loads.back().p_vaddr + loads.back().p_memsz) ||
+          loads.size() == kMostLoadSegments) {
         return SharedObjectCheck::BadProgramHeaders;
       }
       loads.push_back(ph);
@@ -482,9 +524,11 @@ SharedObjectCheck CheckSharedObject(const std::string& path) {
       count = first.sh_size;
     }
     if (!Inside(eh.e_shoff, count, sizeof(Shdr), size)) return SharedObjectCheck::BadSectionHeaders;
-    for (std::uint64_t i = 0; i < count; ++i) {
-      Shdr sh{};
-      if (!file.ReadAt(eh.e_shoff + i * sizeof sh, &sh, sizeof sh)) return SharedObjectCheck::BadSectionHeaders;
+    std::vector<Shdr> sections(static_cast<std::size_t>(count));
+    if (!file.ReadAt(eh.e_shoff, sections.data(), sections.size() * sizeof(Shdr))) {
+      return SharedObjectCheck::BadSectionHeaders;
+    }
+    for (const Shdr& sh : sections) {
       if (sh.sh_type == SHT_NOBITS || sh.sh_type == SHT_NULL) continue;
       if (!Inside(sh.sh_offset, sh.sh_size, 1, size)) return SharedObjectCheck::SectionOutside;
     }
@@ -502,7 +546,8 @@ const char* DescribeSharedObjectCheck(SharedObjectCheck check) {
     case SharedObjectCheck::WrongVersion: return "an unknown ELF version";
     case SharedObjectCheck::WrongMachine: return "built for another machine";
     case SharedObjectCheck::NotShared: return "not a shared object";
-    case SharedObjectCheck::BadProgramHeaders: return "program headers missing or outside the file";
+    case SharedObjectCheck::BadProgramHeaders:
+      return "program headers missing or outside the file, or segments out of order or too many";
     case SharedObjectCheck::SegmentOutside: return "a segment reaches past the end of the file";
     case SharedObjectCheck::BadSectionHeaders: return "section headers outside the file";
     case SharedObjectCheck::SectionOutside: return "a section reaches past the end of the file";

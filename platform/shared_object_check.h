@@ -17,13 +17,13 @@ enum class SharedObjectCheck : std::uint8_t {
   Ok,
   Unreadable,  // missing, not a regular file, or unreadable
   NotElf,      // too short for the header, or not the ELF magic
-  WrongClass,  // 32-bit on a 64-bit machine or the reverse
+  WrongClass,  // 32-bit: the programs are 64-bit
   WrongByteOrder,
   WrongVersion,
   WrongMachine,
-  NotShared,  // an executable, an object file, a core file
-  BadProgramHeaders,
-  SegmentOutside,  // a segment reaches past the end of the file
+  NotShared,          // an executable, an object file, a core file
+  BadProgramHeaders,  // missing, or loadable segments out of order or too many
+  SegmentOutside,     // a segment reaches past the end of the file
   BadSectionHeaders,
   SectionOutside,   // a section's bytes reach past the end of the file
   BadDynamicTable,  // missing, unended, or start-up code outside the library
@@ -35,7 +35,9 @@ enum class SharedObjectCheck : std::uint8_t {
 // machine, type), the program headers and every segment they name, the
 // section headers and every section with bytes in the file, and the tables
 // the loader links it by: every name, symbol, hash chain, version and
-// relocation they lead to lies inside the library.
+// relocation they lead to lies inside the library. The work grows with the
+// file's size alone: tables far larger than any linker writes (more
+// loadable segments or version entries) are refused.
 SharedObjectCheck CheckSharedObject(const std::string& path);
 
 // A short English account, for logs and test output.

@@ -5,9 +5,12 @@
 #include <fstream>
 #include <thread>
 
+#include <unistd.h>
+
 #include "editor/editor_music.h"
 #include "editor_test_util.h"
 #include "media/oggplayer.h"
+#include "support/library_code.h"
 #include "support/needs.h"
 #include "support/not_a_file.h"
 
@@ -104,4 +107,27 @@ TEST_F(EditorMusicTest, ANodeInPlaceOfTheTrackIsAReadFailure) {
     EXPECT_TRUE(harness::StillNotAFile(kind, track));
     harness::RemoveNotAFile(kind, track);
   }
+}
+
+// A library that lacks an entry point: the editor says it cannot load it and
+// goes on without music, and nothing of the library is loaded in the editor
+// (its start-up code, which crashes outside its trial, runs in its trial
+// alone). In a process of its own, which that start-up code would end by a
+// signal.
+TEST_F(EditorTest, ALibraryMissingAnEntryPointIsLoadedOnlyInItsTrial) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const std::string library = folder.At("brimaxogg/zudovizi.so");
+  folder.CopyIn(BRIMAX_ENTRY_MISSING_ZUDOVIZI_PATH, "brimaxogg/zudovizi.so");
+  EXPECT_EXIT(
+      {
+        ScriptedDialogs dialogs;
+        dialogs.AllowUnused();
+        const bool started = StartEditorSound();
+        const bool refused = !started && Editor.SoundMode == 2 &&
+                             dialogs.MessageTexts() == std::vector<std::string>{"zudovizi.soの読込に失敗しました。"};
+        const bool mapped = harness::MappedHere(library);
+        ShutdownEditorSound();
+        _exit(refused && !mapped ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
 }

@@ -302,11 +302,61 @@ TEST_F(DecoderTrialTest, AWholeLibraryIsTriedAndLoaded) {
   EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(DecoderTrial.TimeLimitMs));
   EXPECT_EQ(VorbisFileDLL->BoundCount(), TVorbisFileDLL::EntryCount);
   // A library missing an entry point comes through its trial, and the load
-  // then reports the missing entry as before.
+  // then reports the missing entry as before, binding nothing.
   Run.CopyIn(BRIMAX_BROKEN_ZUDOVIZI_PATH, "brimaxogg/broken.so");
   TVorbisFileDLL broken(true);
   EXPECT_FALSE(broken.LoadDLL(Run.OggPath("broken.so"), TitleMusic()));
-  EXPECT_EQ(broken.BoundCount(), 5);
+  EXPECT_EQ(broken.BoundCount(), 0);
+}
+
+// How a load of a library that lacks entry points ended, in a process of its
+// own: kNothingLoaded, with a bit more for each thing left behind.
+enum : int {
+  kNothingLoaded = 32,
+  kLoadReturnedTrue = 1,
+  kLoadThrew = 2,
+  kLeftLoaded = 4,
+  kLeftBound = 8,
+  kLeftMapped = 16,
+};
+
+[[noreturn]] void LoadAndLookAround(const std::string& lib) {
+  TVorbisFileDLL dll(true);
+  int ending = kNothingLoaded;
+  try {
+    if (dll.LoadDLL(lib, TitleMusic())) ending |= kLoadReturnedTrue;
+  } catch (const ERangeError&) {
+    ending |= kLoadThrew;
+  }
+  if (dll.Loaded()) ending |= kLeftLoaded;
+  if (dll.BoundCount() != 0) ending |= kLeftBound;
+  if (harness::MappedHere(lib)) ending |= kLeftMapped;
+  _exit(ending);
+}
+
+// A library that lacks an entry point is of no use to the game, and is
+// loaded in its trial process alone: the load returns false with nothing of
+// it in the program (its start-up code never runs outside the trial), and
+// the game's music start gives the same message as for a library it cannot
+// load. Each case runs in a process of its own, which a library whose
+// start-up code crashes outside its trial would end by a signal.
+TEST_F(DecoderTrialTest, ALibraryMissingAnEntryPointIsLoadedOnlyInItsTrial) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  struct Case {
+    const char* name;
+    const char* path;
+  };
+  const std::vector<Case> cases = {
+      {"most entry points missing", BRIMAX_BROKEN_ZUDOVIZI_PATH},
+      {"one entry point missing, start-up code that crashes outside its trial", BRIMAX_ENTRY_MISSING_ZUDOVIZI_PATH},
+  };
+  Run.CopyIn(TitleMusic(), "brimaxogg/brimax.ogg");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Run.CopyIn(c.path, "brimaxogg/zudovizi.so");
+    EXPECT_EXIT(LoadAndLookAround(Lib()), ::testing::ExitedWithCode(kNothingLoaded), "");
+    EXPECT_EXIT(PlayTheGameMusic(Run.Path(), DecoderTrial.TimeLimitMs), ::testing::ExitedWithCode(kRefused), "");
+  }
 }
 
 // Between the trial and the load another file is put in the library's

@@ -6,7 +6,11 @@
 // load-failure message.
 #include <elf.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <algorithm>
+#include <array>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +20,7 @@
 
 #include "files/paths.h"
 #include "media/component_load.h"
+#include "media/decoder_trial.h"
 #include "media/oggdata.h"
 #include "media/oggplayer.h"
 #include "media/oggzudovizi.h"
@@ -34,8 +39,8 @@ namespace {
 using plat::SharedObjectCheck;
 using namespace std::chrono_literals;
 
-std::vector<std::uint8_t> Library() {
-  std::ifstream f(BRIMAX_ZUDOVIZI_PATH, std::ios::binary);
+std::vector<std::uint8_t> Library(const char* path = BRIMAX_ZUDOVIZI_PATH) {
+  std::ifstream f(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
 }
 
@@ -142,6 +147,14 @@ TEST_F(DecoderCheck, ALibraryForAnotherMachineOrOfAnotherKindIsRefused) {
       {"a segment wrapping round",
        [&](auto& b) { set64(b, phdrAt(1) + offsetof(Elf64_Phdr, p_filesz), ~std::uint64_t{0} - 8); },
        SharedObjectCheck::SegmentOutside},
+      // The loader maps the loadable segments as one span from the first to
+      // the last, in ascending order.
+      {"loadable segments out of order",
+       [&](auto& b) { std::swap_ranges(&b[phdrAt(1)], &b[phdrAt(2)], &b[phdrAt(2)]); },
+       SharedObjectCheck::BadProgramHeaders},
+      {"a loadable segment reaching into the next",
+       [&](auto& b) { set64(b, phdrAt(1) + offsetof(Elf64_Phdr, p_memsz), 0x10000); },
+       SharedObjectCheck::BadProgramHeaders},
       {"section headers past the end", [&](auto& b) { set64(b, offsetof(Ehdr, e_shoff), past); },
        SharedObjectCheck::BadSectionHeaders},
       {"a section past the end",
@@ -257,6 +270,193 @@ TEST_F(DecoderCheck, ALibraryWhoseLinkingTablesLeadOutsideIsRefused) {
        SharedObjectCheck::BadDynamicTable},
   };
   ExpectEachRefused(whole, changes);
+}
+
+// The test toolchain links the decoder with tables of other kinds: the older
+// hash table alone, and packed relative relocations. Whole, each passes the
+// check and loads; with a word of those tables leading outside, each is
+// refused.
+TEST_F(DecoderCheck, TheOlderHashTableAndPackedRelocationsAreCheckedToo) {
+  auto set32 = [](std::vector<std::uint8_t>& b, std::size_t at, std::uint32_t v) { std::memcpy(&b[at], &v, 4); };
+  auto set64 = [](std::vector<std::uint8_t>& b, std::size_t at, std::uint64_t v) { std::memcpy(&b[at], &v, 8); };
+  constexpr std::uint64_t kFar = 0x10000000;  // far past the library's few pages
+  struct Kind {
+    const char* name;
+    const char* path;
+    Change damaged;
+  };
+  const std::vector<Kind> kinds = {
+      {"the older hash table alone",
+       BRIMAX_SYSV_HASH_ZUDOVIZI_PATH,
+       {"a chain of the older hash table leading past the symbols",
+        [&](auto& b) {
+          // Its words: bucket count, chain count, the buckets, the chains.
+          const Elf64_Shdr hash = LibrarySections(b).Named(".hash");
+          std::uint32_t buckets = 0;
+          std::memcpy(&buckets, &b[hash.sh_offset], 4);
+          set32(b, hash.sh_offset + 8 + std::size_t{buckets} * 4 + 4, 0x7fffffff);
+        },
+        SharedObjectCheck::BadSymbolTable}},
+      {"packed relative relocations",
+       BRIMAX_PACKED_RELOCS_ZUDOVIZI_PATH,
+       {"a packed relocation written past the library",
+        [&](auto& b) { set64(b, LibrarySections(b).Named(".relr.dyn").sh_offset, kFar); },
+        SharedObjectCheck::BadRelocation}},
+  };
+  for (const Kind& k : kinds) {
+    SCOPED_TRACE(k.name);
+    const std::vector<std::uint8_t> whole = Library(k.path);
+    ASSERT_GT(whole.size(), 4096u);
+    Put(LibPath(), whole);
+    EXPECT_EQ(plat::CheckSharedObject(LibPath()), SharedObjectCheck::Ok)
+        << plat::DescribeSharedObjectCheck(plat::CheckSharedObject(LibPath()));
+    {
+      // Unloaded before its file is written over.
+      TVorbisFileDLL dll(true);
+      EXPECT_TRUE(dll.LoadDLL(LibPath()));
+      EXPECT_EQ(dll.BoundCount(), TVorbisFileDLL::EntryCount);
+    }
+    ExpectEachRefused(whole, {k.damaged});
+  }
+}
+
+// A library made here, whole by its headers and with no code at all:
+// `emptySegments` empty loadable segments below one that holds the headers,
+// the dynamic table, an empty name and symbol table, a hash table without
+// chains and `relocations` packed relative relocations of words of its memory
+// past the file, then `sparseBytes` of file that hold nothing (a hole on
+// disk).
+struct Crafted {
+  std::size_t emptySegments = 0;
+  std::size_t relocations = 0;
+  std::uint64_t sparseBytes = 0;
+};
+
+void PutCrafted(const std::string& path, const Crafted& c) {
+  constexpr std::uint64_t kBase = 0x10000000;  // above the empty segments
+  auto align8 = [](std::uint64_t n) { return (n + 7) & ~std::uint64_t{7}; };
+  const std::size_t phnum = c.emptySegments + 2;
+  const std::uint64_t dynAt = align8(sizeof(Elf64_Ehdr) + phnum * sizeof(Elf64_Phdr));
+  const std::uint64_t strAt = dynAt + 9 * sizeof(Elf64_Dyn);
+  const std::uint64_t symAt = strAt + 8;
+  const std::uint64_t hashAt = symAt + sizeof(Elf64_Sym);
+  const std::uint64_t relrAt = hashAt + 32;
+  // An address, then bitmaps of 63 words each.
+  const std::uint64_t relrWords = c.relocations == 0 ? 0 : 1 + (c.relocations - 1 + 62) / 63;
+  const std::uint64_t fileSize = relrAt + relrWords * 8 + c.sparseBytes;
+  const std::uint64_t relocatedAt = kBase + align8(fileSize);
+
+  std::vector<std::uint8_t> head(relrAt + relrWords * 8);
+  auto put = [&](std::uint64_t at, const auto& v) { std::memcpy(&head[at], &v, sizeof v); };
+  Elf64_Ehdr eh{};
+  std::memcpy(eh.e_ident, ELFMAG, SELFMAG);
+  eh.e_ident[EI_CLASS] = ELFCLASS64;
+  eh.e_ident[EI_DATA] = ELFDATA2LSB;
+  eh.e_ident[EI_VERSION] = EV_CURRENT;
+  eh.e_type = ET_DYN;
+  eh.e_machine = EM_X86_64;
+  eh.e_version = EV_CURRENT;
+  eh.e_phoff = sizeof(Elf64_Ehdr);
+  eh.e_ehsize = sizeof(Elf64_Ehdr);
+  eh.e_phentsize = sizeof(Elf64_Phdr);
+  eh.e_phnum = static_cast<Elf64_Half>(phnum);
+  put(0, eh);
+  std::uint64_t phAt = eh.e_phoff;
+  auto putSegment = [&](const Elf64_Phdr& ph) {
+    put(phAt, ph);
+    phAt += sizeof ph;
+  };
+  for (std::size_t i = 0; i < c.emptySegments; ++i)
+    putSegment({PT_LOAD, PF_R, 0, i * 0x1000, i * 0x1000, 0, 0, 0x1000});
+  putSegment({PT_LOAD, PF_R | PF_W | PF_X, 0, kBase, kBase, fileSize, align8(fileSize) + 8 * (relrWords * 63), 0x1000});
+  putSegment(
+      {PT_DYNAMIC, PF_R | PF_W, dynAt, kBase + dynAt, kBase + dynAt, 9 * sizeof(Elf64_Dyn), 9 * sizeof(Elf64_Dyn), 8});
+  const std::vector<std::pair<std::int64_t, std::uint64_t>> dynamic = {{DT_STRTAB, kBase + strAt},
+                                                                       {DT_STRSZ, 1},
+                                                                       {DT_SYMTAB, kBase + symAt},
+                                                                       {DT_SYMENT, sizeof(Elf64_Sym)},
+                                                                       {DT_GNU_HASH, kBase + hashAt},
+                                                                       {DT_RELR, kBase + relrAt},
+                                                                       {DT_RELRSZ, relrWords * 8},
+                                                                       {DT_RELRENT, 8},
+                                                                       {DT_NULL, 0}};
+  for (std::size_t i = 0; i < dynamic.size(); ++i) {
+    put(dynAt + i * sizeof(Elf64_Dyn), Elf64_Dyn{dynamic[i].first, {dynamic[i].second}});
+  }
+  // The hash table: one empty bucket, symbols from 1 (none), one filter word.
+  put(hashAt, std::array<std::uint32_t, 4>{1, 1, 1, 6});
+  for (std::uint64_t i = 0; i < relrWords; ++i) put(relrAt + i * 8, i == 0 ? relocatedAt : ~std::uint64_t{0});
+
+  std::ofstream f(path, std::ios::binary | std::ios::trunc);
+  f.write(reinterpret_cast<const char*>(head.data()), static_cast<std::streamsize>(head.size()));
+  if (c.sparseBytes > 0) {
+    f.seekp(static_cast<std::streamoff>(fileSize - 1));
+    f.put('\0');
+  }
+}
+
+// The most memory this process has held so far, in KiB.
+long PeakKiB() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss;
+}
+
+// Libraries made to make the check work hard: its work grows with the file's
+// size alone, tables no linker writes are refused, and the game's start-up
+// with such a file in place ends in its load-failure message within the
+// trial's time limit.
+TEST_F(DecoderCheck, ACraftedLibraryIsCheckedQuickly) {
+  struct Case {
+    const char* name;
+    Crafted library;
+    SharedObjectCheck expected;
+  };
+  const std::vector<Case> cases = {
+      {"65,000 empty loadable segments and 500,000 relocations",
+       {65000, 500000, 0},
+       SharedObjectCheck::BadProgramHeaders},
+      {"as many loadable segments as the check takes, and 500,000 relocations", {63, 500000, 0}, SharedObjectCheck::Ok},
+      {"its hash table at the start of 256 MiB", {0, 0, std::uint64_t{256} << 20}, SharedObjectCheck::Ok},
+  };
+  // Generous for a loaded machine: the check takes a few milliseconds.
+  constexpr auto kCheckLimit = 3000ms;
+  constexpr long kMostMoreKiB = 64 << 10;
+
+  Music = {};
+  MainUnit = {};
+  ComponentLoad = {};
+  ComponentLoad.HaltHook = harness::ThrowOnHalt;
+  TSorvel sound;
+  sound.Name = "Sorvel1";
+  sound.ManualOutput = true;
+  sound.ManualNotify = true;
+  sound.SetDebugOption(svoHaltOnError);
+  LoadComponent(sound);
+  SetProgramFolder(Run.Path());
+  harness::ScriptedDialogs dialogs;
+
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PutCrafted(LibPath(), c.library);
+    const long peakBefore = PeakKiB();
+    const auto start = std::chrono::steady_clock::now();
+    const SharedObjectCheck check = plat::CheckSharedObject(LibPath());
+    EXPECT_LT(std::chrono::steady_clock::now() - start, kCheckLimit);
+    EXPECT_LT(PeakKiB() - peakBefore, kMostMoreKiB);
+    EXPECT_EQ(check, c.expected) << plat::DescribeSharedObjectCheck(check);
+
+    dialogs.Answer(plat::MsgResult::Ok, "zudovizi.soの読込に失敗しました。");
+    const auto startUp = std::chrono::steady_clock::now();
+    EXPECT_FALSE(StartMusicSystem(sound));
+    EXPECT_LT(std::chrono::steady_clock::now() - startUp,
+              kCheckLimit + std::chrono::milliseconds(DecoderTrial.TimeLimitMs));
+    EXPECT_EQ(dialogs.Pending(), 0u);
+  }
+  EXPECT_EQ(Music.OggPlayer, nullptr);
+  ShutdownMusicSystem();
+  Music = {};
+  ComponentLoad = {};
 }
 
 TEST_F(DecoderCheck, ANodeInPlaceOfTheLibraryIsRefusedAtOnce) {

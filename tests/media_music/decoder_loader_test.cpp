@@ -20,8 +20,8 @@ TEST(DecoderLoader, LibraryMissingAnEntryPointIsRefused) {
   TVorbisFileDLL dll(true);
   EXPECT_FALSE(dll.LoadDLL(BRIMAX_BROKEN_ZUDOVIZI_PATH));
   EXPECT_FALSE(dll.Loaded());
-  // Binding stops at the first missing name; the ones before it stay bound.
-  EXPECT_EQ(dll.BoundCount(), 5);
+  // Its trial found the missing name: nothing of it is loaded or bound here.
+  EXPECT_EQ(dll.BoundCount(), 0);
   // The unit routine reports the refusal to start-up as its result.
   EXPECT_FALSE(LoadVorbisFileDLL(BRIMAX_BROKEN_ZUDOVIZI_PATH));
   ASSERT_NE(VorbisFileDLL, nullptr);

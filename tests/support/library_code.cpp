@@ -1,8 +1,13 @@
 #include "support/library_code.h"
 
 #include <elf.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 
+#include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 
 namespace harness {
 
@@ -54,6 +59,24 @@ std::vector<std::uint8_t> WithCodeAt(const std::vector<std::uint8_t>& library, c
   const std::size_t at = ExportedCodeOffset(library, name);
   if (at != 0 && at + code.size() <= out.size()) std::memcpy(out.data() + at, code.data(), code.size());
   return out;
+}
+
+bool MappedHere(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return false;
+  // Each line: address, permissions, offset, device (major:minor in hex),
+  // inode, name.
+  std::ifstream maps("/proc/self/maps");
+  for (std::string line; std::getline(maps, line);) {
+    std::istringstream fields(line);
+    std::string address, perms, offset, device;
+    unsigned long long inode = 0;
+    if (!(fields >> address >> perms >> offset >> device >> inode)) continue;
+    unsigned major = 0, minor = 0;
+    if (std::sscanf(device.c_str(), "%x:%x", &major, &minor) != 2) continue;
+    if (inode == st.st_ino && makedev(major, minor) == st.st_dev) return true;
+  }
+  return false;
 }
 
 }  // namespace harness

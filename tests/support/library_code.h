@@ -23,4 +23,8 @@ std::size_t ExportedCodeOffset(const std::vector<std::uint8_t>& library, const s
 std::vector<std::uint8_t> WithCodeAt(const std::vector<std::uint8_t>& library, const std::string& name,
                                      const std::vector<std::uint8_t>& code);
 
+// True when this process has the file at `path` mapped (a library loaded
+// from it, under whatever name).
+bool MappedHere(const std::string& path);
+
 }  // namespace harness
