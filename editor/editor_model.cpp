@@ -267,8 +267,8 @@ bool PaintCursorCell(bool press) {
   return true;
 }
 
-// Start or goal bookkeeping for a part written into (x, y) (step 4 of
-// painting).
+// Start or goal bookkeeping for a part written into (x, y), once painting
+// has written it.
 void PlaceStartOrGoal(int part, int x, int y) {
   if (part == tcStart) {
     Editor.StartPlaced = 1;

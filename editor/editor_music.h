@@ -30,11 +30,11 @@ struct TEditorMediaState {
 };
 extern TEditorMediaState EditorMedia;
 
-// Start-up steps 3, 5 and 6: the sound component, then the decoder library
+// At the editor's start-up: the sound component, then the decoder library
 // and the music objects with the wave playing. False after a fatal message
 // (SoundMode is then 2).
 bool StartEditorSound();
-// Tear-down (FormDestroy step 3): when SoundMode is not 0.
+// As the editor closes (after its music): when SoundMode is not 0.
 void ShutdownEditorSound();
 
 void ComboBox3Change(int index);

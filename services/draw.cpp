@@ -35,7 +35,7 @@ void Record(const char* primitive, const plat::Bitmap* src, const plat::Bitmap* 
   plat::LogDraw(std::move(r));
 }
 
-// Steps 1 and 2 of a silhouette: the top-left w x h of ScratchBitmap
+// The first half of a silhouette: the top-left w x h of ScratchBitmap
 // becomes NOT (mask OR colour), i.e. the complement of the colour inside
 // the mask's shape and 0 elsewhere.
 void BuildSilhouette(const plat::Bitmap& src, int maskX, int maskY, int w, int h, plat::Colour colour) {
