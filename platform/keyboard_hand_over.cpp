@@ -199,6 +199,7 @@ unsigned long KeyboardHandOver::OwnerWindow() const {
 }
 
 KeyboardHandOver::~KeyboardHandOver() {
+  if (watching_) Fl::remove_system_handler(SeeEvent);
   if (!fl_display) return;
   // The window of ours that had the keyboard gets it back; when another
   // program's window had it, the keyboard stays where it is, unless the
@@ -230,6 +231,10 @@ void KeyboardHandOver::Take(Fl_Window& win, unsigned long owner) {
   // Kept from the keyboard for now (a window manager may hold it back with
   // a minimised owner), it is still the box the player may come to.
   box_ = win.shown() ? fl_xid(&win) : 0;
+  if (box_ && !watching_) {
+    Fl::add_system_handler(SeeEvent, this);
+    watching_ = true;
+  }
   if (!own) return;
   if (WindowManagerRunning(fl_display)) {
     if (!HasKeyboard(own)) {
@@ -245,6 +250,16 @@ void KeyboardHandOver::Take(Fl_Window& win, unsigned long owner) {
   }
   XSync(fl_display, False);
   Note();
+}
+
+int KeyboardHandOver::SeeEvent(void* event, void* self) {
+  auto* hand = static_cast<KeyboardHandOver*>(self);
+  const auto* e = static_cast<const XEvent*>(event);
+  // (Only the window itself: not one the pointer is in while the keyboard
+  // follows the pointer.)
+  if (e->type == FocusIn && e->xfocus.window == hand->box_ && e->xfocus.detail != NotifyPointer)
+    hand->boxHadKeyboard_ = true;
+  return 0;  // FLTK handles it as usual
 }
 
 void KeyboardHandOver::Note() {

@@ -286,41 +286,32 @@ TEST(Questions, EditorAsksAboutOneDropAtATime) {
   EXPECT_TRUE(editor.Program().Running());
 }
 
-// The converter, covered by another program's window with the keyboard,
-// gets a file dropped that is no replay: its box saying so is the
-// converter's dialog (its form's, which it named as the owner of its boxes),
-// and holds the keyboard only where it is seen.
-TEST(Questions, CoveredConverterSaysSo) {
-  XDesktop desk(true);
-  ASSERT_TRUE(desk.Ready()) << desk.Error();
-  RunningConverter converter(desk);
-  ASSERT_NE(converter.window, 0u) << "no converter form";
-  const std::string notAReplay = converter.folder.Path() + "savedata/not_a_replay.rpy";
-  std::ofstream(notAReplay) << "no replay";
-  std::optional<XRect> f;
-  ASSERT_TRUE(harness::WaitUntil([&] { return (f = desk.Rect(converter.window)).has_value(); }, 5));
-  XOtherWindow other(desk, {f->x - 20, f->y - 20, f->w + 40, f->h + 40});
-  ASSERT_TRUE(other.TakeKeyboard());
-
-  harness::XDragSource source(desk, converter.window, harness::FileUri(notAReplay));
-  source.Enter();
-  source.Position(*f);
-  ASSERT_TRUE(source.Answered("XdndStatus", 10));
-  source.Drop();
-  ASSERT_TRUE(source.Answered("XdndFinished", 10)) << "the drop was never answered";
-  const auto box = desk.WaitForWindow(kConverterCaption, 10, {converter.window});
-  ASSERT_TRUE(box) << "no box about the file";
-  EXPECT_EQ(desk.Cardinals(*box, "WM_TRANSIENT_FOR"), std::vector<long>{static_cast<long>(converter.window)})
-      << "not the converter's dialog";
-  EXPECT_EQ(KeyboardOnlyWhereSeen(desk, *box, other.Id(), 1.5), "");
-  EXPECT_TRUE(InFrontOnReturn(desk, converter.window, *box, other.Id()));
-  EXPECT_TRUE(converter.program.Running());
-}
-
 // How long after the window manager got a question's request to come
 // forward the question is still watched: the program waits a moment for an
 // answer before it settles where the keyboard stays.
 constexpr double kWatchAfterRequest = 3;
+
+// Watches a question under the manager that refuses to bring it forward,
+// from its coming until well after the manager got its request: whenever it
+// holds the keyboard, it is in front of `front`. Empty when it held; else
+// what was wrong. `asked`: the request came.
+std::string WatchRefusedQuestion(const XDesktop& desk, const XRefusingManager& manager, XWindow box, XWindow front,
+                                 bool& asked) {
+  auto requested = [&] {
+    for (const harness::XActivation& a : manager.Requests())
+      if (a.window == box) return true;
+    return false;
+  };
+  std::string wrong;
+  asked = harness::WaitUntil(
+      [&] {
+        wrong = KeyboardOnlyWhereSeen(desk, box, front, 0);
+        return !wrong.empty() || requested();
+      },
+      10);
+  if (wrong.empty()) wrong = KeyboardOnlyWhereSeen(desk, box, front, kWatchAfterRequest);
+  return wrong;
+}
 
 // The game or the editor, just used by the player (a key in the game's
 // window, a part put on the editor's map), then covered by another program's
@@ -371,20 +362,8 @@ void RefusedQuestion(bool editor) {
   ASSERT_TRUE(box) << "no close question";
   EXPECT_EQ(desk.Cardinals(*box, "WM_TRANSIENT_FOR"), std::vector<long>{static_cast<long>(program)})
       << "not the program's dialog";
-  auto requested = [&] {
-    for (const harness::XActivation& a : manager.Requests())
-      if (a.window == *box) return true;
-    return false;
-  };
-  std::string wrong;
-  const bool asked = harness::WaitUntil(
-      [&] {
-        wrong = KeyboardOnlyWhereSeen(desk, *box, other.Id(), 0);
-        return !wrong.empty() || requested();
-      },
-      10);
-  if (wrong.empty()) wrong = KeyboardOnlyWhereSeen(desk, *box, other.Id(), kWatchAfterRequest);
-  EXPECT_EQ(wrong, "");
+  bool asked = false;
+  EXPECT_EQ(WatchRefusedQuestion(desk, manager, *box, other.Id(), asked), "");
   EXPECT_TRUE(desk.StackedAbove(other.Id(), *box)) << "the question came in front of the window in use";
   EXPECT_TRUE(desk.HasFocus(other.Id())) << "the window in use lost the keyboard";
   ASSERT_TRUE(asked) << "the question never asked to come forward";
@@ -443,6 +422,59 @@ TEST(Questions, ABoxOverADialogIsTheDialogs) {
     ASSERT_TRUE(harness::WaitUntil([&] { return !desk.Shown(*box); }, 5)) << "the answered box stays";
     ASSERT_TRUE(desk.Shown(*dialog));
   }
+}
+
+// The converter, covered by another program's window with the keyboard,
+// gets a file dropped that is no replay, under the manager that refuses to
+// bring windows forward: its box saying so is the converter's dialog (its
+// form's, which it named as the owner of its boxes) and holds the keyboard
+// only where it is seen. When the player comes back to it (its form and the
+// box in front, the box given the keyboard, as a manager does on a click)
+// and answers it, the keyboard goes back to the form the box belonged to:
+// with nobody else to give it one, it would have none.
+TEST(Questions, CoveredConverterSaysSo) {
+  XDesktop desk(false);
+  ASSERT_TRUE(desk.Ready()) << desk.Error();
+  XRefusingManager manager(desk);
+  ASSERT_TRUE(manager.Ready()) << "the test's window manager did not start";
+  RunningConverter converter(desk);
+  ASSERT_NE(converter.window, 0u) << "no converter form";
+  const std::string notAReplay = converter.folder.Path() + "savedata/not_a_replay.rpy";
+  std::ofstream(notAReplay) << "no replay";
+  const auto f = desk.Rect(converter.window);
+  ASSERT_TRUE(f);
+  XOtherWindow other(desk, {f->x - 20, f->y - 20, f->w + 40, f->h + 40});
+  ASSERT_TRUE(other.TakeKeyboard());
+  ASSERT_TRUE(desk.StackedAbove(other.Id(), converter.window));
+
+  harness::XDragSource source(desk, converter.window, harness::FileUri(notAReplay));
+  source.Enter();
+  source.Position(*f);
+  ASSERT_TRUE(source.Answered("XdndStatus", 10));
+  source.Drop();
+  ASSERT_TRUE(source.Answered("XdndFinished", 10)) << "the drop was never answered";
+  const auto box = desk.WaitForWindow(kConverterCaption, 10, {converter.window});
+  ASSERT_TRUE(box) << "no box about the file";
+  EXPECT_EQ(desk.Cardinals(*box, "WM_TRANSIENT_FOR"), std::vector<long>{static_cast<long>(converter.window)})
+      << "not the converter's dialog";
+  bool asked = false;
+  EXPECT_EQ(WatchRefusedQuestion(desk, manager, *box, other.Id(), asked), "");
+  EXPECT_TRUE(asked) << "the box never asked to come forward";
+
+  ASSERT_TRUE(harness::WaitUntil(
+      [&] {
+        XRaiseWindow(desk.X(), converter.window);
+        XRaiseWindow(desk.X(), *box);
+        desk.Focus(*box);
+        return desk.StackedAbove(*box, other.Id()) && desk.HasFocus(*box);
+      },
+      10))
+      << "the box did not come in front with the keyboard";
+  desk.Tap("Return");
+  EXPECT_TRUE(harness::WaitUntil([&] { return !desk.Shown(*box); }, 5)) << "the answered box stays";
+  EXPECT_TRUE(harness::WaitUntil([&] { return desk.HasFocus(converter.window); }, 10))
+      << "the keyboard did not go back to the converter";
+  EXPECT_TRUE(converter.program.Running());
 }
 
 }  // namespace
