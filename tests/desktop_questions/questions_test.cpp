@@ -13,8 +13,9 @@
 // bring a window forward (as one that keeps new windows from covering the
 // window in use does), a covered question never takes the keyboard itself,
 // its request says it comes from the program with the time of the player's
-// last key or button in the program, and a box over one of the program's
-// dialogs is that dialog's.
+// last key or button in the program, a box over one of the program's
+// dialogs is that dialog's, and the converter's box over its covered form is
+// the form's and gives the keyboard back to it once answered.
 #include <gtest/gtest.h>
 // After the test framework: Xlib's macros would hide its names.
 #include <X11/Xlib.h>
@@ -355,7 +356,8 @@ void RefusedQuestion(bool editor) {
   ASSERT_TRUE(r);
   XOtherWindow other(desk, {r->x - 20, r->y - 20, r->w + 40, r->h + 40});
   ASSERT_TRUE(other.TakeKeyboard());
-  ASSERT_TRUE(desk.StackedAbove(other.Id(), program));
+  // (The manager raises it in its own time.)
+  ASSERT_TRUE(harness::WaitUntil([&] { return desk.StackedAbove(other.Id(), program); }, 10));
 
   desk.AskToClose(program);
   const auto box = desk.WaitForWindow(editor ? harness::kEditorBoxCaption : kGameCaption, 10, {program});
@@ -421,6 +423,10 @@ TEST(Questions, ABoxOverADialogIsTheDialogs) {
     desk.Click(b->x + b->w / 2, b->y + b->h - 27);  // OK
     ASSERT_TRUE(harness::WaitUntil([&] { return !desk.Shown(*box); }, 5)) << "the answered box stays";
     ASSERT_TRUE(desk.Shown(*dialog));
+    // From the dialog, the keyboard is back in the dialog before the next
+    // row takes it elsewhere.
+    if (!keyboardElsewhere)
+      ASSERT_TRUE(harness::WaitUntil([&] { return desk.HasFocus(*dialog); }, 10)) << "the dialog has no keyboard";
   }
 }
 
@@ -445,7 +451,7 @@ TEST(Questions, CoveredConverterSaysSo) {
   ASSERT_TRUE(f);
   XOtherWindow other(desk, {f->x - 20, f->y - 20, f->w + 40, f->h + 40});
   ASSERT_TRUE(other.TakeKeyboard());
-  ASSERT_TRUE(desk.StackedAbove(other.Id(), converter.window));
+  ASSERT_TRUE(harness::WaitUntil([&] { return desk.StackedAbove(other.Id(), converter.window); }, 10));
 
   harness::XDragSource source(desk, converter.window, harness::FileUri(notAReplay));
   source.Enter();
