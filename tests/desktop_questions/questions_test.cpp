@@ -425,8 +425,9 @@ TEST(Questions, ABoxOverADialogIsTheDialogs) {
     ASSERT_TRUE(desk.Shown(*dialog));
     // From the dialog, the keyboard is back in the dialog before the next
     // row takes it elsewhere.
-    if (!keyboardElsewhere)
+    if (!keyboardElsewhere) {
       ASSERT_TRUE(harness::WaitUntil([&] { return desk.HasFocus(*dialog); }, 10)) << "the dialog has no keyboard";
+    }
   }
 }
 
