@@ -32,6 +32,7 @@
 #include "platform/modal_timer.h"
 #include "platform/window.h"
 #include "platform/x_errors.h"
+#include "platform/x_user_time.h"
 
 namespace plat {
 
@@ -766,6 +767,8 @@ bool FltkDisplayAvailable() {
     GuardXErrors();
     // Every window of ours that FLTK shows takes drags as drops.
     WatchFltkDrops();
+    // ...and notes the time of the player's keys and buttons.
+    WatchFltkUserTime();
     return true;
   }();
   return available;

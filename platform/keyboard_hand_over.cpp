@@ -12,11 +12,20 @@
 #include <chrono>
 
 #include "platform/dialog_owner.h"
+#include "platform/x_user_time.h"
 #include "platform/x_window_manager.h"
 
 namespace plat {
 
 namespace {
+
+// How long a box may take to come on the screen before it is left where it
+// is, without the keyboard; how long the window manager may take to answer
+// the request to bring it forward (a manager that grants it gives it the
+// keyboard well within this); and how often either is looked at.
+constexpr std::chrono::seconds kShowWait{3};
+constexpr std::chrono::milliseconds kActivationAnswerWait{500};
+constexpr double kLookEverySeconds = 0.02;
 
 // While it lives, X errors on the dialogs' connection are passed over in
 // silence: questions about a window that may be gone by the time the server
@@ -46,8 +55,11 @@ bool HasKeyboard(::Window w) {
   return focus == w;
 }
 
-// The request a program makes to have one of its windows brought forward
-// (the player's last input to the program as its time).
+// The request a program makes to have one of its windows brought forward,
+// with the time of the player's last key or button in any window of the
+// program (x_user_time.h): a manager that keeps windows from coming forward
+// while the player works in another program's window tells by it whether
+// the player has been busy here since.
 void AskToActivate(::Window w) {
   XEvent e{};
   e.xclient.type = ClientMessage;
@@ -56,7 +68,7 @@ void AskToActivate(::Window w) {
   e.xclient.message_type = XInternAtom(fl_display, "_NET_ACTIVE_WINDOW", False);
   e.xclient.format = 32;
   e.xclient.data.l[0] = 1;  // from a program, not from a pager
-  e.xclient.data.l[1] = static_cast<long>(fl_event_time);
+  e.xclient.data.l[1] = static_cast<long>(UserTime.Last);
   XSendEvent(fl_display, DefaultRootWindow(fl_display), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
   XFlush(fl_display);
 }
@@ -149,6 +161,23 @@ bool OfThisProgram(::Window w) {
   return ours;
 }
 
+// The window's list of states (`state`) names `which`.
+bool HasState(::Window w, Atom state, Atom which) {
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  bool found = false;
+  if (XGetWindowProperty(fl_display, w, state, 0, 64, False, XA_ATOM, &type, &format, &count, &after, &data) ==
+          Success &&
+      data && type == XA_ATOM && format == 32) {
+    const auto* atoms = reinterpret_cast<const unsigned long*>(data);
+    for (unsigned long i = 0; i < count; ++i) found = found || atoms[i] == which;
+  }
+  if (data) XFree(data);
+  return found;
+}
+
 }  // namespace
 
 KeyboardHandOver::KeyboardHandOver() {
@@ -170,6 +199,7 @@ unsigned long KeyboardHandOver::OwnerWindow() const {
 }
 
 KeyboardHandOver::~KeyboardHandOver() {
+  if (watching_) Fl::remove_system_handler(SeeEvent);
   if (!fl_display) return;
   // The window of ours that had the keyboard gets it back; when another
   // program's window had it, the keyboard stays where it is, unless the
@@ -190,23 +220,27 @@ KeyboardHandOver::~KeyboardHandOver() {
 void KeyboardHandOver::Take(Fl_Window& win, unsigned long owner) {
   if (!fl_display) return;
   shownFor_ = owner;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+  const auto deadline = std::chrono::steady_clock::now() + kShowWait;
   ::Window own = 0;
   while (win.shown() && std::chrono::steady_clock::now() < deadline) {
     own = fl_xid(&win);
     if (own && Viewable(own)) break;
     own = 0;
-    Fl::wait(0.02);
+    Fl::wait(kLookEverySeconds);
   }
   // Kept from the keyboard for now (a window manager may hold it back with
   // a minimised owner), it is still the box the player may come to.
   box_ = win.shown() ? fl_xid(&win) : 0;
+  if (box_ && !watching_) {
+    Fl::add_system_handler(SeeEvent, this);
+    watching_ = true;
+  }
   if (!own) return;
   if (WindowManagerRunning(fl_display)) {
     if (!HasKeyboard(own)) {
       AskToActivate(own);
-      const auto asked = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
-      while (win.shown() && !HasKeyboard(own) && std::chrono::steady_clock::now() < asked) Fl::wait(0.02);
+      const auto asked = std::chrono::steady_clock::now() + kActivationAnswerWait;
+      while (win.shown() && !HasKeyboard(own) && std::chrono::steady_clock::now() < asked) Fl::wait(kLookEverySeconds);
     }
     // A manager that shows it in front but leaves the keyboard alone.
     if (win.shown() && !HasKeyboard(own) && InFront(own)) XSetInputFocus(fl_display, own, RevertToParent, CurrentTime);
@@ -216,6 +250,16 @@ void KeyboardHandOver::Take(Fl_Window& win, unsigned long owner) {
   }
   XSync(fl_display, False);
   Note();
+}
+
+int KeyboardHandOver::SeeEvent(void* event, void* self) {
+  auto* hand = static_cast<KeyboardHandOver*>(self);
+  const auto* e = static_cast<const XEvent*>(event);
+  // (Only the window itself: not one the pointer is in while the keyboard
+  // follows the pointer.)
+  if (e->type == FocusIn && e->xfocus.window == hand->box_ && e->xfocus.detail != NotifyPointer)
+    hand->boxHadKeyboard_ = true;
+  return 0;  // FLTK handles it as usual
 }
 
 void KeyboardHandOver::Note() {
@@ -231,10 +275,14 @@ void ShowOwnedBy(Fl_Window& win, unsigned long owner) {
   win.show();
   if (const ::Window own = fl_xid(&win)) {
     XSetTransientForHint(fl_display, own, owner);
+    // FLTK itself marks a modal window so when another window of its own
+    // is on the screen (the editor's or the converter's form, a dialog under
+    // a box): the mark is made once.
     const Atom state = XInternAtom(fl_display, "_NET_WM_STATE", False);
     const Atom modal = XInternAtom(fl_display, "_NET_WM_STATE_MODAL", False);
-    XChangeProperty(fl_display, own, state, XA_ATOM, 32, PropModeAppend, reinterpret_cast<const unsigned char*>(&modal),
-                    1);
+    if (!HasState(own, state, modal))
+      XChangeProperty(fl_display, own, state, XA_ATOM, 32, PropModeAppend,
+                      reinterpret_cast<const unsigned char*>(&modal), 1);
   }
   XUngrabServer(fl_display);
   XFlush(fl_display);

@@ -43,11 +43,17 @@ class KeyboardHandOver {
   void Note();
 
  private:
+  // Sees every event FLTK reads while the box is open: the box's taking the
+  // keyboard is noted as it comes, even when a key that closes the box comes
+  // in the same read.
+  static int SeeEvent(void* event, void* self);
+
   unsigned long focused_ = 0;   // the window that had the keyboard when the box opened
   unsigned long owner_ = 0;     // its top-level window, when it is ours
   unsigned long shownFor_ = 0;  // the window the box was shown as a dialog of
   unsigned long box_ = 0;
   bool boxHadKeyboard_ = false;
+  bool watching_ = false;  // SeeEvent is in place
 };
 
 // Shows a box or dialog as one of `owner`'s (0: of nobody), a modal one: the

@@ -11,6 +11,7 @@
 #include "platform/keys.h"
 #include "platform/x_drops.h"
 #include "platform/x_errors.h"
+#include "platform/x_user_time.h"
 #include "platform/x_window_manager.h"
 
 #if BRIMAX_X86_AVX2
@@ -285,12 +286,14 @@ bool Window::Create(const std::string& caption, int width, int height) {
   g_window = this;
   WatchDisplayConnection(true);
 #if defined(SDL_VIDEO_DRIVER_X11)
-  // On X: the window that the game's boxes belong to, and drags from other
-  // programs put right before SDL reads them.
+  // On X: the window that the game's boxes belong to, drags from other
+  // programs put right before SDL reads them, and the time of the player's
+  // keys and buttons noted as they come.
   SDL_SysWMinfo wm;
   SDL_VERSION(&wm.version);
   if (SDL_GetWindowWMInfo(window_, &wm) && wm.subsystem == SDL_SYSWM_X11) {
     GuardSdlDrops(wm.info.x11.display);
+    WatchSdlUserTime(wm.info.x11.display);
     SetProgramWindow(wm.info.x11.window);
   }
 #endif

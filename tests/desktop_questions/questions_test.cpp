@@ -9,11 +9,19 @@
 // answer nothing. And drops that come while a question is open wait for its
 // answer: one question at a time, the last file dropped the last one asked
 // about.
+// Under a window manager of the test's own that refuses every request to
+// bring a window forward (as one that keeps new windows from covering the
+// window in use does), a covered question never takes the keyboard itself,
+// its request says it comes from the program with the time of the player's
+// last key or button in the program, a box over one of the program's
+// dialogs is that dialog's, and the converter's box over its covered form is
+// the form's and gives the keyboard back to it once answered.
 #include <gtest/gtest.h>
 // After the test framework: Xlib's macros would hide its names.
 #include <X11/Xlib.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -25,6 +33,7 @@
 #include "support/x_desktop.h"
 #include "support/x_drag.h"
 #include "support/x_editor.h"
+#include "support/x_refusing_manager.h"
 
 namespace {
 
@@ -34,9 +43,11 @@ using harness::XOtherWindow;
 using harness::XProgram;
 using harness::XProgramFolder;
 using harness::XRect;
+using harness::XRefusingManager;
 using harness::XWindow;
 
 constexpr const char* kGameCaption = "Tovarinelle ver.Brimax";
+constexpr const char* kConverterCaption = "RpyToTvm";  // its form and its boxes
 
 struct RunningGame {
   XProgramFolder folder{"brimax"};
@@ -49,6 +60,20 @@ struct RunningGame {
     program = XProgram({folder.Program()}, env, folder.Path());
     // Up and in its own loop, where it answers a close request.
     if (const auto w = desk.WaitForWindow(kGameCaption, 20); w && desk.WaitForPicture(*w, 30)) window = *w;
+  }
+};
+
+// The converter, waiting at its form.
+struct RunningConverter {
+  XProgramFolder folder{"rpy_to_tvm"};
+  XProgram program;
+  XWindow window = 0;
+
+  explicit RunningConverter(const XDesktop& desk) {
+    std::vector<std::string> env = desk.Environment();
+    env.push_back("XDG_RUNTIME_DIR=" + folder.Path());  // its own single-copy lock
+    program = XProgram({folder.Program()}, env, folder.Path());
+    if (const auto w = desk.WaitForWindow(kConverterCaption, 20); w && desk.WaitForPicture(*w, 30)) window = *w;
   }
 };
 
@@ -237,6 +262,9 @@ TEST(Questions, EditorAsksAboutOneDropAtATime) {
   drop(first);
   const auto q1 = desk.WaitForWindow(harness::kEditorBoxCaption, 10, {editor.Window()});
   ASSERT_TRUE(q1) << "no question about the first drop";
+  // With nobody else to keep its states, the box says once that it is modal.
+  const std::vector<std::string> states = desk.AtomNames(*q1, "_NET_WM_STATE");
+  EXPECT_EQ(std::count(states.begin(), states.end(), "_NET_WM_STATE_MODAL"), 1) << "states of the box";
   drop(second);
   EXPECT_FALSE(desk.WaitForWindow(harness::kEditorBoxCaption, 1.5, {editor.Window(), *q1}))
       << "a second question over the first";
@@ -257,6 +285,203 @@ TEST(Questions, EditorAsksAboutOneDropAtATime) {
       << "the first file was loaded, not the last one dropped";
   EXPECT_TRUE(questions().empty());
   EXPECT_TRUE(editor.Program().Running());
+}
+
+// How long after the window manager got a question's request to come
+// forward the question is still watched: the program waits a moment for an
+// answer before it settles where the keyboard stays.
+constexpr double kWatchAfterRequest = 3;
+
+// Watches a question under the manager that refuses to bring it forward,
+// from its coming until well after the manager got its request: whenever it
+// holds the keyboard, it is in front of `front`. Empty when it held; else
+// what was wrong. `asked`: the request came.
+std::string WatchRefusedQuestion(const XDesktop& desk, const XRefusingManager& manager, XWindow box, XWindow front,
+                                 bool& asked) {
+  auto requested = [&] {
+    for (const harness::XActivation& a : manager.Requests())
+      if (a.window == box) return true;
+    return false;
+  };
+  std::string wrong;
+  asked = harness::WaitUntil(
+      [&] {
+        wrong = KeyboardOnlyWhereSeen(desk, box, front, 0);
+        return !wrong.empty() || requested();
+      },
+      10);
+  if (wrong.empty()) wrong = KeyboardOnlyWhereSeen(desk, box, front, kWatchAfterRequest);
+  return wrong;
+}
+
+// The game or the editor, just used by the player (a key in the game's
+// window, a part put on the editor's map), then covered by another program's
+// window that takes the keyboard, is asked to close under a window manager
+// that refuses to bring windows forward and maps the question beneath the
+// window in use. The question is the program's dialog, stays beneath and
+// never holds the keyboard there; the manager got its request to come
+// forward, from a program (not from a pager: the player did not choose it),
+// with the time of the player's last key or button in the program, which
+// for the game is in its own window, apart from the boxes' connection.
+void RefusedQuestion(bool editor) {
+  XDesktop desk(false);
+  ASSERT_TRUE(desk.Ready()) << desk.Error();
+  XRefusingManager manager(desk);
+  ASSERT_TRUE(manager.Ready()) << "the test's window manager did not start";
+  std::optional<RunningGame> game;
+  std::optional<XEditor> form;
+  XWindow program = 0;
+  unsigned long before = 0, after = 0;  // the server's time around the player's input
+  if (editor) {
+    form.emplace(desk);
+    ASSERT_TRUE(form->Ready()) << "no editor form";
+    ASSERT_TRUE(form->TakeKeyboard());
+    program = form->Window();
+    before = harness::ServerTime(desk);
+    ASSERT_TRUE(form->MakeAChange()) << "no unsaved change";
+    after = harness::ServerTime(desk);
+  } else {
+    game.emplace(desk);
+    ASSERT_NE(game->window, 0u) << "the game window did not show";
+    program = game->window;
+    desk.Focus(program);
+    ASSERT_TRUE(harness::WaitUntil([&] { return desk.HasFocus(program); }, 10)) << "no keyboard";
+    before = harness::ServerTime(desk);
+    desk.Tap("Shift_L");
+    after = harness::ServerTime(desk);
+  }
+  ASSERT_NE(before, 0u);
+  ASSERT_NE(after, 0u);
+  const auto r = desk.Rect(program);
+  ASSERT_TRUE(r);
+  XOtherWindow other(desk, {r->x - 20, r->y - 20, r->w + 40, r->h + 40});
+  ASSERT_TRUE(other.TakeKeyboard());
+  // (The manager raises it in its own time.)
+  ASSERT_TRUE(harness::WaitUntil([&] { return desk.StackedAbove(other.Id(), program); }, 10));
+
+  desk.AskToClose(program);
+  const auto box = desk.WaitForWindow(editor ? harness::kEditorBoxCaption : kGameCaption, 10, {program});
+  ASSERT_TRUE(box) << "no close question";
+  EXPECT_EQ(desk.Cardinals(*box, "WM_TRANSIENT_FOR"), std::vector<long>{static_cast<long>(program)})
+      << "not the program's dialog";
+  bool asked = false;
+  EXPECT_EQ(WatchRefusedQuestion(desk, manager, *box, other.Id(), asked), "");
+  EXPECT_TRUE(desk.StackedAbove(other.Id(), *box)) << "the question came in front of the window in use";
+  EXPECT_TRUE(desk.HasFocus(other.Id())) << "the window in use lost the keyboard";
+  ASSERT_TRUE(asked) << "the question never asked to come forward";
+  // (The toolkits ask for their own windows as they show them: the
+  // question's requests are the program's own.)
+  for (const harness::XActivation& a : manager.Requests()) {
+    if (a.window != *box) continue;
+    EXPECT_EQ(a.source, 1) << "a request not from a program";
+    EXPECT_TRUE(a.time >= before && a.time <= after)
+        << "a request at " << a.time << ", not at the player's last input, between " << before << " and " << after;
+  }
+}
+
+TEST(Questions, RefusedGameQuestion) { RefusedQuestion(false); }
+TEST(Questions, RefusedEditorQuestion) { RefusedQuestion(true); }
+
+// The converter's open dialog, under the window manager that refuses to
+// bring windows forward, gets a name in a folder that is not there: the box
+// saying so is the dialog's (not the converter form's), both when the
+// dialog has the keyboard (Return typed) and when the keyboard is in
+// another program's window (the dialog's Open button clicked).
+TEST(Questions, ABoxOverADialogIsTheDialogs) {
+  XDesktop desk(false);
+  ASSERT_TRUE(desk.Ready()) << desk.Error();
+  XRefusingManager manager(desk);
+  ASSERT_TRUE(manager.Ready()) << "the test's window manager did not start";
+  RunningConverter converter(desk);
+  ASSERT_NE(converter.window, 0u) << "no converter form";
+  const auto f = desk.Rect(converter.window);
+  ASSERT_TRUE(f);
+  desk.Click(f->x + 80 + 37, f->y + 40 + 12);  // its button
+  const auto dialog = desk.WaitForWindow("開く", 10, {converter.window});
+  ASSERT_TRUE(dialog) << "no open dialog";
+  std::optional<XRect> d;
+  ASSERT_TRUE(harness::WaitUntil([&] { return (d = desk.Rect(*dialog)) && desk.HasFocus(*dialog); }, 10))
+      << "the open dialog has no keyboard";
+  desk.Type("missing/a.rpy");
+
+  for (const bool keyboardElsewhere : {false, true}) {
+    SCOPED_TRACE(keyboardElsewhere ? "the keyboard in another program's window" : "the keyboard in the dialog");
+    std::optional<XOtherWindow> other;
+    if (keyboardElsewhere) {
+      other.emplace(desk, XRect{0, 0, 150, 100});  // beside the dialog
+      ASSERT_TRUE(other->TakeKeyboard());
+      desk.Click(d->x + 560 - 230 + 53, d->y + 420 - 38 + 14);  // 開く
+    } else {
+      desk.Tap("Return");
+    }
+    const auto box = desk.WaitForWindow("開く", 10, {converter.window, *dialog});
+    ASSERT_TRUE(box) << "no box about the missing folder";
+    EXPECT_EQ(desk.Cardinals(*box, "WM_TRANSIENT_FOR"), std::vector<long>{static_cast<long>(*dialog)})
+        << "not the dialog's box";
+    std::optional<XRect> b;
+    ASSERT_TRUE(harness::WaitUntil([&] { return (b = desk.Rect(*box)).has_value(); }, 5));
+    desk.Click(b->x + b->w / 2, b->y + b->h - 27);  // OK
+    ASSERT_TRUE(harness::WaitUntil([&] { return !desk.Shown(*box); }, 5)) << "the answered box stays";
+    ASSERT_TRUE(desk.Shown(*dialog));
+    // From the dialog, the keyboard is back in the dialog before the next
+    // row takes it elsewhere.
+    if (!keyboardElsewhere) {
+      ASSERT_TRUE(harness::WaitUntil([&] { return desk.HasFocus(*dialog); }, 10)) << "the dialog has no keyboard";
+    }
+  }
+}
+
+// The converter, covered by another program's window with the keyboard,
+// gets a file dropped that is no replay, under the manager that refuses to
+// bring windows forward: its box saying so is the converter's dialog (its
+// form's, which it named as the owner of its boxes) and holds the keyboard
+// only where it is seen. When the player comes back to it (its form and the
+// box in front, the box given the keyboard, as a manager does on a click)
+// and answers it, the keyboard goes back to the form the box belonged to:
+// with nobody else to give it one, it would have none.
+TEST(Questions, CoveredConverterSaysSo) {
+  XDesktop desk(false);
+  ASSERT_TRUE(desk.Ready()) << desk.Error();
+  XRefusingManager manager(desk);
+  ASSERT_TRUE(manager.Ready()) << "the test's window manager did not start";
+  RunningConverter converter(desk);
+  ASSERT_NE(converter.window, 0u) << "no converter form";
+  const std::string notAReplay = converter.folder.Path() + "savedata/not_a_replay.rpy";
+  std::ofstream(notAReplay) << "no replay";
+  const auto f = desk.Rect(converter.window);
+  ASSERT_TRUE(f);
+  XOtherWindow other(desk, {f->x - 20, f->y - 20, f->w + 40, f->h + 40});
+  ASSERT_TRUE(other.TakeKeyboard());
+  ASSERT_TRUE(harness::WaitUntil([&] { return desk.StackedAbove(other.Id(), converter.window); }, 10));
+
+  harness::XDragSource source(desk, converter.window, harness::FileUri(notAReplay));
+  source.Enter();
+  source.Position(*f);
+  ASSERT_TRUE(source.Answered("XdndStatus", 10));
+  source.Drop();
+  ASSERT_TRUE(source.Answered("XdndFinished", 10)) << "the drop was never answered";
+  const auto box = desk.WaitForWindow(kConverterCaption, 10, {converter.window});
+  ASSERT_TRUE(box) << "no box about the file";
+  EXPECT_EQ(desk.Cardinals(*box, "WM_TRANSIENT_FOR"), std::vector<long>{static_cast<long>(converter.window)})
+      << "not the converter's dialog";
+  bool asked = false;
+  EXPECT_EQ(WatchRefusedQuestion(desk, manager, *box, other.Id(), asked), "");
+  EXPECT_TRUE(asked) << "the box never asked to come forward";
+
+  ASSERT_TRUE(harness::WaitUntil(
+      [&] {
+        XRaiseWindow(desk.X(), converter.window);
+        XRaiseWindow(desk.X(), *box);
+        desk.Focus(*box);
+        return desk.StackedAbove(*box, other.Id()) && desk.HasFocus(*box);
+      },
+      10))
+      << "the box did not come in front with the keyboard";
+  desk.Tap("Return");
+  EXPECT_TRUE(harness::WaitUntil([&] { return !desk.Shown(*box); }, 5)) << "the answered box stays";
+  EXPECT_TRUE(harness::WaitUntil([&] { return desk.HasFocus(converter.window); }, 10))
+      << "the keyboard did not go back to the converter";
+  EXPECT_TRUE(converter.program.Running());
 }
 
 }  // namespace

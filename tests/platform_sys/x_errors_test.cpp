@@ -1,12 +1,18 @@
 // Which X errors the programs let pass: those another client caused (a window
 // of its that has gone or left the screen as the keyboard was handed to it, an
 // atom it named that nobody made, a property of its that changed meanwhile).
+// Every other error, one the program's own request caused, goes on to the
+// handler that was in place before.
 #include <gtest/gtest.h>
 // After the test framework: Xlib's macros would hide its names.
 #include <X11/X.h>
+#include <X11/Xlib.h>
 #include <X11/Xproto.h>
 
+#include <cstdlib>
+
 #include "platform/x_errors.h"
+#include "support/needs.h"
 
 namespace {
 
@@ -42,6 +48,55 @@ TEST(XErrors, OnlyWhatAPeerCausedPasses) {
     EXPECT_EQ(plat::IsPeerError(f), row.passes)
         << "error " << int(row.error) << ", request " << int(row.request) << ", resource " << std::hex << row.resource;
   }
+}
+
+// The errors that reach the handler in place before the guard, as it saw them.
+struct TPreviousHandlerState {
+  int calls = 0;
+  unsigned char errorCode = 0;
+  unsigned long resource = 0;
+};
+TPreviousHandlerState PreviousHandler;
+
+int RecordError(Display*, XErrorEvent* e) {
+  ++PreviousHandler.calls;
+  PreviousHandler.errorCode = e->error_code;
+  PreviousHandler.resource = e->resourceid;
+  return 0;
+}
+
+// Real requests on a real connection, through the guard in place: a window
+// of our own that is not there is the program's own error and reaches the
+// handler that was there before (Xlib's would end the program); another
+// client's window that is not there does not.
+TEST(XErrors, OwnErrorsReachThePreviousHandler) {
+  Display* d = std::getenv("DISPLAY") ? XOpenDisplay(nullptr) : nullptr;
+  if (!d) BRIMAX_MISSING(harness::Need::Display) << "no X display reached: the guard is not tried on a connection";
+  Display* peer = XOpenDisplay(nullptr);
+  ASSERT_NE(peer, nullptr);
+  const XErrorHandler before = XSetErrorHandler(RecordError);
+  plat::GuardXErrors();
+  struct {
+    const char* what;
+    unsigned long window;  // an id of a window nobody made
+    bool reaches;
+  } const table[] = {
+      {"a window of our own that is not there", XAllocID(d), true},
+      {"another client's window that is not there", XAllocID(peer), false},
+  };
+  for (const auto& row : table) {
+    PreviousHandler = {};
+    XMapWindow(d, row.window);
+    XSync(d, False);
+    EXPECT_EQ(PreviousHandler.calls, row.reaches ? 1 : 0) << row.what;
+    if (row.reaches) {
+      EXPECT_EQ(PreviousHandler.errorCode, BadWindow) << row.what;
+      EXPECT_EQ(PreviousHandler.resource, row.window) << row.what;
+    }
+  }
+  XSetErrorHandler(before);
+  XCloseDisplay(peer);
+  XCloseDisplay(d);
 }
 
 }  // namespace
