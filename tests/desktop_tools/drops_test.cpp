@@ -206,24 +206,26 @@ std::vector<XWindow> Boxes(const XDesktop& desk, const Program& p, XWindow windo
   return boxes;
 }
 
-// A source that begins to send its file list in parts and stops after the
-// first: its drop is refused, "not taken", within a bound, at once when the
-// next drag comes, and nothing of it reaches the program. The next drop
-// (made at once, or once the stalled one was refused) is handled as its
-// own, with no box before it: the converter offers to save its replay's
-// stage under its name, the editor loads its stage. A list sent in parts to
-// its end is taken as a whole one is.
+// A source that begins to send its file list in parts and stops (before
+// the first part or after it): its drop is refused, "not taken", within a
+// bound, at once when the next drag comes, and nothing of it reaches the
+// program (what came of it is no list of one file: a box would say so).
+// The next drop (made at once, or once the stalled one was refused) is
+// handled as its own, with no box before it: the converter offers to save
+// its replay's stage under its name, the editor loads its stage. A list
+// sent in parts to its end is taken as a whole one is.
 TEST(ToolsDrops, ASourceThatStopsSendingItsListIsRefusedAndLeavesNothing) {
   XDesktop desk(false);
   ASSERT_TRUE(desk.Ready()) << desk.Error();
   constexpr std::size_t kPart = 16;  // bytes: a file list is several parts
   struct Case {
     const char* what;
-    bool nextAtOnce;   // the next drag begins while the stalled source still waits
-    bool nextInParts;  // the next drop's list comes in parts too, to its end
+    int partsBeforeStall;  // the stalled source's
+    bool nextAtOnce;       // the next drag begins while the stalled source still waits
+    bool nextInParts;      // the next drop's list comes in parts too, to its end
   } const cases[] = {
-      {"the next drag at once", true, false},
-      {"the next drag once the stalled drop was refused, its list in parts", false, true},
+      {"no part sent, the next drag at once", 0, true, false},
+      {"one part sent, the next drag once the stalled drop was refused, its list in parts", 1, false, true},
   };
   for (const Program& p : {kConverter, kEditor}) {
     for (const Case& c : cases) {
@@ -260,12 +262,13 @@ TEST(ToolsDrops, ASourceThatStopsSendingItsListIsRefusedAndLeavesNothing) {
 
       XDragSource stalled(desk, window, FileUri(stalledFile));
       stalled.partSize = kPart;
-      stalled.partsBeforeStall = 1;
+      stalled.partsBeforeStall = c.partsBeforeStall;
       stalled.Enter();
       stalled.Position(*r);
       ASSERT_TRUE(stalled.Answered("XdndStatus", 10)) << "no answer to the drag";
       stalled.Drop();
-      ASSERT_TRUE(stalled.ServeUntil([&] { return stalled.PartsTaken() >= 2; }, 20)) << "the first part was never read";
+      ASSERT_TRUE(stalled.ServeUntil([&] { return stalled.PartsTaken() > c.partsBeforeStall; }, 20))
+          << "the transfer never came as far as the source sent it";
       if (!c.nextAtOnce) {
         // Refused within a few seconds, with the program left to itself.
         EXPECT_TRUE(stalled.Answered("XdndFinished", 20)) << "the stalled drop was never answered";
