@@ -47,11 +47,12 @@ void FinishDrop(bool accepted) {
 
 enum class DropData { Read, InParts, Unusable };
 
-// The bytes the drop's data (or one part of it) was put into on our window,
-// added to `text` and removed there (which asks a source that sends its
-// data in parts for the next one). A property that says the data comes in
-// parts (INCR) is left as it is.
-DropData ReadDropData(::Window window, Atom property, std::string& text) {
+// The bytes the drop's data (or one `part` of it) was put into on our
+// window, added to `text` and removed there (which asks a source that sends
+// its data in parts for the next one; the last part is empty, of whatever
+// kind). A property that says the data comes in parts (INCR) is left as it
+// is.
+DropData ReadDropData(::Window window, Atom property, std::string& text, bool part = false) {
   long offset = 0;  // in 32-bit units, as the server counts
   for (;;) {
     Atom type = 0;
@@ -63,11 +64,11 @@ DropData ReadDropData(::Window window, Atom property, std::string& text) {
       return DropData::Unusable;
     const bool inParts = type == DropAtom("INCR");
     const bool bytes = format == 8 && data;
-    const bool empty = type != 0 && count == 0 && after == 0;  // as the last of the parts is
+    const bool lastPart = part && type != 0 && count == 0 && after == 0;
     if (bytes) text.append(reinterpret_cast<const char*>(data), count);
     if (data) XFree(data);
     if (inParts) return DropData::InParts;
-    if (!bytes && !empty) return DropData::Unusable;
+    if (!bytes && !lastPart) return DropData::Unusable;
     if (after == 0) break;
     offset += static_cast<long>(count / 4);
   }
@@ -120,7 +121,7 @@ Bool IsPartOnQueue(Display*, XEvent* e, XPointer) { return IsPart(*e); }
 
 void TakePart() {
   const std::size_t before = FltkDrop.Text.size();
-  if (ReadDropData(FltkDrop.Target, XA_SECONDARY, FltkDrop.Text) != DropData::Read) {
+  if (ReadDropData(FltkDrop.Target, XA_SECONDARY, FltkDrop.Text, true) != DropData::Read) {
     AbandonDropInParts();
     return;
   }

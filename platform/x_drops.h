@@ -38,10 +38,10 @@ std::vector<unsigned long> FltkDropKinds(Display* display);
 // Puts every drag's first message on the game's connection (SDL's) right as
 // it arrives, before SDL reads it, for as long as the guard lives. The guard
 // reads a source's list on a connection of its own, closed when the guard
-// goes (with the window, before SDL closes the game's connection, or at the
-// program's end), when the game's connection has its own way back. One
-// connection is guarded at a time: a second guard while one lives does
-// nothing.
+// goes (with the window, while SDL's connection is still open, or at the
+// program's end); SDL's connection then reads its messages as it did
+// before. One connection is guarded at a time: a second guard while one
+// lives does nothing.
 class SdlDropGuard {
  public:
   explicit SdlDropGuard(Display* display);
