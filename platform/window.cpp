@@ -292,7 +292,7 @@ bool Window::Create(const std::string& caption, int width, int height) {
   SDL_SysWMinfo wm;
   SDL_VERSION(&wm.version);
   if (SDL_GetWindowWMInfo(window_, &wm) && wm.subsystem == SDL_SYSWM_X11) {
-    GuardSdlDrops(wm.info.x11.display);
+    dropGuard_.emplace(wm.info.x11.display);
     WatchSdlUserTime(wm.info.x11.display);
     SetProgramWindow(wm.info.x11.window);
   }
@@ -325,6 +325,7 @@ void Window::Destroy() {
     WatchDisplayConnection(false);
     SetProgramWindow(0);
   }
+  dropGuard_.reset();  // while SDL's connection is still open
   if (texture_) SDL_DestroyTexture(texture_);
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (window_) SDL_DestroyWindow(window_);

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/bitmap.h"
+#include "platform/x_drops.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -166,6 +167,9 @@ class Window {
   bool active_ = false;
   bool minimised_ = false;
   ScreenMode mode_ = ScreenMode::Window;
+  // On X: drags from other programs put right before SDL reads them, while
+  // the window lives.
+  std::optional<SdlDropGuard> dropGuard_;
   int savedLeft_ = 0, savedTop_ = 0;
   bool bordered_ = true;  // the border the window has, or gets back, in a window
   bool closePending_ = false;

@@ -44,17 +44,19 @@ std::vector<unsigned long> OfferedList(Display* reader, unsigned long source) {
 // The game's connection, as SDL reads it: what it did with a message as it
 // came off the wire before the drag guard was put in its way.
 struct TSdlDropGuard {
-  Display* reader = nullptr;  // a connection of our own, to read a source's list on
+  Display* display = nullptr;  // the connection guarded (null: none)
+  Display* reader = nullptr;   // a connection of our own, to read a source's list on (the guard's)
   Bool (*before)(Display*, XEvent*, xEvent*) = nullptr;
   std::vector<unsigned long> taken;
 };
-TSdlDropGuard SdlDropGuard;
+TSdlDropGuard SdlDropGuardState;
 
 // Runs while Xlib reads the connection and holds it: the source's list is
 // read on the guard's own connection.
 Bool GuardSdlMessage(Display* display, XEvent* event, xEvent* wire) {
-  const Bool keep = SdlDropGuard.before ? SdlDropGuard.before(display, event, wire) : True;
-  if (keep && SdlDropGuard.reader) KeepTakenDropKinds(SdlDropGuard.reader, *event, SdlDropGuard.taken);
+  const TSdlDropGuard& guard = SdlDropGuardState;
+  const Bool keep = guard.before ? guard.before(display, event, wire) : True;
+  if (keep && guard.reader && display == guard.display) KeepTakenDropKinds(guard.reader, *event, guard.taken);
   return keep;
 }
 
@@ -99,13 +101,36 @@ std::vector<unsigned long> FltkDropKinds(Display* display) {
                              "UTF8_STRING", "STRING", "TEXT", "COMPOUND_TEXT"});
 }
 
-void GuardSdlDrops(Display* display) {
-  if (!display) return;
+void SdlDropGuard::CloseDisplay::operator()(Display* display) const { XCloseDisplay(display); }
+
+SdlDropGuard::SdlDropGuard(Display* display) {
+  TSdlDropGuard& guard = SdlDropGuardState;
+  // (A hook of a guard before that could not be taken away is still in
+  // the chain: no second one.)
+  if (!display || guard.display || guard.before) return;
   const auto before = XESetWireToEvent(display, ClientMessage, GuardSdlMessage);
-  if (before == GuardSdlMessage) return;  // already in place
-  SdlDropGuard.before = before;
-  if (!SdlDropGuard.reader) SdlDropGuard.reader = XOpenDisplay(DisplayString(display));
-  SdlDropGuard.taken = SdlDropKinds(display);
+  display_ = display;
+  reader_.reset(XOpenDisplay(DisplayString(display)));
+  guard.display = display;
+  guard.reader = reader_.get();
+  guard.before = before;
+  guard.taken = SdlDropKinds(display);
+}
+
+SdlDropGuard::~SdlDropGuard() {
+  if (!display_) return;
+  TSdlDropGuard& guard = SdlDropGuardState;
+  const auto top = XESetWireToEvent(display_, ClientMessage, guard.before);
+  if (top != GuardSdlMessage) {
+    // Another hook was put over ours since: it stays, and ours, below it,
+    // passes every message on as it is.
+    XESetWireToEvent(display_, ClientMessage, top);
+  } else {
+    guard.before = nullptr;
+  }
+  guard.display = nullptr;
+  guard.reader = nullptr;
+  guard.taken.clear();
 }
 
 }  // namespace plat

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <array>
+#include <memory>
 #include <vector>
 
 typedef struct _XDisplay Display;
@@ -35,7 +36,25 @@ std::vector<unsigned long> SdlDropKinds(Display* display);
 std::vector<unsigned long> FltkDropKinds(Display* display);
 
 // Puts every drag's first message on the game's connection (SDL's) right as
-// it arrives, before SDL reads it. Once per connection.
-void GuardSdlDrops(Display* display);
+// it arrives, before SDL reads it, for as long as the guard lives. The guard
+// reads a source's list on a connection of its own, closed when the guard
+// goes (with the window, while SDL's connection is still open, or at the
+// program's end); SDL's connection then reads its messages as it did
+// before. One connection is guarded at a time: a second guard while one
+// lives does nothing.
+class SdlDropGuard {
+ public:
+  explicit SdlDropGuard(Display* display);
+  ~SdlDropGuard();
+  SdlDropGuard(const SdlDropGuard&) = delete;
+  SdlDropGuard& operator=(const SdlDropGuard&) = delete;
+
+ private:
+  struct CloseDisplay {
+    void operator()(Display* display) const;
+  };
+  Display* display_ = nullptr;  // the connection guarded (null: this guard does nothing)
+  std::unique_ptr<Display, CloseDisplay> reader_;
+};
 
 }  // namespace plat

@@ -484,4 +484,82 @@ TEST(Questions, CoveredConverterSaysSo) {
   EXPECT_TRUE(converter.program.Running());
 }
 
+// Three stage files dropped on the editor with an unsaved stage, the second
+// and third while the question about the first is open: they are asked
+// about in the order dropped. No, No, Yes loads the third.
+TEST(Questions, EditorAsksAboutWaitingDropsInTheOrderDropped) {
+  XDesktop desk(false);
+  ASSERT_TRUE(desk.Ready()) << desk.Error();
+  XEditor editor(desk);
+  ASSERT_TRUE(editor.Ready()) << "no editor form";
+  ASSERT_TRUE(editor.TakeKeyboard());
+  ASSERT_TRUE(editor.MakeAChange()) << "no unsaved change";
+  // Three stages that look different: the third is the first with one more
+  // block.
+  const std::string a = editor.Folder() + "savedata/a.tvm", b = editor.Folder() + "savedata/b.tvm",
+                    c = editor.Folder() + "savedata/c.tvm";
+  std::filesystem::copy_file(harness::SourcePath("tests/kept_files/files/clearable.tvm"), a);
+  std::filesystem::copy_file(harness::SourcePath("tests/kept_files/files/fields.tvm"), b);
+  {
+    std::ifstream in(a, std::ios::binary);
+    std::vector<char> stage((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GE(stage.size(), 300u);
+    ASSERT_EQ(stage[8 * 20 + 5], 0) << "not the empty cell expected";
+    stage[8 * 20 + 5] = 1;  // a block at column 5, row 8
+    std::ofstream(c, std::ios::binary).write(stage.data(), static_cast<std::streamsize>(stage.size()));
+  }
+
+  auto drop = [&](const std::string& path) {
+    harness::XDragSource source(desk, editor.Window(), harness::FileUri(path));
+    source.Enter();
+    source.Position(editor.Rect());
+    ASSERT_TRUE(source.Answered("XdndStatus", 10));
+    source.Drop();
+    ASSERT_TRUE(source.Answered("XdndFinished", 10)) << "the drop was never answered";
+  };
+  auto question = [&](const std::vector<XWindow>& before) {
+    std::vector<XWindow> except = before;
+    except.push_back(editor.Window());
+    return desk.WaitForWindow(harness::kEditorBoxCaption, 10, except);
+  };
+  auto answer = [&](XWindow box, bool yes) {
+    std::optional<XRect> r;
+    ASSERT_TRUE(harness::WaitUntil([&] { return (r = desk.Rect(box)).has_value(); }, 5));
+    yes ? harness::ClickYes(desk, *r) : harness::ClickNo(desk, *r);
+    ASSERT_TRUE(harness::WaitUntil([&] { return !desk.Shown(box); }, 5)) << "the answered question stays";
+  };
+
+  drop(a);
+  std::vector<XWindow> asked;
+  const auto qa = question(asked);
+  ASSERT_TRUE(qa) << "no question about the first drop";
+  asked.push_back(*qa);
+  drop(b);
+  drop(c);
+  answer(*qa, false);
+  const auto qb = question(asked);
+  ASSERT_TRUE(qb) << "no question about the second drop";
+  asked.push_back(*qb);
+  answer(*qb, false);
+  const auto qc = question(asked);
+  ASSERT_TRUE(qc) << "no question about the third drop";
+  const auto before = editor.Shot(XEditor::kMap);
+  answer(*qc, true);
+  ASSERT_TRUE(harness::WaitUntil([&] { return editor.Shot(XEditor::kMap) != before; }, 5)) << "nothing loaded";
+  const auto loaded = editor.Shot(XEditor::kMap);
+
+  // What is shown is the third file's: with nothing unsaved now (no
+  // question), the second shows another stage, and the third brings back
+  // the same picture.
+  drop(b);
+  ASSERT_TRUE(harness::WaitUntil([&] { return editor.Shot(XEditor::kMap) != loaded; }, 5))
+      << "the second file was loaded, not the last one dropped";
+  drop(c);
+  EXPECT_TRUE(harness::WaitUntil([&] { return editor.Shot(XEditor::kMap) == loaded; }, 5))
+      << "not the third file's stage";
+  for (const XWindow w : desk.ShownWindows(harness::kEditorBoxCaption))
+    EXPECT_EQ(w, editor.Window()) << "a question left open";
+  EXPECT_TRUE(editor.Program().Running());
+}
+
 }  // namespace

@@ -1,9 +1,21 @@
 // Which kinds of a drag's data a program keeps: those it takes, in the order
 // the source offered them, at most three; an atom nobody made is just not
-// one of them.
+// one of them. The game's guard of its drags reads a source's list on a
+// connection of its own, closed when the guard goes.
 #include <gtest/gtest.h>
+// After the test framework: Xlib's macros would hide its names.
+#include <X11/Xlib.h>
+#include <X11/Xlibint.h>
+#undef min
+#undef max
+
+#include <cstdlib>
+#include <filesystem>
+#include <iterator>
+#include <memory>
 
 #include "platform/x_drops.h"
+#include "support/needs.h"
 
 namespace {
 
@@ -25,6 +37,39 @@ TEST(XDrops, KeepsTheKindsTakenInTheOrderOffered) {
       {"none offered", {}, {0, 0, 0}},
   };
   for (const auto& row : table) EXPECT_EQ(plat::KeptDropKinds(row.offered, taken), row.kept) << row.what;
+}
+
+// What Xlib does with a message as it comes off the wire, at the test's
+// bidding: the guard must hand back exactly this when it goes.
+Bool OwnWireToEvent(Display*, XEvent*, xEvent*) { return False; }
+
+std::size_t OpenFiles() {
+  return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator("/proc/self/fd"), {}));
+}
+
+TEST(XDrops, TheGuardClosesItsConnectionWhenItGoes) {
+  struct Close {
+    void operator()(Display* d) const { XCloseDisplay(d); }
+  };
+  const char* name = std::getenv("DISPLAY");
+  const std::unique_ptr<Display, Close> display(name ? XOpenDisplay(name) : nullptr);
+  if (!display) BRIMAX_MISSING(harness::Need::Display) << "no X display reached: the guard's connection is not tested";
+  Display* d = display.get();
+  const auto xlibs = XESetWireToEvent(d, ClientMessage, OwnWireToEvent);
+  const std::size_t before = OpenFiles();
+  for (int round = 0; round < 2; ++round) {  // as a window made again is guarded again
+    SCOPED_TRACE(round);
+    {
+      plat::SdlDropGuard guard(d);
+      EXPECT_EQ(OpenFiles(), before + 1) << "no connection of the guard's own";
+      plat::SdlDropGuard second(d);
+      EXPECT_EQ(OpenFiles(), before + 1) << "a second guard while one lives";
+    }
+    EXPECT_EQ(OpenFiles(), before) << "the guard's connection outlived it";
+    EXPECT_EQ(XESetWireToEvent(d, ClientMessage, OwnWireToEvent), OwnWireToEvent)
+        << "the connection's hook not given back";
+  }
+  XESetWireToEvent(d, ClientMessage, xlibs);
 }
 
 }  // namespace

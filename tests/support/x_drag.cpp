@@ -5,9 +5,11 @@
 
 namespace harness {
 
+void XDragSource::CloseDisplay::operator()(Display* d) const { XCloseDisplay(d); }
+
 XDragSource::XDragSource(const XDesktop& desk, XWindow target, std::string uris)
-    : desk_(desk), target_(target), uris_(std::move(uris)) {
-  Display* x = desk_.X();
+    : desk_(desk), x_(XOpenDisplay(desk.Name().c_str())), target_(target), uris_(std::move(uris)) {
+  Display* x = x_.get();
   window_ = id_ = XCreateSimpleWindow(x, DefaultRootWindow(x), 0, 0, 1, 1, 0, 0, 0);
   XSetSelectionOwner(x, AtomOf("XdndSelection"), window_, CurrentTime);
   XSync(x, False);
@@ -17,12 +19,12 @@ XDragSource::~XDragSource() { Close(); }
 
 void XDragSource::Close() {
   if (!window_) return;
-  XDestroyWindow(desk_.X(), window_);
-  XSync(desk_.X(), False);
+  XDestroyWindow(x_.get(), window_);
+  XSync(x_.get(), False);
   window_ = 0;
 }
 
-Atom XDragSource::AtomOf(const char* name) const { return XInternAtom(desk_.X(), name, False); }
+Atom XDragSource::AtomOf(const char* name) const { return XInternAtom(x_.get(), name, False); }
 
 void XDragSource::Enter() { EnterOffering({AtomOf("text/uri-list")}); }
 
@@ -30,7 +32,7 @@ void XDragSource::EnterOffering(const std::vector<Atom>& kinds) {
   long l1 = 5L << 24;  // the protocol's version
   if (kinds.size() > 3) {
     if (window_)
-      XChangeProperty(desk_.X(), window_, AtomOf("XdndTypeList"), XA_ATOM, 32, PropModeReplace,
+      XChangeProperty(x_.get(), window_, AtomOf("XdndTypeList"), XA_ATOM, 32, PropModeReplace,
                       reinterpret_cast<const unsigned char*>(kinds.data()), static_cast<int>(kinds.size()));
     l1 |= 1;
   }
@@ -84,12 +86,27 @@ void XDragSource::Send(const char* message, long l1, long l2, long l3, long l4) 
   e.xclient.data.l[2] = l2;
   e.xclient.data.l[3] = l3;
   e.xclient.data.l[4] = l4;
-  XSendEvent(desk_.X(), target_, False, NoEventMask, &e);
-  XSync(desk_.X(), False);
+  XSendEvent(x_.get(), target_, False, NoEventMask, &e);
+  XSync(x_.get(), False);
+}
+
+void XDragSource::SendNextPart() {
+  Display* x = x_.get();
+  if (partsBeforeStall >= 0 && partCount_ >= partsBeforeStall) return;  // stops here
+  const std::string part = uris_.substr(partsSent_, partSize);
+  XChangeProperty(x, partsTo_, partsProperty_, partsType_, 8, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(part.data()), static_cast<int>(part.size()));
+  partsSent_ += part.size();
+  ++partCount_;
+  if (part.empty()) {  // the last, empty part: done
+    XSelectInput(x, partsTo_, NoEventMask);
+    partsTo_ = 0;
+  }
+  XSync(x, False);
 }
 
 void XDragSource::Serve() {
-  Display* x = desk_.X();
+  Display* x = x_.get();
   XSync(x, False);
   while (XPending(x) > 0) {
     XEvent e;
@@ -101,10 +118,29 @@ void XDragSource::Serve() {
       answers_.push_back(a);
       if (onAnswer) onAnswer(a);
     }
+    if (e.type == PropertyNotify && partsTo_ && e.xproperty.window == partsTo_ && e.xproperty.atom == partsProperty_ &&
+        e.xproperty.state == PropertyDelete) {
+      ++partsTaken_;  // the target took the last one (the first time: the start of the transfer)
+      SendNextPart();
+    }
     if (e.type == SelectionRequest && window_) {
       const XSelectionRequestEvent& q = e.xselectionrequest;
-      XChangeProperty(x, q.requestor, q.property, q.target, 8, PropModeReplace,
-                      reinterpret_cast<const unsigned char*>(uris_.data()), static_cast<int>(uris_.size()));
+      if (partSize > 0) {
+        // The start of a transfer in parts: its least size, in place of the
+        // data; the target removes it to ask for the first part.
+        XSelectInput(x, q.requestor, PropertyChangeMask);
+        partsTo_ = q.requestor;
+        partsProperty_ = q.property;
+        partsType_ = q.target;
+        partsSent_ = 0;
+        partsTaken_ = partCount_ = 0;
+        const long size = static_cast<long>(uris_.size());
+        XChangeProperty(x, q.requestor, q.property, AtomOf("INCR"), 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(&size), 1);
+      } else {
+        XChangeProperty(x, q.requestor, q.property, q.target, 8, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(uris_.data()), static_cast<int>(uris_.size()));
+      }
       XEvent n{};
       n.xselection.type = SelectionNotify;
       n.xselection.requestor = q.requestor;
