@@ -3,9 +3,10 @@
 // no solution at all; what each search found is recorded for the stage
 // table), and every wrong route's end (no clear is reachable from where it
 // ends, or, for a recoverable failed attempt, the state it names is reached
-// and a clear is still reachable from there). The search from a route's
-// end, the limits reported as undecided, and the files' own syntax are
-// checked on small cases first.
+// and a clear is still reachable from there); and that no stage lets the
+// player freeze at a lift's controls. The search from a route's end, the
+// limits reported as undecided, and the files' own syntax are checked on
+// small cases first.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "content/stagelab/lab_claims.h"
+#include "content/stagelab/lab_common.h"
 #include "content/stagelab/lab_engine.h"
 #include "content/stagelab/lab_search.h"
 #include "files/round_to_int.h"
@@ -428,6 +430,38 @@ TEST_P(WrongRouteEndTest, EndsWhereNoClearIsReachableOrWhereItSays) {
 INSTANTIATE_TEST_SUITE_P(WrongEnds, WrongRouteEndTest, ::testing::ValuesIn(WrongRouteNames()),
                          [](const ::testing::TestParamInfo<std::string>& info) {
                            return harness::FileCaseName(info.param);
+                         });
+
+// --- No stage lets the player freeze at a lift's controls ------------------
+//
+// From each built-in stage's start, every reachable state is searched for
+// the player held at a lift's or a handle's controls for good (lab::Frozen:
+// at the controls with a frame count that nothing counts down, no key acting
+// again). A stage without a lift has no controls and is not searched.
+
+// A freeze search that needs more states than this is undecided, and fails.
+constexpr long long kFreezeStateCap = 400000;
+
+class FreezeTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(FreezeTest, NoWayFreezesThePlayerAtALiftsControls) {
+  REQUIRE_DATA();
+  const int slot = GetParam();
+  TStagePlay play(slot);
+  ASSERT_TRUE(play.Started) << play.Error;
+  lab::TSearchLimits limits = Limits(kFreezeStateCap);
+  limits.Target = lab::TSearchTarget::Freeze;
+  const lab::TSearchResult r = lab::Search({}, limits);
+  EXPECT_EQ(r.Outcome, lab::TOutcome::NoSolution)
+      << "stage " << slot << ": " << Describe(r)
+      << (r.Outcome == lab::TOutcome::Solved ? "\nthe route to the freeze:\n" + lab::FormatRoute(slot, r.Frames) : "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Freeze, FreezeTest, ::testing::Range(0, BuiltinStagesChecked),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                           char name[16];
+                           std::snprintf(name, sizeof name, "Slot%02d", info.param);
+                           return std::string(name);
                          });
 
 }  // namespace
