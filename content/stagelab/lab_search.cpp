@@ -20,6 +20,7 @@
 #include "content/stagelab/lab_engine.h"
 #include "files/round_to_int.h"
 #include "model/stage_model.h"
+#include "rules/input_shared.h"
 #include "rules/settle.h"
 
 namespace lab {
@@ -77,6 +78,13 @@ const TMove kMoves[] = {
 constexpr int kMoveCount = static_cast<int>(sizeof kMoves / sizeof kMoves[0]);
 
 bool AtLiftControl() { return Stage.PlayerAction == paLiftControl || Stage.PlayerAction == paHandleTurn; }
+
+bool LiftsStopped() {
+  const auto& lifts = Stage.LiftObjects;
+  for (int i = 1; i <= lifts.Count && i < ObjectSlots; ++i)
+    if (lifts.LiftMotion[i] != lmStopped) return false;
+  return true;
+}
 
 // An object that must not be moved or used, as it stood at the start.
 constexpr int kLiftKind = MovableKindCount;
@@ -252,6 +260,7 @@ bool Expand(TSearch& s, std::size_t ni, std::unordered_set<std::uint64_t>& seenH
   RestoreImage(s.Image);
   const bool atLift = AtLiftControl();
   TKeyPlan& plan = s.Plan;
+  const bool freeze = s.Limits.Target == TSearchTarget::Freeze;
   TResult r;
   for (int m = 0; m < kMoveCount; ++m) {
     const TMove& mv = kMoves[m];
@@ -278,7 +287,9 @@ bool Expand(TSearch& s, std::size_t ni, std::unordered_set<std::uint64_t>& seenH
     r.Frames = static_cast<std::uint16_t>(plan.Fed.size());
     r.Bytes.clear();
     r.Cut = false;
-    if (GoalReached()) {
+    // Looking for a freeze, a clear is only an end: play stops there.
+    if (GoalReached() && freeze) continue;
+    if (GoalReached() || (idle && freeze && Frozen())) {
       if (BreaksRule(s)) continue;
       r.Goal = true;
       r.Key = 0;
@@ -550,7 +561,8 @@ void TraceBack(TSearch& s, TSearchResult& out) {
                         std::to_string(RoundToInt(Stage.PlayerY)) + ")");
   }
   out.Frames.insert(out.Frames.end(), s.GoalTail.begin(), s.GoalTail.end());
-  out.Moves.push_back(std::string(kMoves[s.GoalMove].Name) + "(goal)");
+  out.Moves.push_back(std::string(kMoves[s.GoalMove].Name) +
+                      (s.Limits.Target == TSearchTarget::Freeze ? "(frozen)" : "(goal)"));
   // Back where the search started.
   RestoreImage(s.Root);
 }
@@ -713,11 +725,10 @@ bool Idle() {
   // the launch.
   const bool launchToSteer = S.PlayerAction == paStandLaunch && S.ActionFrames == 0;
   if (!RestingAction(S.PlayerAction) && !launchToSteer) return false;
-  const auto& lifts = S.LiftObjects;
-  for (int i = 1; i <= lifts.Count && i < ObjectSlots; ++i)
-    if (lifts.LiftMotion[i] != lmStopped) return false;
-  return true;
+  return LiftsStopped();
 }
+
+bool Frozen() { return AtLiftControl() && !InputWindowOpen() && LiftsStopped(); }
 
 bool Settled() {
   for (int k = 0; k < MovableKindCount; ++k) {
@@ -753,6 +764,13 @@ TSearchResult Search(const TSearchRules& rules, const TSearchLimits& limits) {
   s.Limits = limits;
   if (!ResolveForbidden(s)) {
     out.Stopped = s.Failure;
+    return out;
+  }
+  // No lift, no controls: a lift's cell is there only with a lift, and a
+  // handle takes hold only where there are lifts to steer.
+  if (limits.Target == TSearchTarget::Freeze && Stage.LiftObjects.Count == 0) {
+    out.Outcome = TOutcome::NoSolution;
+    out.States = 1;
     return out;
   }
   SaveImage(s.Root);

@@ -42,7 +42,16 @@ struct TSearchRules {
   std::vector<int> AvoidCodes;
 };
 
+// What a search looks for.
+enum class TSearchTarget {
+  Goal,    // the goal: the stage cleared
+  Freeze,  // the player frozen at a lift's controls (Frozen()); a clear is
+           // an end like any other there. A stage without a lift has no
+           // controls to freeze at: it is not searched.
+};
+
 struct TSearchLimits {
+  TSearchTarget Target = TSearchTarget::Goal;
   long long Nodes = 3000000;  // states
   double Seconds = 900;
   int Depth = 1000;           // moves
@@ -52,8 +61,8 @@ struct TSearchLimits {
 };
 
 enum class TOutcome {
-  Solved,      // the goal is reachable: the way is in the result
-  NoSolution,  // every reachable state was searched and none reached the goal
+  Solved,      // the goal (or the target) is reachable: the way is in the result
+  NoSolution,  // every reachable state was searched and none reached the goal (or the target)
   Undecided,   // a state, time or depth limit ended the search first, or it
                // ran out of states with moves cut at the move cap
   Failed,      // the search could not run (the message says why)
@@ -93,6 +102,16 @@ std::string FormatRuleOptions(const TSearchRules& rules);
 bool Idle();
 // Every movable object at rest.
 bool Settled();
+// The player is frozen for good at a lift's or a handle's controls: he is
+// at them (paLiftControl or paHandleTurn) with an action frame count that
+// keeps the input window shut, and no lift moves. Only a lift's move counts
+// those frames down (the controls have no action step of their own, and the
+// handle's watch and the contact check wait for a count of 0), and only a
+// key in the open window starts a move or leaves the controls: no key acts
+// again. A jump stopped by an object falling above him leaves him resting
+// with the crouch's six frames; standing on a lift, Down and then Z take the
+// controls with them.
+bool Frozen();
 
 // Plays the keys in fast play, one frame each (a sequence that runs inside
 // a frame of play takes its keys too); stops early when play ends or the

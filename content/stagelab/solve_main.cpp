@@ -20,6 +20,10 @@
 //     --data DIR       the game data (default: data/ or brimaxdata/ beside
 //                      this program)
 //     --frames         the route of fewest frames instead of fewest moves
+//     --freeze         look for a way to freeze the player at a lift's
+//                      controls (lab::Frozen) instead of the goal: exit 5
+//                      with the route to it when there is one, 1 when every
+//                      reachable state was searched and none is frozen
 //     -j N             expand each layer of the search in N processes
 //     -q               no progress lines
 //   stagesolve <stage source> --check ROUTE | --trace ROUTE
@@ -31,7 +35,8 @@
 // verified through the real game), 1 no solution with every reachable state
 // searched, 4 undecided (a state, time or depth limit came first, or moves
 // that came to no rest within 800 frames were cut), 3 solved but the route
-// did not verify, 2 an error.
+// did not verify, 2 an error; with --freeze, 5 a way to freeze the player
+// found (and played through again to check it).
 #include <cstdio>
 #include <filesystem>
 #include <sstream>
@@ -46,7 +51,8 @@
 
 namespace {
 
-constexpr int kExitSolved = 0, kExitNoSolution = 1, kExitError = 2, kExitNotVerified = 3, kExitUndecided = 4;
+constexpr int kExitSolved = 0, kExitNoSolution = 1, kExitError = 2, kExitNotVerified = 3, kExitUndecided = 4,
+              kExitFrozen = 5;
 // Frames a route's end may take to come to rest before the search.
 constexpr int kRestCap = 2000;
 
@@ -64,7 +70,7 @@ int Usage() {
                "usage: stagesolve <stage source> [-o route.txt] [--nodes N] [--time S] [--depth N]\n"
                "                  [--forbid X,Y]... [--no-launch X,Y]... [--avoid X,Y]... [--avoid-code N]...\n"
                "                  [--from-route ROUTE]\n"
-               "                  [--frames] [-j N] [--data DIR] [-q]\n"
+               "                  [--frames] [--freeze] [-j N] [--data DIR] [-q]\n"
                "       stagesolve <stage source> --check ROUTE | --trace ROUTE\n");
   return kExitError;
 }
@@ -89,6 +95,10 @@ bool ParseOptions(int argc, char** argv, TOptions& o) {
     }
     if (a == "--frames") {
       o.Limits.FewestFrames = true;
+      continue;
+    }
+    if (a == "--freeze") {
+      o.Limits.Target = lab::TSearchTarget::Freeze;
       continue;
     }
     if (!a.empty() && a[0] != '-') {
@@ -225,7 +235,8 @@ std::string RouteText(const TOptions& o, int slot, const std::vector<std::uint8_
   if (!o.FromRoute.empty())
     text << " from the end of " << std::filesystem::path(o.FromRoute).filename().string() << " ("
          << frames.size() - r.Frames.size() << " frames), then";
-  text << ": " << r.Moves.size() << " moves, " << r.Frames.size() << " frames, " << r.States << " states searched\n";
+  text << (o.Limits.Target == lab::TSearchTarget::Freeze ? ", to a freeze at a lift's controls: " : ": ")
+       << r.Moves.size() << " moves, " << r.Frames.size() << " frames, " << r.States << " states searched\n";
   std::size_t width = 0;
   text << "# moves:";
   width = 8;
@@ -247,13 +258,14 @@ std::string CutNote(const lab::TSearchResult& r) {
 }
 
 // A search that found no way: what ended it.
-int ReportNoWay(const lab::TSearchResult& r) {
+int ReportNoWay(const TOptions& o, const lab::TSearchResult& r) {
   if (r.Outcome == lab::TOutcome::Failed) {
     std::fprintf(stderr, "stagesolve: %s\n", r.Stopped.c_str());
     return kExitError;
   }
   const bool exhaustive = r.Outcome == lab::TOutcome::NoSolution;
-  std::printf("NO SOLUTION FOUND (%s) after %zu states, %d moves deep, %.1f s\n",
+  std::printf("NO %s FOUND (%s) after %zu states, %d moves deep, %.1f s\n",
+              o.Limits.Target == lab::TSearchTarget::Freeze ? "FREEZE" : "SOLUTION",
               exhaustive ? "every reachable state searched" : r.Stopped.c_str(), r.States, r.Depth, r.Seconds);
   if (!exhaustive && r.Stopped == lab::MovesCutText(r.MovesCut))
     std::printf("UNDECIDED: out of states, but the states of the %lld moves cut were never searched\n", r.MovesCut);
@@ -294,6 +306,32 @@ int ReportSolution(const TOptions& o, const TStageSource& source, const std::vec
   return verified ? kExitSolved : kExitNotVerified;
 }
 
+// The way to a freeze found: written, then played again from the search's
+// start (the image the search began with) to see the player held there.
+int ReportFreeze(const TOptions& o, const TStageSource& source, const std::vector<std::uint8_t>& prefix,
+                 const lab::TImage& start, const lab::TSearchResult& r) {
+  std::vector<std::uint8_t> frames = prefix;
+  frames.insert(frames.end(), r.Frames.begin(), r.Frames.end());
+  const std::string text = RouteText(o, source.Slot, frames, r);
+  lab::RestoreImage(start);
+  lab::PlayKeys(r.Frames);
+  const bool frozen = lab::Frozen();
+  if (o.Out.empty())
+    std::fputs(text.c_str(), stdout);
+  else if (!lab::WriteText(o.Out, text))
+    std::fprintf(stderr, "stagesolve: cannot write %s\n", o.Out.c_str());
+  std::printf(
+      "FROZEN: the player is held at a lift's controls for good (action %d, %d frames) after %zu moves, %zu "
+      "frames, %zu states searched, %.1f s%s%s\n",
+      Stage.PlayerAction, Stage.ActionFrames, r.Moves.size(), frames.size(), r.States, r.Seconds,
+      o.Out.empty() ? "" : ", route in ", o.Out.c_str());
+  if (!frozen) {
+    std::printf("NOT VERIFIED: played again, the route does not leave the player frozen\n");
+    return kExitNotVerified;
+  }
+  return kExitFrozen;
+}
+
 int Run(TOptions& o, const char* argv0) {
   TStageSource source;
   if (!StartOnStage(o, argv0, source)) return kExitError;
@@ -302,8 +340,11 @@ int Run(TOptions& o, const char* argv0) {
   std::vector<std::uint8_t> prefix;
   int status = kExitError;
   if (!o.FromRoute.empty() && !PlayRouteFirst(o, source, prefix, status)) return status;
+  lab::TImage start;
+  lab::SaveImage(start);
   const lab::TSearchResult r = lab::Search(o.Rules, o.Limits);
-  if (r.Outcome != lab::TOutcome::Solved) return ReportNoWay(r);
+  if (r.Outcome != lab::TOutcome::Solved) return ReportNoWay(o, r);
+  if (o.Limits.Target == lab::TSearchTarget::Freeze) return ReportFreeze(o, source, prefix, start, r);
   return ReportSolution(o, source, prefix, r);
 }
 

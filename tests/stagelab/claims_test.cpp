@@ -3,9 +3,10 @@
 // no solution at all; what each search found is recorded for the stage
 // table), and every wrong route's end (no clear is reachable from where it
 // ends, or, for a recoverable failed attempt, the state it names is reached
-// and a clear is still reachable from there). The search from a route's
-// end, the limits reported as undecided, and the files' own syntax are
-// checked on small cases first.
+// and a clear is still reachable from there); and that no stage lets the
+// player freeze at a lift's controls. The search from a route's end, the
+// limits reported as undecided, and the files' own syntax are checked on
+// small cases first.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "content/stagelab/lab_claims.h"
+#include "content/stagelab/lab_common.h"
 #include "content/stagelab/lab_engine.h"
 #include "content/stagelab/lab_search.h"
 #include "files/round_to_int.h"
@@ -429,5 +431,76 @@ INSTANTIATE_TEST_SUITE_P(WrongEnds, WrongRouteEndTest, ::testing::ValuesIn(Wrong
                          [](const ::testing::TestParamInfo<std::string>& info) {
                            return harness::FileCaseName(info.param);
                          });
+
+// --- No stage lets the player freeze at a lift's controls ------------------
+//
+// From each built-in stage's start, every reachable state is searched for
+// the player held at a lift's or a handle's controls for good (lab::Frozen:
+// at the controls with a frame count that nothing counts down, no key acting
+// again). A stage without a lift has no controls and is not searched.
+
+// A freeze search that needs more states than this is undecided, and fails.
+constexpr long long kFreezeStateCap = 400000;
+
+// The stages whose whole reachable play is larger (stage 22: two balloons
+// and two lifts, 2.4 million states): a cap of their own, about a quarter
+// above what the search needs, and the layers of the search shared out
+// among worker processes; they run apart, in shards of their own.
+struct TLongFreeze {
+  int Slot;
+  long long States;
+};
+constexpr TLongFreeze kLongFreezes[] = {{22, 3000000}};
+constexpr int kLongFreezeJobs = 4;
+
+struct TFreezeCase {
+  int Slot = 0;
+  long long States = kFreezeStateCap;
+  int Jobs = 1;
+};
+
+std::vector<TFreezeCase> FreezeCases(bool longOnes) {
+  std::vector<TFreezeCase> cases;
+  for (int slot = 0; slot < BuiltinStagesChecked; ++slot) {
+    TFreezeCase c{slot};
+    for (const TLongFreeze& l : kLongFreezes)
+      if (l.Slot == slot) c = {slot, l.States, kLongFreezeJobs};
+    if ((c.Jobs > 1) == longOnes) cases.push_back(c);
+  }
+  return cases;
+}
+
+class FreezeTest : public ::testing::TestWithParam<TFreezeCase> {};
+
+TEST_P(FreezeTest, NoWayFreezesThePlayerAtALiftsControls) {
+  REQUIRE_DATA();
+  const TFreezeCase& c = GetParam();
+  TStagePlay play(c.Slot);
+  ASSERT_TRUE(play.Started) << play.Error;
+  lab::TSearchLimits limits = Limits(c.States);
+  limits.Target = lab::TSearchTarget::Freeze;
+  limits.Jobs = c.Jobs;
+  const lab::TSearchResult r = lab::Search({}, limits);
+  if (r.Outcome == lab::TOutcome::Solved) {
+    std::string moves;
+    for (const std::string& m : r.Moves) moves += " " + m;
+    ADD_FAILURE() << "stage " << c.Slot << ": the player can be frozen at a lift's controls (" << r.States
+                  << " states searched), in " << r.Moves.size() << " moves:" << moves << "\nthe route:\n"
+                  << lab::FormatRoute(c.Slot, r.Frames);
+    return;
+  }
+  EXPECT_EQ(r.Outcome, lab::TOutcome::NoSolution) << "stage " << c.Slot << ": " << Describe(r);
+}
+
+void PrintTo(const TFreezeCase& c, std::ostream* os) { *os << "stage " << c.Slot; }
+
+std::string FreezeName(const ::testing::TestParamInfo<TFreezeCase>& info) {
+  char name[16];
+  std::snprintf(name, sizeof name, "Slot%02d", info.param.Slot);
+  return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Freeze, FreezeTest, ::testing::ValuesIn(FreezeCases(false)), FreezeName);
+INSTANTIATE_TEST_SUITE_P(LongFreeze, FreezeTest, ::testing::ValuesIn(FreezeCases(true)), FreezeName);
 
 }  // namespace

@@ -9,7 +9,10 @@ add_dependencies(${BRIMAX_TEST_TARGET} stagetable)
 # apart, in parallel shards, the proofs, the proofs with a cap of their own
 # (one long search each) and the wrong routes' ends (a few of them long)
 # shared out separately; with BRIMAX_SEARCH_BUILD set, in the optimised
-# build's program.
-set(BRIMAX_SHARDED "Proofs/ProofTest.*" "LongProofs/ProofTest.*" "WrongEnds/WrongRouteEndTest.*")
-set(BRIMAX_SHARDS 10 11 4)
+# build's program. So is the search of every stage for a freeze at a lift's
+# controls: the stages with lifts (a few minutes in all), and apart the one
+# whose whole play is larger (stage 22, in four processes).
+set(BRIMAX_SHARDED "Proofs/ProofTest.*" "LongProofs/ProofTest.*" "WrongEnds/WrongRouteEndTest.*"
+    "Freeze/FreezeTest.*" "LongFreeze/FreezeTest.*")
+set(BRIMAX_SHARDS 10 11 4 4 1)
 set(BRIMAX_SEARCHES ON)

@@ -5,6 +5,8 @@
 // jumps runs dry. A player carried to and fro between two belts for ever
 // ends no move: the search counts every move it cut at its frame cap and
 // is undecided, not dry, with one process or several and by fewest frames.
+// Standing on a lift, that rest's frame count taken into the lift's controls
+// holds him there for good: the freeze search finds the way to it.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -72,6 +74,40 @@ map
 ################>><<####################
 end
 )";
+
+// The shaft's balloon falls over a player who stands on a lift (at 6,13,
+// moving sideways, room to its left): a jump it stops leaves him resting on
+// the lift with the crouch's frame count, and facing front (Down) he can
+// take the controls (Z) with it. %s is the shaft's top cell: the balloon,
+// or nothing.
+constexpr const char* kLiftUnderTheShaft = R"(# lab fixture
+stage 6
+StageCharacter 2
+MusicNo 3
+map
+########################################
+############%s##########################
+############..##########################
+############..##########################
+############..##########################
+############..##########################
+############..##########################
+############..##########################
+############..##############GL##########
+########..........######################
+########..........######################
+########..........######################
+########....P>....######################
+########....L0##########################
+########################################
+end
+)";
+
+std::string LiftUnderTheShaft(const char* top) {
+  std::string text = kLiftUnderTheShaft;
+  text.replace(text.find("%s"), 2, top);
+  return text;
+}
 
 #define START_OR_SKIP(game) \
   if (!(game).Started) BRIMAX_MISSING(harness::Need::Data) << "no game data in " << harness::BinaryPath("brimaxdata")
@@ -164,6 +200,62 @@ TEST(SearchMoves, MovesCutAtTheFrameCapAreCountedAndTheSearchIsNotDry) {
   offTheBelts.Avoid = {{8, 13}, {9, 13}};
   const lab::TSearchResult r = lab::Search(offTheBelts, Limits());
   EXPECT_EQ(r.Outcome, lab::TOutcome::NoSolution) << Describe(r);
+  EXPECT_EQ(r.MovesCut, 0);
+}
+
+TEST(SearchMoves, TheFreezeSearchFindsThePlayerHeldAtALiftsControlsForGood) {
+  const std::string withBalloon = LiftUnderTheShaft("Bl");
+  TLabGame game(withBalloon.c_str());
+  START_OR_SKIP(game);
+  lab::TImage start;
+  lab::SaveImage(start);
+  // Taken from a rest with no frames left, the controls drive the lift and
+  // let him go again: no freeze.
+  lab::PlayKeys({kDemoDown, 0, kDemoZ, 0});
+  ASSERT_EQ(Stage.PlayerAction, paLiftControl);
+  EXPECT_EQ(Stage.ActionFrames, 0);
+  EXPECT_FALSE(lab::Frozen());
+  lab::PlayKeys({kDemoZ, 0});
+  EXPECT_EQ(Stage.PlayerAction, paNone);
+
+  lab::RestoreImage(start);
+  lab::TSearchLimits limits = Limits();
+  limits.Target = lab::TSearchTarget::Freeze;
+  const lab::TSearchResult r = lab::Search({}, limits);
+  ASSERT_EQ(r.Outcome, lab::TOutcome::Solved) << Describe(r);
+  ASSERT_FALSE(r.Moves.empty());
+  EXPECT_EQ(r.Moves.back(), "Z(frozen)");
+  // Played from the start, the way found holds him at the controls with the
+  // crouch's six frames, and no key moves him, the lift or the count again.
+  lab::RestoreImage(start);
+  lab::PlayKeys(r.Frames);
+  ASSERT_TRUE(lab::Frozen());
+  EXPECT_EQ(Stage.PlayerAction, paLiftControl);
+  EXPECT_EQ(Stage.ActionFrames, 6);
+  const float x = Stage.PlayerX, y = Stage.PlayerY, liftX = Stage.LiftObjects.X[1];
+  for (const std::uint8_t key :
+       {kDemoLeft, kDemoRight, kDemoUp, kDemoDown, kDemoZ, kDemoX, std::uint8_t(kDemoShift | kDemoLeft)}) {
+    std::vector<std::uint8_t> keys(60, key);
+    keys.insert(keys.end(), 10, 0);
+    lab::PlayKeys(keys);
+    EXPECT_TRUE(lab::Frozen()) << "key " << int(key);
+  }
+  EXPECT_EQ(Stage.PlayerAction, paLiftControl);
+  EXPECT_EQ(Stage.ActionFrames, 6);
+  EXPECT_EQ(Stage.PlayerX, x);
+  EXPECT_EQ(Stage.PlayerY, y);
+  EXPECT_EQ(Stage.LiftObjects.X[1], liftX);
+}
+
+TEST(SearchMoves, WithNothingToStopAJumpTheFreezeSearchRunsDry) {
+  const std::string empty = LiftUnderTheShaft("..");
+  TLabGame game(empty.c_str());
+  START_OR_SKIP(game);
+  lab::TSearchLimits limits = Limits();
+  limits.Target = lab::TSearchTarget::Freeze;
+  const lab::TSearchResult r = lab::Search({}, limits);
+  EXPECT_EQ(r.Outcome, lab::TOutcome::NoSolution) << Describe(r);
+  EXPECT_GT(r.States, 10u) << "the stage was not searched";
   EXPECT_EQ(r.MovesCut, 0);
 }
 

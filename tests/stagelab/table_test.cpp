@@ -1,12 +1,15 @@
 // The stage table (stagetable): the stars flags of its rows, an idea shown
 // as proven needed only when a search for that very stage ran dry (its own,
 // or a test run's record of the same stage, options and game rules), the
-// records themselves, and the digest of the game rules they are kept under.
+// records themselves, and the digest of the game rules they are kept under
+// (taken over every source the searches are built from).
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -196,6 +199,36 @@ TEST(RulesDigest, IsTakenOverTheSourcesAsTheyStandAndChangesWithAnyOfThem) {
   EXPECT_EQ(DigestOf(run.At("tree"), run.At("list.txt"), run.At("digest.cpp")), first);
   run.PutFile("tree/rules/a.cpp", std::string("int a = 4;\n"));
   EXPECT_NE(DigestOf(run.At("tree"), run.At("list.txt"), run.At("digest.cpp")), first);
+}
+
+// Every source the build makes the searches from (the lab's and those of
+// every library it links, as the build lists them) is among the files the
+// digest is taken over: a folder the digest left out would let a change of
+// its rules keep the records of the old ones.
+TEST(RulesDigest, CoversEveryFolderTheSearchesAreBuiltFrom) {
+  const std::string list = harness::BinaryPath("content/stagelab/rules_digest_files.txt");
+  const std::string built = harness::BinaryPath("content/stagelab/rules_digest_sources.txt");
+  std::string names, sources;
+  ASSERT_TRUE(lab::ReadText(list, names)) << list;
+  ASSERT_TRUE(lab::ReadText(built, sources)) << built;
+  std::set<std::string> digested;
+  std::string line;
+  for (std::istringstream in(names); std::getline(in, line);) digested.insert(line);
+  std::map<std::string, std::vector<std::string>> missing;  // by folder
+  std::set<std::string> folders;
+  for (std::istringstream in(sources); std::getline(in, line);) {
+    if (line.empty()) continue;
+    const std::string folder = std::filesystem::path(line).parent_path().string();
+    folders.insert(folder);
+    if (!digested.count(line)) missing[folder].push_back(line);
+  }
+  for (const auto& [folder, files] : missing)
+    ADD_FAILURE() << "the digest leaves out " << folder << "/ (" << files.size() << " of its sources, e.g. "
+                  << files.front() << ")";
+  // The list is the build's own: the play layers and the lab are in it.
+  for (const char* folder :
+       {"platform", "model", "rules", "actions", "sequences", "clear", "program", "content/stagelab"})
+    EXPECT_TRUE(folders.count(folder)) << folder << " is not among the folders the build lists";
 }
 
 // --- The table as stagetable writes it ------------------------------------------
