@@ -64,6 +64,20 @@ TEST(RoundToInt, HalvesGoAwayFromZero) {
                         {1.4999999f, 1}, {0.49999997f, 0}, {-0.49999997f, 0},   {5.33f * 3, 16},
                         {31.5f, 32},     {-31.5f, -32},    {1e10f, 2147483647}, {-1e10f, -2147483647 - 1}};
   for (const Case& c : cases) EXPECT_EQ(RoundToInt(c.x), c.want) << c.x;
+  // Where the half added meets a float's last bit, the edge of the range,
+  // and the smallest values.
+  const Case edges[] = {{8388607.5f, 8388608},
+                        {-8388607.5f, -8388608},
+                        {16777215.0f, 16777215},
+                        {1e-45f, 0},
+                        {-1e-45f, 0},
+                        {0.50000006f, 1},
+                        {-0.50000006f, -1},
+                        {2147483520.0f, 2147483520},
+                        {2147483648.0f, 2147483647},
+                        {-2147483520.0f, -2147483520},
+                        {-2147483648.0f, -2147483647 - 1}};
+  for (const Case& c : edges) EXPECT_EQ(RoundToInt(c.x), c.want) << c.x;
 }
 
 TEST_F(Draw, MaskedBlitKeepsTransparentPixels) {
