@@ -30,6 +30,7 @@
 #include "media/oggplayer.h"
 #include "media/oggzudovizi.h"
 #include "media/sorvel.h"
+#include "music_start_up.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "platform/shared_object_check.h"
@@ -86,18 +87,9 @@ enum : int {
   DecoderTrial.TimeLimitMs = trialLimitMs;
   BoxRecorder boxes;
   plat::SetDialogBackend(&boxes);
-  Music = {};
-  MainUnit = {};
-  ComponentLoad = {};
-  ComponentLoad.HaltHook = harness::ThrowOnHalt;
   plat::UseTestClock(100000, 0);
   TSorvel sound;
-  sound.Name = "Sorvel1";
-  sound.ManualOutput = true;
-  sound.ManualNotify = true;
-  sound.SetDebugOption(svoHaltOnError);
-  LoadComponent(sound);
-  SetProgramFolder(folder);
+  PrepareMusicStartUp(sound, folder);
   if (!StartMusicSystem(sound)) _exit(boxes.texts == std::vector<std::string>{kLoadFailed} ? kRefused : kOtherMessage);
   PlayMusic(TitleTrack);
   int refills = 0;

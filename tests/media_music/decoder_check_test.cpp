@@ -25,6 +25,7 @@
 #include "media/oggplayer.h"
 #include "media/oggzudovizi.h"
 #include "media/sorvel.h"
+#include "music_start_up.h"
 #include "music_stubs.h"
 #include "platform/shared_object_check.h"
 #include "services/main_unit.h"
@@ -423,17 +424,8 @@ TEST_F(DecoderCheck, ACraftedLibraryIsCheckedQuickly) {
   constexpr auto kCheckLimit = 3000ms;
   constexpr long kMostMoreKiB = 64 << 10;
 
-  Music = {};
-  MainUnit = {};
-  ComponentLoad = {};
-  ComponentLoad.HaltHook = harness::ThrowOnHalt;
   TSorvel sound;
-  sound.Name = "Sorvel1";
-  sound.ManualOutput = true;
-  sound.ManualNotify = true;
-  sound.SetDebugOption(svoHaltOnError);
-  LoadComponent(sound);
-  SetProgramFolder(Run.Path());
+  PrepareMusicStartUp(sound, Run.Path());
   harness::ScriptedDialogs dialogs;
 
   for (const Case& c : cases) {
@@ -479,17 +471,8 @@ TEST_F(DecoderCheck, ANodeInPlaceOfTheLibraryIsRefusedAtOnce) {
 // The game's start-up: a library cut short, or a node in its place, gives
 // the load-failure message (a folder is no file at all, as before).
 TEST_F(DecoderCheck, StartUpShowsTheLoadFailureMessage) {
-  Music = {};
-  MainUnit = {};
-  ComponentLoad = {};
-  ComponentLoad.HaltHook = harness::ThrowOnHalt;
   TSorvel sound;
-  sound.Name = "Sorvel1";
-  sound.ManualOutput = true;
-  sound.ManualNotify = true;
-  sound.SetDebugOption(svoHaltOnError);
-  LoadComponent(sound);
-  SetProgramFolder(Run.Path());
+  PrepareMusicStartUp(sound, Run.Path());
   harness::ScriptedDialogs dialogs;
 
   const std::vector<std::uint8_t> whole = Library();

@@ -552,11 +552,7 @@ bool XDesktop::HasFocus(XWindow w) const {
   return false;
 }
 
-namespace {
-
-// The child of the root that holds `w` (with a window manager, its frame);
-// 0 for a window that is gone.
-XWindow TopLevel(Display* d, XWindow w) {
+XWindow RootChildOf(Display* d, XWindow w) {
   for (int depth = 0; w != 0 && depth < 16; ++depth) {
     Window root, parent, *children = nullptr;
     unsigned int n = 0;
@@ -568,11 +564,9 @@ XWindow TopLevel(Display* d, XWindow w) {
   return 0;
 }
 
-}  // namespace
-
 bool XDesktop::StackedAbove(XWindow upper, XWindow lower) const {
   Sync();
-  const XWindow a = TopLevel(display_, upper), b = TopLevel(display_, lower);
+  const XWindow a = RootChildOf(display_, upper), b = RootChildOf(display_, lower);
   if (a == 0 || b == 0 || a == b) return false;
   Window root, parent, *children = nullptr;
   unsigned int n = 0;

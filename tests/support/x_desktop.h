@@ -19,6 +19,11 @@ namespace harness {
 
 using XWindow = unsigned long;
 
+// The child of the root that holds `w` (with a window manager, its frame;
+// without one, the program's own top-level window); 0 for a window that is
+// gone.
+XWindow RootChildOf(Display* d, XWindow w);
+
 struct XRect {
   int x = 0, y = 0, w = 0, h = 0;
   bool operator==(const XRect&) const = default;

@@ -30,20 +30,6 @@ int NoteError(Display*, XErrorEvent* e) {
   return 0;
 }
 
-// The child of the root that holds `w` (with no frames, the program's own
-// top-level window); 0 for none, or a window that is gone.
-Window RootChild(Display* d, Window w) {
-  for (int depth = 0; w != 0 && depth < 16; ++depth) {
-    Window root = 0, parent = 0, *children = nullptr;
-    unsigned int n = 0;
-    if (!XQueryTree(d, w, &root, &parent, &children, &n)) return 0;
-    if (children) XFree(children);
-    if (parent == root) return w;
-    w = parent;
-  }
-  return 0;
-}
-
 bool Viewable(Display* d, Window w) {
   XWindowAttributes a{};
   return XGetWindowAttributes(d, w, &a) && a.map_state == IsViewable;
@@ -54,7 +40,7 @@ void Map(Display* d, Window w) {
   Window focus = 0;
   int revert = 0;
   XGetInputFocus(d, &focus, &revert);
-  const Window front = focus != None && focus != PointerRoot ? RootChild(d, focus) : 0;
+  const Window front = focus != None && focus != PointerRoot ? RootChildOf(d, focus) : 0;
   Window owner = 0;
   if (!XGetTransientForHint(d, w, &owner)) owner = 0;
   if (front && front != w && front != owner && Viewable(d, front)) {
