@@ -442,31 +442,19 @@ INSTANTIATE_TEST_SUITE_P(WrongEnds, WrongRouteEndTest, ::testing::ValuesIn(Wrong
 // A freeze search that needs more states than this is undecided, and fails.
 constexpr long long kFreezeStateCap = 400000;
 
-// The stages whose whole reachable play is larger (stage 22: two balloons
-// and two lifts, 2.4 million states): a cap of their own, about a quarter
-// above what the search needs, and the layers of the search shared out
-// among worker processes; they run apart, in shards of their own.
-struct TLongFreeze {
-  int Slot;
-  long long States;
-};
-constexpr TLongFreeze kLongFreezes[] = {{22, 3000000}};
-constexpr int kLongFreezeJobs = 4;
+// The stage whose whole reachable play is far larger (stage 22: two
+// balloons and two lifts, 2.4 million states, about five minutes on four
+// cores) is searched by make stage-review, not here.
+constexpr int kReviewedFreezeSlot = 22;
 
 struct TFreezeCase {
   int Slot = 0;
-  long long States = kFreezeStateCap;
-  int Jobs = 1;
 };
 
-std::vector<TFreezeCase> FreezeCases(bool longOnes) {
+std::vector<TFreezeCase> FreezeCases() {
   std::vector<TFreezeCase> cases;
-  for (int slot = 0; slot < BuiltinStagesChecked; ++slot) {
-    TFreezeCase c{slot};
-    for (const TLongFreeze& l : kLongFreezes)
-      if (l.Slot == slot) c = {slot, l.States, kLongFreezeJobs};
-    if ((c.Jobs > 1) == longOnes) cases.push_back(c);
-  }
+  for (int slot = 0; slot < BuiltinStagesChecked; ++slot)
+    if (slot != kReviewedFreezeSlot) cases.push_back({slot});
   return cases;
 }
 
@@ -477,9 +465,8 @@ TEST_P(FreezeTest, NoWayFreezesThePlayerAtALiftsControls) {
   const TFreezeCase& c = GetParam();
   TStagePlay play(c.Slot);
   ASSERT_TRUE(play.Started) << play.Error;
-  lab::TSearchLimits limits = Limits(c.States);
+  lab::TSearchLimits limits = Limits(kFreezeStateCap);
   limits.Target = lab::TSearchTarget::Freeze;
-  limits.Jobs = c.Jobs;
   const lab::TSearchResult r = lab::Search({}, limits);
   if (r.Outcome == lab::TOutcome::Solved) {
     std::string moves;
@@ -500,7 +487,6 @@ std::string FreezeName(const ::testing::TestParamInfo<TFreezeCase>& info) {
   return name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Freeze, FreezeTest, ::testing::ValuesIn(FreezeCases(false)), FreezeName);
-INSTANTIATE_TEST_SUITE_P(LongFreeze, FreezeTest, ::testing::ValuesIn(FreezeCases(true)), FreezeName);
+INSTANTIATE_TEST_SUITE_P(Freeze, FreezeTest, ::testing::ValuesIn(FreezeCases()), FreezeName);
 
 }  // namespace

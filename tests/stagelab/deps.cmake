@@ -10,9 +10,9 @@ add_dependencies(${BRIMAX_TEST_TARGET} stagetable)
 # (one long search each) and the wrong routes' ends (a few of them long)
 # shared out separately; with BRIMAX_SEARCH_BUILD set, in the optimised
 # build's program. So is the search of every stage for a freeze at a lift's
-# controls: the stages with lifts (a few minutes in all), and apart the one
-# whose whole play is larger (stage 22, in four processes).
+# controls: the stages with lifts (a few minutes in all; the one whose whole
+# play is far larger is searched by make stage-review).
 set(BRIMAX_SHARDED "Proofs/ProofTest.*" "LongProofs/ProofTest.*" "WrongEnds/WrongRouteEndTest.*"
-    "Freeze/FreezeTest.*" "LongFreeze/FreezeTest.*")
-set(BRIMAX_SHARDS 10 11 4 4 1)
+    "Freeze/FreezeTest.*")
+set(BRIMAX_SHARDS 10 11 4 4)
 set(BRIMAX_SEARCHES ON)
