@@ -552,6 +552,8 @@ bool XDesktop::HasFocus(XWindow w) const {
   return false;
 }
 
+bool XDesktop::HoldsKeyboard(XWindow w) const { return HasFocus(w) && (!HasWindowManager() || ActiveWindow() == w); }
+
 namespace {
 
 // The child of the root that holds `w` (with a window manager, its frame);
