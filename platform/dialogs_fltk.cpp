@@ -21,9 +21,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <functional>
 #include <memory>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "platform/dialog_owner.h"
@@ -89,8 +89,7 @@ void FinishClosing() {
 // Shows a box or dialog and serves it until it is closed: the program's
 // timers go on, it is its owner's (above), holds the keyboard only where it
 // is seen, and is counted among the program's open boxes meanwhile.
-// `onShown` runs once it is on the screen.
-void RunWhileShown(Fl_Window& win, const std::function<void()>& onShown = {}) {
+void RunWhileShown(Fl_Window& win) {
   KeyboardHandOver keyboard;
   {
     TickWhileOpen ticking;
@@ -99,7 +98,6 @@ void RunWhileShown(Fl_Window& win, const std::function<void()>& onShown = {}) {
     const ::Window own = fl_display ? fl_xid(&win) : 0;
     DialogOwners.Open.push_back(own);
     keyboard.Take(win, owner);
-    if (onShown) onShown();
     while (win.shown()) {
       Fl::wait();
       keyboard.Note();
@@ -296,6 +294,29 @@ class ChooserList final : public Fl_Hold_Browser {
   }
 };
 
+// A dialog window whose keyboard goes first to a control of its own choice:
+// that control has it from the moment the window first gets the keyboard,
+// however soon keys follow (the window manager may give the window the
+// keyboard while the program still waits for its answer, and keys typed
+// then are read with the keyboard's coming). Afterwards the window gives
+// the keyboard back to the control that had it last, as any window does.
+class FirstFocusWindow final : public Fl_Double_Window {
+ public:
+  using Fl_Double_Window::Fl_Double_Window;
+  void FirstFocus(Fl_Widget* control) { first_ = control; }
+
+  int handle(int event) override {
+    if (event == FL_FOCUS && first_ && !contains(Fl::focus())) {
+      Fl_Widget* const first = std::exchange(first_, nullptr);
+      if (first->take_focus()) return 1;
+    }
+    return Fl_Double_Window::handle(event);
+  }
+
+ private:
+  Fl_Widget* first_ = nullptr;
+};
+
 // The game's own file dialog: the folder, its sub-folders and the files of
 // the chosen type, a name field and the file types. Typing a name and
 // pressing Return takes exactly that name in the folder shown. A folder that
@@ -308,7 +329,7 @@ class FileChooserWindow {
     constexpr int w = 560, h = 420;
     constexpr int noteHeight = 24;
     title_ = request.title.empty() ? (save ? "名前を付けて保存" : "開く") : request.title;
-    win_ = std::make_unique<Fl_Double_Window>(w, h);
+    win_ = std::make_unique<FirstFocusWindow>(w, h);
     win_->label(title_.c_str());
     win_->callback(Cancel, this);
     win_->begin();
@@ -359,17 +380,17 @@ class FileChooserWindow {
 
     std::string start = folder.empty() ? CurrentFolder() : TrimFolder(folder);
     if (!IsFolder(start)) start = CurrentFolder();
+    // The name field has the keyboard first, ready to type over the
+    // offered name.
     nameInput_->value(name.c_str());
+    nameInput_->position(nameInput_->size(), 0);
+    win_->FirstFocus(nameInput_);
     ShowFolder(start);
   }
 
   // The chosen path, or nothing when cancelled.
   std::optional<std::string> Run() {
-    RunWhileShown(*win_, [this] {
-      // Ready to type over the offered name.
-      nameInput_->take_focus();
-      nameInput_->position(nameInput_->size(), 0);
-    });
+    RunWhileShown(*win_);
     return result_;
   }
 
@@ -527,7 +548,7 @@ class FileChooserWindow {
   std::string folder_;
   std::vector<std::string> labels_;
   std::optional<std::string> result_;
-  std::unique_ptr<Fl_Double_Window> win_;
+  std::unique_ptr<FirstFocusWindow> win_;
   Fl_Input* folderInput_ = nullptr;
   ChooserList* list_ = nullptr;
   Fl_Box* note_ = nullptr;

@@ -5,10 +5,21 @@
 // each key chooses its own line; the note on a folder that cannot be read
 // shows its Japanese text under the list, not as a line of it; a name in a
 // folder where nothing can be saved is answered in the chooser, which stays
-// open for another name.
+// open for another name. Keys typed as soon as the chooser has the keyboard
+// go to its name field, even when the converter reads them only later,
+// together with the keyboard's coming: under a window manager that keeps
+// the chooser waiting for its answer, with the converter held still while
+// the chooser is given the keyboard (as a click on it does) and a name is
+// typed.
+// Each key is pressed once the window that is to have it holds the
+// keyboard: it has the input focus and a window manager takes it for the
+// active window, so it is done with its own focus moves (openbox, when a
+// box closes, hands the keyboard to a window of its own on the way back to
+// the chooser).
 #include <gtest/gtest.h>
 // After the test framework: Xlib's macros would hide its names.
 #include <X11/Xlib.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -22,6 +33,7 @@
 
 #include "support/run_folder.h"
 #include "support/x_desktop.h"
+#include "support/x_refusing_manager.h"
 
 namespace {
 
@@ -42,11 +54,13 @@ XRect ListIn(const XRect& dialog) { return {dialog.x + 10, dialog.y + 44, 540, 2
 XRect NoteIn(const XRect& dialog) { return {dialog.x + 10, dialog.y + 282, 540, 24}; }
 
 // The converter with a replay to convert, run by a user whom permissions
-// bind, its save dialog open with the keyboard. `prepare` makes folders
-// in the program's folder, as the superuser when the tests run as one.
+// bind, its save dialog open, with the keyboard unless `waitForKeyboard` is
+// false. `prepare` makes folders in the program's folder, as the superuser
+// when the tests run as one.
 class SaveDialog {
  public:
-  SaveDialog(const XDesktop& desk, const std::function<void(const std::string& folder)>& prepare)
+  SaveDialog(const XDesktop& desk, const std::function<void(const std::string& folder)>& prepare,
+             bool waitForKeyboard = true)
       : desk_(desk), folder_("rpy_to_tvm") {
     std::error_code ec;
     fs::copy_file(harness::BinaryPath("brimaxdata/dmply1.dat"), folder_.Path() + "savedata/play.rpy", ec);
@@ -57,9 +71,13 @@ class SaveDialog {
     program_ =
         XProgram({folder_.Program(), "savedata/play.rpy"}, env, folder_.Path(), harness::UserBoundByPermissions());
     if (const auto d = desk.WaitForWindow(kSaveDialog, 20)) dialog_ = *d;
-    if (dialog_) harness::WaitUntil([&] { return (rect_ = desk.Rect(dialog_)) && desk.HasFocus(dialog_); }, 10);
+    if (dialog_)
+      harness::WaitUntil(
+          [&] { return (rect_ = desk.Rect(dialog_)) && (!waitForKeyboard || desk.HoldsKeyboard(dialog_)); }, 10);
   }
-  bool Ready() const { return dialog_ != 0 && rect_.has_value() && desk_.HasFocus(dialog_); }
+  // Shown, in its place, and with the keyboard (when waited for).
+  bool Ready() const { return dialog_ != 0 && rect_.has_value() && desk_.HoldsKeyboard(dialog_); }
+  bool Shown() const { return dialog_ != 0 && rect_.has_value(); }
   XWindow Window() const { return dialog_; }
   const XRect& Rect() const { return *rect_; }
   const std::string& Folder() const { return folder_.Path(); }
@@ -313,19 +331,77 @@ TEST_P(Chooser, AnUnwritableFolderIsAnsweredInTheChooser) {
   const auto box = desk.WaitForWindow(kSaveDialog, 10, {dialog.Window()});
   ASSERT_TRUE(box) << "no answer in the chooser";
   EXPECT_TRUE(desk.Shown(dialog.Window())) << "the chooser closed";
-  ASSERT_TRUE(harness::WaitUntil([&] { return desk.HasFocus(*box); }, 10));
+  ASSERT_TRUE(harness::WaitUntil([&] { return desk.HoldsKeyboard(*box); }, 10)) << "the answer has no keyboard";
   desk.Tap("Return");  // OK
   ASSERT_TRUE(harness::WaitUntil([&] { return !desk.Shown(*box); }, 5));
   ASSERT_TRUE(desk.Shown(dialog.Window())) << "the chooser closed after the answer";
 
   // The name field has the keyboard again: another name.
-  ASSERT_TRUE(harness::WaitUntil([&] { return desk.HasFocus(dialog.Window()); }, 10));
+  ASSERT_TRUE(harness::WaitUntil([&] { return desk.HoldsKeyboard(dialog.Window()); }, 10))
+      << "the keyboard is not back in the chooser";
   for (std::size_t i = 0; i < std::string("readonly/kept").size(); ++i) desk.Tap("BackSpace");
   dialog.Enter("kept");
   EXPECT_TRUE(harness::WaitUntil([&] { return fs::exists(dialog.Folder() + "kept.tvm"); }, 10))
       << "the other name was not saved";
   EXPECT_FALSE(fs::exists(dialog.Folder() + "readonly/kept.tvm"));
   chmod((dialog.Folder() + "readonly").c_str(), 0755);
+}
+
+// Holds a process still (SIGSTOP) while it lives, as a busy machine keeps a
+// program from running for a while; it runs on (SIGCONT) when it goes.
+class HeldStill {
+ public:
+  explicit HeldStill(pid_t pid) : pid_(pid) {
+    kill(pid_, SIGSTOP);
+    stopped_ = harness::WaitUntil([&] { return State() == 'T'; }, 10);
+  }
+  ~HeldStill() { kill(pid_, SIGCONT); }
+  HeldStill(const HeldStill&) = delete;
+  HeldStill& operator=(const HeldStill&) = delete;
+  bool Stopped() const { return stopped_; }
+
+ private:
+  // The process's state letter in /proc ('T' once stopped).
+  char State() const {
+    std::string stat;
+    std::getline(std::ifstream("/proc/" + std::to_string(pid_) + "/stat"), stat);
+    const auto name = stat.rfind(')');  // after the program's name, which may hold anything
+    return name != std::string::npos && name + 2 < stat.size() ? stat[name + 2] : '?';
+  }
+  pid_t pid_;
+  bool stopped_ = false;
+};
+
+// The chooser, under a window manager that refuses to bring it forward,
+// waits a while for the manager's answer. Meanwhile it is given the
+// keyboard and a name is typed, while the converter is held still: it reads
+// the keyboard's coming and the keys together. The keys go to the name
+// field, and the name is saved.
+TEST(ChooserKeyboard, KeysTypedAsTheChooserGetsTheKeyboardGoToItsName) {
+  XDesktop desk(false);
+  ASSERT_TRUE(desk.Ready()) << desk.Error();
+  harness::XRefusingManager manager(desk);
+  ASSERT_TRUE(manager.Ready()) << "the test's window manager did not start";
+  SaveDialog dialog(
+      desk, [](const std::string&) {}, false);
+  ASSERT_TRUE(dialog.Shown()) << "no save dialog";
+  ASSERT_TRUE(harness::WaitUntil(
+      [&] {
+        for (const harness::XActivation& r : manager.Requests())
+          if (r.window == dialog.Window()) return true;
+        return false;
+      },
+      10))
+      << "the chooser did not ask to come forward";
+  {
+    const HeldStill held(dialog.Program().Pid());
+    ASSERT_TRUE(held.Stopped()) << "the converter was not held";
+    desk.Focus(dialog.Window());
+    ASSERT_TRUE(desk.HasFocus(dialog.Window()));
+    dialog.Enter("kept");
+  }
+  EXPECT_TRUE(harness::WaitUntil([&] { return fs::exists(dialog.Folder() + "kept.tvm"); }, 10))
+      << "the name typed as the chooser got the keyboard was not saved";
 }
 
 INSTANTIATE_TEST_SUITE_P(Desktops, Chooser, testing::Values(true, false), [](const testing::TestParamInfo<bool>& info) {

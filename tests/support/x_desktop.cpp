@@ -552,6 +552,8 @@ bool XDesktop::HasFocus(XWindow w) const {
   return false;
 }
 
+bool XDesktop::HoldsKeyboard(XWindow w) const { return HasFocus(w) && (!HasWindowManager() || ActiveWindow() == w); }
+
 XWindow RootChildOf(Display* d, XWindow w) {
   for (int depth = 0; w != 0 && depth < 16; ++depth) {
     Window root, parent, *children = nullptr;

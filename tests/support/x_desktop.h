@@ -146,6 +146,11 @@ class XDesktop {
   void Minimise(XWindow w) const;
   // The keyboard goes to the window (or one inside it).
   bool HasFocus(XWindow w) const;
+  // ...and a window manager, when there is one, takes the window for the
+  // active one: it is done with its own focus moves (one that hands the
+  // keyboard to a window of its own on the way would take keys typed
+  // meanwhile).
+  bool HoldsKeyboard(XWindow w) const;
   // The window a window manager names as the active one; 0 for none.
   XWindow ActiveWindow() const;
   // `upper` lies above `lower` on the screen: the top-level windows that
