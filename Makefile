@@ -120,7 +120,8 @@ sheets: deps
 
 # The table takes the proofs that the last `make test` proved (their records
 # in build/search, of the same rules) as proven, and searches the others
-# itself, JOBS searches at a time (make stage-review JOBS=2).
+# itself, JOBS searches at a time (make stage-review JOBS=2); then stage 22,
+# too large for make test, is searched for a freeze at a lift's controls.
 stage-review: deps
 	cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DBRIMAX_TESTS=OFF \
 	  -DBRIMAX_PROOF_RECORDS=$(CURDIR)/build/search/proof-records -DBRIMAX_REVIEW_JOBS=$(JOBS)
