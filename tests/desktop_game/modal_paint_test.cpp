@@ -9,6 +9,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -200,18 +201,22 @@ TEST_P(ModalPaint, SaveDialogKeepsTheFrameAndHandsTheKeyboardBack) {
       << "the stage did not start";
 
   // In play (once the intro is over), Esc opens the pause menu and R the
-  // save dialog.
+  // save dialog. The menu takes no key while it opens, and Esc again closes
+  // it: each try waits longer for the menu before R, so that on a busy
+  // machine a try does not keep coming too early.
   XImageRgb last;
   std::optional<XWindow> dialog;
+  double menuWait = 0.4;
   ASSERT_TRUE(harness::WaitUntil(
       [&] {
         desk.Tap("Escape");
-        harness::WaitUntil([] { return false; }, 0.4);
+        harness::WaitUntil([] { return false; }, menuWait);
+        menuWait = std::min(menuWait * 1.5, 4.0);
         last = desk.Capture(area);
         desk.Tap("r");
         return (dialog = desk.WaitForWindow(kSaveDialog, 1.5)).has_value();
       },
-      40))
+      60))
       << "no save dialog";
   ASSERT_TRUE(harness::WaitUntil([&] { return desk.HasFocus(*dialog); }, 10))
       << Name(setup) << ": the dialog does not take the keyboard";
